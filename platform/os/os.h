@@ -1,0 +1,61 @@
+// Operating-system services of the platform layer: program folder, files, disk and memory,
+// processes and time. Plain C++ and POSIX; programs are started with an argument vector,
+// never through a shell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace os {
+
+// Folder of the running executable (no trailing slash); empty when it cannot be found.
+std::string ProgramFolder();
+std::string CurrentFolder();
+int SetCurrentFolder(const std::string& path);          // 1 done, 0 refused
+
+// Environment variable; empty when not set.
+std::string GetEnv(const char* name);
+
+// Free bytes on the disk holding `path`; -1 when the query fails.
+int64_t FreeDiskBytes(const std::string& path);
+// Physical memory of the machine in bytes; -1 when unknown.
+int64_t PhysicalMemoryBytes();
+
+int FileExists(const std::string& path);                // 1 regular file exists
+int FolderExists(const std::string& path);
+int MakeFolders(const std::string& path);               // like mkdir -p; 1 done
+int64_t FileSize(const std::string& path);              // -1 when missing
+int CopyFile(const std::string& from, const std::string& to);   // overwrites; 1 done
+int RemoveFile(const std::string& path);                // 1 removed or was absent
+int RenameFile(const std::string& from, const std::string& to); // replaces `to`; 1 done
+
+// Looks `name` up in `folder` without regard to letter case. Returns the path of the
+// existing file with its real spelling, or folder/name when no file matches.
+std::string FindFileNoCase(const std::string& folder, const std::string& name);
+// Joins a folder and a name with one '/'.
+std::string JoinPath(const std::string& folder, const std::string& name);
+// Converts the documented '\' separators to '/'.
+std::string NativePath(const std::string& path);
+// 1 when `name` is a plain file name: not empty, no '/' or '\', not "." or "..".
+int IsPlainFileName(const std::string& name);
+
+// Starts a program without waiting. argv[0] is the program's path. Returns the process id,
+// or -1 when the program could not be started.
+long StartProgram(const std::vector<std::string>& argv, const std::string& workFolder = "");
+// Waits for a started program; returns its exit status, or -1.
+int WaitProgram(long pid);
+// 1 while a started program is still running.
+int ProgramRunning(long pid);
+// Opens a file with the desktop's viewer (xdg-open), without waiting. 1 started.
+int OpenWithViewer(const std::string& path);
+
+struct LocalTime {
+  int year, month, day, hour, minute, second;
+};
+LocalTime Now();
+// Milliseconds since an arbitrary fixed point, monotonic.
+int64_t MonotonicMillis();
+void SleepMillis(int ms);
+
+}  // namespace os
