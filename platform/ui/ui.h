@@ -236,6 +236,9 @@ int PumpPaint();
 // Every mouse and key event of a window is also kept, in order, in the window's input queue
 // (at most 256; the oldest goes first) until a loop takes it, so a press delivered together with
 // its release is never lost. The handler sees each event once, when it is pumped.
+// Headless: when the queue is empty and the script has no input left for the loop, TakeInput and
+// PeekInput give a right-button press (then its release), delivered to the handler too: the
+// cancel of a pick loop, so no loop waits forever.
 int TakeInput(WindowId window, Event* event);   // oldest input event of the window (0: of any)
 int PeekInput(WindowId window, Event* event);
 int InputCount(WindowId window);
@@ -261,8 +264,9 @@ int QuitCode();
 
 // Watchdog: consecutive polls that found nothing to deliver (reset by every delivered input).
 int IdlePolls();
-// When IdlePolls reaches the limit (headless only), the watchdog handler runs; by default it
-// records "watchdog", writes the record file and ends the process with exit code 3.
+// Headless: when the polls (pumps and cancels given to input readers) since the script last
+// moved on reach the limit, the watchdog handler runs; by default it records "watchdog",
+// writes the record file and ends the process with exit code 3.
 void SetWatchdogLimit(int polls);               // default 20000
 using WatchdogHandler = void (*)();
 void SetWatchdogHandler(WatchdogHandler handler);   // null: the default
@@ -588,6 +592,13 @@ int ScriptLinesLeft();
 // Runs script lines until the script is used up or quit is asked, pumping events in between;
 // the program's main loop may call this instead of pumping itself. Returns QuitCode().
 int RunScriptToEnd();
+// Splits a script line into words: blanks separate, "double quotes" keep blanks inside a word.
+std::vector<std::string> SplitScriptWords(const char* line);
+// Headless dialog answers name fields by control id ("102=1.5") or by a key the program
+// resolves to a control id (its own slot names, "S2=1.5"); without a resolver, "S<k>" or
+// "slot<k>" is control 100 + k. The resolver returns 0 for an unknown key.
+using FieldKeyResolver = int (*)(WindowId dialog, const char* key);
+void SetFieldKeyResolver(FieldKeyResolver resolver);
 
 // Everything shown, in order, one line each: message boxes, dialogs with their texts and
 // answers, file and print dialogs, status texts, list box lines, printed pages, clipboard, menu
