@@ -479,6 +479,7 @@ class Headless : public Backend {
   }
 
   void RunModal(WindowId dialog) override {
+    DeliverPaints(dialog);
     QueuedAnswer a;
     int have = TakeAnswer(DialogTemplateOf(dialog), &a);
     if (have) {

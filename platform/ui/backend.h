@@ -112,6 +112,9 @@ int CancellingAnswer(int buttons);
 // A loop reading input after the script ran dry: a right press and release go to the window
 // (0: the capture holder or the current graphics window). 1 when they were made.
 int SynthesizeCancel(WindowId window);
+// Delivers the pending paint events of one window (its own and its picture frames'). Returns
+// how many were delivered.
+int DeliverPaints(WindowId window);
 // Counts a poll with nothing to deliver; at the limit the watchdog runs.
 void CountDryPoll();
 

@@ -572,6 +572,10 @@ int RunDialogAt(WindowId owner, int index, EventHandler handler, void* data,
   if (w->running) {
     Record("dialog", name + " | " + Quote(w->title) + " |" + DialogTexts(d));
     w->visible = 1;
+    // Shown: the dialog and its picture frames are painted.
+    RequestRepaint(d);
+    for (const ControlState& c : w->controls)
+      if (c.kind == ControlPicture) RequestControlRepaint(d, c.id);
     ActiveBackend().RunModal(d);
   }
   w = FindWindowState(d);
@@ -607,6 +611,8 @@ WindowId OpenDialog(WindowId owner, const char* templateName, EventHandler handl
   if (!w) return 0;
   Record("dialog", w->templateName + " | " + Quote(w->title) + " | modeless |" + DialogTexts(d));
   SetWindowVisible(d, 1);
+  for (const ControlState& c : w->controls)
+    if (c.kind == ControlPicture) RequestControlRepaint(d, c.id);
   return d;
 }
 

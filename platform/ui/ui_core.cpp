@@ -600,6 +600,23 @@ int PumpEvents(PumpMode mode) {
   return result;
 }
 
+int DeliverPaints(WindowId window) {
+  int n = 0;
+  for (size_t i = 0; i < Ui.queue.size();) {
+    if (Ui.queue[i].kind == EventPaint && Ui.queue[i].window == window) {
+      Event e = Ui.queue[i];
+      Ui.queue.erase(Ui.queue.begin() + static_cast<long>(i));
+      DeliverEvent(e);
+      ++n;
+      if (!FindWindowState(window)) break;
+      ActiveBackend().PictureReady(window, e.id);
+    } else {
+      ++i;
+    }
+  }
+  return n;
+}
+
 int PumpPaint() {
   for (auto it = Ui.queue.begin(); it != Ui.queue.end(); ++it) {
     if (it->kind == EventPaint) {

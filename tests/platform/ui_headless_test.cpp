@@ -235,6 +235,67 @@ TEST_F(Headless, DialogsWithoutTheirOwnButtonHandlingEndThroughTheLayer) {
   EXPECT_EQ(typed, "4");
 }
 
+int PaintedFrames = 0;
+
+TEST_F(Headless, PictureFramesArePaintedThroughTheirRasterAndModelessDialogsStayOpen) {
+  const ui::ControlSpec controls[] = {{ui::ControlPicture, 100, "", 10, 10, 40, 32, 0},
+                                      {ui::ControlList, 99, "", 60, 10, 80, 60, 0},
+                                      {ui::ControlListView, 1032, "List1", 10, 60, 120, 60, 0},
+                                      {ui::ControlTab, 1006, "Tab1", 0, 0, 150, 10, 0}};
+  ui::DialogTemplate t;
+  t.name = "TESTDLG_B_RECT";
+  t.width = 160;
+  t.height = 70;
+  t.controls = controls;
+  t.controlCount = 4;
+  ASSERT_GE(ui::DefineDialogTemplate(t), 0);
+  PaintedFrames = 0;
+  auto handler = [](const ui::Event& e) -> int {
+    if (e.kind == ui::EventInit) {
+      ui::AddListColumn(e.window, 1032, "Property", 138);
+      ui::AddListColumn(e.window, 1032, "Value", 88);
+      ui::SetListCell(e.window, 1032, 0, 0, "Young's Modulus");
+      ui::SetListCell(e.window, 1032, 0, 1, "2.9e7");
+      ui::AddItem(e.window, 99, "A_STEEL");
+      ui::AddItem(e.window, 99, "A_ALUMINUM");
+      return 1;
+    }
+    if (e.kind == ui::EventPaint && e.id == 100) {
+      raster::Image* img = ui::ControlImage(e.window, 100);
+      for (uint8_t& p : img->pixels) p = 7;
+      ++PaintedFrames;
+      return 1;
+    }
+    return 0;
+  };
+  ui::WindowId d = ui::OpenDialog(0, "testdlg_b_rect", handler);
+  ASSERT_NE(d, 0);
+  EXPECT_EQ(ui::IsDialog(d), 1);
+  ui::PumpEvents(ui::PumpNoWait);
+  EXPECT_EQ(PaintedFrames, 1);
+  raster::Image* img = ui::ControlImage(d, 100);
+  ASSERT_NE(img, nullptr);
+  int px = 40, py = 32;
+  ui::DialogUnitsToPixels(&px, &py);
+  EXPECT_EQ(img->width, px);
+  EXPECT_EQ(img->height, py);
+  EXPECT_EQ(img->pixels[0], 7);
+  EXPECT_EQ(ui::ListCell(d, 1032, 0, 1), "2.9e7");
+  EXPECT_EQ(ui::ListColumnCount(d, 1032), 2);
+  EXPECT_EQ(ui::ItemText(d, 1006, 0), "Tab1");
+  EXPECT_EQ(ui::WindowExists(d), 1);   // modeless: open until finished
+  ui::SetSelection(d, 99, 1);
+  EXPECT_EQ(ui::FinishDialog(d, 1), 1);
+  EXPECT_EQ(ui::WindowExists(d), 0);
+  EXPECT_GE(ui::FindRecord("dialog-end: TESTDLG_B_RECT | 1 | 99=[2 entries, selection 1]"), 0);
+  // A modal run paints the frame before it is answered.
+  PaintedFrames = 0;
+  ui::AddScriptLine("answer TESTDLG_B_RECT OK 99=A_ALUMINUM");
+  EXPECT_EQ(ui::RunDialog(0, "TESTDLG_B_RECT", handler), 1);
+  EXPECT_EQ(PaintedFrames, 1);
+  EXPECT_GE(ui::FindRecord("99=[2 entries, selection 1]", ui::FindRecord("dialog: TESTDLG_B_RECT | \"\" |")), 0);
+}
+
 // ---- input, pick loops and the watchdog --------------------------------------------------------
 
 // A pick loop as the program's commands run it: pump without waiting, take the window's input.
