@@ -10,6 +10,7 @@
 //
 // Conventions: functions return 1 for done and 0 for refused (unknown window, control or menu);
 // ids are plain ints, 0 means "none". Texts are UTF-8; "\n" in a label is a line break.
+// Everything is called from the one user-interface thread.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,8 @@ int ParseUiOptions(int& argc, char** argv, StartOptions& options, std::string* e
 // WAYLAND_DISPLAY is set, or when no desktop backend is built in. Loads the script file.
 // Returns 0 when the script file cannot be read (the message is in `error`).
 int StartUi(const StartOptions& options, std::string* error = nullptr);
-// Closes every window, writes the record file when one was named, stops the backend.
+// Closes every window, writes the record file when one was named, stops the backend. (When the
+// process ends through exit() instead, the record file is still written.)
 void StopUi();
 // Back to the state before StartUi: every table (windows, menus, accelerators, templates,
 // timers, queues, script, answers, record) is emptied. For tests and a fresh start.

@@ -46,6 +46,11 @@ void DefaultWatchdog() {
 
 void PostTimers();
 
+// The process may end through exit() on any of the program's end paths; the record still goes out.
+void WriteRecordAtExit() {
+  if (!Ui.options.recordPath.empty()) WriteRecordFile(Ui.options.recordPath);
+}
+
 }  // namespace
 
 // One more poll that found nothing left to deliver; the watchdog ends a loop that never stops.
@@ -112,6 +117,11 @@ int StartUi(const StartOptions& options, std::string* error) {
   if (Ui.started) StopUi();
   ResetUi();
   Ui.options = options;
+  static int atExitSet = 0;
+  if (!atExitSet && !options.recordPath.empty()) {
+    std::atexit(WriteRecordAtExit);
+    atExitSet = 1;
+  }
   int wantDesktop = !options.headless &&
                     (!os::GetEnv("DISPLAY").empty() || !os::GetEnv("WAYLAND_DISPLAY").empty());
   Backend* chosen = nullptr;
@@ -143,6 +153,7 @@ void StopUi() {
     if (w && !w->parent) DisposeWindow(w->id);
   if (!Ui.options.recordPath.empty()) WriteRecordFile(Ui.options.recordPath);
   if (Ui.started) ActiveBackend().Stop();
+  Ui.options.recordPath.clear();   // written: the exit hook has nothing more to do
   Ui.started = 0;
 }
 
