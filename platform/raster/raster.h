@@ -7,7 +7,8 @@
 // - Every routine clips to the image and, when the state's clip is on, to the clip rect.
 //   No routine ever writes outside the image, whatever its arguments.
 // - In XOR mode a pixel becomes (pixel ^ colour): drawing the same figure twice restores the
-//   picture. Every figure writes each of its pixels once, so XOR figures are clean.
+//   picture. Every figure writes each of its pixels once, so XOR figures are clean (a
+//   polyline writes each joint once; segments that cross or fold back share pixels).
 // - Routines that can fail return 1 for done and 0 for refused, with a clear text in *error
 //   when error is not null. Drawing routines never fail: outside or empty figures draw nothing.
 #pragma once
