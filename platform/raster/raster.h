@@ -193,7 +193,8 @@ std::string FontFileName(const Font& font);
 
 int GetTextMetrics(const Font& font, TextMetrics* out, std::string* error = nullptr);
 // Width (sum of advances) and height (the line height) of `len` bytes of text. The bytes are
-// UTF-8 where they form valid UTF-8, otherwise Latin-1, one character per byte.
+// UTF-8 where they form valid UTF-8, otherwise one character per byte: Latin-1, with the
+// Windows code page's signs at 0x80..0x9F (euro, dashes, quotes). Rendered glyphs are cached.
 int GetTextExtent(const Font& font, const char* text, int len, int* width, int* height,
                   std::string* error = nullptr);
 // Draws the text with the top-left of its cell at (x, y): the baseline is y + ascent. Glyph
@@ -215,7 +216,9 @@ enum BmpPaletteMode : uint8_t {
 // Writes the image as an uncompressed BMP: bitsPerPixel 8 (palette of 256) or 24 (the
 // palette's colours). Rows bottom-up, each padded to 4 bytes.
 int WriteBmp(const char* path, const Image& img, int bitsPerPixel, std::string* error = nullptr);
-// Reads an uncompressed 8-bit or 24-bit BMP (bottom-up or top-down). An 8-bit file's palette
+// Reads an uncompressed 8-bit or 24-bit BMP (bottom-up or top-down; 32-bit files are read as
+// 24-bit ones, their fourth byte ignored). Every header field is checked against the file's
+// length before it is used; a refusal says what is wrong. An 8-bit file's palette
 // becomes the image's palette (entries it lacks are black). A 24-bit file is mapped as
 // `paletteMode` says. On refusal the image is left as it was.
 int ReadBmp(const char* path, Image& img, int paletteMode = BMP_NEAREST,

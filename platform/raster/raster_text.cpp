@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/raster/raster_internal.h"
 
@@ -23,7 +25,18 @@ namespace {
 struct CachedFace {
   char path[512];
   FT_Face face;
+  uint32_t serial;   // names the face in the glyph cache keys
 };
+// Rendered glyphs by face, size and character, so repainting text does not render again.
+struct CachedGlyph {
+  int left, top;            // bitmap offset from the pen position on the baseline
+  int width, rows, pitch;   // monochrome bitmap, pitch bytes per row
+  int advance;              // whole pixels
+  std::vector<uint8_t> bits;
+};
+constexpr size_t kMaxGlyphs = 8192;
+std::unordered_map<uint64_t, CachedGlyph> gGlyphs;
+uint32_t gFaceSerial = 0;
 constexpr int kMaxFaces = 16;
 FT_Library gLibrary = nullptr;
 CachedFace gFaces[kMaxFaces];
@@ -41,6 +54,7 @@ void SetError(std::string* error, const std::string& text) {
 void FreeFacesLocked() {
   for (int i = 0; i < gFaceCount; ++i) FT_Done_Face(gFaces[i].face);
   gFaceCount = 0;
+  gGlyphs.clear();
 }
 
 bool Contains(const std::string& lower, const char* word) { return lower.find(word) != std::string::npos; }
@@ -61,9 +75,12 @@ int FaceFamily(const char* face) {
 }
 
 // Finds or loads the face of a font file.
-FT_Face FaceForFileLocked(const std::string& path, std::string* error) {
+FT_Face FaceForFileLocked(const std::string& path, uint32_t* serial, std::string* error) {
   for (int i = 0; i < gFaceCount; ++i)
-    if (path == gFaces[i].path) return gFaces[i].face;
+    if (path == gFaces[i].path) {
+      *serial = gFaces[i].serial;
+      return gFaces[i].face;
+    }
   if (!gLibrary && FT_Init_FreeType(&gLibrary) != 0) {
     gLibrary = nullptr;
     SetError(error, "The font library could not be started");
@@ -98,12 +115,15 @@ FT_Face FaceForFileLocked(const std::string& path, std::string* error) {
   CachedFace& c = gFaces[gFaceCount++];
   std::snprintf(c.path, sizeof(c.path), "%s", path.c_str());
   c.face = face;
+  c.serial = ++gFaceSerial & 0xFFFFF;
+  *serial = c.serial;
   return face;
 }
 
 // A face at the size the font asks for, and its metrics.
 struct SizedFace {
   FT_Face face;
+  uint32_t serial;
   TextMetrics m;
 };
 
@@ -119,7 +139,8 @@ int FontAscentUnits(FT_Face face, int* descentUnits) {
 }
 
 int SizeFaceLocked(const Font& font, SizedFace* out, std::string* error) {
-  FT_Face face = FaceForFileLocked(gFontFolder + "/" + FontFileName(font), error);
+  uint32_t serial = 0;
+  FT_Face face = FaceForFileLocked(gFontFolder + "/" + FontFileName(font), &serial, error);
   if (!face) return 0;
   int descU = 0;
   int ascU = FontAscentUnits(face, &descU);
@@ -151,30 +172,41 @@ int SizeFaceLocked(const Font& font, SizedFace* out, std::string* error) {
     m.avgCharWidth = static_cast<int>(std::lround(face->max_advance_width * em / upem / 2));
   m.maxCharWidth = static_cast<int>(std::ceil(face->max_advance_width * em / upem));
   out->face = face;
+  out->serial = serial;
   return 1;
 }
 
-// Next character of the text: UTF-8 where the bytes form it, otherwise one Latin-1 byte.
+// A byte that is not part of UTF-8: Latin-1, with the Windows code page's letters and
+// signs in 0x80..0x9F (euro, dashes, quotes), where the program's texts keep them.
+uint32_t SingleByteChar(unsigned char c) {
+  static const uint16_t k80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  return c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c;
+}
+
+// Next character of the text: UTF-8 where the bytes form it, otherwise one single byte.
 uint32_t NextChar(const unsigned char* s, int len, int* at) {
   unsigned char c = s[*at];
   int need = c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 0;
   if (need == 0 || *at + need >= len) {
     ++*at;
-    return c;
+    return SingleByteChar(c);
   }
   uint32_t cp = c & (0x3F >> need);
   for (int k = 1; k <= need; ++k) {
     unsigned char d = s[*at + k];
     if ((d & 0xC0) != 0x80) {
       ++*at;
-      return c;
+      return SingleByteChar(c);
     }
     cp = (cp << 6) | (d & 0x3F);
   }
-  // Overlong or surrogate forms are not UTF-8: take the lead byte as Latin-1.
+  // Overlong or surrogate forms are not UTF-8: the lead byte stands alone.
   if ((need == 2 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) || (need == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
     ++*at;
-    return c;
+    return SingleByteChar(c);
   }
   *at += need + 1;
   return cp;
@@ -186,23 +218,41 @@ int TextLength(const char* text, int len) {
   return len;
 }
 
-// Loads one glyph hinted for monochrome output; with render, also makes its bitmap.
-bool LoadGlyph(FT_Face face, uint32_t cp, bool render) {
-  if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return false;
-  if (render && face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
-      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
-    return false;
-  return true;
+// The glyph of one character at the face's current size, hinted for monochrome output and
+// rendered; from the cache when it was made before. Null when FreeType refuses it.
+const CachedGlyph* GlyphLocked(const SizedFace& sf, uint32_t cp) {
+  uint64_t key = (uint64_t{sf.serial} << 44) | (uint64_t(sf.m.emHeight) << 32) | cp;
+  auto it = gGlyphs.find(key);
+  if (it != gGlyphs.end()) return &it->second;
+  FT_Face face = sf.face;
+  if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return nullptr;
+  if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
+    return nullptr;
+  const FT_GlyphSlot g = face->glyph;
+  const FT_Bitmap& bm = g->bitmap;
+  CachedGlyph out{};
+  out.advance = static_cast<int>((g->advance.x + 32) >> 6);
+  if (bm.pixel_mode == FT_PIXEL_MODE_MONO && bm.buffer && bm.width > 0 && bm.rows > 0) {
+    out.left = g->bitmap_left;
+    out.top = g->bitmap_top;
+    out.width = static_cast<int>(bm.width);
+    out.rows = static_cast<int>(bm.rows);
+    out.pitch = (out.width + 7) / 8;
+    out.bits.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(out.rows));
+    for (int row = 0; row < out.rows; ++row)
+      std::memcpy(out.bits.data() + static_cast<size_t>(row) * out.pitch,
+                  bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch, static_cast<size_t>(out.pitch));
+  }
+  if (gGlyphs.size() >= kMaxGlyphs) gGlyphs.clear();
+  return &gGlyphs.emplace(key, std::move(out)).first->second;
 }
 
-int Advance(FT_Face face) { return static_cast<int>((face->glyph->advance.x + 32) >> 6); }
-
-int64_t TextWidthLocked(FT_Face face, const char* text, int len) {
+int64_t TextWidthLocked(const SizedFace& sf, const char* text, int len) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
   int64_t w = 0;
   for (int at = 0; at < len;) {
-    uint32_t cp = NextChar(s, len, &at);
-    if (LoadGlyph(face, cp, false)) w += Advance(face);
+    const CachedGlyph* g = GlyphLocked(sf, NextChar(s, len, &at));
+    if (g) w += g->advance;
   }
   return w;
 }
@@ -254,7 +304,7 @@ int GetTextExtent(const Font& font, const char* text, int len, int* width, int* 
   std::lock_guard<std::mutex> lock(gFontMutex);
   SizedFace sf{};
   if (!SizeFaceLocked(font, &sf, error)) return 0;
-  int64_t w = TextWidthLocked(sf.face, text, TextLength(text, len));
+  int64_t w = TextWidthLocked(sf, text, TextLength(text, len));
   if (width) *width = static_cast<int>(std::min<int64_t>(w, INT32_MAX));
   if (height) *height = sf.m.lineHeight;
   return 1;
@@ -268,7 +318,7 @@ int DrawText(Image& img, const DrawState& st, const Font& font, int x, int y, co
   len = TextLength(text, len);
   Rect box = ClipBox(img, st);
   if (st.backMode == BACK_OPAQUE) {
-    int64_t w = TextWidthLocked(sf.face, text, len);
+    int64_t w = TextWidthLocked(sf, text, len);
     Rect back = IntersectRect(box, MakeRect(x, y, static_cast<int>(std::min<int64_t>(w, INT32_MAX)),
                                              sf.m.lineHeight));
     DrawState bg = st;
@@ -279,25 +329,20 @@ int DrawText(Image& img, const DrawState& st, const Font& font, int x, int y, co
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
   int64_t penX = x, baseline = int64_t{y} + sf.m.ascent;
   for (int at = 0; at < len;) {
-    uint32_t cp = NextChar(s, len, &at);
-    if (!LoadGlyph(sf.face, cp, true)) continue;
-    const FT_GlyphSlot g = sf.face->glyph;
-    const FT_Bitmap& bm = g->bitmap;
-    if (bm.pixel_mode == FT_PIXEL_MODE_MONO && bm.buffer) {
-      int64_t gx = penX + g->bitmap_left, gy = baseline - g->bitmap_top;
-      for (unsigned row = 0; row < bm.rows; ++row) {
-        int64_t py = gy + row;
-        if (py < box.top || py >= box.bottom) continue;
-        const unsigned char* bits = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-        for (unsigned col = 0; col < bm.width; ++col) {
-          if (!(bits[col >> 3] & (0x80 >> (col & 7)))) continue;
-          int64_t px = gx + col;
-          if (px >= box.left && px < box.right)
-            PlotIn(img, st, box, static_cast<int>(px), static_cast<int>(py));
-        }
+    const CachedGlyph* g = GlyphLocked(sf, NextChar(s, len, &at));
+    if (!g) continue;
+    int64_t gx = penX + g->left, gy = baseline - g->top;
+    for (int row = 0; row < g->rows; ++row) {
+      int64_t py = gy + row;
+      if (py < box.top || py >= box.bottom) continue;
+      const uint8_t* bits = g->bits.data() + static_cast<size_t>(row) * g->pitch;
+      for (int col = 0; col < g->width; ++col) {
+        if (!(bits[col >> 3] & (0x80 >> (col & 7)))) continue;
+        int64_t px = gx + col;
+        if (px >= box.left && px < box.right) PlotIn(img, st, box, static_cast<int>(px), static_cast<int>(py));
       }
     }
-    penX += Advance(sf.face);
+    penX += g->advance;
   }
   return 1;
 }

@@ -135,6 +135,28 @@ TEST(RasterBmp, ColoursMapToTheNearestEntryOrABuiltPalette) {
   }
 }
 
+TEST(RasterBmp, ThirtyTwoBitFilesAreReadWithoutTheirFourthByte) {
+  // 2 x 1 pixels: pure red and pure blue, each followed by a filler byte.
+  std::vector<uint8_t> b(14 + 40 + 8, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 2, static_cast<uint32_t>(b.size()));
+  Put32(b, 10, 54);
+  Put32(b, 14, 40);
+  Put32(b, 18, 2);
+  Put32(b, 22, 1);
+  Put16(b, 26, 1);
+  Put16(b, 28, 32);
+  const uint8_t px[8] = {0, 0, 255, 77, 255, 0, 0, 77};
+  std::memcpy(&b[54], px, 8);
+  Image img;
+  img.palette[1] = Rgb{250, 0, 0};
+  img.palette[2] = Rgb{0, 0, 250};
+  std::string error;
+  ASSERT_EQ(ReadBmpBytes(b.data(), b.size(), img, BMP_NEAREST, &error), 1) << error;
+  EXPECT_EQ(img.pixels, (std::vector<uint8_t>{1, 2}));
+}
+
 TEST(RasterBmp, TopDownFilesAreRead) {
   Image img = TestPicture(3, 3);
   std::vector<uint8_t> bytes;

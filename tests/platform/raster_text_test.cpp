@@ -101,7 +101,12 @@ TEST(RasterText, GlyphPixelsLieInsideTheReportedExtent) {
         ++count;
       }
     EXPECT_GT(count, 30) << f.face;
-    // Monochrome: only the text index and the untouched background occur.
+    // Glyphs from the cache and freshly rendered ones are the same.
+    Image again;
+    InitImage(again, 120, 40, 0);
+    ResetFontCache();
+    ASSERT_EQ(DrawText(again, MakeState(7), f, 5, 3, "Hello, Wy!", -1), 1);
+    EXPECT_EQ(again.pixels, img.pixels) << f.face;
   }
   // An opaque background fills exactly the extent, then the glyphs.
   Image img;
