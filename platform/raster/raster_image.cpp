@@ -132,13 +132,13 @@ void StretchImage(Image& dst, const DrawState& st, const Rect& dstRect, const Im
   int64_t sw = int64_t{srcRect.right} - srcRect.left, sh = int64_t{srcRect.bottom} - srcRect.top;
   std::vector<int> column(static_cast<size_t>(box.right - box.left));
   for (int x = box.left; x < box.right; ++x) {
-    // (x - left) * sw fits 64 bits: both factors are below 2^33.
-    int64_t s = srcRect.left + (int64_t{x} - dstRect.left) * sw / dw;
+    // (x - left) * sw may pass 64 bits when both rects are huge.
+    int64_t s = srcRect.left + static_cast<int64_t>(static_cast<__int128>(int64_t{x} - dstRect.left) * sw / dw);
     column[static_cast<size_t>(x - box.left)] =
         s >= sbox.left && s < sbox.right ? static_cast<int>(s) : -1;
   }
   for (int y = box.top; y < box.bottom; ++y) {
-    int64_t sy = srcRect.top + (int64_t{y} - dstRect.top) * sh / dh;
+    int64_t sy = srcRect.top + static_cast<int64_t>(static_cast<__int128>(int64_t{y} - dstRect.top) * sh / dh);
     if (sy < sbox.top || sy >= sbox.bottom) continue;
     const uint8_t* p = src.pixels.data() + static_cast<size_t>(sy) * src.width;
     uint8_t* d = dst.pixels.data() + static_cast<size_t>(y) * dst.width;

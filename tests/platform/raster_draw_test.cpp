@@ -425,6 +425,8 @@ TEST(RasterClip, NothingIsWrittenOutsideTheClipOrTheImage) {
   DrawMarker(small, wild, -m, 0, MARK_CIRCLE, 100);
   CopyImage(small, wild, m, m, small, Rect{-m, -m, m, m});
   StretchImage(small, wild, Rect{-m, -m, m, m}, small, Rect{0, 0, 3, 2});
+  StretchImage(small, wild, Rect{-m, -m, m, m}, small, Rect{-m, -m, m, m});
+  StretchImage(small, wild, Rect{0, 0, 3, 2}, small, Rect{-m, -m, m, m});
   DrawText(small, wild, MakeFont("Arial", -40000), -m, m, "Wg", -1);
   EXPECT_EQ(small.pixels.size(), 6u);
   // An image whose buffer does not match its size is never written.
