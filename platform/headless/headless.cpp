@@ -284,6 +284,21 @@ int PostMenuCommand(int id) {
   return PostCommand(chosen, id, CommandFromMenu);
 }
 
+int SaveWindowPicture(WindowId window, const std::string& path) {
+  raster::Image* picture = WindowPicture(window);
+  std::string error;
+  int ok = 0;
+  if (picture) {
+    std::string ext = path.size() >= 4 ? Lower(path.substr(path.size() - 4)) : "";
+    ok = ext == ".png" ? raster::WritePng(path.c_str(), *picture, raster::PNG_AS_RGB, &error)
+                       : raster::WriteBmp(path.c_str(), *picture, 8, &error);
+  } else {
+    error = "no graphics window";
+  }
+  if (!ok) Record("script-failed", Quote("save-picture " + path) + " | " + error);
+  return ok;
+}
+
 // Runs one script line. Returns 1 when it was taken.
 int RunLine(const std::string& line) {
   std::string word, rest;
@@ -325,6 +340,11 @@ int RunLine(const std::string& line) {
       EnterScriptCommand();
       done = H.hook(line.c_str());
       LeaveScriptCommand();
+    }
+    if (!done && word == "save-picture") {
+      // Left to the layer: the current graphics window's picture, BMP or PNG by the extension.
+      done = SaveWindowPicture(InputTarget(), args[0]);
+      return 1;
     }
     if (!done && word == "menu") {
       int id = 0;

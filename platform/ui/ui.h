@@ -584,7 +584,8 @@ ScreenMetrics GetScreenMetrics();
 // "menu <id>", "panel <title> <label>", "save-picture <file>", "wait-engine" (the whole line
 // is passed). Returns 1 done, 0 failed or not known (recorded as "script-failed"). A "menu"
 // line the hook does not take is posted by the layer as EventCommand to the window whose menu
-// bar holds the id (a greyed item is not chosen).
+// bar holds the id (a greyed item is not chosen); a "save-picture" line it does not take saves
+// the current graphics window's picture (BMP, or PNG by the extension).
 using ScriptHook = int (*)(const char* line);
 void SetScriptHook(ScriptHook hook);
 int LoadScriptFile(const std::string& path, std::string* error = nullptr);   // appends its lines

@@ -231,6 +231,33 @@ TEST(UiScript, TheSessionEndsWhenTheScriptIsUsedUpAndEscapeGoesThroughTheProgram
   EXPECT_FALSE(ui::QuitRequested());   // both answered No (the second by default)
 }
 
+TEST(UiScript, SavePictureLeftToTheLayerWritesTheGraphicsWindowsPicture) {
+  TempFolder t;
+  ui::ResetUi();
+  ui::WindowSpec s;
+  s.kind = "Graphics";
+  s.width = 50;
+  s.height = 40;
+  ui::WindowId w = ui::OpenWindow(s);
+  ui::SetCurrentGraphicsWindow(w);
+  raster::Image* pic = ui::WindowPicture(w);
+  pic->palette[5] = raster::Rgb{255, 0, 0};
+  pic->pixels[0] = 5;
+  std::string bmp = (t.path / "a.bmp").string(), png = (t.path / "b.png").string();
+  ASSERT_EQ(ui::AddScriptText(("save-picture " + bmp + "\nsave-picture " + png +
+                               "\nsave-picture /no/such/folder/c.bmp\n").c_str()), 1);
+  while (ui::PumpEvents(ui::PumpNoWait) != ui::PumpNoInput) {
+  }
+  raster::Image back;
+  ASSERT_EQ(raster::ReadBmp(bmp.c_str(), back), 1);
+  EXPECT_EQ(back.width, pic->width);
+  EXPECT_EQ(back.height, pic->height);
+  EXPECT_EQ(back.pixels, pic->pixels);
+  EXPECT_GT(fs::file_size(png), 8u);
+  EXPECT_GE(ui::FindRecord("script-failed: \"save-picture /no/such/folder/c.bmp\""), 0);
+  ui::ResetUi();
+}
+
 TEST(UiScript, ABadScriptFileIsRefusedWithItsLineAndNothingRuns) {
   TempFolder t;
   const char* bad[] = {
