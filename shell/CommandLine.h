@@ -5,9 +5,11 @@
 
 #include <cstddef>
 
-constexpr int NormalizedLineSize = 192;   // at most 191 characters
 constexpr int MaxTokens = 20;             // keyword and up to 19 arguments
 constexpr int TokenSize = 20;             // at most 19 characters and the terminator
+// Room for the longest line the journal writes (20 full tokens, each with its comma), so
+// every journalled line can be read back.
+constexpr int NormalizedLineSize = MaxTokens * TokenSize + 1;
 
 extern char NormalizedLine[NormalizedLineSize];
 extern char TokenList[MaxTokens][TokenSize];
@@ -18,7 +20,7 @@ extern char CommandWord[TokenSize];
 // Reset of the current line (tests, new project).
 void ResetCommandLine();
 
-// 1 done; 0 when the normalised line is longer than 191 characters (refused with a message,
+// 1 done; 0 when the normalised line is longer than NormalizedLineSize - 1 (refused with a message,
 // NormalizedLine left empty).
 int NormalizeCommandLine(const char* line);
 // 1 done; 0 when the line, a token or the token count is over its bound: a message is shown and
