@@ -15,6 +15,7 @@
 #include "shell/Pending.h"
 #include "shell/Settings.h"
 #include "shell/StartupLog.h"
+#include "shell/Tables.h"
 
 WindowRecord WindowTable[WindowTableSize];
 int CurrentWindowIndex = 0;
@@ -103,7 +104,7 @@ int CreateMainWindow(ui::WindowId window) {
   CreateStatusBar(window);
   ComputeScreenLayout();
   LogStartupStep("model tables");
-  StandinAllocModelTables();
+  AllocModelTables();
   LogStartupStep("display files");
   InitDisplayFiles();
   CreateLogicalPalette();
@@ -195,7 +196,7 @@ int HelpOnHelp(int) {
 }
 
 int UnitSystemCommand(int id) {
-  if (StandinCurveCount > 0) return ShowUnitSystem();
+  if (CurveCount > 0) return ShowUnitSystem();
   ui::MenuId bar = ui::WindowMenu(MainWindow);
   if (bar) {
     ui::SetMenuCheck(bar, CheckedUnitMenuId, ui::ById, 0);
@@ -583,7 +584,7 @@ namespace {
 
 void ReleaseEverything() {
   CloseTraceFiles();
-  StandinFreeModelTables();
+  FreeModelTables();
   FreeBcRecords();
   FreeMeshTables();
 }
@@ -619,11 +620,11 @@ int ShutdownProgram() {
 
 int CloseProjectReset() {
   SaveSessionJournal();
-  StandinFreeModelTables();
-  StandinFreeNodeElementTables();
+  FreeModelTables();
+  FreeNodeElementTables();
   FreeBcStore();
-  StandinAllocModelTables();
-  StandinAllocNodeElementTables();
+  AllocModelTables();
+  AllocNodeElementTables();
   ExecClear();
   ProjectName[0] = '\0';
   char title[64];
@@ -679,7 +680,7 @@ int MainWndProc(const ui::Event& e) {
     case ui::EventCommand:
       if (e.source == ui::CommandFromControl) {
         if (AnimationBusy == 1) return 1;
-        if (e.id == UnitComboBox && StandinCurveCount == 0) WriteUnitSystemLine();
+        if (e.id == UnitComboBox && CurveCount == 0) WriteUnitSystemLine();
         ShowUnitSystemName();
         PaintFromBackBuffer();
         return 1;
@@ -807,7 +808,12 @@ int StartProgram(const char* commandLine) {
   LogStartupStep("tool bar");
   CreateToolBar(MainWindow);
   LogStartupStep("node and element tables");
-  if (!StandinStartupAllocate()) return 0;
+  if (!StartupAllocate()) {
+    // The tables leave the reporting to us; the maker's support number is not ours to give.
+    ui::ShowMessageBox(MainWindow, "Memory Error", "The memory is WRONG. Please call Kestrom",
+                       ui::BoxOk, ui::IconStop);
+    return 0;
+  }
   LogStartupStep("back buffer");
   CreateBackBuffer();
   LogStartupStep("command-line project");

@@ -10,13 +10,14 @@
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
 #include "shell/Settings.h"
+#include "shell/Tables.h"
 
 char ProjectName[ProjectNameSize];
 char ProjectDialogFolder[260];
 
 int AskSaveOnExit() {
   CancelFlag = 0;
-  if (StandinKeyPointCount == 0) {
+  if (KeyPointCount == 0) {
     ExitWithoutSave();
     return 1;
   }
@@ -175,15 +176,13 @@ int ExitProcessHelpNotice() {
   return 1;
 }
 
-int StandinKeyPointCount = 0;
-int StandinCurveCount = 0;
-int StandinAllocModelTables() { return 1; }
-int StandinStartupAllocate() { return 1; }
-int StandinFreeModelTables() { return 1; }
-int StandinAllocNodeElementTables() { return 1; }
-int StandinFreeNodeElementTables() { return 1; }
 int ResetGeometryCounts() {
-  StandinKeyPointCount = 0;
-  StandinCurveCount = 0;
+  KeyPointCount = 0;
+  CurveCount = 0;
+  LoopCount = 0;
+  SurfaceCount = 0;
+  SolidCount = 0;
+  FeatureCount = 0;
+  VolumeCount = 0;
   return 1;
 }

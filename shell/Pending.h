@@ -88,11 +88,4 @@ int MenuSelectHelp(int id);
 int ExitProcessHelpNotice();
 
 // --- Model tables (built beside the shell: distinct names) ------------------------------
-extern int StandinKeyPointCount;   // what the exit question tests; the real table replaces it
-extern int StandinCurveCount;
-int StandinAllocModelTables();
-int StandinStartupAllocate();      // 1 done; 0 after its "Memory Error" box
-int StandinFreeModelTables();
-int StandinAllocNodeElementTables();
-int StandinFreeNodeElementTables();
 int ResetGeometryCounts();         // key point, curve, loop, surface, solid and feature counts

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/Pending.h"
+#include "shell/Settings.h"
+
 KeyPointRecord* KeyPointTable = nullptr;
 CurveRecord* CurveTable = nullptr;
 LoopRecord* LoopTable = nullptr;
@@ -536,7 +539,8 @@ void SetRecordHalf(void* record, int byte, int16_t value)
 
 int TablesClearProjectName()
 {
-    return 1; // ProjectName[0] = '\0';
+    ProjectName[0] = '\0';
+    return 1;
 }
 
 int TablesInitHistory()
@@ -556,5 +560,5 @@ int TablesAllocBcStore()
 
 int32_t TablesMaxNodeSetting()
 {
-    return 0; // return MaxNodeSetting;
+    return MaxNodeSetting;
 }

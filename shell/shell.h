@@ -10,3 +10,4 @@
 #include "shell/Pending.h"
 #include "shell/Settings.h"
 #include "shell/StartupLog.h"
+#include "shell/Tables.h"

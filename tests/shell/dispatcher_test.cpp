@@ -157,7 +157,7 @@ TEST_F(DispatcherTest, QuitAnsweredNoGoesOnUnjournalled) {
 }
 
 TEST_F(DispatcherTest, ExitCancelledGoesOn) {
-  StandinKeyPointCount = 1;   // a non-empty model asks before it ends
+  KeyPointCount = 1;   // a non-empty model asks before it ends
   ui::AddScriptLine("answer Close Current Project: Cancel");
   EXPECT_EQ(RunCommand("EXIT"), 0);
   EXPECT_EQ(EndCount, 0);

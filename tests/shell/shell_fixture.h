@@ -85,8 +85,8 @@ class ShellTest : public ::testing::Test {
     ExitFlag = 0;
     HintsOff = 0;
     LanguageVariant = 0;
-    StandinKeyPointCount = 0;
-    StandinCurveCount = 0;
+    KeyPointCount = 0;
+    CurveCount = 0;
     InputFileMode = 0;
     FixedDataFolder[0] = '\0';
     DataFolder[0] = '\0';

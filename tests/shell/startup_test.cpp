@@ -120,7 +120,7 @@ TEST_F(StartupTest, StoredRectangleOrTheDefaultLayout) {
 TEST_F(StartupTest, CloseBoxCancelledKeepsRunningAndAsksAgain) {
   ASSERT_EQ(StartProgram(""), 1);
   std::snprintf(ProjectName, ProjectNameSize, "%s", Path("p1").c_str());
-  StandinKeyPointCount = 3;
+  KeyPointCount = 3;
   const std::string caption = "answer Close Current Project: " + Path("p1");
   ui::AddScriptLine((caption + " Cancel").c_str());
   Post(ui::EventClose);
@@ -147,7 +147,7 @@ TEST_F(StartupTest, CloseBoxCancelledKeepsRunningAndAsksAgain) {
 TEST_F(StartupTest, ExitAnsweredNoEndsWithoutSaving) {
   ASSERT_EQ(StartProgram(""), 1);
   std::snprintf(ProjectName, ProjectNameSize, "%s", Path("p2").c_str());
-  StandinKeyPointCount = 1;
+  KeyPointCount = 1;
   ui::AddScriptLine(("answer Close Current Project: " + Path("p2") + " No").c_str());
   EXPECT_EQ(RunCommand("EXIT"), 1);
   EXPECT_EQ(EndCount, 1);
