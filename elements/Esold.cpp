@@ -362,6 +362,7 @@ int SolidStresses(int nel, double*, int nd2, double* R, int lc, int* nodeOffsets
     }
     row("  CNTR", centroid);
   }
+  for (int i = 0; i < 6; i++) e.Centroid[i + 1] = centroid[i];
   for (int k = 1; k <= n; k++) {
     double* v = &e.NodalStress[(k - 1) * 8];
     for (int i = 0; i < 6; i++) v[i + 1] = ns[k][i];

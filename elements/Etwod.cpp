@@ -369,6 +369,7 @@ int PlaneStresses(int nel, double*, int nd2, double* R, int lc, int* nodeOffsets
     }
     row("  CNTR", centroid);
   }
+  for (int i = 0; i < 4; i++) e.Centroid[i + 1] = centroid[i];
   for (int k = 1; k <= n; k++) {
     double* v = &e.NodalStress[(k - 1) * 8];
     v[1] = ns[k][0], v[2] = ns[k][1], v[3] = ns[k][3], v[4] = ns[k][2];

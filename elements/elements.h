@@ -147,6 +147,7 @@ struct CurrentElementData {
   double LumpedMass[MaxElementValues + 1] = {};
   double NodalStress[8 * MaxElementNodes + 1] = {};  // value v of node i at (i - 1) * 8 + v
   double Volume = 0.0;
+  double Centroid[7] = {};    // centroid stresses of the last stress pass (plane: x, y, xy, z)
 };
 extern CurrentElementData CurrentElement;
 void ResetCurrentElement();

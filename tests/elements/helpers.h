@@ -67,17 +67,11 @@ struct DenseModel {
     for (int i = 1; i <= nd; i++)
       if (lm[i] > 0) F[lm[i] - 1] += R[i - 1];
   }
-  // Gaussian elimination with partial pivoting; returns the solution (1-based, [0] unused).
+  // Gaussian elimination in equation order (the systems are symmetric positive definite; row
+  // exchanges would smear the stiff penalty rows over the others). Solution 1-based, [0] unused.
   std::vector<double> Solve() const {
     std::vector<double> A = K, b = F;
     for (int c = 0; c < n; c++) {
-      int p = c;
-      for (int r = c + 1; r < n; r++)
-        if (std::fabs(A[(size_t)c * n + r]) > std::fabs(A[(size_t)c * n + p])) p = r;
-      if (p != c) {
-        for (int j = 0; j < n; j++) std::swap(A[(size_t)j * n + c], A[(size_t)j * n + p]);
-        std::swap(b[c], b[p]);
-      }
       double d = A[(size_t)c * n + c];
       for (int r = c + 1; r < n; r++) {
         double f = A[(size_t)c * n + r] / d;
