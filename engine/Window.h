@@ -102,3 +102,8 @@ void ResetEngineWindow();
 // (standard output when null) and into `capture` when given, until EventFinished. Answers
 // boxes at once (Yes/No questions with No, the others with OK). Returns the exit status.
 int RunHeadlessWindowLoop(std::FILE* out, std::string* capture);
+
+// Desktop window on the ui layer (the layer must be started): opens the window, then shows
+// what the worker posts until EventFinished, and returns the exit status.
+int OpenEngineWindow();
+int RunEngineWindowLoop();

@@ -17,6 +17,7 @@
 #include "engine/Input.h"
 #include "engine/Window.h"
 #include "platform/os/os.h"
+#include "platform/ui/ui.h"
 
 ProblemSizesRecord ProblemSizes;
 WorkArrayPartitionRecord WorkArrayPartition;
@@ -715,8 +716,9 @@ int RunEngine(const EngineRunOptions& options) {
   WorkerStarted = 0;
   // The start message: one worker only.
   WorkerStarted = 1;
+  int window = !options.Headless && OpenEngineWindow();
   std::thread worker(AnalysisThread);
-  int status = RunHeadlessWindowLoop(options.Out, options.Capture);
+  int status = window ? RunEngineWindowLoop() : RunHeadlessWindowLoop(options.Out, options.Capture);
   worker.join();
   CloseAllUnits();
   return status;
@@ -737,10 +739,17 @@ int QzanaMain(int argc, char** argv) {
       return 2;
     }
   }
-  if (os::GetEnv("DISPLAY").empty() && os::GetEnv("WAYLAND_DISPLAY").empty()) headless = 1;
-  // The desktop window joins when the window layer is available; until then every run
-  // writes its status lines to standard output.
-  (void)headless;
-  options.Headless = 1;
-  return RunEngine(options);
+  // The window layer chooses its backend: headless when asked, without a display, or when no
+  // desktop backend is built in. Headless, the status lines go to standard output.
+  ui::StartOptions uiOptions;
+  uiOptions.headless = headless;
+  std::string error;
+  if (!ui::StartUi(uiOptions, &error)) {
+    std::fprintf(stderr, "qzana: %s\n", error.c_str());
+    return 1;
+  }
+  options.Headless = ui::IsHeadless();
+  int status = RunEngine(options);
+  ui::StopUi();
+  return status;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "platform/ui/ui.h"
 
 using enginetest::EngineRun;
 using enginetest::ReadText;
@@ -359,6 +360,38 @@ TEST_F(WholeRun, CancelledRunEndsWithoutRenaming) {
   EXPECT_EQ(Output.find("ANALYSIS"), std::string::npos);
   EXPECT_FALSE(os::FileExists(Project + ".OUT"));
   EXPECT_TRUE(os::FileExists(Folder + "/qz_ana_z.OUT"));
+}
+
+}  // namespace
+
+// The window shell on the window layer (its headless backend records what is shown).
+namespace {
+
+class WindowRun : public EngineRun {};
+
+TEST_F(WindowRun, StatusLinesGoToTheListAndBoxesAreShown) {
+  ui::ResetUi();
+  ui::StartOptions start;
+  start.headless = 1;
+  ASSERT_EQ(ui::StartUi(start), 1);
+  WriteHandOff();
+  WriteInput("*TITLE\nwindow\n*END\n");
+  EngineRunOptions options;
+  options.Folder = Folder;
+  options.Headless = 0;
+  EXPECT_EQ(RunEngine(options), 0);
+  EXPECT_GE(ui::FindRecord("PREPARING ANALYSIS DATA"), 0);
+  EXPECT_GE(ui::FindRecord("ANALYSIS Success."), 0);
+  // A stop shows its box and ends in "ANALYSIS Error".
+  ui::ClearRecord();
+  std::remove((Folder + "/qz_ana_z.qel").c_str());
+  std::remove((Project + ".QEL").c_str());
+  WriteHandOff();
+  EXPECT_EQ(RunEngine(options), 1);
+  EXPECT_GE(ui::FindRecord("STOP: error occurs"), 0);
+  EXPECT_GE(ui::FindRecord("ANALYSIS Error"), 0);
+  ui::StopUi();
+  ui::ResetUi();
 }
 
 }  // namespace
