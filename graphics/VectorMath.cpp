@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "shell/Tables.h"
 
@@ -397,7 +398,12 @@ void SwapDoubles(double* a, double* b) {
 static const float* SortKeys = nullptr;
 static int* SortIndex = nullptr;
 
-static float SortKey(int i) { return SortKeys[SortIndex[i]]; }
+// A key that does not compare (NaN) sorts as the smallest, so every comparison is a total
+// order and the partition scans always move.
+static float SortKey(int i) {
+  const float k = SortKeys[SortIndex[i]];
+  return std::isnan(k) ? -std::numeric_limits<float>::infinity() : k;
+}
 
 static void SortRange(int lo, int hi) {
   while (lo < hi) {
@@ -410,7 +416,7 @@ static void SortRange(int lo, int hi) {
     int l = lo, r = hi;
     do {
       SwapWords(&SortIndex[l], &SortIndex[r]);
-      // The bounds only matter for keys that do not compare (NaN).
+      // Bounded scans, so that no key can run them off the range.
       while (l < hi && SortKey(l) > pivot) l++;
       while (r > lo && SortKey(r) <= pivot) r--;
     } while (l <= r);
