@@ -147,8 +147,8 @@ int PixelCircleCentre(float* centre, const int* p1, const int* p2, const int* p3
   const int64_t s2 = x3 * x3 + y3 * y3 - x2 * x2 - y2 * y2;
   const int64_t nx = s1 * 2 * (y3 - y2) - s2 * 2 * (y2 - y1);
   const int64_t ny = s2 * 2 * (x2 - x1) - s1 * 2 * (x3 - x2);
-  centre[0] = static_cast<float>(static_cast<double>(nx) / static_cast<double>(d));
-  centre[1] = static_cast<float>(static_cast<double>(ny) / static_cast<double>(d));
+  centre[0] = static_cast<float>(static_cast<double>(nx) / static_cast<double>(d)) + 0.0f;
+  centre[1] = static_cast<float>(static_cast<double>(ny) / static_cast<double>(d)) + 0.0f;
   return 1;
 }
 
@@ -158,8 +158,10 @@ int CircleCentre3Points(float* centre, const float* p1, const float* p2, const f
   if (d == 0.0f) return 0;
   const float s1 = x2 * x2 + y2 * y2 - x1 * x1 - y1 * y1;
   const float s2 = x3 * x3 + y3 * y3 - x2 * x2 - y2 * y2;
-  centre[0] = (s1 * 2 * (y3 - y2) - s2 * 2 * (y2 - y1)) / d;
-  centre[1] = (s2 * 2 * (x2 - x1) - s1 * 2 * (x3 - x2)) / d;
+  // Adding +0 turns a centre of -0 into +0, so that the angles taken about it stay in
+  // (-pi, pi] (atan2 of -0 and a negative x is -pi).
+  centre[0] = (s1 * 2 * (y3 - y2) - s2 * 2 * (y2 - y1)) / d + 0.0f;
+  centre[1] = (s2 * 2 * (x2 - x1) - s1 * 2 * (x3 - x2)) / d + 0.0f;
   return 1;
 }
 
