@@ -189,6 +189,8 @@ TEST(VectorMath, RotationsTurnCounterClockwiseAboutTheAxis) {
 
 TEST(VectorMath, MultiplyComposesAThenB) {
   float rot[16], shift[16], c[16], p[3];
+  Mat4Zero(c);
+  c[3] = c[7] = c[11] = 42.0f;  // the fourth column is neither read nor written
   float axis[3] = {0, 0, 1};
   Mat4Rotation(rot, axis, 90.0);
   Mat4Identity(shift);
@@ -202,12 +204,18 @@ TEST(VectorMath, MultiplyComposesAThenB) {
   Mat4TransformPoint(p, x, c);
   ExpectPoint(p, 0, 11, 0);
   EXPECT_EQ(c[15], 1.0f);
+  EXPECT_EQ(c[3], 42.0f);
+  EXPECT_EQ(c[11], 42.0f);
 
   // The product may be written over one of its factors.
   float a[16];
   Mat4Copy(a, shift);
   Mat4Multiply(a, a, rot);
-  for (int i = 0; i < 15; i++) EXPECT_NEAR(a[i], c[i], 1e-6) << i;
+  for (int i = 0; i < 15; i++) {
+    if (i % 4 != 3) {
+      EXPECT_NEAR(a[i], c[i], 1e-6) << i;
+    }
+  }
 
   float t[16];
   for (int i = 0; i < 16; i++) t[i] = static_cast<float>(i);
