@@ -22,7 +22,10 @@ constexpr float kHalfPi = 1.5707964f;
 struct P3 {
   float v[3];
 };
-P3 KeyPointCoords(int k) { return P3{{KeyPointTable[k].X, KeyPointTable[k].Y, KeyPointTable[k].Z}}; }
+P3 KeyPointCoords(int k) {
+  const KeyPointRecord& p = KeyPointTable[k];
+  return P3{{p.X, p.Y, p.Z}};
+}
 void SetKeyPointCoords(int k, const float* p) {
   KeyPointTable[k].X = p[0];
   KeyPointTable[k].Y = p[1];
@@ -237,7 +240,8 @@ int LineArcFillet(int line, int arc, float* middle, float* lineTangent, float* a
   } else {
     return 0;  // the arc does not meet the line at the corner
   }
-  const P3 kp = KeyPointCoords(corner), cp = ArcCentre(arc), lp = KeyPointCoords(otherLineKeyPoint);
+  const P3 kp = KeyPointCoords(corner), cp = ArcCentre(arc);
+  const P3 lp = KeyPointCoords(otherLineKeyPoint);
   const float* k = kp.v;
   const float* c = cp.v;
   const double bigR = ArcRadius(arc);

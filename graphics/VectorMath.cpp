@@ -437,7 +437,8 @@ int SortArray(int n, const float* keys, int* index) {
 }
 
 int StrUpper(char* text) {
-  for (char* p = text; *p; p++) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  for (char* p = text; *p; p++)
+    *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   return 1;
 }
 
