@@ -364,10 +364,10 @@ int ResetNodeElementTables()
 
 int AllocNodeElementTables()
 {
-    if (MaxNodes < 0)
-        MaxNodes = 0;
-    if (MaxElements < 0)
-        MaxElements = 0;
+    // Bounded so that every size and byte offset of the tables fits in 32 bits.
+    MaxNodes = MaxNodes < 0 ? 0 : (MaxNodes > NodeCapacityLimit ? NodeCapacityLimit : MaxNodes);
+    MaxElements = MaxElements < 0 ? 0
+        : (MaxElements > NodeCapacityLimit ? NodeCapacityLimit : MaxElements);
     NodeSurplus = SurplusFor(MaxNodes, 8000);
     ElementSurplus = SurplusFor(MaxElements, 6000);
     // Only a change of capacity allocates again; New, Close and mesh deletion just empty.

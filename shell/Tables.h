@@ -454,6 +454,7 @@ int ModelTablesAllocated();
 int StartupAllocate();
 // Mesh tables for MaxNodes and MaxElements: allocated when missing or when the capacities
 // changed, then emptied (zeroed, counts 0, pool used 0, arena top 0, MeshErrorCode 0).
+// Capacities are first bounded to 0..NodeCapacityLimit.
 // 1 done, 0 when an allocation failed (then no mesh table is allocated).
 int AllocNodeElementTables();
 // Empties the mesh tables without allocating. 1 done, 0 when not allocated.

@@ -257,6 +257,19 @@ TEST_F(TablesTest, CapacityChangeReallocatesWithNewSizes)
     ContourLevels[ContourLevelCapacity - 1] = 1.0f;
     ASSERT_EQ(AllocNodeElementTables(), 1);
     ExpectMeshTablesEmpty();
+
+    // Capacities out of bounds are brought into range rather than overflowing the sizes.
+    MaxNodes = -3;
+    MaxElements = -1;
+    ASSERT_EQ(AllocNodeElementTables(), 1);
+    EXPECT_EQ(MaxNodes, 0);
+    EXPECT_EQ(MaxElements, 0);
+    EXPECT_EQ(WorkArena.Size, 0);
+    int32_t at = 0;
+    EXPECT_EQ(ReserveArenaWords(&at, 0), 0);
+    EXPECT_EQ(MeshErrorCode, 401);
+    EXPECT_EQ(ReserveListPoolWords(&at, 0), 0);
+    EXPECT_EQ(MeshErrorCode, 405);
 }
 
 TEST(TablesStartup, CapacityFromTheNodeSetting)
