@@ -6,6 +6,7 @@
 
 #include "geometry/Chaining.h"
 #include "graphics/VectorMath.h"
+#include "shell/Messages.h"
 #include "shell/Tables.h"
 
 float GridTolerance = 0.001f;
@@ -328,6 +329,7 @@ int PlaneSurfaceNormal(int* surface) {
     return 1;
   }
   TopologyLastMessage = 101;  // "This is not a surface." / "This is not a closed plane surface."
+  ShowMessage(101);
   return 0;
 }
 
