@@ -226,3 +226,5 @@ struct HistoryServiceTable {
 };
 extern HistoryServiceTable HistoryServices;
 void ResetHistoryServices();
+// Binds the history keywords and points the services at the program (start-up).
+int RegisterHistoryActions();

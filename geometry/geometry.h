@@ -2,4 +2,5 @@
 #pragma once
 
 #include "geometry/Chaining.h"
+#include "geometry/History.h"
 #include "geometry/PlaneGeometry.h"
