@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/solver_format.h"
+#include "engine/util.h"
 #include "engine/solver_services.h"
 
 SkylineControl Skyline;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/solver_format.h"
+#include "engine/util.h"
 #include "engine/solver_services.h"
 
 RenumberResult LastRenumbering;

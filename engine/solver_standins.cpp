@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/solver_services.h"
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 FILE* StandInUnits[64];
@@ -42,3 +44,64 @@ void StepProgress() {}
 void ShowStatusLine(const char*, int, int, int, int, int) {}
 void ReportAnalysisError() {}
 void WriteUnitLine(int, const char*) {}
+int ErrorFlag = 0;
+
+// Listing fields.
+
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+std::string Fit(const std::string& s, int w) {
+  if (static_cast<int>(s.size()) > w) return std::string(static_cast<size_t>(w), '*');
+  return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
+}
+}  // namespace
+
+std::string FieldE(double value, int w, int d) {
+  if (!std::isfinite(value)) return Fit(std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity"), w);
+  if (d < 1) d = 1;
+  if (d > 30) d = 30;
+  int exponent = 0;
+  if (value != 0.0) {
+    // Round to d significant digits first, so 0.99995 becomes 0.1000E+01 and not 0.10000E+00.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", d - 1, std::fabs(value));
+    // buf = "D.DDDDe+XX"
+    char* e = std::strchr(buf, 'e');
+    exponent = std::atoi(e + 1) + 1;
+    *e = '\0';
+    std::string digits;
+    for (char* p = buf; *p; ++p)
+      if (*p != '.') digits += *p;
+    std::string s = value < 0 ? "-0." : "0.";
+    s += digits;
+    char ex[16];
+    if (std::abs(exponent) <= 99)
+      std::snprintf(ex, sizeof ex, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    else
+      std::snprintf(ex, sizeof ex, "%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    s += ex;
+    return Fit(s, w);
+  }
+  std::string s = "0.";
+  s += std::string(static_cast<size_t>(d), '0');
+  s += "E+00";
+  return Fit(s, w);
+}
+
+std::string FieldI(long long value, int w) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld", value);
+  return Fit(buf, w);
+}
+
+std::string FieldF(double value, int w, int d) {
+  char buf[512];
+  if (!std::isfinite(value) || std::fabs(value) > 1e300) return std::string(static_cast<size_t>(w), '*');
+  std::snprintf(buf, sizeof buf, "%.*f", d, value);
+  return Fit(buf, w);
+}
