@@ -105,3 +105,16 @@ std::string FieldF(double value, int w, int d) {
   std::snprintf(buf, sizeof buf, "%.*f", d, value);
   return Fit(buf, w);
 }
+
+// Model tables and the end of the run.
+#include "engine/Input.h"
+AnalysisControlRecord AnalysisControl;
+ModelCountsRecord ModelCounts;
+EngineElementGroupRecord EngineElementGroups[MaxElementGroups + 1];
+MultipointSetRecord MultipointSets[MaxMultipointSets + 1];
+void ReadDiskSpace(int& a, int& b, int& free) {
+  a = 1;
+  b = 1;
+  free = 100000;
+}
+void EndOfRun() { throw EngineRunEnd{}; }
