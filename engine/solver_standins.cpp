@@ -118,3 +118,7 @@ void ReadDiskSpace(int& a, int& b, int& free) {
   free = 100000;
 }
 void EndOfRun() { throw EngineRunEnd{}; }
+LoadCaseControlRecord LoadCaseControl;
+DynamicControlRecord DynamicControl;
+FrequencyControlRecord FrequencyControl;
+InitialConditionCountsRecord InitialConditionCounts;
