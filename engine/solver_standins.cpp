@@ -122,3 +122,34 @@ LoadCaseControlRecord LoadCaseControl;
 DynamicControlRecord DynamicControl;
 FrequencyControlRecord FrequencyControl;
 InitialConditionCountsRecord InitialConditionCounts;
+LoadCaseControlRecord* StandInLoadCases = &LoadCaseControl;
+LoadReaderHooksRecord LoadReaderHooks;
+LoadPresenceRecord LoadPresence;
+InputLineStateRecord InputLineState;
+InputArraysRecord InputArrays;
+namespace {
+int StandInRecordLength[64];
+}
+int OpenDirectUnit(int unit, const char* name, int recordLength) {
+  int err = 0;
+  OpenBlockFile(name, unit, err);
+  StandInRecordLength[unit] = recordLength;
+  return err == 0;
+}
+int WriteRecord(int unit, int64_t record, const void* data, int64_t bytes) {
+  if (unit < 0 || unit >= 64 || !StandInUnits[unit] || record < 1 || bytes > StandInRecordLength[unit]) return 0;
+  WriteBlock(unit, data, (record - 1) * StandInRecordLength[unit], bytes);
+  return 1;
+}
+int ReadRecord(int unit, int64_t record, void* data, int64_t bytes) {
+  if (unit < 0 || unit >= 64 || !StandInUnits[unit] || record < 1 || bytes > StandInRecordLength[unit]) return 0;
+  ReadBlock(unit, data, (record - 1) * StandInRecordLength[unit], bytes);
+  return 1;
+}
+void TransformNodalVector(int, const double*, int, double* T) {
+  for (int i = 0; i < 9; ++i) T[i] = (i % 4 == 0) ? 1.0 : 0.0;
+}
+ProblemSizesRecord ProblemSizes;
+double PropertyPool[PropertyPoolSize + 1];
+int32_t PropertyFirst[MaxPropertySets + 1];
+int32_t PropertyCount[MaxPropertySets + 1];
