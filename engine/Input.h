@@ -111,6 +111,7 @@ struct LoadReaderHooksRecord {
   void (*ReadLine)(const char* numbers, int length) = nullptr;   // a "*LOADS" data/# line
   void (*OpenSpectrumCase)() = nullptr;             // ReadControlData of a spectrum run
   void (*PrintTables)() = nullptr;                  // the load tables after reading
+  void (*PrintFieldTables)() = nullptr;             // field loads, fluxes, transient heat
 };
 extern LoadReaderHooksRecord LoadReaderHooks;
 
@@ -310,6 +311,8 @@ void ReadCurves(const char* numbers, int length, int listingUnit);
 void ReadInitialConditions(const char* numbers, int length, int listingUnit);
 void ReadPrescribedDisplacements(const char* numbers, int length, int listingUnit);
 void ReadPrintSets(const char* numbers, int length, int listingUnit);
+// One initial displacement, velocity or acceleration line into `table` (three per node).
+void ReadInitialVectorLine(const char* numbers, double* table, int capacity);
 
 // Splits a decimal code into six codes from the right; `digits` is the number of digits.
 // A token of six characters (leading zeros kept) is read as a full code.
@@ -319,8 +322,12 @@ void TransformNodalVector(int system, const double* p, int mode, double* T);
 
 // Free-format reading of a numbers text: values separated by blanks or commas. Returns the
 // number of values read before the first one that cannot be read.
+// `pattern` has one letter per value: 'i' a 32-bit integer (into ints, in turn), 'r' a double
+// (into reals). A null value (two commas) leaves its target unchanged. tokenLengths, when
+// given, receives the length of each value's text (0 for a null value).
 int ReadFreeIntegers(const char* numbers, int32_t* values, int count);
-int ReadFreeValues(const char* numbers, const char* pattern, int32_t* ints, double* reals);
+int ReadFreeValues(const char* numbers, const char* pattern, int32_t* ints, double* reals,
+                   int* tokenLengths = nullptr);
 
 // Stops the run with " STOP - <what> (input line n)".
 [[noreturn]] void StopInputLine(const char* what);
