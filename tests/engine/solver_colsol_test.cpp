@@ -10,6 +10,7 @@
 #include "engine/Colsol.h"
 #include "engine/Equations.h"
 #include "engine/solver_services.h"
+#include "solver_test_support.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ class SkylineSolverTest : public ::testing::Test {
            ("qz_colsol_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
+    EngineFolder = dir_.string();
+    ResetEngineWindow();
   }
   void TearDown() override {
     CloseBlockFile(18);
@@ -115,8 +118,7 @@ class SkylineSolverTest : public ::testing::Test {
       std::copy(s.a.begin(), s.a.end(), slot1);
     } else {
       int err = 1;
-      std::string name = (dir_ / "TMP.STK").string();
-      OpenBlockFile(name.c_str(), 18, err);
+      OpenBlockFile("TMP.STK", 18, err);
       EXPECT_EQ(err, 0);
       for (int k = 1; k <= Skyline.NBK; ++k) {
         std::vector<double> block(blockSize, 0.0);
@@ -206,13 +208,15 @@ TEST_F(SkylineSolverTest, ManyBlocksGiveTheSameAnswerAsOneBlock) {
 }
 
 TEST_F(SkylineSolverTest, NonPositivePivotStopsWithItsEquation) {
-  // A zero first diagonal is reported as equation 1 with the pivot 0.0.
+  // A zero first diagonal is reported as equation 1 with the pivot 0.0, with the error box.
+  BoxAnswerer boxes;
   SkylineCase s = MakeCase(10, 3, 21);
   s.a[0] = 0.0;
   std::vector<double> b(10, 1.0);
   EXPECT_TRUE(Solve(s, b, 1, static_cast<int64_t>(s.a.size()) + 1).empty());
   EXPECT_EQ(Skyline.FailedEquation, 1);
   EXPECT_EQ(Skyline.FailedPivot, 0.0);
+  EXPECT_EQ(ErrorFlag, 1);
   // An indefinite matrix fails further down, in a later block too.
   SkylineCase t = MakeCase(80, 10, 22);
   t.a[t.dp[49] - 1] = -5.0;  // diagonal of column 50

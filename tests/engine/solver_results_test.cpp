@@ -31,6 +31,7 @@ class ResultFilesTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() /
            ("qz_results_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir_);
+    EngineFolder = dir_.string();
     ModelCounts = ModelCountsRecord();
     LoadCaseControl = LoadCaseControlRecord();
     ResetSkylineControl();
@@ -53,8 +54,9 @@ TEST_F(ResultFilesTest, DisplacementFileLayoutWithAnAbsentNode) {
   Skyline.NEQ = 9;
   const int32_t nodes[3] = {1, -1, 1};
   const std::string name = (dir_ / "qz_ana_z.DIS").string();
+  const char* unitName = "qz_ana_z.DIS";
   int err = 1;
-  ASSERT_EQ(CreateDisplacementFile(name.c_str(), 13, err, nodes), 1);
+  ASSERT_EQ(CreateDisplacementFile(unitName, 13, err, nodes), 1);
   EXPECT_EQ(err, 0);
   CloseBlockFile(13);
   std::vector<unsigned char> b = ReadAll(name);
@@ -76,8 +78,9 @@ TEST_F(ResultFilesTest, NodalStressFileRecordsAndCounts) {
   const int32_t nodes[3] = {2, 0, -1};
   int32_t p[3];
   const std::string name = (dir_ / "qz_ana_z.NDR").string();
+  const char* unitName = "qz_ana_z.NDR";
   int err = 1;
-  ASSERT_EQ(CreateNodalStressFile(name.c_str(), 14, err, p, nodes), 1);
+  ASSERT_EQ(CreateNodalStressFile(unitName, 14, err, p, nodes), 1);
   CloseBlockFile(14);
   EXPECT_EQ(StressCaseBlockSize, 240);
   EXPECT_EQ(p[0], 0);
