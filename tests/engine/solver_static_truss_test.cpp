@@ -134,6 +134,7 @@ TEST(StaticTruss, TwoBarTrussMatchesClosedForm) {
     // Member forces (tension positive) of both cases.
     auto forces = Rows(r.listing, "FORCE = ");
     ASSERT_EQ(forces.size(), 4u);
+    for (const auto& f : forces) ASSERT_FALSE(f.empty());
     ExpectRel(forces[0][0], N);  // the apex hangs below the supports: tension
     ExpectRel(forces[1][0], N);
     EXPECT_NEAR(forces[2][0], 0.0, 1e-6 * N);
@@ -141,6 +142,7 @@ TEST(StaticTruss, TwoBarTrussMatchesClosedForm) {
     // Reactions: each support carries half the load upward and the horizontal thrust.
     auto reac = Rows(r.listing, "REAC-F ");
     ASSERT_EQ(reac.size(), 4u);
+    for (const auto& f : reac) ASSERT_GE(f.size(), 2u);
     const double H = N * a / L;
     ExpectRel(std::fabs(reac[0][0]), H);
     ExpectRel(reac[0][1], P / 2);
@@ -174,13 +176,18 @@ TEST(StaticTruss, LoadOnASupportShowsInTheBalanceAndReactions) {
   ASSERT_EQ(reac.size(), 2u);  // node 2 has a constraint line too (DY fixed)
   ExpectRel(reac[0][0], -(P + Q));
   EXPECT_NEAR(reac[1][0], 0.0, 1e-6 * P);
+  for (const auto& f : reac) ASSERT_GE(f.size(), 1u);
   auto loads = Rows(r.listing, "LOAD-V ");
   ASSERT_GE(loads.size(), 1u);
+  ASSERT_GE(loads[0].size(), 1u);
   ExpectRel(loads[0][0], Q);
   auto forces = Rows(r.listing, "FORCE = ");
   ASSERT_EQ(forces.size(), 1u);
   ExpectRel(forces[0][0], P);
-  ExpectRel(forces[0][1], P / A);
+  auto stresses = Rows(r.listing, "STRESS = ");
+  ASSERT_EQ(stresses.size(), 1u);
+  ASSERT_FALSE(stresses[0].empty());
+  ExpectRel(stresses[0][0], P / A);
 }
 
 // A long planar ladder truss cantilever: many equations, forced into several blocks with a
