@@ -1,8 +1,13 @@
 // Model tables: storage, allocation and reset, the work arena and the list pool.
 #include "shell/Tables.h"
 
+#include "geometry/History.h"
+
 #include <cstdlib>
 #include <cstring>
+
+#include "shell/Pending.h"
+#include "shell/Settings.h"
 
 KeyPointRecord* KeyPointTable = nullptr;
 CurveRecord* CurveTable = nullptr;
@@ -536,17 +541,18 @@ void SetRecordHalf(void* record, int byte, int16_t value)
 
 int TablesClearProjectName()
 {
-    return 1; // ProjectName[0] = '\0';
+    ProjectName[0] = '\0';
+    return 1;
 }
 
 int TablesInitHistory()
 {
-    return 1; // return InitHistory();
+    return InitHistory();
 }
 
 int TablesFreeHistory()
 {
-    return 1; // free the two section pools of the history block; their counts 0
+    return FreeHistory();
 }
 
 int TablesAllocBcStore()
@@ -556,5 +562,5 @@ int TablesAllocBcStore()
 
 int32_t TablesMaxNodeSetting()
 {
-    return 0; // return MaxNodeSetting;
+    return MaxNodeSetting;
 }

@@ -1,7 +1,4 @@
 // Entry point of Qel, the interactive pre- and post-processor.
-#include <cstdio>
+#include "shell/shell.h"
 
-int main(int, char**) {
-  std::printf("Qel: the start-up of the main window is not built yet.\n");
-  return 0;
-}
+int main(int argc, char** argv) { return WinMain(argc, argv); }

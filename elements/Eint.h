@@ -1,0 +1,35 @@
+// Private helpers of the element library (not for the rest of the program).
+#pragma once
+
+#include "elements/elements.h"
+
+// Column-major 1-based access: A(i, j) of leading dimension ld.
+inline double& At(double* A, int ld, int i, int j) { return A[(j - 1) * ld + (i - 1)]; }
+inline double At(const double* A, int ld, int i, int j) { return A[(j - 1) * ld + (i - 1)]; }
+
+// Byte helpers for raw little-endian records.
+inline void PutI32(unsigned char* p, int32_t v) { for (int i = 0; i < 4; i++) p[i] = (unsigned char)((uint32_t)v >> (8 * i)); }
+void PutF64(unsigned char* p, double v);
+int32_t GetI32(const unsigned char* p);
+double GetF64(const unsigned char* p);
+
+// Shared warnings of the element routines.
+void WarnZeroStiffness(int nel);
+void WarnZeroJacobian(int nel);
+
+// Whether a case slot has temperatures / whether masses are asked for.
+inline int CaseHasTemperature(int lc) {
+  return lc >= 1 && lc <= MaxElementLoadCases && ElementControl.CaseTemperature[lc] != 0;
+}
+inline int MassesWanted() {
+  int m = ElementControl.Modex;
+  return m == 1 || m == 3 || m == 4 || ElementControl.BodyLoads != 0;
+}
+inline int ReformulatedPass() { return ElementControl.Ipstf == 1 && ElementControl.FirstCaseIndex == 2; }
+
+// Writes the record of one element's internal-mode columns to "TMP.QM6", and reads it back.
+void WriteModeRecord(int nel, const double* values, int count);
+int ReadModeRecord(int nel, double* values, int count);
+
+// The beam's member-load record of a case slot (".PRE"): 1 when it exists and is flagged.
+int ReadBeamMemberLoads(int nel, int lc, int codes[2], double p[4]);

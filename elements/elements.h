@@ -1,0 +1,314 @@
+// Element library of the analysis engine: the element routine contract, the shared shape
+// functions and integration rules, the element utilities, and the element families
+// (truss and mass, beam, plane and axisymmetric, solid).
+//
+// Conventions of this library:
+// - Value lists that the element data names by number (G(k), section value k, node k, element
+//   value k, nodal stress value k) are 1-based arrays: index 0 is unused, so G[k] is G(k).
+// - Matrices and coordinate blocks are flat, column-major, 0-based: A(i, j) of leading dimension
+//   ld is A[(j - 1) * ld + (i - 1)]. S and R handed to element routines point at S(1, 1), R(1, 1).
+// - Functions return 1 for done and 0 for refused.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------------------------------------
+// Element group types and their values per node
+// ---------------------------------------------------------------------------------------------
+enum ElementGroupTypeCode {
+  ElementTruss = 1,
+  ElementBeam = 2,
+  ElementTwod = 3,
+  ElementSolid = 4,
+  ElementShell = 5,
+  ElementSpring = 6,
+  ElementGap = 7,
+  ElementAxshel = 8,
+  ElementMass = 9,
+  ElementRbar = 10
+};
+
+// Per type 1..10: [type][0] coordinate dimension, [type][1] values per node. Type 10 (and 0) is 0/0.
+extern int ElementTypeDofTable[11][2];
+void ResetElementTypeDofTable();
+
+// Phase word of the element routines: 1 stiffness, loads and lumped masses; 2 stresses of the
+// current load case; 3 geometric stiffness.
+extern int ElementPhase;
+
+// ---------------------------------------------------------------------------------------------
+// Run control the element routines read (the driver copies its words here before a dispatch)
+// ---------------------------------------------------------------------------------------------
+constexpr int MaxElementLoadCases = 51;
+
+struct ElementRunControl {
+  int Modex = 0;              // analysis type (MODEX)
+  int Ipstf = 0;              // stress stiffening flag (IPSTF)
+  int FirstCaseIndex = 1;     // 2 in the reformulated pass
+  int Numlc = 0;              // number of load case slots (columns of R)
+  int CaseTemperature[MaxElementLoadCases + 1] = {};  // per case slot 1..51: temperatures set
+  int BodyLoads = 0;          // a load case has gravity or centrifugal loads
+  int HeatResults = 0;        // first field-results flag
+  int ElementLoadFlag = 0;    // out: set by beams with thermal or pipe loads (forces QM6 elements anew)
+  int PrintFlag = 0;          // control data print flag (1 = no printing); the gather uses it
+  int HighestElement = 0;     // highest element number: ".PRE" record base per case slot
+  int HighestNode = 0;
+  int64_t StressCaseBase = 0; // byte position of the current case block in the nodal stress file
+  int ListingUnit = 11;
+  int StressUnit = 14;
+  int PressureUnit = 16;
+  int EinUnit = 23;
+  int Qm6Unit = 27;
+  int Qm6RecordLength = 384;  // 2376 when the model has 8-node solids
+};
+extern ElementRunControl ElementControl;
+void ResetElementControl();
+
+// ---------------------------------------------------------------------------------------------
+// File access of the element routines. The defaults write to FILE* handles attached per unit;
+// the engine may replace the hooks with its own block file layer (absolute byte positions).
+// ---------------------------------------------------------------------------------------------
+struct ElementIoHooks {
+  int (*Write)(int unit, int64_t position, const void* data, int bytes);  // 1 done
+  int (*Read)(int unit, int64_t position, void* data, int bytes);         // 1 when all bytes read
+  void (*Line)(int unit, const char* text);                               // one listing line
+};
+extern ElementIoHooks ElementIo;
+void ElementAttachUnit(int unit, FILE* file);  // default backend; nullptr detaches
+void ResetElementIo();                         // default hooks, no unit attached
+void ElementListingLine(const char* text);     // one line on the listing unit
+
+// ---------------------------------------------------------------------------------------------
+// CurrentElement: everything an element routine is given, rewritten for every element
+// ---------------------------------------------------------------------------------------------
+constexpr int MaxElementNodes = 10;
+constexpr int MaxElementValues = 60;       // 10 nodes x 6 values
+constexpr int MaxElementMatrix = 33;       // largest element matrix (8-node solid with modes)
+constexpr int GeomPropValues = 155;
+
+// Section value block of the beam, with what BeamLocalAxes derives from it.
+struct BeamSectionBlock {
+  double V[15] = {};          // section values 1..14 (8..10 unused)
+  double EffArea = 0.0;       // effective area A
+  double EffLength = 0.0;     // effective length L
+  int OffsetFlag = 0;
+  double Theta = 0.0;         // principal angle
+  double Toff[144] = {};      // 12 x 12 offset transformation
+  // Working values of BeamLocalAxes kept for the phases.
+  double EffJ = 0.0;
+  double Taper = 1.0;
+  double Ctor = 0.0;
+  double ShearA = 0.0, ShearB = 0.0;  // shear-centre offsets (G(20), G(21))
+  double Sa = 0.0, Sb = 0.0;          // in principal axes
+  double E1[3] = {}, E2[3] = {};      // rigid offsets of the two ends
+  int Release1 = 0, Release2 = 0;
+  double M[9] = {};                   // rotation of the offset member, rows by columns
+};
+
+struct CurrentElementData {
+  // identity
+  int Number = 0;
+  int Group = 0;
+  int GroupType = 0;
+  int Enod = 0;
+  int Op[5] = {};             // Op[1..4] = OP1..OP4
+  int CoordDim = 0;           // ElementTypeDofTable words of the type
+  int ValuesPerNode = 0;
+  int MaterialSet = 0;
+  int PropertySet = 0;
+  int Iec = -1;               // element coordinate system option
+  int Nodes[MaxElementNodes + 1] = {};        // node numbers 1..10 (0 beyond ENOD / absent)
+  int Lm[MaxElementValues + 1] = {};          // equation numbers, nd entries
+  // geometry
+  double Coord[3 * MaxElementNodes] = {};     // x, y, z per node, flat (node k at 3(k-1))
+  double X[3] = {}, Y[3] = {}, Z[3] = {};     // first three points (third made when absent)
+  double T[9] = {};                           // element axes by columns, row i = local axis i
+  double Area = 0.0;                          // |c|/2 of the first three points
+  double Ecs[9] = {};                         // element coordinate system axes
+  int Nskew = 0;                              // nodes with a local nodal system
+  int SkewSystem[MaxElementNodes + 1] = {};
+  double SkewRotation[MaxElementNodes + 1][9] = {};
+  // properties
+  double G[GeomPropValues + 1] = {};          // G(1..155)
+  BeamSectionBlock Section;
+  // material
+  int MaterialKind = 0;                       // 0 isotropic, 1 orthotropic
+  double EX = 0, EY = 0, EZ = 0, GXY = 0, GYZ = 0, GZX = 0, VXY = 0, VYZ = 0, VZX = 0;
+  double DENS = 0, ALX = 0, ALY = 0, ALZ = 0;
+  double ExpansionBase[7] = {};               // (ALX, ALY, ALZ, 0, 0, 0) as read
+  double Expansion[7] = {};                   // working copy the element may turn (1-based)
+  // loads and state
+  double Temperature[MaxElementLoadCases + 1][MaxElementNodes + 1] = {};  // [case][node]
+  double U[MaxElementMatrix * 2 + 1] = {};    // element displacements (1-based, room for modes)
+  int PrintFlag = 0;
+  // results left by the routine
+  double Force[MaxElementValues + 1] = {};
+  double LumpedMass[MaxElementValues + 1] = {};
+  double NodalStress[8 * MaxElementNodes + 1] = {};  // value v of node i at (i - 1) * 8 + v
+  double Volume = 0.0;
+  double Centroid[7] = {};    // centroid stresses of the last stress pass (plane: x, y, xy, z)
+};
+extern CurrentElementData CurrentElement;
+void ResetCurrentElement();
+
+// Set-up helpers for the element gather (PrepareElement):
+// X, Y, Z, the default third point and the element axes T from Coord and Nodes (T is kept when
+// the three points are in line); Ecs := T.
+void SetElementAxes();
+// Material words in the element's order, and the expansion vector.
+void SetElementMaterial(int kind, double ex, double ey, double ez, double gxy, double gyz,
+                        double gzx, double vxy, double vyz, double vzx, double dens,
+                        double alx, double aly, double alz);
+// Beam section block: SectionProperties for OP1 >= 0, else G(1..5) copied; G(10) and G(17) fixed.
+void SetBeamSection();
+// Reuse flag of the current element against the previous one (and records it as the previous).
+int ElementReuseFlag();
+void ResetElementReuse();
+
+// ---------------------------------------------------------------------------------------------
+// Element routines (one per type) and the dispatcher's entry
+// ---------------------------------------------------------------------------------------------
+// (element number, reuse flag, npack, S, nd, nd2, R, current load case, node offset table).
+// The node offset table is indexed by node number: nodeOffsets[p - 1] belongs to node p.
+using ElementRoutine = int (*)(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2,
+                               double* R, int& lc, int* nodeOffsets);
+
+int TrussElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
+                      int& lc, int* nodeOffsets);
+int MassElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
+                     int& lc);
+int BeamElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
+                     int& lc, int* nodeOffsets);
+int PlaneElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
+                      int& lc, int* nodeOffsets);
+int SolidElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
+                      int& lc, int* nodeOffsets);
+
+// The routine of a type (types 1..9 with a routine; RBAR and codes above 10 name the truss as the
+// dispatcher does; AXSHEL and types without a routine in this library give nullptr).
+ElementRoutine ElementRoutineOfType(int type);
+// nd and nd2 of the current element (beam 12, 4-node plane 8/12, 8-node solid 24/33).
+void ElementSizes(int type, int enod, int valuesPerNode, int& nd, int& nd2);
+
+// Shared routines of the contract.
+void AccumulateNodalStresses(int nel, int stressUnit, int64_t caseBase, int* nodeOffsets,
+                             const double* Rcase, int nd);
+void StaticCondensation(int n, int m, double* S, double* R, double* U, int nd2, int numlc,
+                        int loadFlag, int recoveryFlag, int lc);
+// Writes bytes of the element's ".EIN" record (record = element number, 160 bytes).
+void WriteElementInfo(int nel, int type, double volume, const double* block, int blockOffset,
+                      int blockDoubles);
+
+// ---------------------------------------------------------------------------------------------
+// Shape functions and integration rules
+// ---------------------------------------------------------------------------------------------
+struct ShapeFunctionData {
+  double N[21] = {};          // N(1..20)
+  double DN[3 * 20] = {};     // DN(i, k) at (k - 1) * 3 + (i - 1): d/dr, d/ds, d/dt
+};
+extern ShapeFunctionData ShapeFunctionValues;
+
+struct GaussTableData {
+  int TetCornerMidside[4][3];
+  double PlaneQuadExtrap[3];    // by sign differences 0, 1, 2
+  double TriExtrapDiag, TriExtrapOff;
+  double BrickExtrap[4];        // by sign differences 0..3
+  double TetExtrapDiag, TetExtrapOff;
+  double Gauss2;                // 2-point abscissa as stored
+};
+extern const GaussTableData GaussTables;
+
+void LineShapeFunctions(int n, double xi, double* N, double* DN);  // N[0..2], DN[0..2]
+void PlaneShapeFunctions(double r, double s, int n);               // midsides from CurrentElement
+void PlaneShapeFunctionsFor(double r, double s, int n, const int* nodes);  // nodes 1-based
+void SolidShapeFunctions(double r, double s, double t, int n);
+void SolidShapeFunctionsFor(double r, double s, double t, int n, const int* nodes);
+void PlaneJacobianMatrix(const double* X, const double* DN, int n, double& det, double* J,
+                         double* Jinv);
+void SolidJacobianMatrix(const double* X, const double* DN, int n, double& det, double* J,
+                         double* Jinv);
+void PlaneIntegrationPoint(int i, int m, double& r, double& s, double& w);
+void SolidIntegrationPoint(int i, int m, double& r, double& s, double& t, double& w);
+// Extrapolation factor from integration point p to corner k for a rule of m points
+// (plane 3 or 4, solid 4 or 8).
+double PlaneExtrapolation(int k, int p, int m);
+double SolidExtrapolation(int k, int p, int m);
+
+// ---------------------------------------------------------------------------------------------
+// Element utilities
+// ---------------------------------------------------------------------------------------------
+constexpr double ElementSmall = 9.999999682655225e-21;       // 1.0e-20 in single precision
+constexpr double ElementSmallSquared = 1.0000000031710769e-30;  // 1.0e-30 in single precision
+
+void LocalAxisVector(const double* X, const double* Y, const double* Z, double& length,
+                     double& projection, double& height, double& area, double* T);
+void CrossProductUnit(double* a, double* b, double& length, double& projection, double& height,
+                      double& crossLength, double* T);
+void CrossProduct(const double* a, const double* b, double* c);
+void NormalizeVector(double* v, int n, double& length);
+void SegmentDirection2D(double x1, double y1, double x2, double y2, double& c, double& s,
+                        double& L);
+void TransformMatrix(int r, int c, int ldB, int ldD, const double* B, const double* D,
+                     double* OUT, int flag);
+void TransformByBlocks3x3(double* S, const double* T, int n);
+void RotateMatrixToNodalSystems(double* A, int n, int ld, const double* R, int m);
+void EliminatePivot(double* A, int n, int ld);
+void ReverseVector(double* v, int n);
+
+// ---------------------------------------------------------------------------------------------
+// Truss
+// ---------------------------------------------------------------------------------------------
+void TrussStiffness(int nel, double* S, int nd2, double* R);
+void TrussStresses(int nel, double* S, int nd2, double* R, int lc, int* nodeOffsets);
+void TrussGeometricStiffness(double* S, int nd2, int lc);
+
+// ---------------------------------------------------------------------------------------------
+// Beam
+// ---------------------------------------------------------------------------------------------
+enum BeamSectionShape {
+  BeamGiven = 0, BeamRectangle = 1, BeamCircle = 2, BeamBox = 3, BeamPipe = 4,
+  BeamI = 5, BeamT = 6, BeamChannel = 7, BeamAngle = 8
+};
+// G is 1-based (G[1..21] used); section values 1-based (V[1..14]).
+void SectionProperties(int shape, double* G, double* sectionValues);
+void BeamLocalAxes();
+void BeamLocalStiffness(int nd2, double* S);
+void CondenseBeamReleases(double* S, int code1, int code2);
+void BeamPressureLoads(int lc, const int* codes, const double* p, double L, const double* T,
+                       double* F);  // codes[2], p[4] = (p1, p2) of slot 1 then slot 2, F[12]
+void BeamStiffness(int nel, int reuse, double* S, int nd2, double* R, int shape);
+void BeamStresses(int nel, double* S, int nd2, double* R, int lc, int shape, int* nodeOffsets);
+void BeamGeometricStiffness(double* S, int nd2, int lc);
+
+// ---------------------------------------------------------------------------------------------
+// Plane and axisymmetric element (formulation: 0 plane stress, 1 plane strain, 2 axisymmetric)
+// ---------------------------------------------------------------------------------------------
+void PlaneMaterialMatrix(int nel, int formulation, double theta, int kind, double* D);  // 4 x 4
+int PlaneJacobian(int nel, const double* X, const double* N, const double* DN, int formulation,
+                  int n, double& det, double& radius, double r, double s, double* B);  // B 6 x 16
+void PlaneIncompatibleModes(const double* X, double det, int formulation, double r, double s,
+                            double* B);
+void PlaneThermalStress(const double* D, double* eps0, double* sig0, int lc, int formulation);
+int PlaneStiffness(int nel, int reuse, double* S, int nd2, double* R);
+int PlaneStresses(int nel, double* S, int nd2, double* R, int lc, int* nodeOffsets);
+int PlaneGeometricStiffness(int nel, double* S, int nd2, int lc);
+
+// ---------------------------------------------------------------------------------------------
+// Solid element
+// ---------------------------------------------------------------------------------------------
+void SolidMaterialMatrix(int nel, int kind, double* D);  // 6 x 6
+int SolidJacobian(int nel, const double* X, const double* N, const double* DN, int n,
+                  double& det, double r, double s, double t, double* B);  // B 6 x 33
+void SolidIncompatibleModes(const double* X, double det, double r, double s, double t,
+                            double* B);
+void SolidThermalStress(const double* D, double* eps0, double* sig0, int lc);
+void SolidMaterialAxes(double* T);  // 6 x 6
+int SolidStiffness(int nel, int reuse, double* S, int nd2, double* R);
+int SolidStresses(int nel, double* S, int nd2, double* R, int lc, int* nodeOffsets);
+int SolidGeometricStiffness(int nel, double* S, int nd2, int lc);
+
+// Listing number in the form 0.dddd E+xx right-aligned in w columns (d digits).
+void FormatExponent(char* out, int outSize, int w, int d, double v);
+// Equivalent stress of three normal and three shear components.
+double ElementVonMises(double s1, double s2, double s3, double t1, double t2, double t3);

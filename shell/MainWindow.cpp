@@ -1,0 +1,876 @@
+// Start-up, the main window, the menu-bar routing and the end of the program.
+#include "shell/MainWindow.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/os/os.h"
+#include "shell/DialogStandin.h"
+#include "shell/Dispatcher.h"
+#include "shell/Journal.h"
+#include "shell/Messages.h"
+#include "shell/Pending.h"
+#include "shell/Settings.h"
+#include "shell/StartupLog.h"
+#include "shell/Tables.h"
+#include "shell/Registration.h"
+
+WindowRecord WindowTable[WindowTableSize];
+int CurrentWindowIndex = 0;
+ui::WindowId MainWindow = 0;
+char WindowClassName[64];
+uint32_t WindowStyle = 0;
+char ProgramFolder[ProgramFolderSize];
+char CommandLineArgument[ProgramFolderSize];
+ScreenLayoutRecord ScreenLayout;
+int ToolBarButtonCount = 0;
+
+int ExitFlag = 0;
+int AnimationBusy = 0;
+int ActiveBcCommand = 0;
+int CheckedUnitMenuId = 702;
+int CoordinateViewerNearCursor = 0;
+int ListRelayoutSkip = 0;
+
+ProcessEndHandler ProcessEndHook = nullptr;
+
+namespace {
+
+int ProcessEnded = 0;
+std::string RecordFilePath;   // the record file named at start (written when the process ends)
+
+const uint32_t MainFrameStyle = ui::StyleFrame | ui::StyleCaption | ui::StyleSizing |
+                                ui::StyleMinimiseBox | ui::StyleVisible | ui::StyleMaximised;
+
+// Tool-bar buttons in order; command id 0 is a separator.
+struct ToolButton {
+  int CommandId;
+  int Image;
+};
+const ToolButton ToolButtons[] = {
+    {100, 0},  {101, 1},  {105, 2},  {108, 3},  {0, 0},    {201, 4},  {311, 5},  {313, 6},
+    {314, 7},  {0, 0},    {316, 8},  {317, 9},  {318, 10}, {0, 0},    {729, 11}, {730, 12},
+    {0, 0},    {724, 13}, {725, 14}, {722, 15}, {723, 16}, {0, 0},    {718, 18}, {719, 19},
+    {720, 24}, {721, 28}, {0, 0},    {714, 17}, {715, 27}, {716, 26}, {717, 25}, {0, 0},
+    {616, 20}, {626, 21}, {636, 22}, {660, 23}, {706, 31},
+};
+constexpr int ToolButtonEntries = static_cast<int>(sizeof ToolButtons / sizeof ToolButtons[0]);
+static_assert(ToolButtonEntries == 37, "30 buttons and 7 separators");
+
+// Tip texts per language variant, in the order of this command-id list.
+const int TipIds[] = {100, 101, 105, 108, 201, 311, 313, 314, 316, 317, 318,
+                      729, 730, 724, 725, 722, 723, 718, 719, 720, 721, 714,
+                      715, 716, 717, 616, 626, 636, 660, 706, 200};
+constexpr int TipCount = static_cast<int>(sizeof TipIds / sizeof TipIds[0]);
+const char* const TipTexts[2][TipCount] = {
+    {"Open new project", "Open existing project", "Save current project", "Print screen",
+     "Clear screen", "Plot wireframe", "Plot elements", "Plot shaded elements",
+     "Plot constraints", "Plot loads", "Plot thermal boundary conditions", "Enlarge", "Reduce",
+     "Left", "Right", "Up", "Down", "X Rotate", "Y Rotate", "Z Rotate",
+     "Change Rotating Direction", "Isometric view", "Top view", "Front view", "Side view",
+     "Von Mises stress contour plot", "Frequency mode shape contour plot",
+     "Buckling mode shape contour plot", "Temperature contour plot", "Table of Lessons", "Undo"},
+    {"Open new project", "Open existing project", "Save current project", "Print screen",
+     "Clear screen", "Plot wireframe", "Plot elements", "Plot shaded elements",
+     "Plot constraints", "Plot loads", "Plot thermal boundary conditions", "Enlarge", "Reduce",
+     "Left", "Right", "Up", "Down", "Rotate X", "Rotate Y", "Rotate Z", "Rotating Direction",
+     "Isometric view", "Top view", "Front view", "Side view", "Von Mises stress contour plot",
+     "Frequency mode shape contour plot", "Buckling mode shape contour plot",
+     "Temperature contour plot", "On Line Help", "Undo"},
+};
+
+const char* const UnitSystemNames[6] = {"American Standard", "Metric Units",
+                                        "International Units", "CM Standard", "MM Standard",
+                                        "User Defined Units"};
+
+int MainWindowWidth() {
+  if (!MainWindow) return 0;
+  return ui::WindowPlace(MainWindow).width;
+}
+
+void RelayoutMessageList() {
+  ui::Rect r = ui::WindowPlace(MainWindow);
+  ui::PlaceControl(MainWindow, MessageListBox, 0, r.height - (2 * ScreenLayout.MessageListHeight + 4),
+                   r.width - 6, ScreenLayout.MessageListHeight);
+}
+
+// WM_CREATE of the main window.
+int CreateMainWindow(ui::WindowId window) {
+  MainWindow = window;
+  std::snprintf(ProjectDialogFolder, sizeof ProjectDialogFolder, "%s", ProgramFolder);
+  LogStartupStep("status bar");
+  CreateStatusBar(window);
+  ComputeScreenLayout();
+  LogStartupStep("model tables");
+  AllocModelTables();
+  LogStartupStep("display files");
+  InitDisplayFiles();
+  CreateLogicalPalette();
+  LogStartupStep("session journal");
+  OpenSessionJournal();
+  SetOperationMode(1);
+  LogStartupStep("message list");
+  const ScreenLayoutRecord& s = ScreenLayout;
+  ui::ControlSpec list;
+  list.kind = ui::ControlList;
+  list.id = MessageListBox;
+  list.x = 0;
+  list.y = s.CaptionHeight - s.MessageListHeight + s.GraphicsHeight - 6;
+  list.width = s.GraphicsWidth - 6;
+  list.height = s.MessageListHeight;
+  list.flags = ui::ControlScrollBar;
+  ui::AddControl(window, list);
+  return 0;
+}
+
+void StoreMouse(const ui::Event& e, int kind) {
+  MouseState.X = e.x;
+  MouseState.Y = e.y;
+  MouseState.Kind = kind;
+}
+
+void StoreKey(int key) {
+  MouseState.PendingChar = key & 0xff;
+  MouseState.KeyFlag = 1;
+}
+
+// The menu-bar commands, in the order the main window takes them.
+int OnCommand(int id) {
+  if (AnimationBusy == 1) {
+    os::SleepMillis(10);
+    return 1;
+  }
+  if (SketchMode == 1) return SketchCommandFilter(id);
+  if (ActiveBcCommand > 0) Pause(100);
+  return RouteMenuCommand(id);
+}
+
+int PanelProc(const ui::Event& e, int level) {
+  switch (e.kind) {
+    case ui::EventChar:
+      if (e.key == 27) {
+        int a = ui::ShowMessageBox(MainWindow, "Escape", "Do you want to escape the program?",
+                                   ui::BoxYesNo, ui::IconQuestion);
+        StoreKey(e.key);
+        if (a == ui::AnswerYes) ShutdownProgram();
+        return 1;
+      }
+      StoreKey(e.key);
+      return 1;
+    case ui::EventButtonDown:
+      if (e.button == ui::ButtonRight) return 1;   // swallowed
+      if (e.button == ui::ButtonLeft) MenuPanelClick(e.x, e.y, 4, level);
+      return 1;
+    case ui::EventMouseMove:
+      MenuPanelClick(e.x, e.y, 6, level);
+      return 1;
+    case ui::EventCommand:
+      if ((level == 2 || level == 3) && e.param1 != 0) ui::SetWindowVisible(e.window, 1, 0);
+      return 0;
+    case ui::EventProgram:
+      if ((level == 2 && e.id == 3001) || (level == 3 && e.id == 3002)) {
+        ui::SetWindowVisible(e.window, 1, 0);
+        return 1;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// Handlers the main window itself carries.
+int HelpSearch(int) {
+  std::string help = os::JoinPath(ProgramFolder, "Help/QZHelp.hlp");
+  if (!os::FileExists(help) || !os::OpenWithViewer(help))
+    ui::ShowMessageBox(MainWindow, WindowClassName, "Unable to activate help", ui::BoxOk,
+                       ui::IconStop);
+  return 1;
+}
+
+int HelpOnHelp(int) {
+  ui::ShowMessageBox(MainWindow, WindowClassName, "Unable to activate help", ui::BoxOk,
+                     ui::IconStop);
+  return 1;
+}
+
+int UnitSystemCommand(int id) {
+  if (CurveCount > 0) return ShowUnitSystem();
+  ui::MenuId bar = ui::WindowMenu(MainWindow);
+  if (bar) {
+    ui::SetMenuCheck(bar, CheckedUnitMenuId, ui::ById, 0);
+    ui::SetMenuCheck(bar, id, ui::ById, 1);
+  }
+  CheckedUnitMenuId = id;
+  return UnitSystemMenu(id);
+}
+
+int ScreenReset(int) {
+  ListRelayoutSkip = 2;
+  ResetScreenLayout();
+  RecreateToolBar(MainWindow, 1);
+  LayoutMenuPanels();
+  RedrawView();
+  return 1;
+}
+
+int BackgroundCommand(int id) { return SetBackgroundColour(id); }
+
+int CoordinateViewerToggle(int) {
+  CoordinateViewerNearCursor = !CoordinateViewerNearCursor;
+  PrintMessage(CoordinateViewerNearCursor ? "The coordinate is near the cursor"
+                                          : "The coordinate is on the bottom left corner.");
+  return 1;
+}
+
+// Handlers of the main window that survive a reset of the bindings.
+int IsOwnHandler(const char* name) {
+  static const char* const own[] = {"HelpSearch", "HelpOnHelp", "UnitSystemCommand",
+                                    "ScreenReset", "SetBackgroundColour",
+                                    "CoordinateViewerToggle"};
+  for (const char* o : own)
+    if (std::strcmp(o, name) == 0) return 1;
+  return 0;
+}
+
+int ShellScriptHook(const char* line) {
+  if (std::strncmp(line, "command ", 8) == 0) {
+    RunCommand(line + 8);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+MenuRoute MenuRouteTable[] = {
+    {100, 105, "FileMenu", nullptr},
+    {107, 113, "FileMenu", nullptr},
+    {2000, 2008, "FileMenu", nullptr},
+    {40034, 40034, "FileMenu", nullptr},
+    {201, 208, "EditMenu", nullptr},
+    {213, 218, "EditMenu", nullptr},
+    {219, 219, "ToggleProcessMenu", nullptr},
+    {300, 301, "DisplayMenu", nullptr},
+    {311, 343, "DisplayMenu", nullptr},
+    {345, 347, "DisplayMenu", nullptr},
+    {401, 416, "ListMenu", nullptr},
+    {419, 419, "ListResultsCommand", nullptr},
+    {421, 421, "OpenHelpFile", nullptr},
+    {422, 422, "HelpSearch", HelpSearch},
+    {423, 423, "HelpOnHelp", HelpOnHelp},
+    {425, 453, "ShowLesson", nullptr},
+    {470, 470, "OpenLessonsTable", nullptr},
+    {706, 706, "OpenLessonsTable", nullptr},
+    {471, 471, "SupportHelpCommand", nullptr},
+    {500, 500, "AnalysisStatusReport", nullptr},
+    {501, 501, "StaticAnalysisDialog", nullptr},
+    {502, 502, "NonlinearAnalysisDialog", nullptr},
+    {503, 503, "FrequencyAnalysisDialog", nullptr},
+    {504, 504, "BucklingAnalysisDialog", nullptr},
+    {505, 505, "DynamicAnalysisDialog", nullptr},
+    {506, 506, "DynaStressDialog", nullptr},
+    {507, 507, "SpectrumAnalysisDialog", nullptr},
+    {508, 508, "ThermalAnalysisDialog", nullptr},
+    {509, 509, "SeepageAnalysisDialog", nullptr},
+    {510, 510, "ElectricAnalysisDialog", nullptr},
+    {600, 607, "DisplayResultsCommand", nullptr},
+    {610, 626, "DisplayResultsCommand", nullptr},
+    {630, 636, "DisplayResultsCommand", nullptr},
+    {640, 655, "DisplayResultsCommand", nullptr},
+    {664, 664, "DisplayResultsCommand", nullptr},
+    {660, 663, "FieldResultsCommand", nullptr},
+    {680, 680, "AutoPlaneStressDialog", nullptr},
+    {681, 681, "AutoPlaneStrainDialog", nullptr},
+    {682, 682, "AutoAxisymmetricDialog", nullptr},
+    {683, 683, "AutoShellDialog", nullptr},
+    {684, 684, "AutoSolidDialog", nullptr},
+    {686, 686, "AutoTrussMenu", nullptr},
+    {688, 688, "SaveAutoParameters", nullptr},
+    {689, 689, "OpenAutoParameters", nullptr},
+    {690, 690, "CancelAutoMeshMenu", nullptr},
+    {691, 691, "AutoStatusReport", nullptr},
+    {696, 696, "AutoBeamMenu", nullptr},
+    {697, 697, "AutoAiscBeamMenu", nullptr},
+    {698, 698, "AutoPlane2DDialog", nullptr},
+    {699, 699, "AutoShellSolidDialog", nullptr},
+    {700, 703, "UnitSystemCommand", UnitSystemCommand},
+    {801, 802, "UnitSystemCommand", UnitSystemCommand},
+    {704, 704, "SetSketchGrid", nullptr},
+    {705, 705, "ScreenReset", ScreenReset},
+    {710, 710, "ToggleToolBar", nullptr},
+    {711, 711, "ToggleStatusBar", nullptr},
+    {713, 725, "ViewMenu", nullptr},
+    {729, 730, "ViewMenu", nullptr},
+    {4004, 4006, "ViewMenu", nullptr},
+    {40052, 40052, "ViewMenu", nullptr},
+    {726, 728, "SetBackgroundColour", BackgroundCommand},
+    {731, 735, "ShadingColourMenu", nullptr},
+    {736, 743, "ForegroundColourMenu", nullptr},
+    {750, 757, "ElementColourMenu", nullptr},
+    {758, 758, "CoordinateViewerMenu", nullptr},
+    {800, 800, "CoordinateViewerToggle", CoordinateViewerToggle},
+    {40063, 40063, "LargerBcSymbols", nullptr},
+};
+const int MenuRouteCount = static_cast<int>(sizeof MenuRouteTable / sizeof MenuRouteTable[0]);
+
+int BindMenuHandler(const char* handlerName, MenuHandler handler) {
+  if (!handlerName) return 0;
+  int n = 0;
+  for (auto& r : MenuRouteTable) {
+    if (std::strcmp(r.HandlerName, handlerName) == 0) {
+      r.Handler = handler;
+      ++n;
+    }
+  }
+  return n;
+}
+
+void ResetMenuHandlers() {
+  for (auto& r : MenuRouteTable)
+    if (!IsOwnHandler(r.HandlerName)) r.Handler = nullptr;
+}
+
+const char* MenuHandlerName(int id) {
+  for (const auto& r : MenuRouteTable)
+    if (id >= r.First && id <= r.Last) return r.HandlerName;
+  return "";
+}
+
+int RouteMenuCommand(int id) {
+  for (const auto& r : MenuRouteTable) {
+    if (id < r.First || id > r.Last) continue;
+    if (!r.Handler) {
+      // The command's area has not landed: say so instead of pretending.
+      ShowMessage(249);
+      return 0;
+    }
+    return r.Handler(id);
+  }
+  return 1;   // ids no handler takes (the edit accelerators 95 to 99) do nothing
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void EndProcess(int code) {
+  if (ProcessEnded) return;
+  ProcessEnded = 1;
+  if (ProcessEndHook) {
+    ProcessEndHook(code);
+    return;
+  }
+  if (!RecordFilePath.empty()) ui::WriteRecordFile(RecordFilePath);
+  CloseLogFiles();
+  CloseSessionJournal();
+  std::fflush(nullptr);
+  // The layer's windows are being torn down around us; the process ends here.
+  std::_Exit(code);
+}
+
+std::string ProgramFolderPath() {
+  if (ProgramFolder[0]) return ProgramFolder;
+  return os::CurrentFolder();
+}
+
+int LocateProgramFolder() {
+  // The installed program's folder: where this executable lies, unless the build or the
+  // installation names another one.
+  std::string folder = os::GetEnv("QEL_PROGRAM_FOLDER");
+  if (folder.empty()) folder = os::ProgramFolder();
+  if (folder.empty() || folder.size() >= ProgramFolderSize || !os::FolderExists(folder)) {
+    ui::ShowMessageBox(0, "OPEN Executable File", "Executable File is not found.", ui::BoxOk,
+                       ui::IconInfo);
+    return 0;
+  }
+  std::memcpy(ProgramFolder, folder.c_str(), folder.size() + 1);
+  os::SetCurrentFolder(folder);
+  return 1;
+}
+
+int WriteCmdlineFile() {
+  std::size_t n = std::strlen(CommandLineArgument);
+  int result = 1;
+  if (n >= 5) {
+    std::string name(CommandLineArgument, n - 4);
+    FILE* f = std::fopen(os::JoinPath(os::CurrentFolder(), "cmdlineFile").c_str(), "w");
+    if (f) {
+      std::fprintf(f, "%s\n", name.c_str());
+      std::fclose(f);
+    } else {
+      result = 0;
+    }
+  }
+  CommandLineArgument[0] = '\0';
+  return result;
+}
+
+int CreateAppWindow(int x, int y, int width, int height, int border, int tag, const char* title) {
+  int index = -1;
+  if (!WindowTable[0].InUse) {
+    index = 0;
+  } else {
+    for (int i = 1; i < WindowTableSize; ++i)
+      if (!WindowTable[i].InUse) {
+        index = i;
+        break;
+      }
+  }
+  if (index < 0) return -1;
+  WindowRecord& r = WindowTable[index];
+  std::memset(&r, 0, sizeof r);
+  r.InUse = 1;
+  r.X = x;
+  r.Y = y;
+  r.Width = width;
+  r.Height = height;
+  r.Tag = tag;
+  r.Border = border;
+  std::snprintf(r.Title, sizeof r.Title, "%s", title ? title : "");
+  r.InnerX = x + border;
+  r.InnerY = y + border + (r.Title[0] ? ScreenLayout.CaptionHeight : 0);
+
+  ui::WindowSpec spec;
+  spec.kind = WindowClassName;
+  spec.title = r.Title;
+  spec.x = x;
+  spec.y = y;
+  spec.width = width;
+  spec.height = height;
+  spec.parent = index == 0 ? 0 : MainWindow;
+  spec.style = static_cast<int>(WindowStyle);
+  if (std::strcmp(WindowClassName, "Graphics") == 0) {
+    spec.handler = MainWndProc;
+    spec.menu = "MAIN";
+  } else if (std::strcmp(WindowClassName, "MenuApps0") == 0) {
+    spec.handler = MenuAppsWndProc;
+  } else if (std::strcmp(WindowClassName, "MenuApps1") == 0) {
+    spec.handler = MenuApps1WndProc;
+  } else if (std::strcmp(WindowClassName, "MenuApps2") == 0) {
+    spec.handler = MenuApps2WndProc;
+  } else if (std::strcmp(WindowClassName, "MenuApps3") == 0) {
+    spec.handler = MenuApps3WndProc;
+  } else if (std::strcmp(WindowClassName, "MenuApps4") == 0) {
+    spec.handler = MenuApps4WndProc;
+  }
+  r.Handle = ui::OpenWindow(spec);
+  if (!r.Handle) {
+    r.InUse = 0;
+    return -1;
+  }
+  return index;
+}
+
+int MoveAppWindow(int index, int x, int y, int width, int height) {
+  if (index < 0 || index >= WindowTableSize) return 0;
+  WindowRecord& r = WindowTable[index];
+  r.Width = width;
+  r.Height = height;
+  r.InnerX = x + r.Border;
+  r.InnerY = y + r.Border + (r.Title[0] ? ScreenLayout.CaptionHeight : 0);
+  return 1;
+}
+
+int CurrentWindow() { return CurrentWindowIndex; }
+
+int ComputeScreenLayout() {
+  ui::ScreenMetrics m = ui::GetScreenMetrics();
+  ScreenLayoutRecord& s = ScreenLayout;
+  s.WorkAreaLeft = m.workLeft;
+  s.WorkAreaTop = m.workTop;
+  s.WorkAreaWidth = m.workWidth;
+  s.WorkAreaHeight = m.workHeight;
+  s.FrameWidth = m.frameWidth;
+  s.CaptionHeight = m.captionHeight;
+  s.MinTrackWidth = m.minTrackWidth;
+  s.CharHeight = m.charHeight;
+  s.CharWidth = m.charWidth;
+  s.PanelWidth = 15 * s.CharWidth;
+  if (s.PanelWidth < s.MinTrackWidth - 2 * s.FrameWidth) s.PanelWidth = s.MinTrackWidth - s.FrameWidth;
+  s.GraphicsWidth = s.WorkAreaWidth - 2 * s.FrameWidth - s.PanelWidth;
+  s.LineHeight = s.CharHeight + s.CharHeight / 4;
+  s.MessageListHeight = 2 * s.FrameWidth + 3 * s.LineHeight;
+  s.GraphicsHeight = (s.WorkAreaHeight - s.CaptionHeight - s.FrameWidth) - s.MessageListHeight -
+                     s.LineHeight;
+  return 1;
+}
+
+int ResetScreenLayout() {
+  ComputeScreenLayout();
+  const ScreenLayoutRecord& s = ScreenLayout;
+  if (!MainWindow) return 1;
+  ui::PlaceWindow(MainWindow, s.WorkAreaLeft, s.WorkAreaTop, s.GraphicsWidth + 3,
+                  s.MessageListHeight + 2 * s.CaptionHeight + s.GraphicsHeight);
+  RelayoutMessageList();
+  return 1;
+}
+
+const char* ToolTipText(int commandId) {
+  if (commandId == UnitComboBox) return "Set Unit System";
+  const int v = CurrentVariant();
+  for (int i = 0; i < TipCount; ++i)
+    if (TipIds[i] == commandId) return TipTexts[v][i];
+  return "Invalid Button Index";
+}
+
+int CreateToolBar(ui::WindowId window) {
+  const int wide = MainWindowWidth() >= 750;
+  ToolBarButtonCount = wide ? 37 : 36;
+  ui::ToolButtonSpec specs[ToolButtonEntries];
+  for (int i = 0; i < ToolBarButtonCount; ++i) {
+    specs[i].commandId = ToolButtons[i].CommandId;
+    specs[i].image = ToolButtons[i].Image;
+    specs[i].tip = ToolButtons[i].CommandId ? ToolTipText(ToolButtons[i].CommandId) : "";
+  }
+  ui::SetToolBar(window, specs, ToolBarButtonCount, nullptr, 16, 15);
+  ui::Rect first = ui::ToolButtonPlace(window, 0);
+  ui::ControlSpec combo;
+  combo.kind = ui::ControlCombo;
+  combo.id = UnitComboBox;
+  combo.x = wide ? 750 : 628;
+  combo.y = first.y;
+  combo.width = 130;
+  combo.height = 140;
+  combo.flags = ui::ControlOnToolBar;
+  ui::RemoveControl(window, UnitComboBox);
+  ui::AddControl(window, combo);
+  ui::SetToolTip(window, UnitComboBox, "Set Unit System");
+  FillUnitComboBox();
+  return 1;
+}
+
+int RecreateToolBar(ui::WindowId window, int) {
+  CreateToolBar(window);
+  int w = 0, h = 0;
+  ui::ClientSize(window, &w, &h);
+  ui::Event e;
+  e.kind = ui::EventSize;
+  e.window = window;
+  e.width = w;
+  e.height = h;
+  ui::PostEvent(e);
+  return 1;
+}
+
+int CreateStatusBar(ui::WindowId window) {
+  ui::SetStatusBar(window, 1);
+  ui::SetStatusText(window, 0, "Ready");
+  return 1;
+}
+
+int EnableMenuPanels() {
+  MenuPanelState = 0;
+  return 1;
+}
+
+int DisableMenuPanels() {
+  MenuPanelState = 100;
+  return 1;
+}
+
+int DeleteGdiTable() { return DeletePenTable(); }
+
+int SetFlagBits(int32_t* word, int32_t bits) {
+  if (word) *word |= bits;
+  return 1;
+}
+
+int ClearFlagBits(int32_t* word, int32_t bits) {
+  if (word) *word &= ~bits;
+  return 1;
+}
+
+namespace {
+
+void ReleaseEverything() {
+  CloseTraceFiles();
+  FreeModelTables();
+  FreeBcRecords();
+  FreeMeshTables();
+}
+
+}  // namespace
+
+int ExitWithoutSave() {
+  SaveSessionJournal();
+  ReleaseEverything();
+  ExitFlag = 1;
+  if (MainWindow) ui::DisposeWindow(MainWindow);
+  EndProcess(0);
+  return 1;
+}
+
+int ShutdownProgram() {
+  ExitFlag = -1;
+  if (InputFileMode == 2) FreeQelLoadTable();
+  int answer = AskSaveOnExit();
+  if (ExitFlag == 1) return 1;   // the program has ended without a save
+  if (answer) SaveSessionJournal();
+  if (!answer) {
+    CancelFlag = 0;
+    ExitFlag = 0;
+    return 0;
+  }
+  ReleaseEverything();
+  ExitFlag = 1;
+  if (MainWindow) ui::DisposeWindow(MainWindow);
+  EndProcess(0);
+  return 1;
+}
+
+int CloseProjectReset() {
+  SaveSessionJournal();
+  FreeModelTables();
+  FreeNodeElementTables();
+  FreeBcStore();
+  AllocModelTables();
+  AllocNodeElementTables();
+  ExecClear();
+  ProjectName[0] = '\0';
+  char title[64];
+  GetProductTitle(title, sizeof title);
+  SetMainWindowTitle(title);
+  ResetAutoModelling();
+  UserViewFlag = 0;
+  CoordinateViewerNearCursor = 0;
+  AnalysisType = 65535;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int MainWndProc(const ui::Event& e) {
+  switch (e.kind) {
+    case ui::EventCreate:
+      return CreateMainWindow(e.window) == 0;
+    case ui::EventClose:
+      ShutdownProgram();
+      return 1;   // cancelled: the window stays
+    case ui::EventDestroy:
+      if (ExitFlag == 1) {
+        DeleteBackBuffer();
+        ExitProcessHelpNotice();
+      }
+      return 1;
+    case ui::EventMove:
+    case ui::EventSize:
+      if (e.window != MainWindow) return 0;
+      MoveAppWindow(CurrentWindowIndex, ScreenLayout.WorkAreaLeft, ScreenLayout.WorkAreaTop,
+                    ScreenLayout.GraphicsWidth, ScreenLayout.CaptionHeight + ScreenLayout.GraphicsHeight);
+      if (ListRelayoutSkip > 0) {
+        --ListRelayoutSkip;
+      } else {
+        PaintFromBackBuffer();
+        RelayoutMessageList();
+      }
+      return 1;
+    case ui::EventPaint:
+      PaintFromBackBuffer();
+      return 1;
+    case ui::EventChar:
+      if (e.key == 27) {
+        int a = ui::ShowMessageBox(MainWindow, "Escape", "Do you want to exit the program?",
+                                   ui::BoxYesNo, ui::IconQuestion);
+        StoreKey(e.key);
+        if (a == ui::AnswerYes) ShutdownProgram();
+        return 1;
+      }
+      StoreKey(e.key);
+      return 1;
+    case ui::EventCommand:
+      if (e.source == ui::CommandFromControl) {
+        if (AnimationBusy == 1) return 1;
+        if (e.id == UnitComboBox && CurveCount == 0) WriteUnitSystemLine();
+        ShowUnitSystemName();
+        PaintFromBackBuffer();
+        return 1;
+      }
+      OnCommand(e.id);
+      return 1;
+    case ui::EventMenuOpen:
+    case ui::EventMenuHighlight:
+      MenuSelectHelp(e.id);
+      return 1;
+    case ui::EventMouseMove:
+      StoreMouse(e, 0);
+      return 1;
+    case ui::EventButtonDown:
+      if (e.button == ui::ButtonLeft) StoreMouse(e, 1);
+      if (e.button == ui::ButtonRight) {
+        StoreMouse(e, 3);
+        CancelFlag = 1;
+      }
+      return 1;
+    case ui::EventDoubleClick:
+      PickState = -2;
+      return 1;
+    case ui::EventCaptureLost:
+      CancelFlag = 1;
+      PickState = -2;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int MenuAppsWndProc(const ui::Event& e) { return PanelProc(e, 1); }
+int MenuApps1WndProc(const ui::Event& e) { return PanelProc(e, 2); }
+int MenuApps2WndProc(const ui::Event& e) { return PanelProc(e, 3); }
+int MenuApps3WndProc(const ui::Event& e) { return PanelProc(e, 4); }
+int MenuApps4WndProc(const ui::Event& e) { return PanelProc(e, 5); }
+
+// ---------------------------------------------------------------------------------------------
+
+int AddMessageListLine(const char* text) {
+  if (!MainWindow) return 0;
+  ui::InsertItem(MainWindow, MessageListBox, 0, text);
+  return 1;
+}
+
+int SetStatusBarText(const char* text) {
+  if (!MainWindow) return 0;
+  ui::SetStatusText(MainWindow, 0, text);
+  return 1;
+}
+
+int MoveMainWindowTo(const ScreenRect& r) {
+  if (!MainWindow) return 0;
+  ui::PlaceWindow(MainWindow, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  return 1;
+}
+
+int MainWindowRect(ScreenRect* r) {
+  ui::Rect p = ui::WindowPlace(MainWindow);
+  *r = ScreenRect{p.x, p.y, p.x + p.width, p.y + p.height};
+  return 1;
+}
+
+int SetMainWindowTitle(const char* title) {
+  if (!MainWindow) return 0;
+  ui::SetWindowTitle(MainWindow, title);
+  return 1;
+}
+
+int SetMainMenu(const char* menuName) {
+  if (!MainWindow) return 0;
+  DefineMainMenus();
+  ui::MenuId menu = ui::FindMenu(menuName);
+  ui::SetWindowMenu(MainWindow, menu);
+  ui::RedrawMenuBar(MainWindow);
+  return menu != 0;
+}
+
+int FillUnitComboBox() {
+  if (!MainWindow || !ui::HasControl(MainWindow, UnitComboBox)) return 0;
+  ui::ClearItems(MainWindow, UnitComboBox);
+  for (const char* n : UnitSystemNames) ui::AddItem(MainWindow, UnitComboBox, n);
+  if (UnitSystem >= 0 && UnitSystem < 6) ui::SetSelection(MainWindow, UnitComboBox, UnitSystem);
+  return 1;
+}
+
+int SetBackgroundMenuChecks(int item) {
+  ui::MenuId bar = MainWindow ? ui::WindowMenu(MainWindow) : 0;
+  if (!bar) return 0;
+  static const int ids[3] = {726, 727, 728};
+  for (int i = 0; i < 3; ++i) ui::SetMenuCheck(bar, ids[i], ui::ById, item == i + 1);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int StartProgram(const char* commandLine) {
+  ResetStartupLog();
+  ProcessEnded = 0;
+  ExitFlag = 0;
+  LogStartupStep("program folder");
+  LocateProgramFolder();
+  InitFixedDataFolder();
+  std::snprintf(CommandLineArgument, sizeof CommandLineArgument, "%s", commandLine ? commandLine : "");
+  LogStartupStep("cmdlineFile");
+  WriteCmdlineFile();
+  LogStartupStep("window class Graphics");
+  DefineMainMenus();
+  std::memset(WindowTable, 0, sizeof WindowTable);
+  std::snprintf(WindowClassName, sizeof WindowClassName, "%s", "Graphics");
+  WindowStyle = MainFrameStyle;
+  LogStartupStep("main window");
+  int index = CreateAppWindow(0, 0, 0, 0, 1, 0, "Analyzer");
+  if (index < 0) return 0;
+  CurrentWindowIndex = index;
+  MainWindow = WindowTable[index].Handle;
+  ui::SetCurrentGraphicsWindow(MainWindow);
+  LogStartupStep("window classes MenuApps0-MenuApps4");
+  LogStartupStep("settings DEVICE");
+  ReadDeviceFile();
+  LogStartupStep("screen layout");
+  ComputeScreenLayout();
+  ReadRecentLists();
+  LogStartupStep("tool bar");
+  CreateToolBar(MainWindow);
+  LogStartupStep("node and element tables");
+  if (!StartupAllocate()) {
+    // The tables leave the reporting to us; the maker's support number is not ours to give.
+    ui::ShowMessageBox(MainWindow, "Memory Error", "The memory is WRONG. Please call Kestrom",
+                       ui::BoxOk, ui::IconStop);
+    return 0;
+  }
+  LogStartupStep("back buffer");
+  CreateBackBuffer();
+  RegisterProgramActions();
+  LogStartupStep("command-line project");
+  int named = StartupProject();
+  LogStartupStep("PROCESS panel");
+  OpenProcessMenu();
+  PrintMessage("Welcome To QZ Analyzer!");
+  LogStartupStep("welcome message");
+  if (!named) {
+    LogStartupStep("welcome dialog");
+    WelcomeDialog();
+  }
+  static const ui::AcceleratorSpec keys[] = {
+      {ui::KeyF1, 0, 421},
+      {'Z', ui::ModCtrl, 99},        {ui::KeyBackspace, ui::ModAlt, 99},
+      {'X', ui::ModCtrl, 97},        {ui::KeyDelete, ui::ModShift, 97},
+      {'C', ui::ModCtrl, 96},        {ui::KeyInsert, ui::ModCtrl, 96},
+      {'V', ui::ModCtrl, 95},        {ui::KeyInsert, ui::ModShift, 95},
+      {ui::KeyDelete, 0, 98},
+  };
+  ui::DefineAccelerators("text", keys, static_cast<int>(sizeof keys / sizeof keys[0]));
+  ui::UseAccelerators(MainWindow, "text");
+  ui::SetScriptHook(ShellScriptHook);
+  LogStartupStep("message loop");
+  return 1;
+}
+
+int RunMessageLoop() {
+  for (;;) {
+    int r = ui::PumpEvents(ui::PumpWait);
+    if (r == ui::PumpQuit || r == ui::PumpNoInput) break;
+  }
+  return ui::QuitCode();
+}
+
+int WinMain(int argc, char** argv) {
+  ui::StartOptions options;
+  std::string error;
+  if (!ui::ParseUiOptions(argc, argv, options, &error)) {
+    std::fprintf(stderr, "Qel: %s\n", error.c_str());
+    return 2;
+  }
+  if (!ui::StartUi(options, &error)) {
+    std::fprintf(stderr, "Qel: %s\n", error.c_str());
+    return 2;
+  }
+  RecordFilePath = options.recordPath;
+  const char* project = argc > 1 ? argv[1] : "";
+  if (!StartProgram(project)) {
+    ui::StopUi();
+    return 0;
+  }
+  int code = RunMessageLoop();
+  CloseSessionJournal();
+  CloseLogFiles();
+  ui::StopUi();
+  return code;
+}
