@@ -1,8 +1,11 @@
-// Stand-ins for the services of other areas that the result store uses (see ResultServices.h).
+// The services of other areas that the result store uses (see ResultServices.h).
 #include "results/ResultServices.h"
 
 #include <cstdio>
 #include <cstring>
+
+#include "platform/ui/ui.h"
+#include "shell/shell.h"
 
 ResultStandinRecord ResultStandin;
 ResultNoticeRecord ResultNotices[ResultNoticeCapacity];
@@ -36,7 +39,6 @@ int CaseFlag(const uint8_t* table, int loadCase)
 void ResetResultStandins()
 {
     std::memset(&ResultStandin, 0, sizeof ResultStandin);
-    ResultStandin.PromptUnitIndex = -1;
     std::memset(ResultNotices, 0, sizeof ResultNotices);
     ResultNoticeCount = 0;
 }
@@ -44,13 +46,14 @@ void ResetResultStandins()
 int ResultMessage(int number)
 {
     NextNotice(NoticeMessage)->Number = number;
+    ShowMessage(number);
     return 1;
 }
 
 int ResultPrint(const char* text)
 {
     std::snprintf(NextNotice(NoticePrint)->Text, ResultNoticeTextSize, "%s", text ? text : "");
-    return 1;
+    return PrintMessage(text ? text : "");
 }
 
 int ResultInfoBox(const char* caption, const char* text)
@@ -58,10 +61,11 @@ int ResultInfoBox(const char* caption, const char* text)
     ResultNoticeRecord* n = NextNotice(NoticeBox);
     std::snprintf(n->Caption, sizeof n->Caption, "%s", caption ? caption : "");
     std::snprintf(n->Text, ResultNoticeTextSize, "%s", text ? text : "");
+    ui::ShowMessageBox(MainWindow, n->Caption, text ? text : "", ui::BoxOk, ui::IconInfo);
     return 1;
 }
 
-const char* ResultProjectName() { return ResultStandin.ProjectName; }
+const char* ResultProjectName() { return ProjectName; }
 int ResultVfdFlag() { return ResultStandin.VfdFlag; }
 int ResultFemapLinkMode() { return ResultStandin.FemapLinkMode; }
 
@@ -73,8 +77,8 @@ int ResultFemapNodeDefined(int32_t node)
 }
 
 int ResultDxfMeshModel() { return ResultStandin.DxfMeshModel; }
-int ResultInputFileMode() { return ResultStandin.InputFileMode; }
-int ResultAnalysisType() { return ResultStandin.AnalysisType; }
+int ResultInputFileMode() { return InputFileMode; }
+int ResultAnalysisType() { return AnalysisType; }
 int ResultDynamicStressStep() { return ResultStandin.DynamicStressStep; }
 int ResultQelLoadCaseUsed(int loadCase) { return CaseFlag(ResultStandin.QelLoadCases, loadCase); }
 
@@ -91,6 +95,6 @@ int ResultInitialConditionCount() { return ResultStandin.InitialConditionCount; 
 
 int ResultSetPromptUnit(int unit)
 {
-    ResultStandin.PromptUnitIndex = unit;
+    PromptUnitIndex = unit;
     return 1;
 }

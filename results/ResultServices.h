@@ -1,12 +1,11 @@
 // What the result store needs of other areas (the shell, the analysis set-up, loads, data
-// exchange), each behind one narrow function. Until those areas land, ResultServices.cpp
-// answers them from the stand-in record below and keeps a log of what was shown; the
-// integration points each function at the real service (named in its comment).
+// exchange), each behind one narrow function. The shell's messages, project name, analysis
+// words and prompt unit are the real ones; services of areas that have not landed answer from
+// the stand-in record below until the integration points them at the real service (named in
+// each comment). Every text shown is also kept in a short log.
 #pragma once
 
 #include <cstdint>
-
-inline constexpr int ResultProjectNameSize = 200;
 
 // Shown texts: numbered messages, printed lines and message boxes.
 // ShowMessage(n) of the shell.
@@ -46,23 +45,19 @@ int ResultSetPromptUnit(int unit);
 inline constexpr int ResultStandinCaseSlots = 52; // [1..51]: 1-based load cases
 
 struct ResultStandinRecord {
-    char ProjectName[ResultProjectNameSize];
     int VfdFlag;
     int FemapLinkMode;
     const uint8_t* FemapNodeDefined; // one byte per node, nullptr: none defined
     int32_t FemapNodeDefinedCount;
     int DxfMeshModel;
-    int InputFileMode;
-    int AnalysisType;
     int DynamicStressStep;
     int InitialConditionCount;
-    int PromptUnitIndex;
     uint8_t QelLoadCases[ResultStandinCaseSlots];
     uint8_t BcLoadCases[ResultStandinCaseSlots];
 };
 extern ResultStandinRecord ResultStandin;
 
-// What the stand-ins showed, oldest first (the headless backend's record replaces it).
+// What the result display showed, oldest first (also in the message list and the ui record).
 inline constexpr int ResultNoticeCapacity = 64;
 inline constexpr int ResultNoticeTextSize = 160;
 enum ResultNoticeKind : int { NoticeMessage = 1, NoticePrint = 2, NoticeBox = 3 };

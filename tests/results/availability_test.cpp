@@ -111,13 +111,13 @@ TEST_F(AvailabilityTest, LoadCaseQuestions)
     ResultSource = 0;
 
     // A project opened from its analysis input file answers from its load table.
-    ResultStandin.InputFileMode = 2;
+    InputFileMode = 2;
     ResultStandin.QelLoadCases[2] = 1;
     ResultStandin.QelLoadCases[4] = 1;
     ASSERT_EQ(HasLoadCaseResult(1, 1, &has), 1);
     EXPECT_EQ(has, 1);
     EXPECT_EQ(CountLoadCaseResults(1), 4);
-    ResultStandin.AnalysisType = 4;
+    AnalysisType = 4;
     EXPECT_EQ(CountLoadCaseResults(1), 2);
 }
 
@@ -137,7 +137,7 @@ TEST_F(AvailabilityTest, CollectLoadCasesWithSpectrum)
     EXPECT_EQ(list[1], 3);
     EXPECT_EQ(list[2], 51);
 
-    ResultStandin.InputFileMode = 2;
+    InputFileMode = 2;
     ASSERT_EQ(CollectLoadCases(list, &count), 1);
     EXPECT_EQ(list[0], 1);
 }
@@ -149,7 +149,7 @@ TEST_F(AvailabilityTest, FileNamesIgnoreLetterCase)
     char path[512];
     ASSERT_EQ(ResultFilePath("DIS", path, sizeof path), 1);
     EXPECT_EQ(std::string(path), (Folder / "TRUSS.dis").string());
-    ResultStandin.ProjectName[0] = '\0';
+    ProjectName[0] = '\0';
     EXPECT_EQ(ResultFilePath("DIS", path, sizeof path), 0);
     EXPECT_EQ(LoadResult(ResultKindDisplacement), 0);
 }
@@ -160,7 +160,7 @@ TEST_F(AvailabilityTest, UnknownKindsAndReleases)
     EXPECT_EQ(ResultKind, 9);
     EXPECT_EQ(ReleaseResult(), 1);
     EXPECT_EQ(LoadResult(ResultKindStress), 0); // the stress reader is not built yet
-    EXPECT_EQ(ResultStandin.PromptUnitIndex, 4);
+    EXPECT_EQ(PromptUnitIndex, 4);
     EXPECT_TRUE(Released());
     // A release with no block frees nothing.
     const int frees = ResultBlockFrees;

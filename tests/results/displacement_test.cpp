@@ -32,7 +32,7 @@ TEST_F(DisplacementTest, StaticCaseReadsBackWithMagnitudeAndStrainEnergy)
     }
     EXPECT_EQ(ResultArrays[7], nullptr); // 7 slots only
     EXPECT_EQ(LastText(NoticePrint), "The total strain energy  =  7.25");
-    EXPECT_EQ(ResultStandin.PromptUnitIndex, 0);
+    EXPECT_EQ(PromptUnitIndex, 0);
     EXPECT_EQ(LastResultRequest.Kind, ResultKindDisplacement);
 }
 
@@ -89,8 +89,21 @@ TEST_F(DisplacementTest, MissingCaseShowsTheBoxAndReleases)
     ASSERT_EQ(CountNotices(NoticeBox), 1);
     EXPECT_STREQ(ResultNotices[ResultNoticeCount - 1].Caption, "ERROR message");
     EXPECT_EQ(LastText(NoticeBox), "The load case 3 doesn't exist!");
+    EXPECT_GE(ui::FindRecord("The load case 3 doesn't exist!"), 0); // the real box was shown
     EXPECT_EQ(ResultKind, ResultKindDisplacement); // names the request even when it failed
     EXPECT_TRUE(Released());
+}
+
+TEST_F(DisplacementTest, MessagesReachTheMessageList)
+{
+    ASSERT_EQ(StoreTextLine("M 277 1 \"No Results, please check Stiffness in output file.\""), 1);
+    std::vector<double> zero(18, 0.0);
+    CaseFileImage(3, {{1, 1.0, zero}}).Save(PathOf("DIS"));
+    EXPECT_EQ(LoadResult(ResultKindDisplacement), 0);
+    ASSERT_GE(MessageListCount(), 2);
+    EXPECT_STREQ(MessageListLine(0), "No Results, please check Stiffness in output file.");
+    EXPECT_STREQ(MessageListLine(1), "The total strain energy  =  1");
+    ResetMessageTables();
 }
 
 TEST_F(DisplacementTest, MissingFileIsSilent)
@@ -118,7 +131,7 @@ TEST_F(DisplacementTest, TruncatedFilesAreRefusedAndReleased)
     for (const Cut& c : cuts) {
         img.Save(PathOf("DIS"), c.size);
         ResetResultStandins();
-        std::snprintf(ResultStandin.ProjectName, sizeof ResultStandin.ProjectName, "%s/Truss",
+        std::snprintf(ProjectName, sizeof ProjectName, "%s/Truss",
                       Folder.string().c_str());
         SetSingleLoadCase(c.loadCase);
         EXPECT_EQ(LoadResult(ResultKindDisplacement), 0) << c.why;
@@ -140,7 +153,7 @@ TEST_F(DisplacementTest, NodeCountMustFitTheModel)
 
     CaseFileImage(2, {{1, 1.0, NodeValues(2, 1.0)}}).Save(PathOf("DIS"));
     ResetResultStandins();
-    std::snprintf(ResultStandin.ProjectName, sizeof ResultStandin.ProjectName, "%s/Truss", Folder.string().c_str());
+    std::snprintf(ProjectName, sizeof ProjectName, "%s/Truss", Folder.string().c_str());
     EXPECT_EQ(LoadResult(ResultKindDisplacement), 0); // fewer, and node 3 is not deleted
     EXPECT_TRUE(MessageShown(277));
     EXPECT_TRUE(Released());

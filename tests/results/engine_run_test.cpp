@@ -90,7 +90,7 @@ TEST_F(EngineRunTest, TwoBarTrussDisplacementsReadBack)
     std::fclose(out);
     ASSERT_EQ(status, 0) << capture;
 
-    std::snprintf(ResultStandin.ProjectName, sizeof ResultStandin.ProjectName, "%s", project.c_str());
+    std::snprintf(ProjectName, sizeof ProjectName, "%s", project.c_str());
     SetNodes(3);
     const double L = std::sqrt(a * a + h * h), s = h / L;
     const double force = -P * L / (2 * E * A * s * s), thermal = -alpha * T * L / s;

@@ -37,7 +37,7 @@ TEST_F(ModeTest, FrequencyModeShapeByEquationNumbers)
     EXPECT_FLOAT_EQ(ResultArrays[6][2], static_cast<float>(std::hypot(107.0, 108.0)));
     EXPECT_FLOAT_EQ(ModeValue, static_cast<float>(6.2831853 * 5));
     EXPECT_EQ(LastText(NoticePrint), "The natural frequency of mode 2  = 5  Hz ");
-    EXPECT_EQ(ResultStandin.PromptUnitIndex, -1);
+    EXPECT_EQ(PromptUnitIndex, -1);
 
     // Only NROOT modes are modes, whatever NC holds.
     CurrentResultStep = 2;
@@ -137,7 +137,7 @@ TEST_F(DynamicTest, StepDisplacementVelocityAcceleration)
     CurrentResultStep = 1;
     ResultComponent = 4;
     ASSERT_EQ(LoadResult(ResultKindDynamic), 1);
-    EXPECT_EQ(ResultStandin.PromptUnitIndex, 8);
+    EXPECT_EQ(PromptUnitIndex, 8);
     // Node 2: equations 1, 2, 3 for the translations.
     EXPECT_FLOAT_EQ(ResultArrays[0][1], 20.0f);
     EXPECT_FLOAT_EQ(ResultArrays[4][1], 201.0f);

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "results/results.h"
-#include "shell/Tables.h"
+#include "platform/ui/ui.h"
+#include "shell/shell.h"
 
 namespace rt {
 
@@ -149,10 +150,15 @@ protected:
         MaxNodes = 100;
         MaxElements = 50;
         ASSERT_EQ(AllocNodeElementTables(), 1);
+        ui::ResetUi();
+        ResetMessageList();
         ResetResultStandins();
         ResetResultStore();
         ResultAllocFailAt = -1;
-        std::snprintf(ResultStandin.ProjectName, sizeof ResultStandin.ProjectName, "%s/Truss",
+        InputFileMode = 0;
+        AnalysisType = 0;
+        PromptUnitIndex = -1;
+        std::snprintf(ProjectName, sizeof ProjectName, "%s/Truss",
                       Folder.string().c_str());
         SetNodes(3);
     }
@@ -160,7 +166,11 @@ protected:
     {
         ResetResultStore();
         ResetResultStandins();
+        ProjectName[0] = '\0';
+        InputFileMode = 0;
+        AnalysisType = 0;
         FreeNodeElementTables();
+        ui::ResetUi();
         std::filesystem::remove_all(Folder);
     }
     void SetNodes(int32_t n)
