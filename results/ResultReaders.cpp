@@ -271,13 +271,21 @@ int64_t DynamicVectorPosition(const DynamicFile& df, int step, int part)
     return df.FirstStep + 8 * df.Neq * (3 * static_cast<int64_t>(step) + part);
 }
 
+// 1 when the file holds the step; otherwise the box, 0. Checked before anything is allocated,
+// so a header with a wild equation count never sizes a buffer.
+int DynamicStepHeld(const DynamicFile& df, int step)
+{
+    if (step >= 0 && step < df.Steps)
+        return 1;
+    MissingItemBox("The time step %d doesn't exist!", step);
+    return 0;
+}
+
 // Reads the equation table and one vector of a step; 0 refused (reported).
 int ReadDynamicVectors(DynamicFile* df, int step, int parts, int32_t* table, double* vectors)
 {
-    if (step < 0 || step >= df->Steps) {
-        MissingItemBox("The time step %d doesn't exist!", step);
+    if (!DynamicStepHeld(*df, step))
         return 0;
-    }
     if (!ReadEquationTable(&df->File, 41, df->Nodes, df->Neq, table) ||
         !ReadResultBytes(&df->File, DynamicVectorPosition(*df, step, 0), vectors, 8 * df->Neq * parts)) {
         ResultMessage(MessageNoResults);
@@ -460,6 +468,12 @@ int ReadFrequencyMode()
         MissingItemBox("The mode %d doesn't exist!", mode);
         return 0;
     }
+    const int64_t vectorAt = ef.Header.Word[9] + 8 * static_cast<int64_t>(mode) * ef.Neq;
+    if (vectorAt > ef.File.Size - 8 * ef.Neq) {
+        CloseResultFile(&ef.File);
+        ResultMessage(MessageNoResults);
+        return 0;
+    }
     auto table = Scratch<int32_t>(6 * static_cast<int64_t>(NodeCount));
     auto vector = Scratch<double>(ef.Neq);
     double frequency = 0.0;
@@ -470,8 +484,7 @@ int ReadFrequencyMode()
     const int ok = ReadResultBytes(&ef.File, 41 + 8 * static_cast<int64_t>(mode), &frequency, 8) &&
                    ReadEquationTable(&ef.File, 41 + 8 * static_cast<int64_t>(ef.Header.Word[4]), ef.Nodes, ef.Neq,
                                      table.get()) &&
-                   ReadResultBytes(&ef.File, ef.Header.Word[9] + 8 * static_cast<int64_t>(mode) * ef.Neq,
-                                   vector.get(), 8 * ef.Neq);
+                   ReadResultBytes(&ef.File, vectorAt, vector.get(), 8 * ef.Neq);
     CloseResultFile(&ef.File);
     if (!ok) {
         ReleaseModeResult();
@@ -581,6 +594,10 @@ int ReadDynamic()
     auto df = std::make_unique<DynamicFile>();
     if (OpenDynamicFile(df.get()) != OpenReady)
         return 0;
+    if (!DynamicStepHeld(*df, CurrentResultStep)) {
+        CloseResultFile(&df->File);
+        return 0;
+    }
     auto table = Scratch<int32_t>(6 * static_cast<int64_t>(NodeCount));
     auto vectors = Scratch<double>(3 * df->Neq);
     if (!table || !vectors || !AllocResultBlock(ResultKindDynamic, 9, NodeCount)) {
@@ -609,6 +626,10 @@ int ReadDynamicStepDisplacement()
     auto df = std::make_unique<DynamicFile>();
     if (OpenDynamicFile(df.get()) != OpenReady)
         return 0;
+    if (!DynamicStepHeld(*df, CurrentResultStep)) {
+        CloseResultFile(&df->File);
+        return 0;
+    }
     auto table = Scratch<int32_t>(6 * static_cast<int64_t>(NodeCount));
     auto vector = Scratch<double>(df->Neq);
     const int ok = table && vector && ReadDynamicVectors(df.get(), CurrentResultStep, 1, table.get(), vector.get());
@@ -632,6 +653,10 @@ int ReadDynamicFrames()
         ResultMessage(MessageNoDynamicResult);
     if (opened != OpenReady)
         return 0;
+    if (!DynamicStepHeld(*df, CurrentResultStep)) {
+        CloseResultFile(&df->File);
+        return 0;
+    }
     auto table = Scratch<int32_t>(6 * static_cast<int64_t>(NodeCount));
     auto vector = Scratch<double>(df->Neq);
     if (!table || !vector || !AllocResultBlock(ResultKindDynamic, 3, NodeCount)) {

@@ -84,6 +84,15 @@ TEST_F(ModeTest, BadEigenFilesAreRefused)
     EigenImage(4, 8, 1, {1.0}, std::vector<int32_t>(24, 0), {Vector(8, 1.0)}).Save(PathOf("EIG"));
     EXPECT_EQ(LoadResult(ResultKindMode), 0); // another model's file
     EXPECT_TRUE(Released());
+
+    // A wild equation count in a small file sizes no buffer: refused before allocating.
+    BlockImage wild = EigenImage(3, 8, 1, {1.0}, ThreeNodeEquations(), {Vector(8, 1.0)});
+    wild.Int(9, 0x40000000);
+    wild.Save(PathOf("EIG"));
+    const int allocations = ResultBlockAllocations;
+    EXPECT_EQ(LoadResult(ResultKindMode), 0);
+    EXPECT_EQ(ResultBlockAllocations, allocations);
+    EXPECT_TRUE(Released());
 }
 
 TEST_F(ModeTest, BucklingCaseAndFactors)
@@ -154,6 +163,16 @@ TEST_F(DynamicTest, StepDisplacementVelocityAcceleration)
     CurrentResultStep = 2;
     EXPECT_EQ(LoadResult(ResultKindDynamic), 0);
     EXPECT_EQ(LastText(NoticeBox), "The time step 3 doesn't exist!");
+    EXPECT_TRUE(Released());
+
+    // A wild equation count: no step fits the file.
+    BlockImage wild = DynamicImage(3, 8, 1, 1, ThreeNodeEquations(), {}, {std::vector<double>(24, 1.0)});
+    wild.Int(21, 0x40000000);
+    wild.Save(PathOf("DYS"));
+    CurrentResultStep = 0;
+    const int allocations = ResultBlockAllocations;
+    EXPECT_EQ(LoadResult(ResultKindDynamic), 0);
+    EXPECT_EQ(ResultBlockAllocations, allocations);
     EXPECT_TRUE(Released());
 
     int presence = 0;
