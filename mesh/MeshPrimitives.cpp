@@ -279,8 +279,10 @@ int LoopNodes(int* out, int loop)
         // A curve that meets neither end is left out.
     }
     // Read cyclically: the nodes put in front follow the tail, farthest from the head first.
+    // When the tail has run into the nodes put in front, the meeting node is kept once.
     for (auto it = front.rbegin(); it != front.rend(); ++it)
-        chain.push_back(*it);
+        if (!(it == front.rbegin() && *it == chain.back()))
+            chain.push_back(*it);
     int count = int(chain.size());
     if (count > 1 && chain.back() == chain.front())
         --count; // the closing node is the head itself
@@ -378,9 +380,11 @@ int FaceNodes(int* out, int e, int face)
             return 0;
         for (int k = 0; k < 4; ++k)
             out[k] = r.Nodes[BrickFaceTable[face][k]];
-        // A collapsed face: the duplicate gives way to the fourth corner.
+        // A collapsed face keeps its three distinct corners in their running order (so its
+        // orientation): the duplicate gives way to the fourth corner.
         if (out[0] == out[1]) {
-            out[1] = out[3];
+            out[1] = out[2];
+            out[2] = out[3];
             return 3;
         }
         if (out[0] == out[2]) {
@@ -453,9 +457,16 @@ int FaceNormal(float* out, int e, int face)
         int c[4];
         for (int k = 0; k < 4; ++k)
             c[k] = r.Nodes[BrickFaceTable[face][k]];
+        // Three distinct corners in the face's running order, so a collapsed face keeps
+        // its outward normal.
         const int a = c[0];
-        const int b = c[1] == a ? c[3] : c[1];
-        const int d = (c[2] == a || c[2] == b) ? c[3] : c[2];
+        int b = c[1], d = c[2];
+        if (b == a) {
+            b = c[2];
+            d = c[3];
+        } else if (d == a || d == b) {
+            d = c[3];
+        }
         FltPlaneNormal(out, NodePoint(a), NodePoint(b), NodePoint(d));
         return 0;
     }
