@@ -407,10 +407,20 @@ int ConvertElementsToQuadratic(int surface)
             mids[k] = found.MidNode;
         }
         // The element changes only once all its mid-side nodes exist.
-        for (int k = 0; k < corners; ++k)
-            r.Nodes[corners + k] = mids[k];
-        r.NodeCount = uint8_t(2 * corners);
+        WriteMidNodes(e, mids);
     }
+    return 1;
+}
+
+int WriteMidNodes(int e, const int* mids)
+{
+    ElementRecord& r = ElementTable[e];
+    const int corners = r.NodeCount;
+    if (corners != 3 && corners != 4)
+        return 0;
+    for (int k = 0; k < corners; ++k)
+        r.Nodes[corners + k] = mids[k];
+    r.NodeCount = uint8_t(2 * corners);
     return 1;
 }
 

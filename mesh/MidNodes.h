@@ -54,6 +54,9 @@ int RegisterCurveEdges(int curve);
 int ReduceCurvesToCorners(int surface);
 int ConvertElementsToQuadratic(int surface);
 int RestoreCurveNodeLists(int surface);
+// Stores the edges' mid-side nodes after the corners of a three- or four-node element (edge
+// order of TriEdgeTable or QuadEdgeTable) and doubles its node count. 0 for other elements.
+int WriteMidNodes(int e, const int* mids);
 
 // Puts mid-side nodes on one curve: 1 done (also for a curve that has them already), 0 for a
 // deleted curve or a refusal, the curve then as it was.

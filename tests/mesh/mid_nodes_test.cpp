@@ -198,8 +198,15 @@ TEST_F(MidNodes, EdgeTableGrowsForInteriorEdgesAndReportsAFullArena)
     EXPECT_GT(MidNodeEdgeTable.Capacity, 8);
     EXPECT_EQ(MidNodeEdgeTable.Count, 4 + 19 + 2); // the curves' edges and the open edges
     EXPECT_EQ(RestoreCurveNodeLists(s), 1);
-    for (int e = first; e < ElementCount; ++e)
-        EXPECT_EQ(ElementTable[e].NodeCount, 6);
+    for (int e = first; e < ElementCount; ++e) {
+        const ElementRecord& r = ElementTable[e];
+        ASSERT_EQ(r.NodeCount, 6);
+        for (int k = 0; k < 3; ++k) // (c0, c1, c2, m01, m12, m20)
+            for (int d = 0; d < 3; ++d)
+                EXPECT_NEAR(P(r.Nodes[3 + k])[d],
+                            (P(r.Nodes[TriEdgeTable[k][0]])[d] + P(r.Nodes[TriEdgeTable[k][1]])[d]) / 2,
+                            1e-5);
+    }
 
     // The same with no arena left above the table: 508, and the elements stay linear.
     ResetMidNodeTables();
