@@ -75,7 +75,7 @@ extern int AnalysisType;
 extern int UserViewFlag;
 int FreeBcRecords();
 int FreeBcStore();
-int FreeMeshTables();
+int FreeMeshTables();         // mesh/CurveMesh.cpp
 int FreeQelLoadTable();
 int ResetAutoModelling();
 int Pause(int milliseconds);
