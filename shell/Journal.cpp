@@ -13,6 +13,7 @@
 #include "shell/Messages.h"
 #include "shell/Pending.h"
 #include "shell/Settings.h"
+#include "geometry/History.h"
 
 FILE* SessionJournal = nullptr;
 
@@ -156,10 +157,11 @@ int ReplaySessionFile(FILE* file) {
     if (line[n - 1] == '\n') line[--n] = '\0';
     if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
     if (std::strncmp(line, "@SEC", 4) == 0) {
-      if (ReadSectionBlock(file) == -1) return 0;
+      // A refused block stops the replay: what follows would build on a wrong history.
+      if (!ReadSectionBlock(file)) return 0;
       RegenerateGeometry();
     } else if (std::strncmp(line, "@OPE", 4) == 0) {
-      ReadOperatorBlock(file);
+      if (!ReadOperatorBlock(file)) return 0;
       RegenerateGeometry();
     } else {
       PrintMessage(line);

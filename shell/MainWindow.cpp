@@ -16,6 +16,7 @@
 #include "shell/Settings.h"
 #include "shell/StartupLog.h"
 #include "shell/Tables.h"
+#include "shell/Registration.h"
 
 WindowRecord WindowTable[WindowTableSize];
 int CurrentWindowIndex = 0;
@@ -816,6 +817,7 @@ int StartProgram(const char* commandLine) {
   }
   LogStartupStep("back buffer");
   CreateBackBuffer();
+  RegisterProgramActions();
   LogStartupStep("command-line project");
   int named = StartupProject();
   LogStartupStep("PROCESS panel");

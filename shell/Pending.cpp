@@ -145,9 +145,6 @@ int DefineMainMenus() {
   return 1;
 }
 
-int ReadSectionBlock(FILE*) { return -1; }
-int ReadOperatorBlock(FILE*) { return 0; }
-int RegenerateGeometry() { return 1; }
 
 int SketchMode = 0;
 int PickState = 0;

@@ -64,9 +64,6 @@ int WriteUnitSystemLine();
 int DefineMainMenus();
 
 // --- Geometry history --------------------------------------------------------------------
-int ReadSectionBlock(FILE* file);    // -1 refused
-int ReadOperatorBlock(FILE* file);
-int RegenerateGeometry();
 
 // --- Sketch ------------------------------------------------------------------------------
 extern int SketchMode;

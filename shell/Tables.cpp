@@ -1,6 +1,8 @@
 // Model tables: storage, allocation and reset, the work arena and the list pool.
 #include "shell/Tables.h"
 
+#include "geometry/History.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -545,12 +547,12 @@ int TablesClearProjectName()
 
 int TablesInitHistory()
 {
-    return 1; // return InitHistory();
+    return InitHistory();
 }
 
 int TablesFreeHistory()
 {
-    return 1; // free the two section pools of the history block; their counts 0
+    return FreeHistory();
 }
 
 int TablesAllocBcStore()

@@ -11,3 +11,4 @@
 #include "shell/Settings.h"
 #include "shell/StartupLog.h"
 #include "shell/Tables.h"
+#include "shell/Registration.h"

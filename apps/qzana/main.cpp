@@ -1,7 +1,4 @@
 // Entry point of qzana, the analysis engine.
-#include <cstdio>
+#include "engine/engine.h"
 
-int main(int, char**) {
-  std::printf("qzana: the analysis engine is not built yet.\n");
-  return 0;
-}
+int main(int argc, char** argv) { return QzanaMain(argc, argv); }

@@ -1,0 +1,757 @@
+// Engine program frame: the sizing file and the work array, the numbered files with their
+// text, direct-access and block-file layers, the hand-off file readers, the end of every run
+// and the program entry.
+#include "engine/fmain.h"
+#include "engine/Qz.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <thread>
+
+#include "engine/Input.h"
+#include "engine/Window.h"
+#include "platform/os/os.h"
+#include "platform/ui/ui.h"
+
+ProblemSizesRecord ProblemSizes;
+WorkArrayPartitionRecord WorkArrayPartition;
+EngineUnitRecord EngineUnits[MaxEngineUnit + 1];
+std::string EngineFolder = ".";
+AnalysisDriverFunction AnalysisDriverEntry = InputOnlyAnalysisDriver;
+
+// ---- names and paths ------------------------------------------------------------------
+
+std::string EnginePath(const char* name) { return os::JoinPath(EngineFolder, name); }
+
+std::string ExistingEnginePath(const char* name) {
+  return os::FindFileNoCase(EngineFolder, name);
+}
+
+int EngineFileExists(const char* name) { return os::FileExists(ExistingEnginePath(name)); }
+
+int DeleteEngineFile(const char* name) {
+  // Every spelling of the name goes, so a later look-up cannot find a stale file.
+  for (int guard = 0; guard < 8; ++guard) {
+    std::string path = ExistingEnginePath(name);
+    if (!os::FileExists(path)) return 1;
+    if (!os::RemoveFile(path)) return 0;
+  }
+  return 0;
+}
+
+int MakeEngineFileName(char* out, int size, const char* extension) {
+  int n = std::snprintf(out, static_cast<size_t>(size), "%s%s", EngineBaseName, extension);
+  return n > 0 && n < size ? 1 : 0;
+}
+
+// ---- units ----------------------------------------------------------------------------
+
+namespace {
+
+int ValidUnit(int unit) { return unit >= 1 && unit <= MaxEngineUnit; }
+
+int RegisterUnit(int unit, std::FILE* f, const char* name, int kind, int recordLength) {
+  EngineUnitRecord& u = EngineUnits[unit];
+  u.File = f;
+  std::snprintf(u.Name, sizeof u.Name, "%s", name);
+  u.Kind = kind;
+  u.Open = 1;
+  u.RecordLength = recordLength;
+  u.Line1End = -1;
+  u.Written = 0;
+  return 1;
+}
+
+int NameFits(const char* name) { return name && std::strlen(name) <= 40 && name[0] != '\0'; }
+
+}  // namespace
+
+int UnitIsOpen(int unit) { return ValidUnit(unit) && EngineUnits[unit].Open && EngineUnits[unit].File; }
+
+std::FILE* UnitFile(int unit) { return UnitIsOpen(unit) ? EngineUnits[unit].File : nullptr; }
+
+void CloseUnit(int unit) {
+  if (!ValidUnit(unit)) return;
+  EngineUnitRecord& u = EngineUnits[unit];
+  if (u.File) std::fclose(u.File);
+  u.File = nullptr;
+  u.Open = 0;
+  u.Kind = UnitClosed;
+}
+
+void CloseAndDeleteUnit(int unit) {
+  if (!UnitIsOpen(unit)) return;
+  char name[41];
+  std::snprintf(name, sizeof name, "%s", EngineUnits[unit].Name);
+  CloseUnit(unit);
+  DeleteEngineFile(name);
+}
+
+void CloseAllUnits() {
+  for (int u = 1; u <= MaxEngineUnit; ++u) CloseUnit(u);
+}
+
+int OpenTextUnit(int unit, const char* name, int mode) {
+  if (!ValidUnit(unit) || !NameFits(name)) return 0;
+  CloseUnit(unit);
+  std::FILE* f = nullptr;
+  if (mode == TextExisting) {
+    f = std::fopen(ExistingEnginePath(name).c_str(), "r");
+  } else if (mode == TextUpdate) {
+    f = std::fopen(ExistingEnginePath(name).c_str(), "r+");
+  } else {
+    DeleteEngineFile(name);
+    f = std::fopen(EnginePath(name).c_str(), "w");
+  }
+  if (!f) return 0;
+  return RegisterUnit(unit, f, name, UnitText, 0);
+}
+
+int OpenDirectUnit(int unit, const char* name, int recordLength) {
+  if (!ValidUnit(unit) || !NameFits(name) || recordLength < 1) return 0;
+  CloseUnit(unit);
+  DeleteEngineFile(name);
+  std::FILE* f = std::fopen(EnginePath(name).c_str(), "w+b");
+  if (!f) return 0;
+  return RegisterUnit(unit, f, name, UnitDirect, recordLength);
+}
+
+int WriteRecord(int unit, int64_t record, const void* data, int64_t bytes) {
+  if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitDirect || record < 1 || bytes < 0 ||
+      bytes > EngineUnits[unit].RecordLength)
+    return 0;
+  std::FILE* f = EngineUnits[unit].File;
+  if (fseeko(f, static_cast<off_t>((record - 1) * EngineUnits[unit].RecordLength), SEEK_SET) != 0)
+    return 0;
+  if (std::fwrite(data, 1, static_cast<size_t>(bytes), f) != static_cast<size_t>(bytes)) return 0;
+  return 1;
+}
+
+int ReadRecord(int unit, int64_t record, void* data, int64_t bytes) {
+  if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitDirect || record < 1 || bytes < 0 ||
+      bytes > EngineUnits[unit].RecordLength)
+    return 0;
+  std::FILE* f = EngineUnits[unit].File;
+  std::fflush(f);
+  if (fseeko(f, static_cast<off_t>((record - 1) * EngineUnits[unit].RecordLength), SEEK_SET) != 0)
+    return 0;
+  size_t got = std::fread(data, 1, static_cast<size_t>(bytes), f);
+  if (got < static_cast<size_t>(bytes))
+    std::memset(static_cast<char*>(data) + got, 0, static_cast<size_t>(bytes) - got);
+  return got == static_cast<size_t>(bytes) ? 1 : 0;
+}
+
+namespace {
+
+// Positions a text unit for writing: the sizing file's first write cuts it after line 1, as
+// a sequential file written after its first line was read.
+void PrepareTextWrite(EngineUnitRecord& u) {
+  if (u.Line1End >= 0 && !u.Written) {
+    std::fflush(u.File);
+    if (ftruncate(fileno(u.File), static_cast<off_t>(u.Line1End)) != 0) {
+      // Keep going at the end: the message still reaches the file.
+    }
+    fseeko(u.File, 0, SEEK_END);
+    if (u.Line1End > 0) {
+      fseeko(u.File, static_cast<off_t>(u.Line1End - 1), SEEK_SET);
+      int c = std::fgetc(u.File);
+      fseeko(u.File, 0, SEEK_END);
+      if (c != '\n') std::fputc('\n', u.File);
+    }
+  } else {
+    fseeko(u.File, 0, SEEK_END);
+  }
+  u.Written = 1;
+}
+
+}  // namespace
+
+void WriteUnitLine(int unit, const char* text) {
+  if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitText) return;
+  EngineUnitRecord& u = EngineUnits[unit];
+  PrepareTextWrite(u);
+  std::fputs(text ? text : "", u.File);
+  std::fputc('\n', u.File);
+  if (unit == UnitSizing) std::fflush(u.File);
+}
+
+void UnitPrintf(int unit, const char* format, ...) {
+  if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitText) return;
+  EngineUnitRecord& u = EngineUnits[unit];
+  PrepareTextWrite(u);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(u.File, format, args);
+  va_end(args);
+  if (unit == UnitSizing) std::fflush(u.File);
+}
+
+int ReadUnitLine(int unit, char* line, int size) {
+  if (!UnitIsOpen(unit) || size < 2) return 0;
+  EngineUnitRecord& u = EngineUnits[unit];
+  if (!std::fgets(line, size, u.File)) return 0;
+  size_t n = std::strlen(line);
+  int ended = n > 0 && line[n - 1] == '\n';
+  if (!ended) {
+    // Pass over the rest of a long line so the next read starts on the next line.
+    int c;
+    while ((c = std::fgetc(u.File)) != EOF && c != '\n') {
+    }
+  }
+  while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+  if (unit == UnitSizing && u.Line1End < 0) u.Line1End = static_cast<int64_t>(ftello(u.File));
+  return 1;
+}
+
+// ---- block files ----------------------------------------------------------------------
+
+void InitBlockFiles() {
+  for (int u = 11; u <= MaxEngineUnit; ++u) {
+    CloseUnit(u);
+    EngineUnits[u] = EngineUnitRecord{};
+  }
+}
+
+int OpenBlockFile(const char* name, int unit, int& errorFlag) {
+  errorFlag = 1;
+  std::FILE* f = nullptr;
+  if (ValidUnit(unit) && NameFits(name)) {
+    CloseUnit(unit);
+    DeleteEngineFile(name);
+    f = std::fopen(EnginePath(name).c_str(), "w+b");
+  }
+  if (!f) {
+    char text[96];
+    std::snprintf(text, sizeof text, "File %s cannot be opened!", name ? name : "");
+    EngineMessageBox(text, "Info 1: Open File", BoxYesNoCancel);
+    return 0;
+  }
+  RegisterUnit(unit, f, name, UnitBlock, 0);
+  errorFlag = 0;
+  return 1;
+}
+
+void WriteBlock(int unit, const void* data, int64_t position, int64_t bytes) {
+  if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitBlock || position < 0 || bytes <= 0) return;
+  std::FILE* f = EngineUnits[unit].File;
+  if (fseeko(f, static_cast<off_t>(position), SEEK_SET) != 0) return;
+  std::fwrite(data, 1, static_cast<size_t>(bytes), f);
+  std::fflush(f);
+}
+
+void ReadBlock(int unit, void* data, int64_t position, int64_t bytes) {
+  if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitBlock || position < 0 || bytes <= 0) return;
+  std::FILE* f = EngineUnits[unit].File;
+  size_t got = 0;
+  if (fseeko(f, static_cast<off_t>(position), SEEK_SET) == 0)
+    got = std::fread(data, 1, static_cast<size_t>(bytes), f);
+  // Beyond the end of the file reads as zeros, like a part never written.
+  if (got < static_cast<size_t>(bytes))
+    std::memset(static_cast<char*>(data) + got, 0, static_cast<size_t>(bytes) - got);
+  std::clearerr(f);
+}
+
+void CloseBlockFile(int unit) {
+  if (!UnitIsOpen(unit)) return;
+  EngineUnitRecord& u = EngineUnits[unit];
+  std::fclose(u.File);
+  u.File = nullptr;
+  u.Open = 0;
+  u.Kind = UnitClosed;   // the name stays registered
+}
+
+void DeleteBlockFile(const char* name) {
+  if (!name) return;
+  DeleteEngineFile(name);
+  for (int unit = 11; unit <= MaxEngineUnit; ++unit) {
+    EngineUnitRecord& u = EngineUnits[unit];
+    if (std::strcmp(u.Name, name) == 0) {
+      if (u.File) std::fclose(u.File);   // never leave a handle behind
+      u = EngineUnitRecord{};
+    }
+  }
+}
+
+// ---- problem sizes and the work array --------------------------------------------------
+
+int ReadProblemSizes() {
+  ProblemSizesRecord& s = ProblemSizes;
+  s = ProblemSizesRecord{};
+  EngineUnits[UnitSizing].Open = 0;
+  int32_t v[5] = {0, 0, 0, 0, 0};
+  int got = 0;
+  if (EngineFileExists(SizingFileName) && OpenTextUnit(UnitSizing, SizingFileName, TextUpdate)) {
+    char line[512];
+    if (ReadUnitLine(UnitSizing, line, sizeof line)) {
+      // Free format: values separated by blanks or commas.
+      const char* p = line;
+      while (got < 5) {
+        while (*p == ' ' || *p == ',' || *p == '\t') ++p;
+        if (!*p) break;
+        char* end = nullptr;
+        errno = 0;
+        long long x = std::strtoll(p, &end, 10);
+        if (end == p) break;
+        if (errno == ERANGE || x > 2147483647LL || x < -2147483647LL) {
+          got = -1;   // a size that no 32-bit word holds
+          break;
+        }
+        v[got++] = static_cast<int32_t>(x);
+        p = end;
+      }
+    }
+  } else {
+    OpenTextUnit(UnitSizing, SizingFileName, TextNew);
+  }
+  if (got < 0) return 0;
+  s.TotalMemory = got >= 4 ? v[3] : 0;
+  if (got < 5 || v[0] <= 0 || v[1] <= 0 || v[2] <= 0) {
+    s.N = 5000;
+    s.E = 5000;
+    s.Q = 25000;
+    s.Memory = 4;
+  } else {
+    s.N = v[0];
+    s.E = v[1];
+    s.Q = v[2];
+    s.Memory = v[4] <= 4 ? 4 : v[4];
+  }
+  if (s.TotalMemory < 32) s.Memory = 4;
+  if (s.N > MaxEngineCapacity || s.E > MaxEngineCapacity || s.Q > MaxEngineCapacity ||
+      s.Memory > MaxEngineMemoryMB)
+    return 0;
+  s.MXDAS = static_cast<int64_t>(s.Memory) * 262144 +
+            14 * (static_cast<int64_t>(s.N) + s.E + s.Q);
+  return 1;
+}
+
+void ComputeWorkArrayLayout(int64_t words, WorkArrayPartitionRecord& layout) {
+  const int64_t N = ProblemSizes.N, E = ProblemSizes.E, Q = ProblemSizes.Q;
+  const int64_t a = std::max(3 * N, Q);
+  const int64_t b = std::max({4 * N + 10010, 6 * Q + 5001, 21 * N + 10});
+  const int64_t c = std::max<int64_t>(Q, 87361);
+  layout = WorkArrayPartitionRecord{};
+  layout.Words = words;
+  const int64_t size[12] = {0, a + 1, b, 2 * Q, 2 * c, 2 * Q, 6 * N, N, N, 6 * N, 14 * E, 0};
+  layout.First[1] = 1;
+  for (int k = 2; k <= 11; ++k) layout.First[k] = layout.First[k - 1] + size[k - 1];
+  for (int k = 1; k <= 10; ++k) layout.Size[k] = size[k];
+  layout.Size[11] = words - layout.First[11] + 1;
+  ProblemSizes.RenumberingSize = b;
+  ProblemSizes.EigenWorkSize = c;
+  // Truncated toward zero, as the division of a negative count does.
+  ProblemSizes.FreeDoubles = (words - layout.First[11] - 200) / 2;
+}
+
+void PointWorkAreas(int32_t* block, WorkArrayPartitionRecord& layout) {
+  static const int isDouble[12] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1};
+  int64_t offset[12] = {};
+  int64_t at = 0;
+  for (int k = 1; k <= 11; ++k) {
+    if (isDouble[k] && (at & 1)) ++at;   // doubles on an 8-byte boundary
+    offset[k] = at;
+    at += layout.Size[k];
+  }
+  layout.Block = block;
+  layout.A1 = block + offset[1];
+  layout.A2 = block + offset[2];
+  layout.A3 = reinterpret_cast<double*>(block + offset[3]);
+  layout.A4 = reinterpret_cast<double*>(block + offset[4]);
+  layout.A5 = reinterpret_cast<double*>(block + offset[5]);
+  layout.A6 = reinterpret_cast<double*>(block + offset[6]);
+  layout.A7 = block + offset[7];
+  layout.A8 = block + offset[8];
+  layout.A9 = block + offset[9];
+  layout.A10 = block + offset[10];
+  layout.A11 = reinterpret_cast<double*>(block + offset[11]);
+  layout.A11Doubles = (layout.Words - offset[11]) / 2;
+  if (layout.A11Doubles < 0) layout.A11Doubles = 0;
+}
+
+int32_t* AllocateWorkArray(int64_t words) {
+  if (words <= 0) return nullptr;
+  // calloc: the pages are zero and cost nothing until the analysis touches them.
+  return static_cast<int32_t*>(std::calloc(static_cast<size_t>(words), sizeof(int32_t)));
+}
+
+void PartitionWorkArray(int32_t* block, int64_t words) {
+  WorkArrayPartitionRecord& w = WorkArrayPartition;
+  ComputeWorkArrayLayout(words, w);
+  if (ProblemSizes.FreeDoubles < 180000) {
+    std::printf(" STOP - NOT ENOUGH MEMORY TO SOLVE THIS PROBLEM \n");
+    char text[96];
+    std::snprintf(text, sizeof text, " STOP - NOT ENOUGH MEMORY, MXDAS = %lld",
+                  static_cast<long long>(ProblemSizes.FreeDoubles));
+    WriteUnitLine(UnitSizing, text);
+    ErrorFlag = 1;
+    ShowStatus(" STOP - NOT ENOUGH MEMORY TO SOLVE THIS PROBLEM ", 11, 8);
+    EndOfRun();
+  }
+  PointWorkAreas(block, w);
+  AnalysisDriverEntry(w);
+  EndOfRun();   // a driver always ends the run itself; this is the safety net
+}
+
+void RunWithWorkArray(int32_t* block, int64_t words) {
+  struct Freer {
+    int32_t* p;
+    ~Freer() {
+      std::free(p);
+      WorkArrayPartition = WorkArrayPartitionRecord{};
+    }
+  } freer{block};
+  PartitionWorkArray(block, words);
+}
+
+void EngineMain() {
+  if (!ReadProblemSizes()) {
+    StopRun(" STOP - Problem sizes in SYS0001.000 exceed the limitation");
+  }
+  int32_t* block = AllocateWorkArray(ProblemSizes.MXDAS);
+  if (!block) {
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  " STOP - NOT ENOUGH MEMORY TO SOLVE THIS PROBLEM (%lld MB cannot be allocated)",
+                  static_cast<long long>(ProblemSizes.MXDAS / 262144));
+    StopRun(text);
+  }
+  RunWithWorkArray(block, ProblemSizes.MXDAS);
+}
+
+// ---- hand-off files ---------------------------------------------------------------------
+
+void ReadDiskSpace(int& a, int& b, int& free) {
+  std::FILE* f = std::fopen(ExistingEnginePath(DiskSpaceFileName).c_str(), "r");
+  int first = 0, second = 0;
+  int got = f ? std::fscanf(f, "%d,%d", &first, &second) : 0;
+  if (f) std::fclose(f);
+  if (!f || got < 1) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Free Disk=(%d %d %d) MB", a, b, free);
+    EngineMessageBox(text, "CHECK DISK SPACE", BoxInformation);
+    return;
+  }
+  a = 1;
+  b = 1;
+  free = first;
+}
+
+namespace {
+
+// Reads one line of at most 199 characters and drops its end. Returns 0 at the end of the
+// file, 2 when the line was longer than 199 characters (the rest is passed over).
+int ReadHandOffLine(std::FILE* f, char* line) {
+  char buf[201];
+  if (!std::fgets(buf, 200, f)) return 0;
+  size_t n = std::strlen(buf);
+  int result = 1;
+  if (n > 0 && buf[n - 1] == '\n') {
+    buf[--n] = '\0';
+  } else if (!std::feof(f)) {
+    result = 2;
+    int c;
+    while ((c = std::fgetc(f)) != EOF && c != '\n') {
+    }
+  }
+  while (n > 0 && buf[n - 1] == '\r') buf[--n] = '\0';
+  std::memcpy(line, buf, n + 1);
+  return result;
+}
+
+}  // namespace
+
+void GetInputLineCount(int& count) {
+  count = 0;
+  std::FILE* f = std::fopen(ExistingEnginePath(HandOffFileName).c_str(), "r");
+  if (!f) {
+    EngineMessageBox("File <aninp> cannot be opened <1>!", "Info 2: Open File", BoxYesNoCancel);
+    // The program ends without an analysis, as when its window is destroyed.
+    ErrorFlag = 1;
+    throw EngineRunCancelled{};
+  }
+  char name[200];
+  int got = ReadHandOffLine(f, name);
+  std::fclose(f);
+  std::FILE* input = nullptr;
+  if (got == 1 && os::IsPlainFileName(name)) input = std::fopen(ExistingEnginePath(name).c_str(), "r");
+  if (!input) {
+    char text[260];
+    std::snprintf(text, sizeof text, "File <%s> cannot open <2>!", got ? name : "");
+    EngineMessageBox(text, "Info 4: Open File", BoxYesNoCancel);
+    return;
+  }
+  char buf[200];
+  while (std::fgets(buf, 200, input)) ++count;
+  std::fclose(input);
+}
+
+// ---- view factors -------------------------------------------------------------------
+
+namespace {
+
+struct FacePairRecord {
+  uint8_t NodeCount;
+  uint8_t Zero[3];
+  int32_t Nodes[4];
+  float Factor;
+};
+static_assert(sizeof(FacePairRecord) == 24, "face-pair record is 24 bytes");
+
+struct ElementFaceIndexRecord {
+  int32_t Start[6];
+  int32_t Count[6];
+};
+static_assert(sizeof(ElementFaceIndexRecord) == 48, "element face index record is 48 bytes");
+
+std::vector<FacePairRecord> FacePairs;
+std::vector<ElementFaceIndexRecord> ElementFaces;
+int FaceTablesLoaded = 0;
+
+int LoadFaceTables(int elementCount) {
+  std::FILE* f = std::fopen(ExistingEnginePath(ViewFactorFileName).c_str(), "rb");
+  if (!f) return 0;
+  int32_t pairs = 0, elements = 0;
+  int ok = std::fread(&pairs, 4, 1, f) == 1 && std::fread(&elements, 4, 1, f) == 1 &&
+           pairs >= 0 && pairs <= 200000 && elements >= 0 && elements <= elementCount;
+  if (ok) {
+    FacePairs.assign(static_cast<size_t>(pairs), FacePairRecord{});
+    ElementFaces.assign(static_cast<size_t>(elementCount), ElementFaceIndexRecord{});
+    ok = (pairs == 0 || std::fread(FacePairs.data(), sizeof(FacePairRecord),
+                                   static_cast<size_t>(pairs), f) == static_cast<size_t>(pairs)) &&
+         (elements == 0 ||
+          std::fread(ElementFaces.data(), sizeof(ElementFaceIndexRecord),
+                     static_cast<size_t>(elements), f) == static_cast<size_t>(elements));
+  }
+  std::fclose(f);
+  if (!ok) {
+    FacePairs.clear();
+    ElementFaces.clear();
+  }
+  return ok;
+}
+
+}  // namespace
+
+void ResetFaceGroupTables() {
+  FacePairs.clear();
+  ElementFaces.clear();
+  FaceTablesLoaded = 0;
+}
+
+void FaceGroupAverage(int record, int item, int& count, const double* values, double* factors,
+                      double* averages) {
+  if (!FaceTablesLoaded) {
+    FaceTablesLoaded = 1;
+    if (!LoadFaceTables(count)) {
+      ShowStatus(" Warning - the view factor file cannot be read", 11, 8);
+      ElementFaces.clear();
+    }
+  }
+  if (record < 1 || record > static_cast<int>(ElementFaces.size()) || item < 1 || item > 6) {
+    count = 0;
+    return;
+  }
+  const ElementFaceIndexRecord& index = ElementFaces[static_cast<size_t>(record - 1)];
+  int32_t start = index.Start[item - 1];
+  int32_t k = index.Count[item - 1];
+  if (start < 0 || k < 0 || static_cast<int64_t>(start) + k > static_cast<int64_t>(FacePairs.size())) {
+    count = 0;
+    return;
+  }
+  for (int32_t j = 0; j < k; ++j) {
+    const FacePairRecord& p = FacePairs[static_cast<size_t>(start + j)];
+    factors[j] = static_cast<double>(p.Factor);
+    double sum = 0.0;
+    int n = p.NodeCount > 4 ? 4 : p.NodeCount;
+    for (int i = 0; i < n; ++i) sum += values[p.Nodes[i]];
+    averages[j] = n > 0 ? sum / n : 0.0;   // a face of no node has no average
+  }
+  count = k;
+}
+
+// ---- end of the run ---------------------------------------------------------------------
+
+static void RenameResultsTo(const std::string& project) {
+  static const char* const extensions[20] = {"QEL", "OUT", "LDS", "DIS", "STR", "NDR", "DYS",
+                                             "PRE", "BUK", "EIG", "HFC", "TEM", "TGD", "EIN",
+                                             "ELC", "SEE", "NLU", "NLS", "VGD", "SGD"};
+  for (const char* ext : extensions) {
+    char source[48];
+    std::snprintf(source, sizeof source, "%s.%s", EngineBaseName, ext);
+    std::string from = ExistingEnginePath(source);
+    if (!os::FileExists(from)) continue;
+    std::string to = project + "." + ext;
+    if (os::CopyFile(from, to)) os::RemoveFile(from);
+  }
+}
+
+namespace {
+
+std::string ProjectNameForResults;
+
+}  // namespace
+
+void RenameResults() { RenameResultsTo(ProjectNameForResults); }
+
+int SaveRestartAndResults() {
+  std::FILE* f = std::fopen(ExistingEnginePath(HandOffFileName).c_str(), "r");
+  if (!f) return 0;
+  char lines[4][200] = {{0}, {0}, {0}, {0}};
+  int status[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) status[i] = ReadHandOffLine(f, lines[i]);
+  std::fclose(f);
+  if (status[2] == 2) {
+    ShowStatus(" Project name exceeds the limit: results stay under qz_ana_z", 11, 8);
+    ErrorFlag = 1;
+    return 0;
+  }
+  std::string project = lines[2];
+  if (project.empty()) {
+    ShowStatus("No project name: results stay under qz_ana_z", 11, 8);
+    return 0;
+  }
+  project = os::NativePath(project);
+  if (project[0] != '/') project = os::JoinPath(EngineFolder, project);
+  int step = std::atoi(lines[3]);
+  char restart[260];
+  int n = std::snprintf(restart, sizeof restart, "%s.T%d", project.c_str(), step);
+  std::string nld = ExistingEnginePath("TMP.NLD");
+  if (n > 0 && n < static_cast<int>(sizeof restart) && os::FileExists(nld)) {
+    if (os::CopyFile(nld, restart)) os::RemoveFile(nld);
+  }
+  ProjectNameForResults = project;
+  RenameResults();
+  return 1;
+}
+
+void EndOfRun() {
+  static const int keep[] = {UnitInput, UnitListing, UnitLoads, UnitNodalStresses,
+                             UnitElementVolumes, UnitSizing};
+  for (int u : keep)
+    if (UnitIsOpen(u) && EngineUnits[u].Kind != UnitBlock) CloseUnit(u);
+  CloseAndDeleteUnit(UnitPressure);
+  CloseAndDeleteUnit(UnitHeatFlux);
+  CloseAndDeleteUnit(UnitCondensed);
+  static const int scratch[] = {UnitStiffness, UnitGeometricStiffness};
+  for (int u : scratch) {
+    if (UnitIsOpen(u)) {
+      char name[41];
+      std::snprintf(name, sizeof name, "%s", EngineUnits[u].Name);
+      CloseBlockFile(u);
+      DeleteBlockFile(name);
+    }
+  }
+  static const int blocks[] = {UnitEigen, UnitBuckling, UnitNodalStresses, UnitDisplacements,
+                               UnitDynamic, UnitNonlinearDisplacements, UnitNonlinearStresses,
+                               UnitNonlinearRestart};
+  for (int u : blocks) CloseBlockFile(u);
+  CloseAllUnits();   // whatever else is still open (field results, gradients)
+  DestroyProgress();
+  FinishAnalysis();
+  throw EngineRunEnd{};
+}
+
+void StopRun(const char* text) {
+  ErrorFlag = 1;
+  ShowStatus(text, 11, 8);
+  WriteUnitLine(UnitListing, text);
+  WriteUnitLine(UnitSizing, text);
+  EndOfRun();
+}
+
+// ---- the worker, the run and the program entry --------------------------------------
+
+namespace {
+
+int WorkerStarted = 0;
+
+void AnalysisThread() {
+  try {
+    if (!ShowProjectName()) {
+      // No sizing file: the program closes at once, without an analysis.
+      ErrorFlag = 1;
+      EngineEvent e;
+      e.Kind = EventFinished;
+      e.Value = 1;
+      PostEngineEvent(e);
+      return;
+    }
+    EngineMain();
+  } catch (const EngineRunEnd&) {
+    return;   // FinishAnalysis has reported the end
+  } catch (const EngineRunCancelled&) {
+  } catch (...) {
+    // An unexpected failure (memory) still ends through the one end of run.
+    ErrorFlag = 1;
+    try {
+      ShowStatus(" STOP - Unexpected error in the analysis", 11, 8);
+      EndOfRun();
+    } catch (const EngineRunEnd&) {
+      return;
+    } catch (...) {
+    }
+  }
+  CloseAllUnits();
+  EngineEvent e;
+  e.Kind = EventFinished;
+  e.Value = 1;
+  PostEngineEvent(e);
+}
+
+}  // namespace
+
+int RunEngine(const EngineRunOptions& options) {
+  EngineFolder = options.Folder.empty() ? std::string(".") : options.Folder;
+  ResetEngineWindow();
+  CloseAllUnits();
+  InitBlockFiles();
+  ResetInputTables();
+  ResetFaceGroupTables();
+  WorkerStarted = 0;
+  // The start message: one worker only.
+  WorkerStarted = 1;
+  int window = !options.Headless && OpenEngineWindow();
+  std::thread worker(AnalysisThread);
+  int status = window ? RunEngineWindowLoop() : RunHeadlessWindowLoop(options.Out, options.Capture);
+  worker.join();
+  CloseAllUnits();
+  return status;
+}
+
+int QzanaMain(int argc, char** argv) {
+  EngineRunOptions options;
+  options.Folder = os::CurrentFolder();
+  int headless = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = 1;
+    } else if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
+      options.Folder = argv[++i];
+    } else {
+      std::fprintf(stderr, "qzana: unknown argument \"%s\"\n", argv[i]);
+      std::fprintf(stderr, "usage: qzana [--headless] [--folder PROGRAM_FOLDER]\n");
+      return 2;
+    }
+  }
+  // The window layer chooses its backend: headless when asked, without a display, or when no
+  // desktop backend is built in. Headless, the status lines go to standard output.
+  ui::StartOptions uiOptions;
+  uiOptions.headless = headless;
+  std::string error;
+  if (!ui::StartUi(uiOptions, &error)) {
+    std::fprintf(stderr, "qzana: %s\n", error.c_str());
+    return 1;
+  }
+  options.Headless = ui::IsHeadless();
+  InstallAnalysisDriver();
+  int status = RunEngine(options);
+  ui::StopUi();
+  return status;
+}

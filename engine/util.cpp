@@ -1,0 +1,136 @@
+// Engine vector and matrix utilities, the listing banner and the listing number fields.
+#include "engine/util.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/fmain.h"
+
+void VonMises(double s1, double s2, double s3, double t1, double t2, double t3, double& result) {
+  result = std::sqrt(3.0 * (t1 * t1 + t2 * t2 + t3 * t3) +
+                     0.5 * ((s3 - s1) * (s3 - s1) + (s1 - s2) * (s1 - s2) + (s2 - s3) * (s2 - s3)));
+}
+
+void ZeroIntegers(int32_t* a, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) a[i] = 0;
+}
+
+void ZeroReals(double* a, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) a[i] = 0.0;
+}
+
+void AddScaledVector(double* y, const double* x, double s, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) y[i] += x[i] * s;
+}
+
+void ScaleVector(const double* x, double* y, double s, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) y[i] = x[i] * s;
+}
+
+void CopyReals(double* destination, const double* source, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) destination[i] = source[i];
+}
+
+void DotProduct(double& result, const double* x, const double* y, int32_t n) {
+  double sum = 0.0;
+  for (int32_t i = 0; i < n; ++i) sum += x[i] * y[i];
+  result = sum;
+}
+
+void DivideVectorsGuarded(double* q, const double* a, const double* b, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (std::fabs(b[i]) > SmallLimit) q[i] = a[i] / b[i];
+}
+
+void MultiplyVectors(double* c, const double* a, const double* b, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) c[i] = a[i] * b[i];
+}
+
+namespace {
+
+// One framed banner line: "C", the text from column 2 (after `lead` blanks), "C" in column 57.
+void BannerLine(int unit, const char* text, int lead) {
+  char line[80];
+  std::memset(line, ' ', sizeof line);
+  line[0] = 'C';
+  int len = static_cast<int>(std::strlen(text));
+  if (lead + len > 55) len = 55 - lead;
+  if (len > 0) std::memcpy(line + 1 + lead, text, static_cast<size_t>(len));
+  line[56] = 'C';
+  line[57] = '\0';
+  UnitPrintf(unit, "          %s\n", line);
+}
+
+}  // namespace
+
+void PrintBanner(int listingUnit) {
+  static const char* const kinds[9] = {
+      "1. LINEAR & NONLINEAR STATIC ANALYSIS", "2. BUCKLING ANALYSIS", "3. FREQUENCY ANALYSIS",
+      "4. DYNAMIC ANALYSIS", "5. RESPONSE SPECTRUM ANALYSIS",
+      "6. LINEAR & NONLINEAR THERMAL ANALYSIS", "7. ELECTRICAL ANALYSIS", "8. SEEPAGE ANALYSIS",
+      "9. GEOMETRY AND MATERIAL STATIC NONLINEAR"};
+  char frame[58];
+  std::memset(frame, 'C', 57);
+  frame[57] = '\0';
+  UnitPrintf(listingUnit, "          %s\n", frame);
+  BannerLine(listingUnit, "", 0);
+  BannerLine(listingUnit, "QZ ANALYZER", 20);
+  BannerLine(listingUnit, "FINITE ELEMENT ANALYSIS ENGINE", 12);
+  BannerLine(listingUnit, "", 0);
+  for (const char* kind : kinds) BannerLine(listingUnit, kind, 5);
+  BannerLine(listingUnit, "", 0);
+  UnitPrintf(listingUnit, "          %s\n", frame);
+  UnitPrintf(listingUnit, "\n");
+}
+
+std::string FieldE(double value, int w, int d) {
+  if (w < 1) return std::string();
+  if (d < 1) d = 1;
+  if (d > 30) d = 30;
+  char buf[96];
+  if (!std::isfinite(value)) return std::string(static_cast<size_t>(w), '*');
+  std::string out;
+  if (value == 0.0) {
+    out = "0." + std::string(static_cast<size_t>(d), '0') + "E+00";
+  } else {
+    // d.ddd E x  becomes  0.dddd E x+1, with the same rounding.
+    std::snprintf(buf, sizeof buf, "%.*E", d - 1, std::fabs(value));
+    const char* e = std::strchr(buf, 'E');
+    if (!e) return std::string(static_cast<size_t>(w), '*');
+    int exponent = std::atoi(e + 1) + 1;
+    std::string digits;
+    for (const char* p = buf; p < e; ++p)
+      if (*p >= '0' && *p <= '9') digits += *p;
+    char ex[16];
+    int mag = exponent < 0 ? -exponent : exponent;
+    if (mag <= 99)
+      std::snprintf(ex, sizeof ex, "E%c%02d", exponent < 0 ? '-' : '+', mag);
+    else
+      std::snprintf(ex, sizeof ex, "%c%03d", exponent < 0 ? '-' : '+', mag);
+    out = (value < 0 ? "-0." : "0.") + digits + ex;
+  }
+  if (static_cast<int>(out.size()) > w) return std::string(static_cast<size_t>(w), '*');
+  return std::string(static_cast<size_t>(w) - out.size(), ' ') + out;
+}
+
+std::string FieldI(long long value, int w) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%lld", value);
+  std::string s(buf);
+  if (w < 1) return std::string();
+  if (static_cast<int>(s.size()) > w) return std::string(static_cast<size_t>(w), '*');
+  return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
+}
+
+std::string FieldF(double value, int w, int d) {
+  if (w < 1) return std::string();
+  if (!std::isfinite(value)) return std::string(static_cast<size_t>(w), '*');
+  if (d < 0) d = 0;
+  if (d > 30) d = 30;
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", d, value);
+  std::string s(buf);
+  if (static_cast<int>(s.size()) > w) return std::string(static_cast<size_t>(w), '*');
+  return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
+}

@@ -1,0 +1,6 @@
+// What the rest of the program uses of the geometry modelling area.
+#pragma once
+
+#include "geometry/Chaining.h"
+#include "geometry/History.h"
+#include "geometry/PlaneGeometry.h"

@@ -1,0 +1,459 @@
+// The input reader: lines and sections, the echo, nodes and generation, constraints with the
+// "#NODAL" defaults, materials, properties and element groups, curves, initial conditions,
+// print sets, the control lines, and the stops on bad indexes.
+#include <vector>
+
+#include "engine_fixture.h"
+
+using enginetest::EngineRun;
+
+namespace {
+
+// What a test wants to see of the per-node and per-element tables after reading (the work
+// array is gone after the run).
+struct Snapshot {
+  std::vector<double> Coordinates;
+  std::vector<int32_t> Exists, Codes, Systems, Elements, PrescribedIndex;
+  std::vector<double> Pool, InitialVelocities, InitialDisplacements, FieldValues;
+} Seen;
+
+void SnapshotDriver(WorkArrayPartitionRecord& areas) {
+  InputArraysRecord arrays;
+  if (!InputArraysFromPartition(areas, arrays)) StopRun(" STOP - no room");
+  ReadInputFile(arrays);
+  const int64_t N = ProblemSizes.N, E = ProblemSizes.E;
+  Seen.Coordinates.assign(arrays.Coordinates, arrays.Coordinates + 3 * N);
+  Seen.Exists.assign(arrays.NodeExists, arrays.NodeExists + N);
+  Seen.Codes.assign(arrays.ConstraintCodes, arrays.ConstraintCodes + 6 * N);
+  Seen.Systems.assign(arrays.ConstraintSystem, arrays.ConstraintSystem + N);
+  Seen.PrescribedIndex.assign(arrays.PrescribedIndex, arrays.PrescribedIndex + N);
+  Seen.Elements.assign(arrays.ElementTable, arrays.ElementTable + 14 * E);
+  Seen.Pool.assign(arrays.PrescribedPool, arrays.PrescribedPool + 60);
+  Seen.InitialVelocities.assign(arrays.InitialVelocities, arrays.InitialVelocities + 3 * N);
+  Seen.InitialDisplacements.assign(arrays.InitialDisplacements, arrays.InitialDisplacements + 6 * N);
+  Seen.FieldValues.assign(arrays.InitialFieldValues, arrays.InitialFieldValues + N);
+  EndOfRun();
+}
+
+class InputRun : public EngineRun {
+ protected:
+  int Read(const std::string& body) {
+    WriteHandOff();
+    WriteInput(body);
+    AnalysisDriverEntry = SnapshotDriver;
+    Seen = Snapshot{};
+    return Run();
+  }
+  double X(int node, int k) { return Seen.Coordinates[3 * (node - 1) + k]; }
+  std::vector<int> Codes(int node) {
+    return std::vector<int>(Seen.Codes.begin() + 6 * (node - 1), Seen.Codes.begin() + 6 * node);
+  }
+  const int32_t* Element(int e) { return Seen.Elements.data() + 14 * (e - 1); }
+};
+
+const char* const Head = "*TITLE\nA small model\n*CONTROL 0 0 0 0 0 0 0 0 0 0\n";
+
+TEST_F(InputRun, EchoCopiesNinetyColumnsAndSkipsCommentsAndBlankLines) {
+  const std::string longLine = "** " + std::string(120, 'x');
+  ASSERT_EQ(Read(std::string(Head) + "\n" + longLine + "\n  *nodes\n1 0 1 2 3\n*end\n*NODES\n2 0 9 9 9\n"), 0);
+  const std::string listing = Listing();
+  EXPECT_NE(listing.find(" E C H O    O F    T H E    I N P U T    F I L E \n -------------------------------------------------\n*TITLE"),
+            std::string::npos);
+  // A line is echoed as its first 90 columns.
+  EXPECT_NE(listing.find(longLine.substr(0, 90) + "\n"), std::string::npos);
+  EXPECT_EQ(listing.find(longLine.substr(0, 91)), std::string::npos);
+  // Lower-case section words, leading blanks; "*end" ends the reading.
+  EXPECT_EQ(Seen.Exists[0], 0);
+  EXPECT_EQ(X(1, 2), 3.0);
+  EXPECT_EQ(Seen.Exists[1], -1);
+  EXPECT_EQ(ModelCounts.NUMNP, 1);
+  EXPECT_NE(listing.find("A small model"), std::string::npos);
+  EXPECT_NE(listing.find("    1    0.1000E+01  0.2000E+01  0.3000E+01"), std::string::npos);
+}
+
+TEST_F(InputRun, PrintFlagOneEchoesUpToTheControlLineOnly) {
+  ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 0 0 0 1\n*NODES\n1 0 1 2 3\n*END\n"), 0);
+  const std::string listing = Listing();
+  EXPECT_NE(listing.find("*CONTROL 0 0 0 1"), std::string::npos);
+  EXPECT_EQ(listing.find("*NODES"), std::string::npos);
+  EXPECT_EQ(listing.find("N O D A L"), std::string::npos);
+  EXPECT_EQ(AnalysisControl.InputPrintFlag, 1);
+}
+
+TEST(InputLines, SplitterKeywordsAndFilling) {
+  struct Case {
+    const char* line;
+    int result, kind;
+    const char* keyword;
+    const char* numbers;   // start of the numbers text
+  } cases[] = {
+      {"*LOADS,2", 0, 1, "LOADS", "2"},
+      {"*LOADS 2", 0, 1, "LOADS", "2"},
+      {"#NODAL 0 0 1 1 1 1", 0, 2, "NODAL", "0 0 1"},
+      {"  *nodes", 0, 1, "NODES", " "},
+      {"** comment", 1, 0, "     ", " "},
+      {"   ", 1, 0, "     ", " "},
+      {"*ENDS", 0, 1, "ENDS ", " "},
+      {"12 0 1.5", 0, 0, "     ", "12 0 1.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    char line[91];
+    std::memset(line, ' ', 90);
+    std::memcpy(line, c.line, std::strlen(c.line));
+    line[90] = '\0';
+    char numbers[100];
+    char keyword[6];
+    int kind = -1;
+    EXPECT_EQ(SplitInputLine(line, numbers, keyword, kind), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(kind, c.kind);
+      EXPECT_STREQ(keyword, c.keyword);
+      EXPECT_EQ(std::strncmp(numbers, c.numbers, std::strlen(c.numbers)), 0);
+    }
+  }
+  // Values missing at the end read as 0 once the line is filled with ",0" pairs.
+  char line[91];
+  std::memset(line, ' ', 90);
+  std::memcpy(line, "*MPROP 1", 8);
+  line[90] = '\0';
+  char numbers[100];
+  int section = 0;
+  EXPECT_EQ(ReadInputLine(section, 14, line, numbers), 1);
+  EXPECT_EQ(section, 8);
+  int32_t v[3] = {9, 9, 9};
+  EXPECT_EQ(ReadFreeIntegers(numbers, v, 3), 3);
+  EXPECT_EQ(v[0], 1);
+  EXPECT_EQ(v[1], 0);
+  EXPECT_EQ(v[2], 0);
+  // A trailing comma before the filling is a null value: the target keeps its value.
+  int32_t w[3] = {7, 7, 7};
+  EXPECT_EQ(ReadFreeIntegers("5,,0", w, 3), 3);
+  EXPECT_EQ(w[0], 5);
+  EXPECT_EQ(w[1], 7);
+  EXPECT_EQ(w[2], 0);
+  // Letters where a number is expected end the read.
+  int32_t u[2] = {0, 0};
+  EXPECT_EQ(ReadFreeIntegers("3 x", u, 2), 1);
+}
+
+TEST_F(InputRun, NodesWithGenerationCylindricalSystemsAndRedefinition) {
+  ASSERT_EQ(Read(std::string(Head) +
+                 "*NODES\n"
+                 "1 0 0 0 0 11 3 1.0 0 0\n"      // 1, 4, 7, 10
+                 "20 1 2 90 5\n"                 // cylindrical r = 2, angle 90
+                 "21 0 1 1 1 25 -2\n"            // a backward step past the end: just 21
+                 "4 0 -1 -1 -1\n"                // defined twice
+                 "#ANY 30, 0, 1.0, 2.0, 3.0\n"   // a "#" line inside *NODES is a data line
+                 "*END\n"),
+            0);
+  for (int n : {1, 4, 7, 10, 20, 21, 30}) EXPECT_EQ(Seen.Exists[n - 1], 0) << n;
+  for (int n : {2, 3, 5, 11, 19}) EXPECT_EQ(Seen.Exists[n - 1], -1) << n;
+  EXPECT_DOUBLE_EQ(X(7, 0), 2.0);
+  EXPECT_DOUBLE_EQ(X(10, 0), 3.0);
+  EXPECT_NEAR(X(20, 0), 0.0, 1e-12);
+  EXPECT_NEAR(X(20, 1), 2.0, 1e-12);
+  EXPECT_EQ(X(20, 2), 5.0);
+  EXPECT_EQ(X(4, 0), -1.0);
+  EXPECT_EQ(X(30, 2), 3.0);
+  EXPECT_EQ(ModelCounts.NUMNP, 8);
+  EXPECT_EQ(ModelCounts.HighestNode, 30);
+}
+
+TEST_F(InputRun, LocalSystemsAndNodalDirections) {
+  ASSERT_EQ(Read(std::string(Head) +
+                 "*CSYS\n"
+                 "0\n"
+                 "3,0,1,1,0,1,2,0,0,1,0\n"       // origin (1,1,0), x towards +y
+                 "4,1,0,0,0,1,0,0,0,1,0\n"       // a cylindrical system about the origin
+                 "5,0,0,0,0,1,0,0,2,0,0\n"       // three points on one line
+                 "*NODES\n1 3 1 0 0\n*END\n"),
+            0);
+  EXPECT_EQ(LocalSystems[1].Type, 0);
+  EXPECT_NEAR(X(1, 0), 1.0, 1e-12);   // local x = global y
+  EXPECT_NEAR(X(1, 1), 2.0, 1e-12);
+  EXPECT_EQ(LocalSystems[3].Type, 0);
+  for (double a : LocalSystems[3].Axes) EXPECT_EQ(a, 0.0);   // axes left as they were
+  double T[9];
+  const double onAxis[3] = {0, 0, 5};
+  TransformNodalVector(4, onAxis, 0, T);
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(T[k], identity[k], 1e-15);
+  const double p[3] = {0, 3, 0};
+  TransformNodalVector(1, p, 0, T);   // global cylindrical at 90 degrees: radial = +y
+  EXPECT_NEAR(T[0], 0.0, 1e-15);      // row 1 = (0, 1, 0)
+  EXPECT_NEAR(T[3], 1.0, 1e-15);
+  const std::string listing = Listing();
+  EXPECT_NE(listing.find("C O O R D I N A T E    S Y S T E M"), std::string::npos);
+  EXPECT_NE(listing.find("  3       0    0.1000E+01    0.0000E+00    0.1000E+01    0.0000E+00\n"
+                         "               0.1000E+01   -0.1000E+01    0.0000E+00    0.0000E+00\n"), std::string::npos);
+}
+
+// A plane truss: "#NODAL 0 0 1 1 1 1" must hold for the node that has no constraint line.
+TEST_F(InputRun, NodalDefaultsSuppressEveryNodeWithoutALineOfItsOwn) {
+  ASSERT_EQ(Read(std::string(Head) +
+                 "*NODES\n1 0 0 0 0\n2 0 1 0 0\n3 0 1 1 0\n"
+                 "*MPROP 1 0\n210000 0.3\n*GPROP 1 1\n1.0,\n"
+                 "*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n1 1 2\n2 2 3\n3 1 3\n"
+                 "*CONSTRAINTS\n#NODAL 0 0 1 1 1 1\n"
+                 "1,0,111111,1,1 0 0 0 0 0 0\n"
+                 "2,0,010111,2,1 0 0 0 0 0 0\n"
+                 "*END\n"),
+            0);
+  EXPECT_EQ(ModelCounts.ModelDofCount, 2);
+  EXPECT_EQ(Codes(1), (std::vector<int>{1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(Codes(2), (std::vector<int>{0, 1, 1, 1, 1, 1}));
+  // Node 3 has no line: its free values are exactly the two translations.
+  EXPECT_EQ(Codes(3), (std::vector<int>{0, 0, 1, 1, 1, 1}));
+  int free = 0;
+  for (int c : Codes(3)) free += c == 0;
+  EXPECT_EQ(free, 2);
+  EXPECT_EQ(Seen.Systems[2], -1);
+  const int suppression[6] = {0, 0, 1, 1, 1, 1};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(ModelCounts.GlobalSuppression[k], suppression[k]);
+}
+
+TEST_F(InputRun, ConstraintCodesPrescribedValuesAndShortForms) {
+  ASSERT_EQ(Read(std::string(Head) +
+                 "*NODES\n1 0 0 0 0 6 1 1 0 0\n"
+                 "*CONSTRAINTS\n#NODAL 0 0 0 1 1 1\n"
+                 "1,0,000111,1,1 0 0 0 0 0 0\n"        // six characters: a full code
+                 "2,0,111,2,1 0 0 0 0 0 0\n"           // three digits: DX DY DZ
+                 "3,0,111000,3,1 0 0.5 0 0 0 0\n"      // DY prescribed
+                 "4,0,100000,4,1 0 0 0 0 0 0\n"
+                 "4,0,0,4,1 0 0 0.25 0 0 0\n"          // a 1 survives, a value makes 2
+                 "5,2,0,6,1 0 0 0 0 0 0\n"             // generation 5..6, spherical system
+                 "*END\n"),
+            0);
+  EXPECT_EQ(ModelCounts.ModelDofCount, 3);
+  EXPECT_EQ(Codes(1), (std::vector<int>{0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(Codes(2), (std::vector<int>{1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(Codes(3), (std::vector<int>{1, 2, 1, 1, 1, 1}));
+  EXPECT_EQ(Codes(4), (std::vector<int>{1, 0, 2, 1, 1, 1}));
+  ASSERT_GE(Seen.PrescribedIndex[2], 0);
+  EXPECT_EQ(Seen.Pool[Seen.PrescribedIndex[2] + 1], 0.5);
+  EXPECT_EQ(Seen.Pool[Seen.PrescribedIndex[3] + 2], 0.25);
+  EXPECT_EQ(Seen.Systems[4], 2);
+  EXPECT_EQ(Seen.Systems[5], 2);
+  int32_t codes[6];
+  int digits = 0;
+  DecodeDofCode(110, codes, 6, digits);
+  EXPECT_EQ(digits, 3);
+  EXPECT_EQ(codes[3], 1);
+  EXPECT_EQ(codes[5], 0);
+  const std::string listing = Listing();
+  EXPECT_NE(listing.find("C O N S T R A I N T S      0   0   0   1   1   1"), std::string::npos);
+  EXPECT_NE(listing.find("    3     0     121111    0.0000E+00  0.5000E+00  0.0000E+00\n"
+                         "                          0.0000E+00  0.0000E+00  0.0000E+00"),
+            std::string::npos);
+}
+
+TEST_F(InputRun, MultipointSets) {
+  ASSERT_EQ(Read(std::string(Head) +
+                 "*NODES\n1 0 0 0 0 9 1 1 0 0\n"
+                 "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n"
+                 "#MULTIPOINT 2, 8, 1, 1, 0, 0, 0, 0\n1,2,3,4,5,6,7,\n8,\n9,\n"
+                 "*END\n"),
+            0);
+  EXPECT_EQ(ModelCounts.MultipointSetCount, 2);
+  EXPECT_EQ(MultipointSets[2].K, 8);
+  EXPECT_EQ(MultipointSets[2].Nodes[7], 8);
+  EXPECT_EQ(MultipointSets[2].Flags[1], 1);
+  const std::string listing = Listing();
+  EXPECT_NE(listing.find("SET NUMBER =    2     MPCDIR =    1   1   0   0   0   0\n NODES TO BE COUPLED             \n"
+                         "        1        2        3        4        5        6        7\n        8\n"),
+            std::string::npos);
+}
+
+TEST_F(InputRun, MaterialsPropertiesAndGroupsAsPrinted) {
+  ASSERT_EQ(Read(std::string(Head) +
+                 "*NODES\n1 0 0 0 0 12 1 1 0 0\n"
+                 "*MPROP 1 0\n** Steel\n210000 0.3 1.2e-5 7.85 0 0 0 0 0 0\n"
+                 "*MPROP 2 0\n1000 0.5\n"
+                 "*MPROP 3 1\n100 200 300 0.1 0.2 0.3\n0 0 0 0 0 0 1\n"
+                 "*GPROP 3 5\n1,2,3,4,5,6,7,\n8,9,10,11,12,13,14,\n15,16,\n"
+                 "*GPROP 1 1\n0.25,\n"
+                 "*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n1 1 2 5 2 1\n"   // elements 1, 3, 5
+                 "#TWOD 4 4 2 1 0 1 2\n10 1 2 3 4\n"
+                 "#SOLID 5 8 3 0 0\n11 1 2 3 4 5 6 7 8\n"
+                 "*END\n"),
+            0);
+  const EngineMaterialRecord& s = EngineMaterials[1];
+  EXPECT_NEAR(s.GXY, 80769.23, 0.01);
+  EXPECT_EQ(s.EY, 210000.0);
+  EXPECT_EQ(s.ALZ, 1.2e-5);
+  EXPECT_EQ(EngineMaterials[2].VXY, 0.49999991059303284);
+  const EngineMaterialRecord& o = EngineMaterials[3];
+  EXPECT_EQ(o.Type, 1);
+  EXPECT_DOUBLE_EQ(o.GXY, 100.0 * 200.0 / (100.0 + 1.2 * 200.0));
+  EXPECT_EQ(o.DENS, 1.0);
+  EXPECT_EQ(PropertyFirst[3], 1);
+  EXPECT_EQ(PropertyCount[3], 5);
+  EXPECT_EQ(PropertyPool[5], 5.0);
+  EXPECT_EQ(PropertyFirst[1], 6);   // the next slice: the spilled values were overwritten
+  EXPECT_EQ(PropertyPool[6], 0.25);
+  EXPECT_EQ(EngineElementGroups[4].ElementGroupType, GroupPlane);
+  EXPECT_EQ(EngineElementGroups[4].OP[1], 2);
+  EXPECT_EQ(ModelCounts.Plane4Flag, 1);
+  EXPECT_EQ(ModelCounts.Solid8Flag, 1);
+  for (int e : {1, 3, 5}) EXPECT_EQ(Element(e)[ElemGroup], 1) << e;
+  EXPECT_EQ(Element(2)[ElemGroup], -1);
+  EXPECT_EQ(Element(5)[ElemNode1], 3);   // nodes raised by 1 per step
+  EXPECT_EQ(Element(5)[ElemNode1 + 1], 4);
+  EXPECT_EQ(Element(11)[ElemProperty], 1);   // property 0 becomes 1
+  EXPECT_EQ(ModelCounts.NELEM, 5);
+  const std::string listing = Listing();
+  EXPECT_NE(listing.find("MATERIAL SET NUMBER =  1     (ISOTROPIC MATERIAL)\n"
+                         " EX  =   0.2100E+06   EY  =   0.2100E+06   EZ  =   0.2100E+06\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find("MATERIAL SET NUMBER =  3     (ORTHOTROPIC MATERIAL)"), std::string::npos);
+  EXPECT_NE(listing.find("SET NUMBER =     3\n       G1           G2           G3           G4           G5\n"
+                         "   0.1000E+01   0.2000E+01   0.3000E+01   0.4000E+01   0.5000E+01\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find("EGSET    EGNAM    ENOD    OP1  OP2  OP3  OP4 \n"
+                         "  1      TRUSS      2       0    0    0    0\n"
+                         "  4      TWOD       4       1    2    0    0\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find("   11     5     3     1     0         1      2      3      4      5 \n"
+                         "                                      6      7      8 \n"),
+            std::string::npos);
+}
+
+TEST_F(InputRun, CurvesInitialConditionsPrescribedDisplacementsAndPrintSets) {
+  ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 5 0 0 0 0 0 5 0 0 0\n0 0 0 0 0 0 0\n"
+                 "*NODES\n1 0 0 0 0 6 1 1 0 0\n"
+                 "*CURVE\n#TIME 1 1 0\n1, 2, 3, 4, 5, 6, 7,\n"
+                 "#TIME 3 0 4\n0,0,1,1,2,4,\n3,9,\n5,5,\n"
+                 "#TEMPH 2 2\n0 1 100 2\n#TEMPC 2 2\n0 5 100 6\n"
+                 "#SPECTRUM 1 2 0.05\n1 10 2 20\n"
+                 "*INITIAL\n#VELOCITY\n7,1,2,3\n#TEMPERATURE\n2,25.5\n3,0,5,1\n"
+                 "*PRINT 2 0 0 0\n#NDPSET\n1 10\n20 25\n"
+                 "*END\n"),
+            0);
+  EXPECT_EQ(TimeCurves[3].Points, 4);
+  EXPECT_EQ(TimeCurves[3].Y[3], 4.0);
+  EXPECT_EQ(TimeCurves[3].X[4], 3.0);
+  EXPECT_EQ(TimeCurves[3].Y[4], 9.0);
+  EXPECT_EQ(TimeCurves[1].Points, HarmonicCurve);
+  EXPECT_EQ(TimeCurves[1].X[7], 7.0);
+  EXPECT_EQ(ConductivityCurves[2].Y[2], 2.0);   // "#TEMPH": conductivity
+  EXPECT_EQ(SpecificHeatCurves[2].Y[2], 6.0);   // "#TEMPC": specific heat, not over it
+  EXPECT_EQ(SpectrumCurves[1].Points, 2);
+  EXPECT_EQ(SpectrumCurves[1].Value[2], 20.0);
+  EXPECT_EQ(SpectrumCurves[1].Damping, 0.05);
+  // Node 7 was never defined: its velocities are stored all the same.
+  EXPECT_EQ(Seen.InitialVelocities[3 * 6 + 2], 3.0);
+  EXPECT_EQ(Seen.FieldValues[1], 25.5);
+  EXPECT_EQ(Seen.FieldValues[2], 0.0);
+  EXPECT_EQ(InitialConditionCounts.FieldValues, 4);   // 2, then 3..5
+  EXPECT_EQ(AnalysisControl.PrintOptions[0], 2);
+  EXPECT_EQ(PrintRanges.NodeCount, 2);
+  EXPECT_EQ(PrintRanges.Node[2][0], 20);
+  EXPECT_EQ(PrintRanges.Node[2][1], 25);
+  const std::string listing = Listing();
+  EXPECT_NE(listing.find("TIME CURVE NUMBER =   3\n   NO.     TIME          VALUE\n"
+                         "    1  0.00000E+00  0.00000E+00\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find("                     INITIAL TEMPERATURE "), std::string::npos);
+  EXPECT_NE(listing.find("     2   0.25500E+02   "), std::string::npos);
+}
+
+TEST_F(InputRun, ControlLinesOfTheAnalyses) {
+  ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 3 0 0 0 0 0 0 0\n 0 2 10 0.1 0.2\n*END\n"), 0);
+  EXPECT_EQ(AnalysisControl.MODEX, 3);
+  EXPECT_DOUBLE_EQ(DynamicControl.DeltaT, 0.2);
+  EXPECT_EQ(DynamicControl.ConstantsSet, 1);
+  EXPECT_DOUBLE_EQ(DynamicControl.A[0], 4.0 / 0.04);
+  ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 3 0 0 0 0 0 0 0\n 2 1 10 0 0\n*END\n"), 0);
+  EXPECT_EQ(DynamicControl.ConstantsSet, 0);   // negative dt: nothing derived
+  ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 1 0 0 0 0 0 0 0 0\n 4 10 1e-6 1 -3 0\n*END\n"), 0);
+  EXPECT_EQ(FrequencyControl.NROOT, 4);
+  EXPECT_EQ(FrequencyControl.EigenShift, -9.0);
+  ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 1 0 0 0 0 0 0 0 0\n 0 10 1e-6 0 5 0\n*END\n"), 0);
+  EXPECT_EQ(FrequencyControl.FSHT, 0.0);
+  EXPECT_EQ(FrequencyControl.NROOT, 1);
+  ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 4 0 0 0 0 0 0\n 3 0.05 0 0 0 1 0\n*END\n"), 0);
+  EXPECT_EQ(SpectrumControl.BaseX, 1.0);
+  EXPECT_EQ(SpectrumControl.BaseY, 1.0);
+  EXPECT_EQ(SpectrumControl.BaseZ, 0.0);
+  EXPECT_EQ(LoadCaseControl.NUMLC, 1);
+  ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 0 0 0 0 0 0 0 0 1 2.5e-3\n*END\n"), 0);
+  EXPECT_EQ(AnalysisControl.SoftSpringFlag, 1);
+  EXPECT_EQ(AnalysisControl.SoftSpringValue, 2.5e-3);
+  ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 0 0 0 0 0 0 \n 1 0 0 0 10 0 0 0\n*END\n"), 0);
+  EXPECT_EQ(NonlinearControl.NonlinearFlag, 1);
+  EXPECT_EQ(NonlinearControl.NLSTP, 1);
+  EXPECT_EQ(NonlinearControl.CTOL, static_cast<double>(1.0e-5f));
+  EXPECT_EQ(NonlinearControl.EndTime, 1.0);
+  // A heat run followed by a static one: the second line is read as the static one.
+  ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 5 0 0 0 0 0 0 0 0 0\n10 0.5 0 0 0 0 1\n 1 0 3 0 10 0 0 0\n*END\n"), 0);
+  EXPECT_EQ(HeatControl.NHTS, 10);
+  EXPECT_EQ(HeatControl.TemperatureUnit, 1);
+  EXPECT_EQ(NonlinearControl.NLSTP, 3);
+}
+
+TEST_F(InputRun, LoadCaseSlots) {
+  ASSERT_EQ(Read(std::string(Head) + "*LOADS\n*LOADS,2\n*LOADS 2\n*LOADS 1\n*END\n"), 0);
+  EXPECT_EQ(LoadCaseControl.NUMLC, 3);
+  EXPECT_EQ(LoadCaseControl.CaseNumbers[1], 1);
+  EXPECT_EQ(LoadCaseControl.CaseNumbers[2], 2);
+  EXPECT_EQ(LoadCaseControl.CaseNumbers[3], 1);
+  // Case 51 stops the reading; the run goes on but is not a success.
+  EXPECT_EQ(Read(std::string(Head) + "*LOADS 51\n*NODES\n1 0 0 0 0\n*END\n"), 1);
+  EXPECT_NE(Output.find(" ERROR - Load cases exceed the limitation"), std::string::npos);
+  EXPECT_NE(Listing().find(" ERROR - Load cases exceed the limitation "), std::string::npos);
+  EXPECT_EQ(Seen.Exists[0], -1);
+}
+
+// Every bad index stops the run with a line naming the line of the file.
+TEST_F(InputRun, BadIndexesStopWithTheLineOfTheFile) {
+  const std::string nodes = "*NODES\n1 0 0 0 0 4 1 1 0 0\n";
+  struct Case {
+    std::string body;
+    const char* message;
+  } cases[] = {
+      {nodes + "*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n1 1 7\n", "Element 1: node 7 (place 2) is not a defined node (input line 5)"},
+      {nodes + "*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n1 1 0\n", "node 0 (place 2)"},
+      {nodes + "*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n1 1 2 3 1 3\n", "Element 2: node 5 (place 2)"},
+      {nodes + "*ELEMENTS\n#TRUSS 1 2 120 1 0 0 0\n", "material set 120 is outside 1 to 99 (input line 4)"},
+      {nodes + "*ELEMENTS\n#TRUSS 1 2 1 1001 0 0 0\n", "property set 1001 is outside 1 to 1000"},
+      {nodes + "*ELEMENTS\n#TRUSS 201 2 1 1 0 0 0\n", "Element group 201 is outside 1 to 200"},
+      {nodes + "*ELEMENTS\n#SOLID 1 20 1 1 0 0 0\n", "Element group 1 has 20 nodes per element"},
+      {nodes + "*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n60 1 2\n", "Element number 60 is outside the element capacity 1 to 50"},
+      {nodes + "*MPROP 100 0\n", "Material set 100 is outside 1 to 99"},
+      {nodes + "*GPROP 1 3000\n", "exceeds the property pool"},
+      {nodes + "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n#MULTIPOINT 1, 2, 1, 0, 0, 0, 0, 0\n1, 9,\n", "Multipoint set 1: node 9 is not defined (input line 6)"},
+      {nodes + "*CONSTRAINTS\n#MULTIPOINT 21, 2, 1, 0, 0, 0, 0, 0\n", "Multipoint set 21 is outside 1 to 20"},
+      {nodes + "*CONSTRAINTS\n#MULTIPOINT 1, 60, 1, 0, 0, 0, 0, 0\n", "has 60 nodes (at most 50)"},
+      {nodes + "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n1,13,111111,1,1\n", "coordinate system 13 of node 1"},
+      {nodes + "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n1,5,111111,1,1\n", "Node 1: constraint coordinate system 5 is not defined"},
+      {nodes + "*CURVE\n#TIME 31 0 2\n", "Time curve 31 is outside 1 to 30"},
+      {nodes + "*CURVE\n#TIME 2 0 501\n", "Time curve 2 has more than 500 points"},
+      {nodes + "*CURVE\n#SPECTRUM 3 2 0.05\n", "Spectrum curve 3 is outside 1 to 2"},
+      {nodes + "*CURVE\n#TEMPH 100 2\n", "Temperature curve 100 is outside 1 to 99"},
+      {nodes + "*INITIAL\n#VELOCITY\n101,1,2,3\n", "Initial condition: node 101 is outside"},
+      {"*NODES\n200 0 0 0 0\n", "Node number 200 is outside the node capacity 1 to 100 (input line 2)"},
+      {"*NODES\n1 7 0 0 0\n", "Node 1 uses coordinate system 7, which is not defined"},
+      {"*CSYS\n14,0,0,0,0,1,0,0,0,1,0\n", "Coordinate system 14 exceeds the limit of 12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(Read(c.body + "*END\n"), 1);
+    EXPECT_NE(Output.find(" STOP - "), std::string::npos) << Output;
+    EXPECT_NE(Output.find(c.message), std::string::npos) << Output;
+    EXPECT_NE(Output.find("ANALYSIS Error"), std::string::npos);
+    EXPECT_NE(Listing().find(" STOP - "), std::string::npos);
+  }
+}
+
+TEST_F(InputRun, ElementGroupsPlugInTheirOwnChecks) {
+  ElementLineChecks[GroupTruss] = [](int element, const int32_t* record, char* message, int size) {
+    if (record[ElemNode1] != record[ElemNode1 + 1]) return 1;
+    std::snprintf(message, static_cast<size_t>(size), "Truss %d has one node twice", element);
+    return 0;
+  };
+  EXPECT_EQ(Read("*NODES\n1 0 0 0 0\n*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n4 1 1\n*END\n"), 1);
+  EXPECT_NE(Output.find(" STOP - Truss 4 has one node twice (input line 5)"), std::string::npos);
+}
+
+}  // namespace

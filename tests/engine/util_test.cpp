@@ -1,0 +1,71 @@
+// Engine vector utilities and listing number fields.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/engine.h"
+
+namespace {
+
+TEST(VectorUtilities, GuardedDivisionDotProductAndVonMises) {
+  double q[3] = {-1.0, -1.0, -1.0};
+  const double a[3] = {4.0, 5.0, 6.0};
+  const double b[3] = {2.0, 0.0, 1.0e-30};
+  DivideVectorsGuarded(q, a, b, 3);
+  EXPECT_EQ(q[0], 2.0);
+  EXPECT_EQ(q[1], -1.0);
+  EXPECT_EQ(q[2], -1.0);
+  // The guard is the single-precision 1.0E-20, compared strictly.
+  const double atGuard[1] = {static_cast<double>(1.0e-20f)};
+  double q1[1] = {9.0};
+  DivideVectorsGuarded(q1, a, atGuard, 1);
+  EXPECT_EQ(q1[0], 9.0);
+
+  double r = 5.0;
+  DotProduct(r, a, b, 0);
+  EXPECT_EQ(r, 0.0);
+  DotProduct(r, a, a, 3);
+  EXPECT_EQ(r, 77.0);
+
+  double vm = 0.0;
+  VonMises(-250.0, 0, 0, 0, 0, 0, vm);
+  EXPECT_DOUBLE_EQ(vm, 250.0);
+  VonMises(0, 0, 0, 10.0, 0, 0, vm);
+  EXPECT_DOUBLE_EQ(vm, std::sqrt(3.0) * 10.0);
+  VonMises(0, 0, 0, 0, 0, -10.0, vm);   // the three shear values alike
+  EXPECT_DOUBLE_EQ(vm, std::sqrt(3.0) * 10.0);
+}
+
+TEST(VectorUtilities, CombinationsAndNonPositiveCounts) {
+  double y[3] = {1, 2, 3};
+  const double x[3] = {1, 1, 1};
+  AddScaledVector(y, x, 2.0, 3);
+  EXPECT_EQ(y[2], 5.0);
+  double z[3] = {};
+  ScaleVector(y, z, 0.5, 3);
+  EXPECT_EQ(z[0], 1.5);
+  MultiplyVectors(z, y, y, 2);
+  EXPECT_EQ(z[1], 16.0);
+  CopyReals(z, x, -1);   // n <= 0 does nothing
+  EXPECT_EQ(z[0], 9.0);
+  ZeroReals(z, 3);
+  EXPECT_EQ(z[2], 0.0);
+  int32_t k[2] = {5, 6};
+  ZeroIntegers(k, 1);
+  EXPECT_EQ(k[0], 0);
+  EXPECT_EQ(k[1], 6);
+}
+
+TEST(ListingFields, ExponentFixedAndIntegerForms) {
+  EXPECT_EQ(FieldE(12.34, 12, 4), "  0.1234E+02");
+  EXPECT_EQ(FieldE(-0.0005, 12, 4), " -0.5000E-03");
+  EXPECT_EQ(FieldE(0.0, 12, 4), "  0.0000E+00");
+  EXPECT_EQ(FieldE(0.99999, 12, 4), "  0.1000E+01");   // rounding carries into the exponent
+  EXPECT_EQ(FieldE(1.0e-120, 12, 4), "  0.1000-119");
+  EXPECT_EQ(FieldE(80769.2307, 13, 5), "  0.80769E+05");
+  EXPECT_EQ(FieldI(42, 5), "   42");
+  EXPECT_EQ(FieldI(123456, 5), "*****");
+  EXPECT_EQ(FieldF(3.14159, 12, 2), "        3.14");
+}
+
+}  // namespace
