@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "analysis/ControlRecord.h"   // AnalysisType, InputFileMode
+
 // --- Projects and recent lists -----------------------------------------------------------
 constexpr int ProjectNameSize = 200;
 extern char ProjectName[ProjectNameSize];
@@ -70,8 +72,6 @@ int SketchCommandFilter(int id);
 
 // --- Meshing, loads, analysis ------------------------------------------------------------
 extern int AutoMeshMode;
-extern int InputFileMode;
-extern int AnalysisType;
 extern int UserViewFlag;
 int FreeBcRecords();
 int FreeBcStore();

@@ -235,7 +235,7 @@ TEST_F(StartupTest, CloseProjectResetsTheProjectWords) {
   ASSERT_EQ(CloseProjectReset(), 1);
   EXPECT_STREQ(ProjectName, "");
   EXPECT_EQ(CoordinateViewerNearCursor, 0);
-  EXPECT_EQ(AnalysisType, 65535);
+  EXPECT_EQ(AnalysisType, -1);
   EXPECT_EQ(ui::WindowTitle(MainWindow), "QZ Analyzer");
 }
 
