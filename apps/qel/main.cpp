@@ -1,8 +1,4 @@
 // Entry point of Qel, the interactive pre- and post-processor.
-#include "analysis/analysis.h"
 #include "shell/shell.h"
 
-int main(int argc, char** argv) {
-  RegisterAnalysisCommands();
-  return WinMain(argc, argv);
-}
+int main(int argc, char** argv) { return WinMain(argc, argv); }
