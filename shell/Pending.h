@@ -20,22 +20,6 @@ int SaveProject();
 // Asks for a session file; fills `out` with the chosen path (and slot 2's result text).
 int SessionFileDialog(char* out, int size);
 
-// --- Mouse input, menu actions and PROCESS panels ---------------------------------------
-struct MouseStateRecord {
-  int X, Y;
-  int Kind;          // 0 move, 1 left button down, 3 right button down
-  int PendingChar;
-  int KeyFlag;
-};
-extern MouseStateRecord MouseState;
-extern int MenuPanelState;   // 0 normal, 100 closed state
-int ConfirmExit();
-int SetOperationMode(int mode);
-int PrintMessageValue(const char* text, const char* value);
-int OpenProcessMenu();
-int LayoutMenuPanels();
-int MenuPanelClick(int x, int y, int kind, int level);
-
 // --- Graphics: device, palette, back buffer, view --------------------------------------
 int CreateBackBuffer();
 int DeleteBackBuffer();
