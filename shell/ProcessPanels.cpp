@@ -353,10 +353,8 @@ void ApplyQueuedClicks(int menu) {
 // ---------------------------------------------------------------------------------------------
 
 void ResetProcessPanels() {
-  for (int lv = 0; lv < MenuPanelStackSize; ++lv) {
-    if (lv < MenuPanelDepth) DestroyPanelWindow(MenuPanelStack[lv]);
-    ClearEntry(MenuPanelStack[lv]);
-  }
+  // The windows themselves go with the layer's reset.
+  for (MenuPanelEntry& e : MenuPanelStack) ClearEntry(e);
   ClearMenuTable();
   MenuPanelDepth = 0;
   FirstActivePanel = 0;

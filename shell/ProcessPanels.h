@@ -77,7 +77,8 @@ extern int PanelOverflow;
 extern int MenuPanelState;   // 0 normal, 100 closed (DisableMenuPanels)
 extern int MenusLoaded;
 
-// Empties the table, the stack and the flags (tests, new start).
+// Empties the table, the stack and the flags (tests, new start); panel windows are left to
+// the layer's reset.
 void ResetProcessPanels();
 
 int LoadMenus();
