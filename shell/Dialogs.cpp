@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/MainWindow.h"
+#include "shell/Pending.h"
 #include "shell/Messages.h"
 #include "shell/ProcessPanels.h"
 #include "shell/Settings.h"
@@ -35,7 +36,6 @@ int AddElementChoice = 106;
 int ShellSideChoice = 210;
 int UnitSystemChoice = 102;
 int ScreenTextFont = 0, ScreenTextSize = 0, ScreenTextColour = 0;
-int ShadingScheme = 211;
 DialogServiceTable DialogServices;
 int RadiationBaseSurface = 0;
 
@@ -798,7 +798,6 @@ void ResetDialogFields() {
   ShellSideChoice = 210;
   UnitSystemChoice = 102;
   ScreenTextFont = ScreenTextSize = ScreenTextColour = 0;
-  ShadingScheme = 211;
   ContourShown = 0;
   RadiationBaseSurface = 0;
 }

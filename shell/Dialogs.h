@@ -50,9 +50,6 @@ extern int ShellSideChoice;      // 210 to 217
 extern int UnitSystemChoice;     // 102 to 107: the last choice
 // The screen-text dialog's list indices of font, size and colour.
 extern int ScreenTextFont, ScreenTextSize, ScreenTextColour;
-// The shading scheme word that the constraint and temperature-curve plot dialogs report to
-// (211 to 214); the graphics area owns its meaning.
-extern int ShadingScheme;
 
 // Services of other areas that some dialogs use. Each is null until its area binds it; a
 // dialog whose service is missing shows the rest of its fields.

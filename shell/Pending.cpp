@@ -74,6 +74,7 @@ int SessionFileDialog(char* out, int size) {
   return 1;
 }
 
+int ShadingScheme = 214;
 int CreateBackBuffer() { return 1; }
 int DeleteBackBuffer() { return 1; }
 int PaintFromBackBuffer() { return 1; }

@@ -7,6 +7,12 @@
 
 #include <cstdio>
 
+// Mouse input, the menu actions and the PROCESS panels have their own headers now; sources that
+// found them here keep compiling.
+#include "shell/MenuActions.h"
+#include "shell/Mouse.h"
+#include "shell/ProcessPanels.h"
+
 // --- Projects and recent lists -----------------------------------------------------------
 constexpr int ProjectNameSize = 200;
 extern char ProjectName[ProjectNameSize];
@@ -21,6 +27,7 @@ int SaveProject();
 int SessionFileDialog(char* out, int size);
 
 // --- Graphics: device, palette, back buffer, view --------------------------------------
+extern int ShadingScheme;   // 211 to 214; the constraint and curve-plot dialogs report to it
 int CreateBackBuffer();
 int DeleteBackBuffer();
 int PaintFromBackBuffer();
