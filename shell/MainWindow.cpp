@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "platform/os/os.h"
-#include "shell/DialogStandin.h"
+#include "shell/Dialogs.h"
+#include "shell/MenuActions.h"
+#include "shell/Mouse.h"
+#include "shell/ProcessPanels.h"
 #include "shell/Dispatcher.h"
 #include "shell/Journal.h"
 #include "shell/Messages.h"
@@ -240,6 +243,7 @@ int ShellScriptHook(const char* line) {
     RunCommand(line + 8);
     return 1;
   }
+  if (std::strncmp(line, "panel ", 6) == 0) return RunPanelScriptLine(line);
   return 0;
 }
 
