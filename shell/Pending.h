@@ -37,19 +37,8 @@ int LayoutMenuPanels();
 int MenuPanelClick(int x, int y, int kind, int level);
 
 // --- Graphics: device, palette, back buffer, view --------------------------------------
-int CreateBackBuffer();
-int DeleteBackBuffer();
-int PaintFromBackBuffer();
-int CreateLogicalPalette();
-int LoadPaletteFile();
-int UseScreenDevice();
-int DrawBackground();
-int ApplyColourScheme();
-int RedrawView();
-int SelectGraphicsWindow(int index);
-int CloseTraceFiles();
-int ExecClear();
-int DeletePenTable();
+// The real ones (CreateBackBuffer, PaintFromBackBuffer, RedrawView, ExecClear, UserViewFlag...).
+#include "graphics/graphics.h"
 
 // --- Menu bar commands and unit systems --------------------------------------------------
 int InitMenuChecks();
@@ -72,7 +61,6 @@ int SketchCommandFilter(int id);
 extern int AutoMeshMode;
 extern int InputFileMode;
 extern int AnalysisType;
-extern int UserViewFlag;
 int FreeBcRecords();
 int FreeBcStore();
 int FreeMeshTables();
