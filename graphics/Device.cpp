@@ -12,6 +12,7 @@
 #include "geometry/PlaneGeometry.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/GraphicsWindow.h"
+#include "graphics/ShadedDraw.h"
 #include "graphics/VectorMath.h"
 #include "graphics/ViewMatrix.h"
 #include "platform/os/os.h"
@@ -45,13 +46,9 @@ constexpr DeviceRoutines ScreenSet = {
     ScreenSetColour,
 };
 
-// Polygons go through the scan filler of the shaded drawing; until that is linked in here
-// the raster's own filler stands for it (see FillPolygonFallback).
-int FillPolygonFallback(int n, const int* xs, const int* ys);
-
 DeviceRoutines MakeScreenSet() {
   DeviceRoutines t = ScreenSet;
-  t.DevFillPolygon = FillPolygonFallback;
+  t.DevFillPolygon = ScanFillPolygon;   // every set fills through the scan filler
   return t;
 }
 
@@ -117,26 +114,6 @@ int LabelBoxOn(raster::Image* img, int x, int y, int width, int height) {
                    raster::Rect{Local(x, OX()), Local(y, OY()), Local(x + width, OX()),
                                 Local(y + height, OY())});
   return 0;
-}
-
-int FillPolygonFallback(int n, const int* xs, const int* ys) {
-  if (n < 3 || !xs || !ys) return 0;
-  constexpr int Most = 64;
-  if (n > Most) n = Most;
-  raster::Point pts[Most];
-  for (int i = 0; i < n; ++i) pts[i] = raster::Point{xs[i], ys[i]};
-  struct Ctx {
-    int Drawn;
-  } ctx{0};
-  raster::Rect clip{-(1 << 28), -(1 << 28), 1 << 28, 1 << 28};
-  raster::ScanPolygon(
-      pts, n, raster::FILL_EVEN_ODD, clip,
-      [](void* c, int y, int x0, int x1) {
-        static_cast<Ctx*>(c)->Drawn = 1;
-        DeviceRoutineTable.DevSpan(x0, y, x1 + 1);
-      },
-      &ctx);
-  return ctx.Drawn;
 }
 
 }  // namespace

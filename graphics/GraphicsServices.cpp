@@ -111,6 +111,7 @@ double StandinGridStep() {
 }
 
 double StandinGridPixels() { return 30.0; }
+raster::Image* StandinBeamSectionPicture() { return nullptr; }
 int StandinRegisterMenuAction(const char*, const char*, int (*)(const char*)) { return 0; }
 
 constexpr GraphicsServiceTable DefaultServices = {
@@ -123,7 +124,7 @@ constexpr GraphicsServiceTable DefaultServices = {
     StandinNothing,          StandinNothing,          StandinNothing,
     StandinZero,             StandinSplinePoint,      StandinPickSurface,
     StandinDrawSurfaceElements, StandinGridStep,      StandinGridPixels,
-    StandinRegisterMenuAction,
+    StandinNothing,          StandinBeamSectionPicture, StandinRegisterMenuAction,
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 // Tests install their own and put the defaults back with ResetGraphicsServices.
 #pragma once
 
+#include "platform/raster/raster.h"
+
 // One locator event as the viewing loops read it (kinds and keys as the mouse input has them).
 struct GraphicsLocator {
   int Kind;     // GraphicsLocatorKey, GraphicsLocatorPress, GraphicsLocatorMove, other
@@ -50,6 +52,9 @@ struct GraphicsServiceTable {
   int (*DrawSurfaceElements)(int surface);                  // DrawSurfaceElements
   double (*GridStep)();                                     // sketch grid step, model units
   double (*GridPixelsPerStep)();                            // sketch grid pixels per step
+  int (*SetupLight)();                                      // SetupLight (result display)
+  // The picture of the beam section window that beam section shading draws on (null none).
+  raster::Image* (*BeamSectionPicture)();
   // RegisterMenuAction of the menu-action registry: 1 registered.
   int (*RegisterMenuAction)(const char* title, const char* label, int (*handler)(const char*));
 };

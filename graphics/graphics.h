@@ -5,6 +5,7 @@
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/GraphicsWindow.h"
+#include "graphics/ShadedDraw.h"
 #include "graphics/Topology.h"
 #include "graphics/VectorMath.h"
 #include "graphics/ViewControl.h"

@@ -82,6 +82,7 @@ class ViewTest : public ::testing::Test {
     ResetViewControl();
     ResetGeometryDraw();
     ResetGraphicsServices();
+    ResetShadedDrawing();
     ProjectName[0] = '\0';
     MainWindow = 0;
     ExitFlag = 0;
