@@ -272,5 +272,24 @@ TEST_F(ViewMatrixTest, ViewmatCommandSetsTheMatrixAndRefusesBadValues) {
   EXPECT_EQ(ViewMatrix[12], 10.0f);
 }
 
+TEST_F(ViewMatrixTest, SetViewPointOffersThePreviousViewPoint) {
+  BoxModel();
+  ViewIsometric();
+  ui::AddScriptLine("answer TESTDLG_V3 OK");
+  EXPECT_EQ(SetViewPoint(), 1);
+  for (int i = 2; i <= 4; ++i) EXPECT_STREQ(DialogFieldTable[i].DefaultText, "1.000000");
+  EXPECT_EQ(ViewPointVector[0], -1.0f);
+  EXPECT_EQ(ViewPointVector[1], -1.0f);
+  EXPECT_EQ(ViewPointVector[2], 1.0f);
+  EXPECT_EQ(UserViewFlag, 1);
+  EXPECT_STREQ(MessageListLine(0), "Select the command");
+  // No answer: refused, the view point kept, the cancel cleared.
+  ViewTop();
+  EXPECT_EQ(SetViewPoint(), 0);
+  EXPECT_EQ(CancelFlag, 0);
+  EXPECT_EQ(ViewPointVector[2], 1.0f);
+  EXPECT_EQ(ViewPointVector[0], 0.0f);
+}
+
 }  // namespace
 }  // namespace graphicstest
