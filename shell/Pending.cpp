@@ -74,23 +74,6 @@ int SessionFileDialog(char* out, int size) {
   return 1;
 }
 
-int ShadingScheme = 214;
-int CreateBackBuffer() { return 1; }
-int DeleteBackBuffer() { return 1; }
-int PaintFromBackBuffer() { return 1; }
-int CreateLogicalPalette() { return 1; }
-int LoadPaletteFile() { return 0; }
-int UseScreenDevice() { return 1; }
-int DrawBackground() { return 1; }
-int ApplyColourScheme() { return 1; }
-int RedrawView() { return 1; }
-int SelectGraphicsWindow(int index) {
-  if (index >= 0 && index < WindowTableSize) CurrentWindowIndex = index;
-  return 1;
-}
-int CloseTraceFiles() { return CloseLogFiles(); }
-int ExecClear() { return 1; }
-int DeletePenTable() { return 1; }
 
 int InitMenuChecks() { return 1; }
 int EditMenu(int) { return 1; }
@@ -122,7 +105,6 @@ int PickState = 0;
 int SketchCommandFilter(int) { return 1; }
 
 int AutoMeshMode = 0;
-int UserViewFlag = 0;
 int FreeBcRecords() { return 1; }
 int FreeBcStore() { return 1; }
 int FreeQelLoadTable() { return 1; }

@@ -28,20 +28,8 @@ int SaveProject();
 int SessionFileDialog(char* out, int size);
 
 // --- Graphics: device, palette, back buffer, view --------------------------------------
-extern int ShadingScheme;   // 211 to 214; the constraint and curve-plot dialogs report to it
-int CreateBackBuffer();
-int DeleteBackBuffer();
-int PaintFromBackBuffer();
-int CreateLogicalPalette();
-int LoadPaletteFile();
-int UseScreenDevice();
-int DrawBackground();
-int ApplyColourScheme();
-int RedrawView();
-int SelectGraphicsWindow(int index);
-int CloseTraceFiles();
-int ExecClear();
-int DeletePenTable();
+// The real ones (CreateBackBuffer, PaintFromBackBuffer, RedrawView, ExecClear, UserViewFlag...).
+#include "graphics/graphics.h"
 
 // --- Menu bar commands and unit systems --------------------------------------------------
 int InitMenuChecks();
@@ -62,7 +50,6 @@ int SketchCommandFilter(int id);
 
 // --- Meshing, loads, analysis ------------------------------------------------------------
 extern int AutoMeshMode;
-extern int UserViewFlag;
 int FreeBcRecords();
 int FreeBcStore();
 int FreeMeshTables();         // mesh/CurveMesh.cpp

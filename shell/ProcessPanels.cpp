@@ -230,25 +230,25 @@ void ToMainClient(int* x, int* y) {
 }
 
 enum PanelColour : uint8_t {
-  ColourMenu = 240,
-  ColourHighlight,
-  ColourMenuText,
-  ColourHighlightText,
-  ColourBlack,
-  ColourGreyText,
-  ColourButtonShadow,
-  ColourScrollBar,
+  PanelColourMenu = 240,
+  PanelColourHighlight,
+  PanelColourMenuText,
+  PanelColourHighlightText,
+  PanelColourBlack,
+  PanelColourGreyText,
+  PanelColourButtonShadow,
+  PanelColourScrollBar,
 };
 
 void SetPanelPalette(raster::Image& img) {
-  img.palette[ColourMenu] = {240, 240, 240};
-  img.palette[ColourHighlight] = {0, 120, 215};
-  img.palette[ColourMenuText] = {0, 0, 0};
-  img.palette[ColourHighlightText] = {255, 255, 255};
-  img.palette[ColourBlack] = {0, 0, 0};
-  img.palette[ColourGreyText] = {109, 109, 109};
-  img.palette[ColourButtonShadow] = {160, 160, 160};
-  img.palette[ColourScrollBar] = {200, 200, 200};
+  img.palette[PanelColourMenu] = {240, 240, 240};
+  img.palette[PanelColourHighlight] = {0, 120, 215};
+  img.palette[PanelColourMenuText] = {0, 0, 0};
+  img.palette[PanelColourHighlightText] = {255, 255, 255};
+  img.palette[PanelColourBlack] = {0, 0, 0};
+  img.palette[PanelColourGreyText] = {109, 109, 109};
+  img.palette[PanelColourButtonShadow] = {160, 160, 160};
+  img.palette[PanelColourScrollBar] = {200, 200, 200};
 }
 
 void DestroyPanelWindow(MenuPanelEntry& e) {
@@ -570,19 +570,19 @@ int DrawMenuItem(int menu, int item, int look) {
   SetPanelPalette(*img);
   const int ih = MenuItemHeight();
   const int top = item * ih;
-  const int band = look == 1 || look == 2 ? ColourHighlight : ColourMenu;
+  const int band = look == 1 || look == 2 ? PanelColourHighlight : PanelColourMenu;
   raster::FillRect(*img, raster::MakeState(static_cast<uint8_t>(band)), raster::MakeRect(0, top, img->width, ih + 1));
   if (m.ItemKinds[item] == ItemVoid) {
     const int y = top + ih / 2;
-    raster::DrawLine(*img, raster::MakeState(ColourButtonShadow), 0, y, img->width - 1, y);
-    raster::DrawLine(*img, raster::MakeState(ColourScrollBar), 0, y + 1, img->width - 1, y + 1);
+    raster::DrawLine(*img, raster::MakeState(PanelColourButtonShadow), 0, y, img->width - 1, y);
+    raster::DrawLine(*img, raster::MakeState(PanelColourScrollBar), 0, y + 1, img->width - 1, y + 1);
   } else {
     const char* text = ItemText(m, item);
     const raster::Font font = raster::DefaultGuiFont();
     const int n = static_cast<int>(std::strlen(text));
-    uint8_t colour = look == 0 ? ColourMenuText : look == 3 ? ColourBlack : ColourHighlightText;
+    uint8_t colour = look == 0 ? PanelColourMenuText : look == 3 ? PanelColourBlack : PanelColourHighlightText;
     raster::DrawText(*img, raster::MakeState(colour), font, 5, top + 1, text, n);
-    if (look == 3) raster::DrawText(*img, raster::MakeState(ColourGreyText), font, 4, top, text, n);
+    if (look == 3) raster::DrawText(*img, raster::MakeState(PanelColourGreyText), font, 4, top, text, n);
   }
   ui::ShowPicture(w);
   return 1;

@@ -2,9 +2,11 @@
 
 #include "analysis/analysis.h"
 #include "geometry/History.h"
+#include "graphics/GraphicsServices.h"
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
   RegisterAnalysisCommands();
+  RegisterGraphicsActions();
   return 1;
 }
