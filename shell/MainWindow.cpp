@@ -13,6 +13,7 @@
 #include "shell/Journal.h"
 #include "shell/Messages.h"
 #include "shell/Pending.h"
+#include "shell/ProjectFiles.h"
 #include "shell/Settings.h"
 #include "shell/StartupLog.h"
 #include "shell/Tables.h"
@@ -632,6 +633,7 @@ int CloseProjectReset() {
   GetProductTitle(title, sizeof title);
   SetMainWindowTitle(title);
   ResetAutoModelling();
+  ResetProjectFileState();
   UserViewFlag = 0;
   CoordinateViewerNearCursor = 0;
   AnalysisType = 65535;

@@ -1,8 +1,10 @@
 #include "shell/Registration.h"
 
 #include "geometry/History.h"
+#include "shell/ProjectCommands.h"
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
+  RegisterProjectActions();
   return 1;
 }

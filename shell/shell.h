@@ -8,6 +8,8 @@
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
 #include "shell/Pending.h"
+#include "shell/ProjectCommands.h"
+#include "shell/ProjectFiles.h"
 #include "shell/Settings.h"
 #include "shell/StartupLog.h"
 #include "shell/Tables.h"
