@@ -1095,13 +1095,26 @@ int RetrieveProject(const char* base)
     if (!CheckWholeSet(&context))
         return RefuseProject(base, context.Reason);
 
+    int any = 0;
+    for (bool p : present)
+        any = any || p;
+    if (!any) {
+        // Nothing to read: the name is taken, the model stays as it is.
+        std::snprintf(ProjectName, ProjectNameSize, "%s", name.c_str());
+        SetMainTitle();
+        return 0;
+    }
+
     // 2. The tables are emptied and the files read into them, in order.
     ResetModelTables();
     ResetNodeElementTables();
     ResetProjectFileState();
     std::snprintf(ProjectName, ProjectNameSize, "%s", name.c_str());
     int files = 0;
+    const int sta = ProjectFileIndex("STA");
     for (int i = 0; i < ProjectFileCount; ++i) {
+        if (i == sta + 1)
+            MarkDeletedAfterLoad();
         if (!present[i])
             continue;
         FILE* f = OpenStaged(staged[i]);
@@ -1110,8 +1123,6 @@ int RetrieveProject(const char* base)
         ProjectFileSet[i].Reader(f);
         std::fclose(f);
         ++files;
-        if (std::strcmp(ProjectFileSet[i].Extension, "STA") == 0)
-            MarkDeletedAfterLoad();
     }
     SetMainTitle();
     if (CurveCount > 0)
