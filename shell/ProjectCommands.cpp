@@ -300,7 +300,9 @@ int ReadEntryLine(FILE* f, char* out) {
   }
   if (line[n - 1] == '\n') line[--n] = '\0';
   if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
-  std::snprintf(out, RecentEntrySize, "%s", line);
+  if (n >= static_cast<std::size_t>(RecentEntrySize)) n = 0;   // too long for an entry: none
+  std::memcpy(out, line, n);
+  out[n] = '\0';
   return 1;
 }
 
@@ -887,7 +889,8 @@ int FileMenu(int id) {
   if (id >= 2005 && id <= 2008) {
     const int n = id - 2005;
     if (n >= RecentFemapList.Count) return 0;
-    std::snprintf(DialogFieldTable[1].DefaultText, DialogTextSize, "%s", RecentFemapList.Entries[n]);
+    if (!CopyName(DialogFieldTable[1].DefaultText, DialogTextSize, RecentFemapList.Entries[n]))
+      DialogFieldTable[1].DefaultText[0] = '\0';
     return ProjectServices.ImportNeutralFile ? ProjectServices.ImportNeutralFile(RecentFemapList.Entries[n])
                                              : NotLanded();
   }

@@ -2,6 +2,9 @@
 // container knows, the staged load and the save.
 #include "shell/ProjectFiles.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
