@@ -5,9 +5,11 @@
 //   fmain.h   sizes and work array, file units and block files, hand-off files, end of run
 //   util.h    vector utilities and listing number fields
 //   Input.h   the input reader and the engine's model tables
+//   Qz.h      the analysis driver, with the solver, loads, assembly and result files below it
 #pragma once
 
 #include "engine/Window.h"
 #include "engine/fmain.h"
 #include "engine/util.h"
 #include "engine/Input.h"
+#include "engine/Qz.h"

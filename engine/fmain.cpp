@@ -2,6 +2,7 @@
 // text, direct-access and block-file layers, the hand-off file readers, the end of every run
 // and the program entry.
 #include "engine/fmain.h"
+#include "engine/Qz.h"
 
 #include <unistd.h>
 
@@ -749,6 +750,7 @@ int QzanaMain(int argc, char** argv) {
     return 1;
   }
   options.Headless = ui::IsHeadless();
+  InstallAnalysisDriver();
   int status = RunEngine(options);
   ui::StopUi();
   return status;

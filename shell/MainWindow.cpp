@@ -636,7 +636,7 @@ int CloseProjectReset() {
   ResetProjectFileState();
   UserViewFlag = 0;
   CoordinateViewerNearCursor = 0;
-  AnalysisType = 65535;
+  ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1
   return 1;
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "analysis/ControlRecord.h"   // AnalysisType, InputFileMode
+
 // --- Projects and recent lists: shell/ProjectCommands.h ----------------------------------
 #include "shell/ProjectCommands.h"
 
@@ -60,12 +62,10 @@ int SketchCommandFilter(int id);
 
 // --- Meshing, loads, analysis ------------------------------------------------------------
 extern int AutoMeshMode;
-extern int InputFileMode;
-extern int AnalysisType;
 extern int UserViewFlag;
 int FreeBcRecords();
 int FreeBcStore();
-int FreeMeshTables();
+int FreeMeshTables();         // mesh/CurveMesh.cpp
 int FreeQelLoadTable();
 int ResetAutoModelling();
 int Pause(int milliseconds);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ControlRecord.h"
 #include "geometry/History.h"
 #include "platform/os/os.h"
 #include "shell/Journal.h"
@@ -411,6 +412,28 @@ int CheckPar(const uint8_t* data, std::size_t size, ProjectLoadContext* c)
     return 1;
 }
 
+// ---- ANA -----------------------------------------------------------------------------------
+
+int AnaCondition() { return AnalysisType > -1; }
+
+int CheckAna(const uint8_t* data, std::size_t size, ProjectLoadContext* c)
+{
+    const std::size_t record = sizeof(ControlRecordData);
+    if (size < record)
+        return Refuse(c, "ANA", "shorter than the analysis record");
+    const bool restarts = c->HaveSta && c->State.RestartPointCount >= 1;
+    if (size == record && !restarts)
+        return 1;
+    if (size < record + 4)
+        return Refuse(c, "ANA", "its restart block is missing");
+    const int32_t n = At<int32_t>(data, record);
+    if (n < 0 || n > RestartPointCapacity)
+        return Refuse(c, "ANA", "its restart count exceeds its table");
+    if (record + 4 + std::size_t(n) * sizeof(RestartPointRecord) != size)
+        return Refuse(c, "ANA", "its size does not match its restart count");
+    return 1;
+}
+
 // ---- after every file was checked ------------------------------------------------------------
 
 int EntryIs(const char* ext, ProjectFileCheck check)
@@ -475,7 +498,7 @@ const ProjectFileEntry DefaultFileSet[ProjectFileCount] = {
     {"EGR", EgrCondition, WriteEgrFile, CheckEgr, ReadEgrFile},
     {"LCR", nullptr, nullptr, nullptr, nullptr},
     {"SCR", nullptr, nullptr, nullptr, nullptr},
-    {"ANA", nullptr, nullptr, nullptr, nullptr},
+    {"ANA", AnaCondition, WriteAnaFile, CheckAna, ReadAnaFile},
     {"KUV", nullptr, nullptr, nullptr, nullptr},
     {"BCS", nullptr, nullptr, nullptr, nullptr},
     {"FMT", nullptr, nullptr, nullptr, nullptr},
@@ -682,7 +705,7 @@ int WritePrtFile(FILE* file)
     h.SolidCount = uint16_t(SolidCount);
     h.FeatureCount = uint16_t(FeatureCount);
     h.VolumeCount = uint16_t(VolumeCount);
-    h.AnalysisType = int16_t(uint16_t(AnalysisType));
+    h.AnalysisType = AnalysisType;
     h.UserViewFlag = uint16_t(UserViewFlag);
     h.CoordinateViewerNearCursor = CoordinateViewerNearCursor;
     for (int i = 0; i < HeaderHookCount; ++i)
@@ -724,7 +747,7 @@ int ReadPrtFile(FILE* file)
     SolidCount = int16_t(counts[4]);
     FeatureCount = int16_t(counts[5]);
     VolumeCount = int16_t(counts[6]);
-    AnalysisType = uint16_t(h.AnalysisType);
+    AnalysisType = h.AnalysisType;
     UserViewFlag = h.UserViewFlag;
     CoordinateViewerNearCursor = h.CoordinateViewerNearCursor;
     ProjectHeader = h;
@@ -993,6 +1016,40 @@ int ReadStaFile(FILE* file)
     const ScreenRect r{s.WindowRect[0], s.WindowRect[1], s.WindowRect[2], s.WindowRect[3]};
     if (r.Bottom - r.Top >= 101 && r.Right - r.Left >= 101)
         MoveMainWindowTo(r);
+    return 1;
+}
+
+int WriteAnaFile(FILE* file)
+{
+    bool ok = PutValue(file, ControlRecord);
+    if (ok && RestartPointCount >= 1)
+        ok = PutValue(file, RestartPointCount)
+            && Put(file, RestartPointTable, sizeof(RestartPointRecord) * std::size_t(RestartPointCount));
+    return ok ? 1 : 0;
+}
+
+int ReadAnaFile(FILE* file)
+{
+    ControlRecordData record;
+    if (!GetValue(file, &record))
+        return 0;
+    int32_t n = 0;
+    std::vector<RestartPointRecord> restarts;
+    if (RestartPointCount >= 1) {
+        // The state file said there are restart points: their block follows.
+        if (!GetValue(file, &n) || n < 0 || n > RestartPointCapacity)
+            return 0;
+        restarts.resize(std::size_t(n));
+        if (!Get(file, restarts.data(), sizeof(RestartPointRecord) * restarts.size()))
+            return 0;
+    }
+    ControlRecord = record;
+    if (RestartPointCount >= 1) {
+        if (n > 0)
+            std::memcpy(static_cast<void*>(RestartPointTable), restarts.data(),
+                        sizeof(RestartPointRecord) * restarts.size());
+        RestartPointCount = n;
+    }
     return 1;
 }
 

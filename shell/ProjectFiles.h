@@ -203,6 +203,8 @@ int WriteStaFile(FILE* file);
 int ReadStaFile(FILE* file);
 int WriteEgrFile(FILE* file);
 int ReadEgrFile(FILE* file);
+int WriteAnaFile(FILE* file);
+int ReadAnaFile(FILE* file);
 
 int MarkDeletedAfterLoad();
 int ResetDisplayState();

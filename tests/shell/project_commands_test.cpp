@@ -118,7 +118,7 @@ TEST_F(ProjectCommands, NewSaveCloseOpenAndSaveAsThroughTheFileMenu) {
   Script("answer Close Project Yes");
   EXPECT_EQ(CloseProject(), 1);
   EXPECT_STREQ(ProjectName, "");
-  ASSERT_EQ(RetrieveProject((job + "2").c_str()), 10);
+  ASSERT_EQ(RetrieveProject((job + "2").c_str()), 11);
   EXPECT_EQ(KeyPointTable[0].X, 42.0f);
 }
 
@@ -142,7 +142,7 @@ TEST_F(ProjectCommands, SaveAsReplacesEveryFileOfTheTarget) {
   EXPECT_FALSE(os::FileExists(other + ".DIS"));
   const std::string before = Image();
   CloseProjectReset();
-  EXPECT_EQ(RetrieveProject(other.c_str()), 6);
+  EXPECT_EQ(RetrieveProject(other.c_str()), 7);
   EXPECT_EQ(Image(), before);
 }
 
@@ -162,14 +162,14 @@ TEST_F(ProjectCommands, DeleteRemovesOnlyThatProject) {
   ASSERT_EQ(DeleteProject(), 1);
   EXPECT_TRUE(SetFiles(p1).empty());
   EXPECT_FALSE(os::FileExists(p1 + ".SES"));
-  EXPECT_EQ(SetFiles(p10).size(), 10u);
+  EXPECT_EQ(SetFiles(p10).size(), 11u);
   EXPECT_EQ(Recent(), (std::vector<std::string>{p10}));
   EXPECT_EQ(ReadFile(Path("fileDat0")), "0\n1\n" + p10 + "\n");
   // Answered No, nothing goes.
   Script("file " + p10 + ".PRT");
   Script("answer NOTE: No");
   EXPECT_EQ(DeleteProject(), 0);
-  EXPECT_EQ(SetFiles(p10).size(), 10u);
+  EXPECT_EQ(SetFiles(p10).size(), 11u);
 }
 
 TEST_F(ProjectCommands, PsaveAndPread) {
@@ -185,7 +185,7 @@ TEST_F(ProjectCommands, PsaveAndPread) {
   EXPECT_EQ(RunCommand("PSAVE,psaved"), 1);
   EXPECT_EQ(EndCount, 0);
   EXPECT_EQ(std::string(ProjectName), Path("psaved"));
-  EXPECT_EQ(SetFiles(Path("psaved")).size(), 10u);
+  EXPECT_EQ(SetFiles(Path("psaved")).size(), 11u);
 
   CloseProjectReset();
   EXPECT_EQ(RunCommand("PREAD,psaved"), 1);

@@ -23,8 +23,9 @@ TEST_F(ProjectFiles, SaveThenOpenGivesTheSameTablesAndTheSameFiles) {
   // The set of a model with geometry, mesh, groups, materials, properties and history.
   std::vector<std::string> names;
   for (const auto& f : files) names.push_back(f.first);
-  EXPECT_EQ(names, (std::vector<std::string>{"BUF", "EGR", "ELE", "GPR", "KCR", "MPR", "NOD",
-                                             "PAR", "PRT", "STA"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"ANA", "BUF", "EGR", "ELE", "GPR", "KCR", "MPR",
+                                             "NOD", "PAR", "PRT", "STA"}));
+  EXPECT_EQ(files.at("ANA").size(), 920u + 4 + 16);
   EXPECT_EQ(files.at("PRT").size(), 68u + 4 * 32 + 3 * 196 + 1060 + 2076 + 40 + 1018 + 2156);
   EXPECT_EQ(files.at("STA").size(), 244u);
   EXPECT_EQ(files.at("NOD").size(), 4u + 5 * 20);
@@ -35,7 +36,7 @@ TEST_F(ProjectFiles, SaveThenOpenGivesTheSameTablesAndTheSameFiles) {
   ASSERT_EQ(KeyPointCount, 0);
   ASSERT_EQ(NodeCount, 0);
   ASSERT_NE(Image(), before);
-  EXPECT_EQ(RetrieveProject(a.c_str()), 10);
+  EXPECT_EQ(RetrieveProject(a.c_str()), 11);
   EXPECT_EQ(Image(), before);
   EXPECT_EQ(std::string(ProjectName), a);
   EXPECT_EQ(CurveTable[2].State, CurveStateDeleted);
@@ -80,6 +81,8 @@ TEST_F(ProjectFiles, DamagedFilesAreRefusedAndTheOpenProjectStays) {
        [](std::string& s) { Poke32(s, 4 + 4 * 32 + 3 * 196 + offsetof(SectionRecord, FirstCurve), 2); }},
       {"group count impossible", "EGR", [](std::string& s) { Poke32(s, 0, -1); }},
       {"material count above its table", "MPR", [](std::string& s) { Poke16(s, 0, 100); }},
+      {"restart count above its table", "ANA", [](std::string& s) { Poke32(s, 920, 100); }},
+      {"restart block missing", "ANA", [](std::string& s) { s.resize(920); }},
       {"empty geometry file", "PRT", [](std::string& s) { s.clear(); }},
   };
   for (const Damage& d : cases) {
@@ -130,7 +133,7 @@ TEST_F(ProjectFiles, WideCountFieldsTakeTheLowHalfOnly) {
   WriteFile(good + ".STA", s);
   const std::string before = Image();
   CloseProjectReset();
-  EXPECT_EQ(RetrieveProject(good.c_str()), 10);
+  EXPECT_EQ(RetrieveProject(good.c_str()), 11);
   EXPECT_EQ(MaterialCount, 1);
   EXPECT_EQ(GeomPropCount, 1);
   EXPECT_EQ(Image(), before);
@@ -154,7 +157,7 @@ TEST_F(ProjectFiles, SavingRemovesTheFilesOfEmptiedTablesAndOtherSpellings) {
   }
   const std::string before = Image();
   CloseProjectReset();
-  EXPECT_EQ(RetrieveProject(base.c_str()), 6);
+  EXPECT_EQ(RetrieveProject(base.c_str()), 7);
   EXPECT_EQ(Image(), before);
   EXPECT_EQ(NodeCount, 0);
 }
@@ -167,7 +170,7 @@ TEST_F(ProjectFiles, OlderLeftoversOfTablesTheStateCallsEmptyAreHarmless) {
   ASSERT_EQ(SaveProject(), 1);
   WriteFile(base + ".EGR", groups);   // as an older program left it
   CloseProjectReset();
-  EXPECT_EQ(RetrieveProject(base.c_str()), 10);
+  EXPECT_EQ(RetrieveProject(base.c_str()), 11);
   EXPECT_EQ(ElementGroupCount, 0);
   EXPECT_EQ(NodeCount, 5);
 }
@@ -209,7 +212,7 @@ TEST_F(ProjectFiles, LaterAreasRegisterTheirFilesInTheFixedOrder) {
   EXPECT_EQ(ReadFile(base + ".LBC").size(), 4u);
   LbcValue = 0;
   CloseProjectReset();
-  EXPECT_EQ(RetrieveProject(base.c_str()), 11);
+  EXPECT_EQ(RetrieveProject(base.c_str()), 12);
   EXPECT_EQ(LbcValue, 77);
   EXPECT_EQ(LbcReadAt, 4);
   // Its file is checked with the others: a bad one refuses the whole project.
@@ -257,7 +260,7 @@ TEST_F(ProjectFiles, PoolPointersMoveByTheSavedBase) {
   Poke32(buf, 4, 0x10000);
   WriteFile(base + ".BUF", buf);
   CloseProjectReset();
-  EXPECT_EQ(RetrieveProject(base.c_str()), 10);
+  EXPECT_EQ(RetrieveProject(base.c_str()), 11);
   EXPECT_EQ(Image(), before);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ControlRecord.h"
 #include "geometry/History.h"
 #include "shell_fixture.h"
 
@@ -125,6 +126,10 @@ class ProjectTest : public ShellTest {
     ModelStage = 4;
     UnitSystem = 1;
     AnalysisType = 0;
+    for (std::size_t b = 0; b < sizeof ControlRecord; ++b)
+      reinterpret_cast<uint8_t*>(&ControlRecord)[b] = uint8_t(b * 5 + 3);
+    RestartPointCount = 1;
+    RestartPointTable[0] = RestartPointRecord{0.5f, 1.0f, 10, 0};
     CoordinateViewerNearCursor = 1;
     ProjectHeader.ElementCoordinateSetting = 2;   // a word of an area that has not landed
     ProjectHeader.ShearElementOption = 1;
@@ -161,6 +166,9 @@ class ProjectTest : public ShellTest {
     add(&HistoryBlock, sizeof HistoryBlock);
     add(SectionKeyPointPool, sizeof(KeyPointRecord) * std::size_t(SectionKeyPointPoolCount));
     add(SectionCurvePool, sizeof(CurveRecord) * std::size_t(SectionCurvePoolCount));
+    add(&ControlRecord, sizeof ControlRecord);
+    add(&RestartPointCount, sizeof RestartPointCount);
+    add(RestartPointTable, sizeof(RestartPointRecord) * std::size_t(RestartPointCount));
     add(&ProjectHeader.ElementCoordinateSetting, sizeof(int16_t));
     add(&ProjectState.GridPixels, sizeof(int32_t));
     return s;

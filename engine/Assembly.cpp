@@ -1,0 +1,471 @@
+// Element matrix assembly in blocks. Memory holds at most two stiffness blocks, so the
+// element loop runs once per pair of blocks, from the last pair down, and each pass adds
+// only the entries of the columns in memory.
+#include "engine/solver_elements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/Assembly.h"
+#include "engine/Colsol.h"
+#include "engine/Equations.h"
+#include "engine/Loads.h"
+#include "engine/Results.h"
+#include "engine/StaticOutput.h"
+#include "engine/solver_services.h"
+
+SolverAreasRecord SolverAreas;
+AssemblyStateRecord AssemblyState;
+
+void ResetAssembly() {
+  AssemblyState = AssemblyStateRecord();
+  SolverAreas = SolverAreasRecord();
+}
+
+namespace {
+
+constexpr int kStatusBase = 3;
+
+inline int64_t DP(int c) { return SolverAreas.DiagonalPointers[c - 1]; }
+
+// Position of (i, j), i <= j, 1-based, in the upper triangle packed by rows.
+inline int64_t PackedIndex(int i, int j, int nd) {
+  return static_cast<int64_t>(i - 1) * nd - static_cast<int64_t>(i - 1) * (i - 2) / 2 + (j - i);
+}
+
+int IoWrite(int unit, int64_t position, const void* data, int bytes) {
+  std::FILE* f = UnitFile(unit);
+  if (!f || position < 0) return 0;
+  if (fseeko(f, static_cast<off_t>(position), SEEK_SET) != 0) return 0;
+  const size_t done = std::fwrite(data, 1, static_cast<size_t>(bytes), f);
+  std::fflush(f);
+  return done == static_cast<size_t>(bytes);
+}
+
+int IoRead(int unit, int64_t position, void* data, int bytes) {
+  std::FILE* f = UnitFile(unit);
+  if (!f || position < 0) return 0;
+  if (fseeko(f, static_cast<off_t>(position), SEEK_SET) != 0) return 0;
+  const size_t got = std::fread(data, 1, static_cast<size_t>(bytes), f);
+  if (got < static_cast<size_t>(bytes)) std::memset(static_cast<char*>(data) + got, 0, static_cast<size_t>(bytes) - got);
+  return got == static_cast<size_t>(bytes);
+}
+
+void IoLine(int unit, const char* text) { WriteUnitLine(unit, text); }
+
+bool InPrintRanges(int e) {
+  if (PrintRanges.ElementCount <= 0) return true;
+  for (int i = 1; i <= std::min<int>(PrintRanges.ElementCount, MaxPrintRanges); ++i)
+    if (e >= PrintRanges.Element[i][0] && e <= PrintRanges.Element[i][1]) return true;
+  return false;
+}
+
+// The node's rotation from nodal into global components (transpose of its nodal matrix).
+void NodalToGlobal(int node, double* Q) {
+  double T[9];
+  TransformNodalVector(NodeConstraintSystem(node), &NodeCoordinate(node, 0), 0, T);
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) Q[a + 3 * b] = T[b + 3 * a];
+}
+
+// Element state kept between elements: the last property and material loaded.
+int LastProperty = -1, LastType = -1, LastMaterial = -1;
+
+// Fills CurrentElement for element e; returns the skip flag (1 skip, 2 reached before, 0 the
+// pass holding its highest equation) and sets nd, nd2.
+int PrepareElement(int e, int& nd, int& nd2) {
+  CurrentElementData& ce = CurrentElement;
+  const int32_t* row = ElementRecord(e);
+  const int group = row[ElemGroup];
+  const EngineElementGroupRecord& g = EngineElementGroups[group];
+  const int type = g.ElementGroupType;
+  ce.Number = e;
+  ce.Group = group;
+  ce.GroupType = type;
+  ce.Enod = std::clamp<int>(g.ENOD, 0, 10);
+  for (int k = 1; k <= 4; ++k) ce.Op[k] = g.OP[k - 1];
+  ce.CoordDim = ElementTypeDofTable[std::clamp(type, 0, 10)][0];
+  ce.ValuesPerNode = ElementTypeDofTable[std::clamp(type, 0, 10)][1];
+  ce.MaterialSet = row[ElemMaterial];
+  ce.PropertySet = row[ElemProperty];
+  ce.Iec = row[ElemIEC];
+  for (int k = 1; k <= 10; ++k) ce.Nodes[k] = k <= ce.Enod ? row[ElemNode1 + k - 1] : 0;
+  ElementSizes(type, ce.Enod, ce.ValuesPerNode, nd, nd2);
+  const int w = ce.ValuesPerNode;
+  const int nodesWithValues = w > 0 ? std::min(nd / w, 10) : 0;
+  int positive = 0, inMemory = 0, beyond = 0;
+  for (int i = 1; i <= nodesWithValues; ++i) {
+    const int node = ce.Nodes[i];
+    for (int j = 1; j <= w; ++j) {
+      int eq = 0;
+      if (node >= 1 && node <= ModelCounts.HighestNode) eq = SolverAreas.Id[6 * static_cast<int64_t>(node - 1) + j - 1];
+      ce.Lm[(i - 1) * w + j] = eq;
+      if (eq > 0) {
+        ++positive;
+        if (eq >= AssemblyState.FirstLow && eq <= AssemblyState.LastHigh) ++inMemory;
+        if (eq > AssemblyState.LastHigh) ++beyond;
+      }
+    }
+  }
+  int skip = 0;
+  if (positive == 0) skip = 1;
+  else if (ElementPhase != 2) skip = inMemory == 0 ? 1 : (beyond > 0 ? 2 : 0);
+  if (skip == 1 && type != GroupGap) return 1;
+
+  // Property set, when it or the type changed.
+  if (ce.PropertySet != LastProperty || type != LastType) {
+    std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);
+    const int gp = ce.PropertySet;
+    if (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) {
+      const int first = PropertyFirst[gp];
+      const int count = std::min({static_cast<int>(PropertyCount[gp]), GeomPropValues, PropertyPoolSize - first + 1});
+      for (int k = 1; k <= count; ++k) ce.G[k] = PropertyPool[first + k - 1];
+    }
+    if (type == GroupBeam) SetBeamSection();
+    LastProperty = ce.PropertySet;
+  }
+  if (ce.MaterialSet != LastMaterial || type != LastType) {
+    const int m = std::clamp<int>(ce.MaterialSet, 0, MaxMaterialSets);
+    const EngineMaterialRecord& mt = EngineMaterials[m];
+    SetElementMaterial(mt.Type, mt.EX, mt.EY, mt.EZ, mt.GXY, mt.GYZ, mt.GZX, mt.VXY, mt.VYZ, mt.VZX, mt.DENS, mt.ALX,
+                       mt.ALY, mt.ALZ);
+    LastMaterial = ce.MaterialSet;
+  }
+  LastType = type;
+
+  // Coordinates, axes and nodal systems.
+  ce.Nskew = 0;
+  for (int k = 1; k <= 10; ++k) {
+    const int node = ce.Nodes[k];
+    ce.SkewSystem[k] = 0;
+    for (int j = 0; j < 3; ++j)
+      ce.Coord[3 * (k - 1) + j] = (node >= 1 && node <= ModelCounts.HighestNode) ? NodeCoordinate(node, j) : 0.0;
+    if (node >= 1 && node <= ModelCounts.HighestNode && k <= nodesWithValues && NodeConstraintSystem(node) > 0) {
+      ce.SkewSystem[k] = NodeConstraintSystem(node);
+      NodalToGlobal(node, ce.SkewRotation[k]);
+      ++ce.Nskew;
+    }
+  }
+  SetElementAxes();
+  if (ce.Iec >= 0) {
+    double c[3] = {0, 0, 0};
+    int count = 0;
+    for (int k = 1; k <= ce.Enod; ++k)
+      if (ce.Nodes[k] > 0) {
+        for (int j = 0; j < 3; ++j) c[j] += ce.Coord[3 * (k - 1) + j];
+        ++count;
+      }
+    if (count > 0)
+      for (double& v : c) v /= count;
+    TransformNodalVector(ce.Iec, c, 0, ce.Ecs);
+  }
+
+  // Nodal temperatures of the cases that have them.
+  for (int k = 1; k <= LoadCaseControl.NUMLC && k <= MaxLoadSlots; ++k) {
+    if (!LoadReader.Slots[k].Thermal) continue;
+    for (int i = 1; i <= ce.Enod; ++i) {
+      ce.Temperature[k][i] = 0.0;
+      const int node = ce.Nodes[i];
+      if (node < 1 || node > ModelCounts.HighestNode) continue;
+      LoadRecord r;
+      if (ReadLoadRecord(k, node, r)) ce.Temperature[k][i] = r.Temperature;
+    }
+  }
+  ce.PrintFlag = AnalysisControl.InputPrintFlag == 1 ? 0 : (InPrintRanges(e) ? 1 : 0);
+
+  if (ElementPhase == 2 || ElementPhase == 3 || (AnalysisControl.IPSTF == 1 && AssemblyState.FirstCaseIndex == 2)) {
+    if (ElementPhase == 2 && type != GroupMass && ce.PrintFlag) {
+      std::string head = "  NEL =" + FieldI(e, 6) + ",  EG =" + FieldI(row[0], 4) + ",  MP =" + FieldI(row[1], 4) +
+                         ",  GP =" + FieldI(row[2], 4) + ",  EC =" + FieldI(row[3], 4) + "   (" +
+                         std::string(ElementGroupWords[std::clamp(type, 0, 10)]).substr(0, 7) + ")";
+      WriteUnitLine(UnitListing, "");
+      WriteUnitLine(UnitListing, head.c_str());
+    }
+    std::fill(ce.U, ce.U + MaxElementMatrix * 2 + 1, 0.0);
+    for (int k = 1; k <= nd && k <= MaxElementValues; ++k) {
+      const int eq = ce.Lm[k];
+      if (eq > 0) ce.U[k] = SolverAreas.Solution[eq - 1];
+      else if (eq < 0 && -eq <= EquationTables.NPRE) ce.U[k] = EquationTables.Prescribed[-eq];
+    }
+    if (ce.Nskew > 0) {
+      // Nodal components to global ones, triple by triple.
+      for (int i = 1; i <= nodesWithValues; ++i) {
+        if (ce.SkewSystem[i] <= 0) continue;
+        const double* Q = ce.SkewRotation[i];
+        for (int t = 0; t < (w == 6 ? 2 : 1); ++t) {
+          const int base = (i - 1) * w + 3 * t + 1;
+          const int m = std::min(w, 3);
+          double v[3] = {0, 0, 0}, out[3] = {0, 0, 0};
+          for (int a = 0; a < m; ++a) v[a] = ce.U[base + a];
+          for (int a = 0; a < m; ++a)
+            for (int b = 0; b < m; ++b) out[a] += Q[a + 3 * b] * v[b];
+          for (int a = 0; a < m; ++a) ce.U[base + a] = out[a];
+        }
+      }
+    }
+  }
+  return skip;
+}
+
+// Upper triangle by rows, after turning the full matrix into the nodal systems.
+void PackElementMatrix(double* S, double* packed, int nd, int ndx) {
+  const CurrentElementData& ce = CurrentElement;
+  const int w = ce.ValuesPerNode;
+  if (ce.Nskew > 0 && w > 0) {
+    // S := Q^T S Q with Q block-diagonal (a node's triples), Q turning nodal into global.
+    auto rotateSide = [&](bool rows) {
+      for (int i = 1; i <= nd / w; ++i) {
+        if (ce.SkewSystem[i] <= 0) continue;
+        const double* Q = ce.SkewRotation[i];
+        const int m = std::min(w, 3);
+        for (int t = 0; t < (w == 6 ? 2 : 1); ++t) {
+          const int base = (i - 1) * w + 3 * t;  // 0-based first value of the triple
+          for (int other = 0; other < nd; ++other) {
+            double v[3], out[3] = {0, 0, 0};
+            for (int a = 0; a < m; ++a) v[a] = rows ? S[other * ndx + base + a] : S[(base + a) * ndx + other];
+            for (int a = 0; a < m; ++a)
+              for (int b = 0; b < m; ++b) out[a] += Q[b + 3 * a] * v[b];
+            for (int a = 0; a < m; ++a) (rows ? S[other * ndx + base + a] : S[(base + a) * ndx + other]) = out[a];
+          }
+        }
+      }
+    };
+    rotateSide(true);
+    rotateSide(false);
+  }
+  int64_t k = 0;
+  for (int i = 1; i <= nd; ++i)
+    for (int j = i; j <= nd; ++j) packed[k++] = S[static_cast<int64_t>(j - 1) * ndx + (i - 1)];
+}
+
+// Element loads into the load file, prescribed-displacement loads, lumped masses.
+void AddElementLoads(double* RE, int nd, int nd2, const double* S, double* M) {
+  CurrentElementData& ce = CurrentElement;
+  const int w = ce.ValuesPerNode;
+  const int numlc = LoadCaseControl.NUMLC;
+  double v[MaxElementValues + 1] = {};
+  int c = 0;
+  if (EquationTables.NPRE > 0) {
+    for (int j = 1; j <= nd; ++j) {
+      if (ce.Lm[j] >= 0) continue;
+      ++c;
+      const double pj = EquationTables.Prescribed[-ce.Lm[j]];
+      for (int i = 1; i <= nd; ++i)
+        if (i != j) v[i] += S[static_cast<int64_t>(j - 1) * nd2 + (i - 1)] * pj;
+    }
+  }
+  for (int k = 1; k <= numlc && k <= MaxLoadSlots; ++k) {
+    if (!LoadReader.Slots[k].Thermal && c == 0) continue;
+    double* col = RE + static_cast<int64_t>(k - 1) * nd2;
+    if (c > 0)
+      for (int i = 1; i <= nd; ++i) col[i - 1] -= v[i];
+    if (ce.Nskew > 0) RotateElementLoads(col);
+    for (int m = 1; m <= ce.Enod && w > 0 && m <= nd / w; ++m) {
+      const int n = ce.Nodes[m];
+      if (n < 1 || n > ModelCounts.HighestNode) continue;
+      LoadRecord r;
+      const int own = ReadLoadRecord(k, n, r);
+      double B[6] = {};
+      for (int j = 1; j <= w && j <= 6; ++j) B[j - 1] = col[(m - 1) * w + j - 1];
+      if (own) {
+        for (int j = 1; j <= 6; ++j) B[j - 1] = j <= w ? B[j - 1] + r.F[j - 1] : r.F[j - 1];
+      } else {
+        std::memset(r.Curve, 0, sizeof r.Curve);
+        r.Temperature = 0.0;
+      }
+      r.Node = n;
+      std::memcpy(r.F, B, sizeof B);
+      WriteLoadRecord(k, n, r);
+    }
+  }
+  const int modex = AnalysisControl.MODEX;
+  if (modex == 1 || modex == 3 || modex == 4 || LoadPresence.BodyForce == 1)
+    for (int i = 1; i <= nd; ++i)
+      if (ce.Lm[i] > 0) M[ce.Lm[i] - 1] += ce.LumpedMass[i];
+}
+
+}  // namespace
+
+void RotateElementLoads(double* x) {
+  const CurrentElementData& ce = CurrentElement;
+  const int w = ce.ValuesPerNode;
+  if (w < 1) return;
+  const int t = w == 6 ? 3 : w;
+  for (int i = 1; i <= ce.Enod && i <= 10; ++i) {
+    if (ce.SkewSystem[i] <= 0) continue;
+    const double* Q = ce.SkewRotation[i];
+    for (int part = 0; part < (w == 6 ? 2 : 1); ++part) {
+      double* v = x + (i - 1) * w + 3 * part;
+      double out[3] = {0, 0, 0};
+      for (int a = 0; a < t; ++a)
+        for (int b = 0; b < t; ++b) out[a] += Q[b + 3 * a] * v[b];
+      for (int a = 0; a < t; ++a) v[a] = out[a];
+    }
+  }
+}
+
+void ConnectElementFiles() {
+  ElementIo.Write = &IoWrite;
+  ElementIo.Read = &IoRead;
+  ElementIo.Line = &IoLine;
+}
+
+void SetElementRunControl() {
+  ElementRunControl& c = ElementControl;
+  c.Modex = AnalysisControl.MODEX;
+  c.Ipstf = AnalysisControl.IPSTF;
+  c.FirstCaseIndex = AssemblyState.FirstCaseIndex;
+  c.Numlc = LoadCaseControl.NUMLC;
+  for (int k = 1; k <= MaxElementLoadCases; ++k)
+    c.CaseTemperature[k] = k <= MaxLoadSlots ? LoadReader.Slots[k].Thermal : 0;
+  c.BodyLoads = LoadPresence.BodyForce;
+  c.HeatResults = AssemblyState.HeatResults[0];
+  c.PrintFlag = AnalysisControl.InputPrintFlag == 1 ? 1 : 0;
+  c.HighestElement = ModelCounts.HighestElement;
+  c.HighestNode = ModelCounts.HighestNode;
+  c.ListingUnit = UnitListing;
+  c.StressUnit = UnitNodalStresses;
+  c.PressureUnit = UnitPressure;
+  c.EinUnit = UnitElementVolumes;
+  c.Qm6Unit = UnitCondensed;
+  c.Qm6RecordLength = ModelCounts.Solid8Flag ? 2376 : 384;
+  const int ci = AssemblyState.CurrentCaseIndex;
+  const int caseNumber = (ci >= 1 && ci <= MaxLoadSlots) ? LoadCaseControl.CaseNumbers[ci] : 0;
+  c.StressCaseBase = (caseNumber >= 1 && caseNumber <= 51) ? StressCaseTable[caseNumber] : 0;
+}
+
+void AssembleElementMatrix(const int32_t* lm, const double* P, int nd) {
+  const AssemblyStateRecord& s = AssemblyState;
+  for (int i = 1; i <= nd; ++i) {
+    const int c = lm[i - 1];
+    if (c < s.FirstLow || c > s.LastHigh || c <= 0) continue;
+    double* base = c <= s.LastLow ? s.Slot1 + (DP(c) - DP(s.FirstLow)) : s.Slot2 + (DP(c) - DP(s.FirstHigh));
+    for (int j = 1; j <= nd; ++j) {
+      const int r = lm[j - 1];
+      if (r <= 0 || r > c) continue;
+      base[c - r] += P[PackedIndex(std::min(i, j), std::max(i, j), nd)];
+    }
+  }
+}
+
+void ElementGroupDispatch() {
+  SetElementRunControl();
+  LastProperty = LastType = LastMaterial = -1;
+  ResetElementReuse();
+  double* work = SolverAreas.ElementWork;
+  int32_t* nodeOffsets = SolverAreas.NodeTable;
+  int lc = AssemblyState.CurrentCaseIndex;
+  for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
+    StepProgress();
+    const int32_t* row = ElementRecord(e);
+    const int group = row[ElemGroup];
+    if (group < 1 || group > MaxElementGroups) continue;
+    const int type = EngineElementGroups[group].ElementGroupType;
+    if (type < 1 || EngineElementGroups[group].ENOD < 1) continue;
+    int nd = 0, nd2 = 0;
+    const int skip = PrepareElement(e, nd, nd2);
+    if (skip == 1 && type != GroupGap) continue;
+    ElementRoutine routine = ElementRoutineOfType(type);
+    if (routine == nullptr || nd < 1 || nd > MaxElementValues) continue;  // no routine for this type
+    const int npackCount = nd * (nd + 1) / 2;
+    double* S = work;
+    double* packed = work + static_cast<int64_t>(nd2) * nd2;
+    double* R = packed + npackCount;
+    if (static_cast<int64_t>(nd2) * nd2 + npackCount + static_cast<int64_t>(nd2) * std::max<int>(1, LoadCaseControl.NUMLC) >
+        SolverAreas.ElementWorkDoubles)
+      continue;
+    int reuse = ElementReuseFlag();
+    int npack = npackCount;
+    int nel = e;
+    routine(nel, reuse, npack, S, nd, nd2, R, lc, nodeOffsets);
+    if (ElementPhase == 2) continue;
+    if (ElementPhase == 1 && skip == 0) AddElementLoads(R, nd, nd2, S, SolverAreas.Mass);
+    if (reuse == 0) PackElementMatrix(S, packed, nd, nd2);
+    AssembleElementMatrix(&CurrentElement.Lm[1], packed, nd);
+  }
+  if (ElementPhase != 1) return;
+  // Multipoint ties: the master's equation and the slave's former one, coupled by (1, -1, 1).
+  static const double tie[3] = {1.0, -1.0, 1.0};
+  for (int s = 1; s <= std::min<int>(ModelCounts.MultipointSetCount, MaxMultipointSets); ++s) {
+    const MultipointSetRecord& set = MultipointSets[s];
+    for (int t = 0; t < 6; ++t) {
+      if (set.Flags[t] == 0 || ModelCounts.GlobalSuppression[t] == 1) continue;
+      for (int k = 2; k <= std::min<int>(set.K, MaxMultipointNodes); ++k) {
+        const int32_t pair[2] = {EquationTables.Multipoint[s][t][0], EquationTables.Multipoint[s][t][k - 1]};
+        auto in = [&](int q) { return q >= AssemblyState.FirstLow && q <= AssemblyState.LastHigh; };
+        if (pair[0] > 0 && pair[1] > 0 && pair[0] != pair[1] && (in(pair[0]) || in(pair[1])))
+          AssembleElementMatrix(pair, tie, 2);
+      }
+    }
+  }
+  const int modex = AnalysisControl.MODEX;
+  for (int m = AssemblyState.FirstLow; m <= AssemblyState.LastHigh && m >= 1; ++m) {
+    double* d = m <= AssemblyState.LastLow ? AssemblyState.Slot1 + (DP(m) - DP(AssemblyState.FirstLow))
+                                           : AssemblyState.Slot2 + (DP(m) - DP(AssemblyState.FirstHigh));
+    const double Mm = SolverAreas.Mass[m - 1];
+    if (modex == 1 && FrequencyControl.IFSH != 0) *d -= Mm * FrequencyControl.EigenShift;
+    if (modex == 3) {
+      const double c = *d * DynamicControl.DampingBeta + Mm * DynamicControl.DampingAlpha;
+      if (static_cast<int>(SolverAreas.Damping.size()) >= m) SolverAreas.Damping[m - 1] = c;
+      *d += c * DynamicControl.A[1] + Mm * DynamicControl.A[0];
+    }
+    if (*d > AssemblyState.MaxDiagonal) {
+      AssemblyState.MaxDiagonal = *d;
+      AssemblyState.MaxDiagonalEquation = m;
+    }
+    if (*d < AssemblyState.MinDiagonal) {
+      AssemblyState.MinDiagonal = *d;
+      AssemblyState.MinDiagonalEquation = m;
+    }
+    if (AnalysisControl.SoftSpringFlag == 1) *d += AnalysisControl.SoftSpringValue;
+  }
+}
+
+void FormStiffnessBlocks(int unit) {
+  const int row = kStatusBase + 8;
+  const char* label = "STIFFNESS MATRIX FORMULATION (BLOCK NO.=";
+  ShowStatusLine(label, static_cast<int>(std::strlen(label)), row, 8, 0, 0);
+  const int nbk = Skyline.NBK;
+  StartProgress(((nbk + 1) / 2) * std::max(1, ModelCounts.HighestElement));
+  const int64_t B = Skyline.BlockSize;
+  double* slot1 = SolverAreas.Blocks;
+  // The geometric stiffness of a one-block run is formed beside the stiffness in slot 1.
+  if (ElementPhase == 3 && nbk == 1) slot1 = SolverAreas.SecondBlocks;
+  AssemblyState.Slot1 = slot1;
+  AssemblyState.Slot2 = slot1 + B;
+  const std::vector<int>& first = Skyline.BlockFirstColumn;
+  for (int b = nbk; b >= 1; b -= 2) {
+    const int k = b > 1 ? 1 : 0;
+    std::fill(slot1, slot1 + (k + 1) * B, 0.0);
+    AssemblyState.FirstLow = first[b - k];
+    AssemblyState.LastLow = first[b - k + 1] - 1;
+    AssemblyState.FirstHigh = first[b];
+    AssemblyState.LastHigh = first[b + 1] - 1;
+    const std::string n = FieldI(b, 3);
+    ShowStatusLine(n.c_str(), 3, row, 26, 0, 0);
+    ElementGroupDispatch();
+    if (nbk > 1) {
+      WriteStiffnessBlock(slot1, b - k, B, unit, 1);
+      if (k == 1) WriteStiffnessBlock(slot1 + B, b, B, unit, 2);
+    }
+  }
+}
+
+void DirectionCosines(double* T, const double* source) {
+  for (int i = 0; i < 3; ++i) T[2 + 3 * i] = source[2 + 3 * i];
+  auto v = [&](int k, int i) -> double& { return T[k + 3 * i]; };
+  const double dot = v(0, 0) * v(2, 0) + v(0, 1) * v(2, 1) + v(0, 2) * v(2, 2);
+  if (std::fabs(dot) >= static_cast<double>(0.707107f))
+    for (int i = 0; i < 3; ++i) v(0, i) = v(1, i);
+  double y[3] = {v(2, 1) * v(0, 2) - v(2, 2) * v(0, 1), v(2, 2) * v(0, 0) - v(2, 0) * v(0, 2),
+                 v(2, 0) * v(0, 1) - v(2, 1) * v(0, 0)};
+  const double l = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+  if (l > 0)
+    for (double& c : y) c /= l;
+  for (int i = 0; i < 3; ++i) v(1, i) = y[i];
+  const double x[3] = {v(1, 1) * v(2, 2) - v(1, 2) * v(2, 1), v(1, 2) * v(2, 0) - v(1, 0) * v(2, 2),
+                       v(1, 0) * v(2, 1) - v(1, 1) * v(2, 0)};
+  for (int i = 0; i < 3; ++i) v(0, i) = x[i];
+}

@@ -1,0 +1,479 @@
+// Load cases and structural loads of the input file: nodal forces and moments, beam line
+// loads, plane edge pressures, nodal temperatures, gravity and centrifugal loads.
+#include "engine/Loads.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/solver_services.h"
+
+LoadReaderState LoadReader;
+
+namespace {
+
+const char* const kLoadWords[21] = {"",        "FORCES ", "PRESSUR", "TEMPERA", "GRAVITY", "LDCOMB ", "HEATGEN",
+                                    "CONVECT", "NHFLUX ", "EHFLUX ", "VOLTAGE", "CURRGEN", "NCURREN", "ECURREN",
+                                    "HEAD   ", "FLOWGEN", "NFLOW  ", "RECHARG", "PTEMPER", "CENTRIF", "RADIATI"};
+
+// Free-format fields of a numbers text: 'i' integer, 'r' real, separated by blanks or commas.
+// Returns the number of fields read before the first that cannot be read.
+int ScanFields(const char* text, const char* pattern, int32_t* ints, double* reals) {
+  const char* p = text;
+  int done = 0, ni = 0, nr = 0;
+  for (const char* f = pattern; *f; ++f) {
+    while (*p == ' ' || *p == ',' || *p == '\t') ++p;
+    if (*p == '\0') break;
+    const char* end = p;
+    while (*end && *end != ' ' && *end != ',' && *end != '\t') ++end;
+    std::string token(p, end);
+    char* stop = nullptr;
+    if (*f == 'i') {
+      long v = std::strtol(token.c_str(), &stop, 10);
+      if (stop == token.c_str() || *stop != '\0') break;
+      ints[ni++] = static_cast<int32_t>(v);
+    } else {
+      for (char& c : token)
+        if (c == 'd' || c == 'D') c = 'E';
+      double v = std::strtod(token.c_str(), &stop);
+      if (stop == token.c_str() || *stop != '\0') break;
+      reals[nr++] = v;
+    }
+    ++done;
+    p = end;
+  }
+  return done;
+}
+
+// Runs fn over K, K + INC, ... not beyond K2 (input series); fn returns 0 to stop.
+template <class Fn>
+void ForSeries(int k, int k2, int inc, Fn fn) {
+  if (!fn(k)) return;
+  if (!((k2 > k && inc > 0) || (k2 < k && inc < 0))) return;
+  int n = std::abs((k2 - k) / inc);
+  while (n >= 1) {
+    k += inc;
+    if (k < 1) return;
+    if (!fn(k)) return;
+    n = std::abs((k2 - k) / inc);
+  }
+}
+
+bool NodeDefined(int n) { return n >= 1 && n <= ProblemSizes.N && n <= ModelCounts.HighestNode && NodeExistence(n) >= 0; }
+
+void MatTVec(const double* T, const double* in, double* out) {  // out = T-transposed in
+  for (int a = 0; a < 3; ++a) out[a] = T[3 * a] * in[0] + T[3 * a + 1] * in[1] + T[3 * a + 2] * in[2];
+}
+void MatVec(const double* T, const double* in, double* out) {  // out = T in (T by columns)
+  for (int a = 0; a < 3; ++a) out[a] = T[a] * in[0] + T[a + 3] * in[1] + T[a + 6] * in[2];
+}
+void Cross(const double* a, const double* b, double* c) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+double Norm(const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+
+}  // namespace
+
+void ResetLoadReader() { LoadReader = LoadReaderState(); }
+
+void InstallLoadReader() {
+  LoadReaderHooks.Reset = &ResetLoadReader;
+  LoadReaderHooks.StartCaseSlot = &StartLoadCaseSlot;
+  LoadReaderHooks.ReadLine = &ReadLoads;
+  LoadReaderHooks.PrintTables = &PrintLoadTables;
+}
+
+int ReadLoadRecord(int slot, int node, LoadRecord& r) {
+  std::memset(&r, 0, sizeof r);
+  const int64_t record = static_cast<int64_t>(slot - 1) * ModelCounts.HighestNode + node;
+  if (!ReadRecord(UnitLoads, record, &r, sizeof r)) {
+    std::memset(&r, 0, sizeof r);
+    return 0;
+  }
+  return r.Node == node;
+}
+
+void WriteLoadRecord(int slot, int node, const LoadRecord& r) {
+  WriteRecord(UnitLoads, static_cast<int64_t>(slot - 1) * ModelCounts.HighestNode + node, &r, sizeof r);
+}
+
+void StartLoadCaseSlot(int slot) {
+  if (slot < 1 || slot > MaxLoadSlots) return;
+  LoadReader.CurrentSlot = slot;
+  LoadReader.LdsBase = static_cast<int64_t>(slot - 1) * ModelCounts.HighestNode;
+  LoadReader.PreBase = static_cast<int64_t>(slot - 1) * ModelCounts.HighestElement;
+  // Every record of the slot starts empty (node number 0, the rest zero).
+  LoadRecord empty;
+  std::memset(&empty, 0, sizeof empty);
+  for (int n = 1; n <= ModelCounts.HighestNode; ++n) WriteRecord(UnitLoads, LoadReader.LdsBase + n, &empty, sizeof empty);
+}
+
+void ReadLoads(const char* numbers, int /*length*/) {
+  if (InputLineState.LineKind == 2) {
+    LoadReader.Kind = 21;
+    for (int k = 1; k <= 20; ++k)
+      if (std::strncmp(InputLineState.Keyword, kLoadWords[k], 4) == 0) {
+        LoadReader.Kind = k;
+        break;
+      }
+    int32_t iv[6] = {};
+    double rv[6] = {};
+    const int slot = LoadReader.CurrentSlot;
+    switch (LoadReader.Kind) {
+      case 1:
+        if (ScanFields(numbers, "iiiiii", iv, rv) == 6) std::memcpy(LoadPresence.ForceCurveNumbers, iv, sizeof iv);
+        break;
+      case 2:
+        if (ScanFields(numbers, "ii", iv, rv) == 2) {
+          LoadReader.PressureKind = iv[0];
+          for (int j = 0; j < 6; ++j) LoadPresence.ForceCurveNumbers[j] = iv[1];
+        }
+        break;
+      case 3:
+        if (AnalysisControl.ITHSP != -1 && slot >= 1) {
+          LoadReader.Slots[slot].Thermal = 1;
+          LoadPresence.Thermal = 1;
+        }
+        break;
+      case 4:
+        if (slot >= 1 && ScanFields(numbers, "rrr", iv, rv) == 3) {
+          std::memcpy(LoadReader.Slots[slot].G, rv, 3 * sizeof(double));
+          LoadReader.Slots[slot].Gravity = 1;
+          LoadPresence.BodyForce = 1;
+        }
+        break;
+      case 19:
+        if (slot >= 1 && ScanFields(numbers, "rrrrrr", iv, rv) == 6) {
+          std::memcpy(LoadReader.Slots[slot].AV, rv, 3 * sizeof(double));
+          std::memcpy(LoadReader.Slots[slot].AA, rv + 3, 3 * sizeof(double));
+          LoadReader.Slots[slot].Centrifugal = 1;
+          LoadPresence.BodyForce = 1;
+        }
+        break;
+      default:
+        break;  // LDCOMB and the field kinds read nothing here
+    }
+    return;
+  }
+  if (LoadReader.CurrentSlot < 1) return;
+  switch (LoadReader.Kind) {
+    case 1:
+      ReadForceLine(numbers);
+      break;
+    case 2:
+      ReadPressureLine(numbers);
+      break;
+    case 3:
+      if (AnalysisControl.MODEX == 0 || AnalysisControl.MODEX == 2) ReadNodalTemperatureLine(numbers);
+      break;
+    default:
+      break;
+  }
+}
+
+void ReadForceLine(const char* numbers) {
+  int32_t iv[4] = {};
+  double rv[6] = {};
+  if (ScanFields(numbers, "iirrrrrrii", iv, rv) < 10) return;
+  const int lcs = iv[1];
+  ForSeries(iv[0], iv[2], iv[3], [&](int nd) {
+    if (nd < 1 || !NodeDefined(nd)) return false;
+    std::memcpy(LoadReader.LoadBuffer, rv, sizeof rv);
+    AddNodalLoad(nd, lcs, 6);
+    return true;
+  });
+}
+
+void AddNodalLoad(int n, int L, int k) {
+  const double* pos = &NodeCoordinate(n, 0);
+  const int S = NodeConstraintSystem(n);
+  double F[6] = {};
+  const double* in = LoadReader.LoadBuffer;
+  if (L != 0 && L != S) {
+    double T[9];
+    TransformNodalVector(L, pos, 0, T);
+    MatTVec(T, in, F);
+    if (k > 3) MatTVec(T, in + 3, F + 3);
+  } else {
+    for (int j = 0; j < std::min(k, 6); ++j) F[j] = in[j];
+  }
+  if (S >= 0 && S != L) {
+    double T[9], G[6];
+    std::memcpy(G, F, sizeof G);
+    TransformNodalVector(S, pos, 0, T);
+    MatVec(T, G, F);
+    if (k > 3) MatVec(T, G + 3, F + 3);
+  }
+  LoadRecord r;
+  double temperature = 0.0;
+  if (ReadLoadRecord(LoadReader.CurrentSlot, n, r)) {
+    for (int j = 0; j < 6; ++j) F[j] += r.F[j];  // components beyond k keep their values
+    temperature = r.Temperature;
+  }
+  r.Node = n;
+  r.Temperature = temperature;
+  std::memcpy(r.F, F, sizeof F);
+  std::memcpy(r.Curve, LoadPresence.ForceCurveNumbers, sizeof r.Curve);
+  WriteLoadRecord(LoadReader.CurrentSlot, n, r);
+}
+
+void ReadNodalTemperatureLine(const char* numbers) {
+  int32_t iv[3] = {};
+  double rv[1] = {};
+  if (ScanFields(numbers, "irii", iv, rv) < 4) return;
+  ForSeries(iv[0], iv[1], iv[2], [&](int nd) {
+    if (!NodeDefined(nd)) return false;
+    LoadRecord r;
+    if (!ReadLoadRecord(LoadReader.CurrentSlot, nd, r)) std::memset(r.F, 0, sizeof r.F);
+    r.Node = nd;
+    r.Temperature = rv[0];
+    WriteLoadRecord(LoadReader.CurrentSlot, nd, r);
+    return true;
+  });
+}
+
+void ReadPressureLine(const char* numbers) {
+  int32_t iv[5] = {};
+  double p[6] = {};
+  const bool one = LoadReader.PressureKind == 0;
+  if (ScanFields(numbers, one ? "iiiiir" : "iiiiirrrrrr", iv, p) < (one ? 6 : 11)) return;
+  if (one)
+    for (int j = 1; j < 6; ++j) p[j] = p[0];
+  const int face = iv[1], code = iv[2];
+  auto groupOf = [](int e) -> int {
+    if (e < 1 || e > ProblemSizes.E || e > ModelCounts.HighestElement) return 0;
+    const int g = ElementRecord(e)[ElemGroup];
+    return g >= 1 && g <= MaxElementGroups ? g : 0;
+  };
+  ForSeries(iv[0], iv[3], iv[4], [&](int nel) {
+    const int g = groupOf(nel);
+    if (g == 0) return false;
+    switch (EngineElementGroups[g].ElementGroupType) {
+      case GroupTruss:
+        break;
+      case GroupPlane:
+        PlanePressureLoads(nel, face, code, p);
+        break;
+      case GroupSolid:
+      case GroupShell:
+        break;  // face pressures of solids and shells come with their elements
+      default:
+        BeamLineLoads(nel, face, code, p[0], p[1]);
+        break;
+    }
+    return true;
+  });
+}
+
+void BeamLineLoads(int nel, int face, int code, double p1, double p2) {
+  if (face != 1 && face != 2) return;  // a line load has two direction slots
+  const int32_t* row = ElementRecord(nel);
+  const int n1 = row[ElemNode1], n2 = row[ElemNode1 + 1], n3 = row[ElemNode1 + 2];
+  if (!NodeDefined(n1) || !NodeDefined(n2)) return;
+  const int64_t record = LoadReader.PreBase + nel;
+  PressureRecord pr;
+  std::memset(&pr, 0, sizeof pr);
+  if (!ReadRecord(UnitPressure, record, &pr, sizeof pr) || pr.Flag != 1) std::memset(&pr, 0, sizeof pr);
+  if (face == 1) {
+    pr.Code1 = code;
+    pr.Value1[0] = p1;
+    pr.Value1[1] = p2;
+  } else {
+    pr.Code2 = code;
+    pr.Value2[0] = p1;
+    pr.Value2[1] = p2;
+  }
+  pr.Flag = 1;
+  WriteRecord(UnitPressure, record, &pr, sizeof pr);
+
+  const double* a = &NodeCoordinate(n1, 0);
+  const double* b = &NodeCoordinate(n2, 0);
+  double o[3];
+  if (NodeDefined(n3)) {
+    std::memcpy(o, &NodeCoordinate(n3, 0), sizeof o);
+  } else {
+    std::memcpy(o, a, sizeof o);
+    const double dx = b[0] - a[0], dz = b[2] - a[2];
+    if (dx * dx + dz * dz < SmallLimit) o[0] -= 1.0;
+    else o[1] += 1.0;
+  }
+  double x[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const double L = Norm(x);
+  if (L < SmallLimit) return;
+  for (double& v : x) v /= L;
+  const double v[3] = {o[0] - a[0], o[1] - a[1], o[2] - a[2]};
+  double z[3], y[3];
+  Cross(x, v, z);
+  const double zl = Norm(z);
+  if (zl < SmallLimit) return;
+  for (double& c : z) c /= zl;
+  Cross(z, x, y);
+  const double F1 = (7 * p1 + 3 * p2) * L / 20, F2 = (3 * p1 + 7 * p2) * L / 20;
+  double M1 = (3 * p1 + 2 * p2) * L * L / 60, M2 = -(2 * p1 + 3 * p2) * L * L / 60;
+  double f[3], m[3];
+  if (face == 1) {
+    std::memcpy(f, y, sizeof f);
+    std::memcpy(m, z, sizeof m);
+  } else {
+    std::memcpy(f, z, sizeof f);
+    std::memcpy(m, y, sizeof m);
+    M1 = -M1;
+    M2 = -M2;
+  }
+  if (code >= 1 && code <= 3) {
+    f[0] = f[1] = f[2] = 0.0;
+    f[code - 1] = 1.0;
+    if (face == 1) Cross(x, f, m);
+    else Cross(f, x, m);
+  }
+  for (int j = 0; j < 3; ++j) {
+    LoadReader.LoadBuffer[j] = F1 * f[j];
+    LoadReader.LoadBuffer[j + 3] = M1 * m[j];
+  }
+  AddNodalLoad(n1, 0, 6);
+  for (int j = 0; j < 3; ++j) {
+    LoadReader.LoadBuffer[j] = F2 * f[j];
+    LoadReader.LoadBuffer[j + 3] = M2 * m[j];
+  }
+  AddNodalLoad(n2, 0, 6);
+}
+
+void PlanePressureLoads(int nel, int face, int code, const double* P) {
+  const int32_t* row = ElementRecord(nel);
+  const int g = row[ElemGroup];
+  const int enod = EngineElementGroups[g].ENOD;
+  const int op1 = EngineElementGroups[g].OP[0];
+  const int c = enod >= 6 ? enod / 2 : enod;
+  if (face < 1 || face > c || c < 2) return;
+  int a = face, b = face % c + 1;
+  const int mid = enod >= 6 ? row[ElemNode1 + face + c - 1] : 0;
+  int na = row[ElemNode1 + a - 1], nb = row[ElemNode1 + b - 1];
+  if (!NodeDefined(na) || !NodeDefined(nb)) return;
+  double pa = P[0], pb = P[1];
+  // Corner order: the centroid lies on the right of the direction from the first corner.
+  double cx = 0, cy = 0;
+  int corners = 0;
+  for (int i = 0; i < c; ++i) {
+    const int n = row[ElemNode1 + i];
+    if (NodeDefined(n)) {
+      cx += NodeCoordinate(n, 0);
+      cy += NodeCoordinate(n, 1);
+      ++corners;
+    }
+  }
+  if (corners == 0) return;
+  cx /= corners;
+  cy /= corners;
+  {
+    const double ex = NodeCoordinate(nb, 0) - NodeCoordinate(na, 0), ey = NodeCoordinate(nb, 1) - NodeCoordinate(na, 1);
+    const double qx = cx - NodeCoordinate(na, 0), qy = cy - NodeCoordinate(na, 1);
+    if (ex * qy - ey * qx > 0.0) std::swap(na, nb);  // centroid on the left: turn the edge round
+  }
+  const int nodes[3] = {na, nb, NodeDefined(mid) ? mid : 0};
+  const int n = nodes[2] ? 3 : 2;
+  const double pv[3] = {pa, pb, P[2]};
+  double t = 1.0;
+  if (op1 != 1 && op1 != 2) {
+    const int gp = row[ElemProperty];
+    t = (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) ? PropertyPool[PropertyFirst[gp]] : 0.0;
+  }
+  const float g2 = 0.5773502588272095f;
+  const double xi2[2] = {-static_cast<double>(g2), static_cast<double>(g2)};
+  const int points = (n == 3 || op1 == 2) ? 2 : 1;
+  double load[3][2] = {};
+  for (int ip = 0; ip < points; ++ip) {
+    const double xi = points == 1 ? 0.0 : xi2[ip];
+    const double w = points == 1 ? 2.0 : 1.0;
+    double N[3], dN[3];
+    if (n == 2) {
+      N[0] = 0.5 * (1 - xi);
+      N[1] = 0.5 * (1 + xi);
+      dN[0] = -0.5;
+      dN[1] = 0.5;
+    } else {
+      N[0] = 0.5 * xi * (xi - 1);
+      N[1] = 0.5 * xi * (xi + 1);
+      N[2] = 1 - xi * xi;
+      dN[0] = xi - 0.5;
+      dN[1] = xi + 0.5;
+      dN[2] = -2 * xi;
+    }
+    double p = 0, dx = 0, dy = 0, r = 0;
+    for (int i = 0; i < n; ++i) {
+      p += N[i] * pv[i];
+      dx += dN[i] * NodeCoordinate(nodes[i], 0);
+      dy += dN[i] * NodeCoordinate(nodes[i], 1);
+      r += N[i] * NodeCoordinate(nodes[i], 0);
+    }
+    const double J = std::sqrt(dx * dx + dy * dy);
+    if (J <= SmallLimit) return;
+    double dir[2];
+    if (code == 0) {
+      dir[0] = dy / J;
+      dir[1] = -dx / J;
+    } else if (code == 1) {
+      dir[0] = 1;
+      dir[1] = 0;
+    } else if (code == 2) {
+      dir[0] = 0;
+      dir[1] = 1;
+    } else {
+      return;
+    }
+    const double thick = op1 == 2 ? r : t;
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 2; ++k) load[i][k] += N[i] * w * p * thick * J * dir[k];
+  }
+  for (int i = 0; i < n; ++i) {
+    LoadReader.LoadBuffer[0] = load[i][0];
+    LoadReader.LoadBuffer[1] = load[i][1];
+    for (int j = 2; j < 6; ++j) LoadReader.LoadBuffer[j] = 0.0;
+    AddNodalLoad(nodes[i], 0, 2);
+  }
+}
+
+void PrintLoadTables() {
+  const int dof = ModelCounts.ModelDofCount > 0 ? std::min<int>(ModelCounts.ModelDofCount, 6) : 6;
+  for (int slot = 1; slot <= LoadCaseControl.NUMLC && slot <= MaxLoadSlots; ++slot) {
+    const int caseNumber = LoadCaseControl.CaseNumbers[slot];
+    if (caseNumber < 1 || caseNumber > 50) continue;
+    WriteUnitLine(UnitListing, "");
+    WriteUnitLine(UnitListing, "");
+    WriteUnitLine(UnitListing, "L O A D    V E C T O R S");
+    WriteUnitLine(UnitListing, ("LOAD CASE =" + FieldI(caseNumber, 4)).c_str());
+    std::string head = "   ND LCS    TEMP         FX";
+    for (const char* c : {"FY", "FZ", "MX", "MY", "MZ"}) head += std::string(10, ' ') + c;
+    WriteUnitLine(UnitListing, head.c_str());
+    for (int n = 1; n <= ModelCounts.HighestNode; ++n) {
+      if (NodeExistence(n) < 0) continue;
+      LoadRecord r;
+      if (!ReadLoadRecord(slot, n, r)) continue;
+      const int s = NodeConstraintSystem(n);
+      std::string line = FieldI(n, 5) + FieldI(s > 0 ? s : 0, 3) + FieldE(r.Temperature, 12, 4);
+      for (int j = 0; j < dof; ++j) line += FieldE(r.F[j], 12, 4);
+      WriteUnitLine(UnitListing, line.c_str());
+    }
+    const LoadSlotRecord& sl = LoadReader.Slots[slot];
+    if (sl.Gravity) {
+      WriteUnitLine(UnitListing, "");
+      std::string line = "GRAVITATIONAL ACCELERATION GX,GY,GZ =";
+      for (double g : sl.G) line += FieldE(g, 13, 4);
+      WriteUnitLine(UnitListing, line.c_str());
+      WriteUnitLine(UnitListing, "");
+    }
+    if (sl.Centrifugal) {
+      WriteUnitLine(UnitListing, "");
+      WriteUnitLine(UnitListing, "CENTRIFUGAL LOADING");
+      std::string l1 = " ANGULAR VELOCITY     AVX,AVY,AVZ =", l2 = " ANGULAR ACCELERATION AAX,AAY,AAZ =";
+      for (int j = 0; j < 3; ++j) {
+        l1 += FieldE(sl.AV[j], 13, 4);
+        l2 += FieldE(sl.AA[j], 13, 4);
+      }
+      WriteUnitLine(UnitListing, l1.c_str());
+      WriteUnitLine(UnitListing, l2.c_str());
+    }
+  }
+}

@@ -1,0 +1,464 @@
+// The analysis driver. Every path, normal or not, ends with the solution time log and
+// EndOfRun; analysis types whose solvers this engine does not have stop with a STOP line.
+#include "engine/solver_elements.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Assembly.h"
+#include "engine/Colsol.h"
+#include "engine/Equations.h"
+#include "engine/Loads.h"
+#include "engine/Qz.h"
+#include "engine/Renum.h"
+#include "engine/Results.h"
+#include "engine/StaticOutput.h"
+#include "engine/solver_services.h"
+
+DriverTimesRecord DriverTimes;
+
+namespace {
+
+constexpr int kBase = 3;
+
+void Stamp(int k) {
+  using namespace std::chrono;
+  DriverTimes.Stamp[k] = duration<double>(steady_clock::now().time_since_epoch()).count();
+  DriverTimes.Taken[k] = 1;
+}
+
+void Status(const std::string& text, int row, int column = 8) {
+  ShowStatusLine(text.c_str(), static_cast<int>(text.size()), kBase + row, column, 0, 0);
+}
+void StatusCount(const char* label, long long value, int row) {
+  Status(label, row);
+  Status(FieldI(value, 7), row, 20);
+}
+void Title(const char* text) { ShowAnalysisTitle(text, static_cast<int>(std::strlen(text))); }
+void List(const std::string& s) { WriteUnitLine(UnitListing, s.c_str()); }
+
+// Time log, status, sizing-file line, end of the run.
+[[noreturn]] void FinishRun() {
+  double d[6] = {};
+  double total = 0.0;
+  for (int k = 1; k <= 5; ++k) {
+    d[k] = (DriverTimes.Taken[k + 1] && DriverTimes.Taken[k]) ? DriverTimes.Stamp[k + 1] - DriverTimes.Stamp[k] : 0.0;
+    total += d[k];
+  }
+  const int modex = AnalysisControl.MODEX;
+  const bool nonlinear = NonlinearControl.NonlinearFlag == 1 && modex == 0;
+  List("");
+  List("");
+  List("");
+  List("S O L U T I O N   T I M E   L O G   I N   S E C");
+  List("");
+  const char* fourth = "TIME FOR LOAD CASE SOLUTIONS  . . . . . . . . . .  = ";
+  if (modex == 1 || modex == 2) fourth = "TIME FOR EIGENVALUE SOLUTIONS . . . . . . . . . .  = ";
+  if (modex == 3) fourth = "TIME FOR DIRECT TIME INTEGRATION  . . . . . . . .  = ";
+  if (modex == 4) fourth = "TIME FOR RESPONSE SPECTRUM ANALYSIS . . . . . . .  = ";
+  List("TIME FOR INPUT PHASE  . . . . . . . . . . . . . .  = " + FieldF(d[1], 12, 2));
+  List("TIME FOR CALCULATION OF STRUCTURE STIFFNESS MATRIX = " + FieldF(d[2], 12, 2));
+  List("TRIANGULARIZATION OF STIFFNESS MATRIX . . . . . .  = " + FieldF(d[3], 12, 2));
+  List(fourth + FieldF(d[4], 12, 2));
+  if (nonlinear) List("TIME FOR NONLINEAR ANALYSIS   . . . . . . . . . .  = " + FieldF(d[5], 12, 2));
+  if (!nonlinear) total = d[1] + d[2] + d[3] + d[4];
+  List("T O T A L   S O L U T I O N   T I M E . . . . . .  = " + FieldF(total, 12, 2));
+  Status("T O T A L    S O L U T I O N    T I M E  =" + FieldF(total, 12, 2), 8);
+  char line[64];
+  std::snprintf(line, sizeof line, " SOLUTION TIME = %g", total);
+  WriteUnitLine(UnitSizing, line);
+  EndOfRun();
+}
+
+// A stop of the driver: status (a " STOP" text is the blocking box), sizing file, listing.
+[[noreturn]] void DriverStop(const std::string& text, bool toListing = true) {
+  Status(text, 8);
+  WriteUnitLine(UnitSizing, text.c_str());
+  if (toListing) List(text);
+  ErrorFlag = 1;
+  FinishRun();
+}
+
+[[noreturn]] void OpenFileStop(const char* name) {
+  std::string n(name);
+  n.resize(40, ' ');
+  const std::string text = " STOP - ERROR OPEN FILE " + n;
+  WriteUnitLine(UnitSizing, text.c_str());
+  List(text);
+  ErrorFlag = 1;
+  FinishRun();
+}
+
+void PrintControlInformation() {
+  List("");
+  List("");
+  List("");
+  List(std::string(62, '='));
+  List("C O N T R O L  I N F O R M A T I O N");
+  List("");
+  List("NUMBER OF NODAL POINTS . . . . . . . . . (NUMNP)   =" + FieldI(ModelCounts.NUMNP, 5));
+  List("NUMBER OF ELEMENTS . . . . . . . . . . . (NELEM)   =" + FieldI(ModelCounts.NELEM, 5));
+  List("NUMBER OF LOAD CASES . . . . . . . . . . (NUMLC)   =" + FieldI(LoadCaseControl.NUMLC, 5));
+  List("SOLUTION MODE  . . . . . . . . . . . . . (MODEX)   =" + FieldI(AnalysisControl.MODEX, 5));
+  for (const char* s : {"   EQ.0, STATIC ANALYSIS", "   EQ.1, FREQUENCY ANALYSIS", "   EQ.2, BUCKLING ANALYSIS",
+                        "   EQ.3, DYNAMIC ANALYSIS (DIRECT TIME INTEGRATION)", "   EQ.4, RESPONSE SPECTRUM ANALYSIS",
+                        "   EQ.5, HEAT TRANSFER ANALYSIS", "   EQ.6, ELECTRICAL    ANALYSIS", "   EQ.7, SEEPAGE       ANALYSIS",
+                        "   EQ.8, STRESS ANALYSIS"})
+    List(s);
+  List("RENUMBERING FLAG (0:YES, 1:NO) . . . . . (IRENM)   =" + FieldI(AnalysisControl.IRENM, 5));
+  List("STRESS CALCULATION FLAG (0:YES, 1:NO). . (ISTRS)   =" + FieldI(AnalysisControl.ISTRS, 5));
+  List("P-DELTA EFFECT FLAG (0:NO, 1:YES). . . . (IPDLT)   =" + FieldI(AnalysisControl.IPDLT, 5));
+  List("STRESS STIFFENING FLAG (0:NO, 1:YES) . . (IPSTF)   =" + FieldI(AnalysisControl.IPSTF, 5));
+  List("ANALYSIS AFTER HEAT TRANSFER ANALYSIS. . (IHMDX)   =" + FieldI(AnalysisControl.IHMDX, 5));
+  List("STEP NUMBER OF HEAT TRANCIENT ANALYSIS . (ITHSP)   =" + FieldI(AnalysisControl.ITHSP, 5));
+  if (NonlinearControl.NonlinearFlag == 1) {
+    List("");
+    List("");
+    List("NONLINEAR ANALYSIS CONTROL DATA");
+    List("MATERIAL NONLINEAR (0:NO;1:YES) . . . . . . . = " + FieldI(NonlinearControl.MaterialNonlinear, 9));
+    List("GEOMETRIC NONLINEAR (0:NO;1:YES). . . . . . . = " + FieldI(NonlinearControl.GeometricNonlinear, 9));
+    List("NUMBER OF TIME STEPS (NLSTP). . . . . . . . . = " + FieldI(NonlinearControl.NLSTP, 9));
+    List("NUMBER OF AUTOMATIC REFINEMENT (NAUTO). . . . = " + FieldI(NonlinearControl.NAUTO, 9));
+    List("MAXIMUM NUMBER OF ITERATIONS (ITERN). . . . . = " + FieldI(NonlinearControl.ITERN, 9));
+    List("CONVERGENCE TOLERANCE (CTOL). . . . . . . . . = " + FieldE(NonlinearControl.CTOL, 12, 4));
+  }
+}
+
+void StressHeading() {
+  List("");
+  List("");
+  List(" S T R E S S E S");
+}
+
+std::string EngineName(const char* extension) {
+  char name[48];
+  MakeEngineFileName(name, sizeof name, extension);
+  return name;
+}
+
+void OpenResultBlockFile(const char* extension, int unit, int kind, const int32_t* nodeTable, int32_t* positions) {
+  const std::string name = EngineName(extension);
+  int err = 0;
+  int ok = 0;
+  if (kind == 0) ok = CreateDisplacementFile(name.c_str(), unit, err, nodeTable);
+  else if (kind == 1) ok = CreateNodalStressFile(name.c_str(), unit, err, positions, nodeTable);
+  else if (kind == 2) ok = CreateBucklingFile(name.c_str(), unit, err, nodeTable);
+  else {
+    ok = OpenBlockFile(name.c_str(), unit, err);
+  }
+  if (!ok || err) OpenFileStop(name.c_str());
+}
+
+// Equation vectors of the solution (outside the work array's integer area A2, which need not
+// hold doubles on their own alignment).
+std::vector<double> Vector1, Vector2;
+std::vector<int32_t> Curves, Heights, NodeUsed, Positions;
+std::vector<int32_t> RenumberTables, Adjacency;
+
+[[noreturn]] void NotBuilt(const char* what) {
+  DriverStop(std::string(" STOP - ") + what + " is not available in this engine");
+}
+
+}  // namespace
+
+void InstallAnalysisDriver() {
+  AnalysisDriverEntry = &AnalysisDriver;
+  InstallLoadReader();
+}
+
+void AnalysisDriver(WorkArrayPartitionRecord& areas) {
+  // Start of the run.
+  DriverTimes = DriverTimesRecord();
+  ResetSkylineControl();
+  ResetEquationTables();
+  ResetResultFiles();
+  ResetAssembly();
+  ResetStaticOutput();
+  ResetElementTypeDofTable();
+  ResetElementControl();
+  ConnectElementFiles();
+  ElementPhase = 1;
+  const int64_t N = ProblemSizes.N;
+  const int64_t blockSize = ProblemSizes.FreeDoubles / 2;
+  Skyline.BlockSize = blockSize;
+  Skyline.EquationLimit = ProblemSizes.Q;
+  Stamp(1);
+  std::fill(areas.A3, areas.A3 + ProblemSizes.Q, 0.0);
+  std::fill(areas.A4, areas.A4 + ProblemSizes.EigenWorkSize, 0.0);
+  std::fill(areas.A5, areas.A5 + ProblemSizes.Q, 0.0);
+  std::fill(areas.A11, areas.A11 + std::min<int64_t>(3 * N, areas.A11Doubles), 0.0);
+
+  Status("PREPARING ANALYSIS DATA", 8);
+  if (!InputArraysFromPartition(areas, InputArrays)) StopRun(" STOP - NOT ENOUGH MEMORY TO SOLVE THIS PROBLEM ");
+  ReadInputFile(InputArrays);
+  PrintControlInformation();
+  const int NN = ModelCounts.HighestNode;
+  const int NE = ModelCounts.HighestElement;
+
+  // Node renumbering: four node tables in A2, the adjacency in room of two blocks.
+  if (4 * static_cast<int64_t>(NN) + 15000 > areas.Size[2] || AnalysisControl.MODEX == 8) AnalysisControl.IRENM = 1;
+  Status("NODE RENUMBERING", 8);
+  {
+    int groupType[MaxElementGroups + 1] = {}, groupNodes[MaxElementGroups + 1] = {};
+    for (int g = 1; g <= MaxElementGroups; ++g) {
+      groupType[g] = EngineElementGroups[g].ElementGroupType;
+      groupNodes[g] = EngineElementGroups[g].ENOD;
+    }
+    RenumberMesh mesh;
+    mesh.HighestNode = NN;
+    mesh.HighestElement = NE;
+    mesh.Elements = InputArrays.ElementTable;
+    mesh.GroupType = groupType;
+    mesh.GroupNodes = groupNodes;
+    mesh.GroupCount = MaxElementGroups;
+    int32_t* a2 = areas.A2;
+    RenumberWork w;
+    w.Degree = a2;
+    w.Start = a2 + NN;
+    w.Order = a2 + 2 * static_cast<int64_t>(NN);
+    w.Number = a2 + 3 * static_cast<int64_t>(NN);
+    int64_t need = 0;
+    for (int e = 1; e <= NE; ++e) {
+      const int g = ElementRecord(e)[ElemGroup];
+      if (g >= 1 && g <= MaxElementGroups) need += static_cast<int64_t>(groupNodes[g]) * std::max(0, groupNodes[g] - 1);
+    }
+    const int64_t room = 2 * blockSize;
+    Adjacency.assign(static_cast<size_t>(std::min(room, need) + 1), 0);
+    w.Adjacency = Adjacency.data();
+    w.AdjacencyRoom = std::min(room, need);
+    if (need > room) w.AdjacencyRoom = room;  // too little room: the method reports it
+    RenumberModelNodes(AnalysisControl.IRENM, mesh, w, InputArrays.NodeExists);
+    // ORDER leaves A2 before the equation tables reuse it.
+    RenumberTables.assign(w.Order, w.Order + NN);
+  }
+  StatusCount("NUMBER OF NODES", ModelCounts.NUMNP, 1);
+  StatusCount("NUMBER OF ELEMENTS", ModelCounts.NELEM, 2);
+
+  const int modex0 = AnalysisControl.MODEX;
+  if (modex0 == 5 || modex0 == 6 || modex0 == 7) {
+    Title(modex0 == 5 ? "H E A T    T R A N S F E R    A N A L Y S I S " : modex0 == 6 ? "E L E C T R I C A L    A N A L Y S I S "
+                                                                                    : "S E E P A G E    A N A L Y S I S ");
+    NotBuilt(modex0 == 5 ? "Heat transfer analysis" : modex0 == 6 ? "Electrical analysis" : "Seepage analysis");
+  }
+
+  // Equations.
+  NodeUsed.assign(static_cast<size_t>(NN) + 1, 0);
+  NumberEquations(RenumberTables.data(), InputArrays.PrescribedIndex, InputArrays.PrescribedPool, NodeUsed.data(),
+                  InputArrays.ConstraintCodes, InputArrays.NodeExists);
+  if (EquationTables.NPRE > 0 && LoadCaseControl.NUMLC == 0) {
+    LoadCaseControl.NUMLC = 1;
+    LoadCaseControl.CaseNumbers[1] = 1;
+  }
+  const int neq = Skyline.NEQ;
+  if (neq == 0) FinishRun();
+  if (neq > ProblemSizes.Q) DriverStop(" STOP -  Number of equations exceed the limitation ", false);
+  if (5 * static_cast<int64_t>(neq) + 1 > areas.Size[2]) DriverStop(" STOP -  Required storage exceed the limitation", false);
+  Vector1.assign(static_cast<size_t>(neq), 0.0);
+  Vector2.assign(static_cast<size_t>(neq), 0.0);
+  Curves.assign(static_cast<size_t>(neq), 0);
+  SolverAreas.DiagonalPointers = areas.A1;
+  SolverAreas.Mass = areas.A3;
+  SolverAreas.ElementWork = areas.A4;
+  SolverAreas.ElementWorkDoubles = ProblemSizes.EigenWorkSize;
+  SolverAreas.Applied = areas.A5;
+  SolverAreas.Blocks = areas.A11;
+  SolverAreas.SecondBlocks = areas.A11 + blockSize;
+  SolverAreas.Solution = Vector1.data();
+  SolverAreas.Vector2 = Vector2.data();
+  SolverAreas.CurveTable = Curves.data();
+  SolverAreas.Id = InputArrays.ConstraintCodes;
+  SolverAreas.NodeTable = InputArrays.NodeExists;
+  SolverAreas.Elements = InputArrays.ElementTable;
+  SolverAreas.Coordinates = InputArrays.Coordinates;
+  SolverAreas.ConstraintSystem = InputArrays.ConstraintSystem;
+  for (int n = 1; n <= NN; ++n)
+    if (NodeConstraintSystem(n) > 0) AssemblyState.AnyNodalSystem = 1;
+
+  if (AnalysisControl.MODEX == 8) {
+    Stamp(2);
+    Title("S T R E S S    A N A L Y S I S ");
+    Positions.assign(static_cast<size_t>(NN) + 1, 0);
+    OpenResultBlockFile(".STR", UnitNodalStresses, 1, InputArrays.NodeExists, Positions.data());
+    StressHeading();
+    ElementPhase = 2;
+    ReadBlock(UnitNodalStresses, InputArrays.NodeExists, 245, 4LL * NN);
+    AssemblyState.CurrentCaseIndex = 1;
+    CopyPrescribedDisplacements(SolverAreas.Solution, InputArrays.InitialDisplacements, InputArrays.ConstraintCodes,
+                                InputArrays.NodeExists);
+    Status("STRESS CALCULATION FOR PRESCRIBED DISPLACEMENTS", 8);
+    StartProgress(std::max(1, NE));
+    ElementGroupDispatch();
+    CloseBlockFile(UnitNodalStresses);
+    FinishRun();
+  }
+
+  Stamp(2);
+  Heights.assign(static_cast<size_t>(neq) + 1, 0);
+  CheckDiskSpace(areas.A1, Heights.data(), InputArrays.ConstraintCodes, InputArrays.ElementTable);
+  List("");
+  List("");
+  List("");
+  List("T O T A L    S Y S T E M    D A T A");
+  List("");
+  List("NUMBER OF EQUATIONS . . . . . . . . . . . . .(NEQ) =" + FieldI(neq, 9));
+  List("NUMBER OF MATRIX ELEMENTS . . . . . . . . . .(NWK) =" + FieldI(Skyline.NWK, 9));
+  List("MAXIMUM HALF BANDWIDTH  . . . . . . . . . . .(MK ) =" + FieldI(Skyline.MK, 9));
+  List("MEAN HALF BANDWIDTH . . . . . . . . . . . . .(MM ) =" + FieldI(Skyline.NWK / neq, 9));
+  List("NUMBER OF STIFFNESS BLOCKS. . . . . . . . . .(NBK) =" + FieldI(Skyline.NBK, 9));
+
+  const int modex = AnalysisControl.MODEX;
+  switch (modex) {
+    case 0:
+      if (NonlinearControl.NonlinearFlag == 1) {
+        Title("N O N L I N E A R    S T A T I C    A N A L Y S I S");
+        StatusCount("NUMBER OF TIME STEPS ", NonlinearControl.NLSTP, 6);
+      } else {
+        Title("S T A T I C    A N A L Y S I S");
+      }
+      StatusCount("NUMBER OF LOAD CASES ", LoadCaseControl.NUMLC, 5);
+      break;
+    case 1:
+      Title("F R E Q U E N C Y    A N A L Y S I S ");
+      StatusCount("NUMBER OF EIGENVALUES ", FrequencyControl.NROOT, 5);
+      break;
+    case 2:
+      Title("B U C K L I N G    A N A L Y S I S ");
+      StatusCount("NUMBER OF LOAD CASES ", LoadCaseControl.NUMLC, 5);
+      break;
+    case 3:
+      Title("D Y N A M I C    A N A L Y S I S ");
+      StatusCount("NUMBER OF TIME STEPS ", DynamicControl.TimeSteps, 6);
+      break;
+    case 4:
+      Title("R E S P O N S E    S P E C T R U M    A N A L Y S I S ");
+      StatusCount("NUMBER OF MODES USED ", FrequencyControl.NROOT, 6);
+      break;
+    default:
+      break;
+  }
+  StatusCount("NUMBER OF EQUATIONS", neq, 3);
+  StatusCount("NUMBER OF STIFFNESS BLOCKS", Skyline.NBK, 4);
+  if (modex < 0 || modex > 7) FinishRun();
+
+  // Result files.
+  Positions.assign(static_cast<size_t>(NN) + 1, 0);
+  if (modex == 0 || modex == 4) {
+    OpenResultBlockFile(".DIS", UnitDisplacements, 0, InputArrays.NodeExists, nullptr);
+    OpenResultBlockFile(".NDR", UnitNodalStresses, 1, InputArrays.NodeExists, Positions.data());
+  }
+  if (modex == 2) OpenResultBlockFile(".BUK", UnitBuckling, 2, InputArrays.NodeExists, nullptr);
+  if (modex == 3) {
+    const std::string name = EngineName(".DYS");
+    int err = 0;
+    if (!CreateDynamicFile(name.c_str(), UnitDynamic, err, InputArrays.ConstraintCodes, InputArrays.InitialDisplacements,
+                           InputArrays.InitialVelocities, InputArrays.InitialAccelerations))
+      OpenFileStop(name.c_str());
+  }
+  if (Skyline.NBK >= 2) {
+    int err = 0;
+    if (!OpenBlockFile("TMP.STK", UnitStiffness, err) || err) OpenFileStop("TMP.STK");
+    if (modex == 2 && (!OpenBlockFile("TMP.STG", UnitGeometricStiffness, err) || err)) OpenFileStop("TMP.STG");
+  }
+  {
+    const std::string ein = EngineName(".EIN");
+    if (!OpenDirectUnit(UnitElementVolumes, ein.c_str(), 160)) OpenFileStop(ein.c_str());
+    if (ModelCounts.Plane4Flag || ModelCounts.Solid8Flag) {
+      if (!OpenDirectUnit(UnitCondensed, "TMP.QM6", ModelCounts.Solid8Flag ? 2376 : 384)) OpenFileStop("TMP.QM6");
+    }
+  }
+  if (modex == 0 && NonlinearControl.NonlinearFlag == 1) NotBuilt("Nonlinear static analysis");
+  // Nodal loads on supports, before the element loads join them in the load file.
+  SnapshotSupportLoads(InputArrays.ConstraintCodes);
+  AssemblyState.FirstCaseIndex = 1;
+
+  for (;;) {
+    // Stiffness formation and factorisation (returned to after a reformulation).
+    ElementPhase = 1;
+    AssemblyState.MaxDiagonal = 0.0;
+    AssemblyState.MinDiagonal = static_cast<double>(1.0E30f);
+    AssemblyState.MaxDiagonalEquation = AssemblyState.MinDiagonalEquation = 0;
+    std::fill(areas.A3, areas.A3 + neq, 0.0);
+    std::fill(areas.A5, areas.A5 + neq, 0.0);
+    if (modex == 3) SolverAreas.Damping.assign(static_cast<size_t>(neq), 0.0);
+    AssemblyState.CurrentCaseIndex = AssemblyState.FirstCaseIndex;
+    FormStiffnessBlocks(UnitStiffness);
+    List("MAXIMUM DIAGONAL STIFFNESS (" + FieldI(AssemblyState.MaxDiagonalEquation, 5) + ") . . . . . . . . =" +
+         FieldE(AssemblyState.MaxDiagonal, 13, 6));
+    List("MINIMUM DIAGONAL STIFFNESS (" + FieldI(AssemblyState.MinDiagonalEquation, 5) + ") . . . . . . . . =" +
+         FieldE(AssemblyState.MinDiagonal, 13, 6));
+    Stamp(3);
+    std::fill(Vector2.begin(), Vector2.end(), 0.0);
+    Status(" STIFFNESS MATRIX DECOMPOSITION", 8);
+    StartProgress(neq);
+    Skyline.FrequencyShiftFlag = (modex == 1 && FrequencyControl.IFSH != 0) ? 1 : 0;
+    if (SolveSkyline(SolverAreas.Blocks, SolverAreas.SecondBlocks, areas.A1, Vector1.data(), Vector2.data(),
+                     UnitStiffness) != 0)
+      FinishRun();
+    Stamp(4);
+
+    if (modex == 1 || modex == 4) NotBuilt(modex == 1 ? "Frequency analysis" : "Response spectrum analysis");
+    if (modex == 3) NotBuilt("Dynamic analysis");
+
+    // Load cases.
+    if (AssemblyState.FirstCaseIndex > LoadCaseControl.NUMLC) FinishRun();
+    Status(modex == 2 ? "GEOMETRIC STIFFNESS CALCULATION        (LC=" : "DISPLACEMENTS AND STRESSES CALCULATION (LC=", 8);
+    bool reformulate = false;
+    for (int k = AssemblyState.FirstCaseIndex; k <= LoadCaseControl.NUMLC; ++k) {
+      Status(FieldI(LoadCaseControl.CaseNumbers[k], 3), 8, 26);
+      StartProgress(std::max(1, NE));
+      AssemblyState.CurrentCaseIndex = k;
+      AssembleLoadVector(k, Vector1.data(), Curves.data(), areas.A3, InputArrays.Coordinates, InputArrays.ConstraintCodes);
+      std::copy(Vector1.begin(), Vector1.end(), areas.A5);
+      ReduceAndBackSubstitute(SolverAreas.Blocks, areas.A1, Vector1.data(), Vector2.data(), neq, 1, UnitStiffness);
+      List("");
+      List("");
+      List("");
+      List("LINEAR ANALYSIS LOAD CASE NUMBER = " + FieldI(LoadCaseControl.CaseNumbers[k], 3));
+      if (FrequencyControl.IPMS == 0 || AnalysisControl.IPDLT == 1)
+        WriteDisplacements(k, Vector1.data(), areas.A5, 0, 0.0, InputArrays.Coordinates, InputArrays.ConstraintSystem,
+                           InputArrays.ConstraintCodes, InputArrays.NodeExists);
+      if (modex == 0) {
+        if (AnalysisControl.ISTRS == 0) {
+          StressHeading();
+          ElementPhase = 2;
+          std::vector<int32_t> offsets(static_cast<size_t>(NN) + 1, 0);
+          ReadBlock(UnitNodalStresses, offsets.data(), 245, 4LL * NN);
+          int32_t* saved = SolverAreas.NodeTable;
+          SolverAreas.NodeTable = offsets.data();
+          ElementGroupDispatch();
+          SolverAreas.NodeTable = saved;
+          if (AnalysisControl.InputPrintFlag == 0) {
+            std::vector<int32_t> area(static_cast<size_t>(NN) + 1, 0);
+            NodalForceBalance(k, areas.A5, InputArrays.Coordinates, InputArrays.ConstraintSystem,
+                              InputArrays.ConstraintCodes, InputArrays.ElementTable, area.data());
+          }
+        }
+        if ((AnalysisControl.IPDLT == 1 || AnalysisControl.IPSTF == 1) && AssemblyState.FirstCaseIndex == 1) {
+          AssemblyState.FirstCaseIndex = 2;
+          List("");
+          List("");
+          List("----- REFORMULATE THE STIFFNESS MATRIX -----");
+          List("");
+          if (AnalysisControl.IPDLT == 1) {
+            List("P-DELTA EFFECT:  WITH THE UPDATED COORDINATES ");
+            List("");
+          }
+          if (AnalysisControl.IPSTF == 1) {
+            List("STRESS STIFFENING EFFECT:  ADD THE GEOMETRIC STIFFNESS MATRIX ");
+            List("");
+            List("");
+          }
+          reformulate = true;
+          break;
+        }
+      }
+      if (modex == 2) NotBuilt("Buckling analysis");
+    }
+    if (reformulate) continue;
+    Stamp(5);
+    FinishRun();
+  }
+}

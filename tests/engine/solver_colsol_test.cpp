@@ -1,0 +1,256 @@
+// The skyline solver against a dense reference, in memory and out of core.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "engine/Colsol.h"
+#include "engine/Equations.h"
+#include "engine/solver_services.h"
+#include "solver_test_support.h"
+
+namespace {
+
+struct SkylineCase {
+  int neq;
+  std::vector<int> heights;
+  std::vector<int> dp;
+  std::vector<double> a;       // skyline entries, 0-based position = DiagonalPointers - 1
+  std::vector<double> dense;   // neq x neq, symmetric
+};
+
+// A random symmetric positive definite matrix with a random skyline profile.
+SkylineCase MakeCase(int neq, int maxHeight, unsigned seed) {
+  std::mt19937 rng(seed);
+  SkylineCase s;
+  s.neq = neq;
+  s.heights.resize(neq);
+  for (int c = 1; c <= neq; ++c) {
+    int hmax = std::min(c - 1, maxHeight);
+    s.heights[c - 1] = hmax > 0 ? static_cast<int>(rng() % (hmax + 1)) : 0;
+  }
+  s.dp.resize(neq + 1);
+  BuildDiagonalPointers(s.heights.data(), neq, s.dp.data());
+  s.a.assign(s.dp[neq] - 1, 0.0);
+  s.dense.assign(static_cast<size_t>(neq) * neq, 0.0);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> rowsum(neq, 0.0);
+  for (int c = 1; c <= neq; ++c) {
+    for (int r = c - s.heights[c - 1]; r < c; ++r) {
+      double v = u(rng);
+      s.a[s.dp[c - 1] - 1 + (c - r)] = v;
+      s.dense[(r - 1) * neq + (c - 1)] = v;
+      s.dense[(c - 1) * neq + (r - 1)] = v;
+      rowsum[r - 1] += std::fabs(v);
+      rowsum[c - 1] += std::fabs(v);
+    }
+  }
+  for (int c = 1; c <= neq; ++c) {
+    double d = rowsum[c - 1] + 0.5 + u(rng) * 0.25;
+    s.a[s.dp[c - 1] - 1] = d;
+    s.dense[(c - 1) * neq + (c - 1)] = d;
+  }
+  return s;
+}
+
+// Gaussian elimination with partial pivoting on a copy.
+std::vector<double> DenseSolve(std::vector<double> m, std::vector<double> b, int n) {
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    for (int i = k + 1; i < n; ++i)
+      if (std::fabs(m[i * n + k]) > std::fabs(m[p * n + k])) p = i;
+    if (p != k) {
+      for (int j = 0; j < n; ++j) std::swap(m[k * n + j], m[p * n + j]);
+      std::swap(b[k], b[p]);
+    }
+    for (int i = k + 1; i < n; ++i) {
+      double f = m[i * n + k] / m[k * n + k];
+      for (int j = k; j < n; ++j) m[i * n + j] -= f * m[k * n + j];
+      b[i] -= f * b[k];
+    }
+  }
+  for (int k = n - 1; k >= 0; --k) {
+    double s = b[k];
+    for (int j = k + 1; j < n; ++j) s -= m[k * n + j] * b[j];
+    b[k] = s / m[k * n + k];
+  }
+  return b;
+}
+
+double MaxRelError(const std::vector<double>& x, const std::vector<double>& ref) {
+  double scale = 0.0, err = 0.0;
+  for (size_t i = 0; i < ref.size(); ++i) scale = std::max(scale, std::fabs(ref[i]));
+  for (size_t i = 0; i < ref.size(); ++i) err = std::max(err, std::fabs(x[i] - ref[i]));
+  return err / scale;
+}
+
+class SkylineSolverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSkylineControl();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("qz_colsol_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    EngineFolder = dir_.string();
+    ResetEngineWindow();
+  }
+  void TearDown() override {
+    CloseBlockFile(18);
+    std::filesystem::remove_all(dir_);
+    ResetSkylineControl();
+  }
+
+  // Factorises and solves `s` for the right-hand sides `b` (neq x nrhs) with blocks of
+  // `blockSize` doubles; returns the solutions, or an empty vector on a failed pivot.
+  std::vector<double> Solve(const SkylineCase& s, const std::vector<double>& b, int nrhs,
+                            int64_t blockSize) {
+    Skyline.NEQ = s.neq;
+    Skyline.EquationLimit = s.neq;
+    EXPECT_EQ(PartitionStiffnessBlocks(s.dp.data(), s.neq, blockSize), 1);
+    std::vector<double> memory(2 * blockSize, 0.0);
+    double* slot1 = memory.data();
+    double* slot2 = memory.data() + blockSize;
+    if (Skyline.NBK == 1) {
+      std::copy(s.a.begin(), s.a.end(), slot1);
+    } else {
+      int err = 1;
+      OpenBlockFile("TMP.STK", 18, err);
+      EXPECT_EQ(err, 0);
+      for (int k = 1; k <= Skyline.NBK; ++k) {
+        std::vector<double> block(blockSize, 0.0);
+        int p0 = s.dp[Skyline.BlockFirstColumn[k] - 1];
+        int p1 = s.dp[Skyline.BlockFirstColumn[k + 1] - 1];
+        std::copy(s.a.begin() + (p0 - 1), s.a.begin() + (p1 - 1), block.begin());
+        WriteStiffnessBlock(block.data(), k, blockSize, 18, 0);
+      }
+      ClearBlockCache();
+    }
+    std::vector<double> work(s.neq), pivots(s.neq, 0.0);
+    if (SolveSkyline(slot1, slot2, s.dp.data(), work.data(), pivots.data(), 18) != 0) return {};
+    std::vector<double> x = b;
+    ReduceAndBackSubstitute(slot1, s.dp.data(), x.data(), pivots.data(), s.neq, nrhs, 18);
+    return x;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(SkylineSolverTest, TwoByTwoMatchesHandFactorisation) {
+  // (4, 2; 2, 3): d1 = 4, l12 = 0.5, d2 = 2; the load (2, 1) gives (0.5, 0).
+  SkylineCase s;
+  s.neq = 2;
+  s.heights = {0, 1};
+  s.dp.resize(3);
+  BuildDiagonalPointers(s.heights.data(), 2, s.dp.data());
+  s.a = {4.0, 3.0, 2.0};
+  Skyline.NEQ = 2;
+  ASSERT_EQ(PartitionStiffnessBlocks(s.dp.data(), 2, 100), 1);
+  std::vector<double> mem(200, 0.0);
+  std::copy(s.a.begin(), s.a.end(), mem.begin());
+  std::vector<double> work(2), piv(2);
+  ASSERT_EQ(SolveSkyline(mem.data(), mem.data() + 100, s.dp.data(), work.data(), piv.data()), 0);
+  EXPECT_DOUBLE_EQ(mem[0], 4.0);
+  EXPECT_DOUBLE_EQ(mem[1], 2.0);
+  EXPECT_DOUBLE_EQ(mem[2], 0.5);
+  EXPECT_DOUBLE_EQ(piv[1], 4.0);  // reversed: d(1) last
+  EXPECT_DOUBLE_EQ(piv[0], 2.0);
+  std::vector<double> v = {2.0, 1.0};
+  ReduceAndBackSubstitute(mem.data(), s.dp.data(), v.data(), piv.data(), 2, 1);
+  EXPECT_NEAR(v[0], 0.5, 1e-15);
+  EXPECT_NEAR(v[1], 0.0, 1e-15);
+}
+
+TEST_F(SkylineSolverTest, RandomProfilesMatchDenseSolveInOneAndManyBlocks) {
+  struct Row {
+    int neq, maxHeight;
+    unsigned seed;
+    int64_t blockSize;  // 0: one block
+  } rows[] = {
+      {1, 0, 1, 0},      {2, 1, 2, 0},     {17, 5, 3, 0},   {60, 59, 4, 0},
+      {120, 12, 5, 0},   {120, 12, 5, 40}, {120, 30, 6, 64}, {200, 80, 7, 200},
+      {200, 80, 7, 900}, {150, 3, 8, 10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("neq " + std::to_string(row.neq) + " block " + std::to_string(row.blockSize));
+    SkylineCase s = MakeCase(row.neq, row.maxHeight, row.seed);
+    int64_t blockSize = row.blockSize ? row.blockSize : static_cast<int64_t>(s.a.size()) + 1;
+    const int nrhs = 3;
+    std::vector<double> b(static_cast<size_t>(row.neq) * nrhs);
+    std::mt19937 rng(row.seed + 100);
+    for (double& v : b) v = std::uniform_real_distribution<double>(-2.0, 2.0)(rng);
+    std::vector<double> x = Solve(s, b, nrhs, blockSize);
+    ASSERT_EQ(x.size(), b.size());
+    if (row.blockSize) {
+      EXPECT_GE(Skyline.NBK, 2);
+    }
+    for (int l = 0; l < nrhs; ++l) {
+      std::vector<double> bl(b.begin() + l * row.neq, b.begin() + (l + 1) * row.neq);
+      std::vector<double> xl(x.begin() + l * row.neq, x.begin() + (l + 1) * row.neq);
+      EXPECT_LT(MaxRelError(xl, DenseSolve(s.dense, bl, row.neq)), 1e-10);
+    }
+  }
+}
+
+TEST_F(SkylineSolverTest, ManyBlocksGiveTheSameAnswerAsOneBlock) {
+  SkylineCase s = MakeCase(300, 40, 11);
+  std::vector<double> b(300);
+  for (int i = 0; i < 300; ++i) b[i] = std::sin(0.1 * i);
+  std::vector<double> one = Solve(s, b, 1, static_cast<int64_t>(s.a.size()) + 10);
+  ASSERT_EQ(Skyline.NBK, 1);
+  std::vector<double> many = Solve(s, b, 1, 60);
+  ASSERT_GE(Skyline.NBK, 10);
+  ASSERT_EQ(one.size(), many.size());
+  for (size_t i = 0; i < one.size(); ++i) EXPECT_NEAR(one[i], many[i], 1e-12 * (1.0 + std::fabs(one[i])));
+}
+
+TEST_F(SkylineSolverTest, NonPositivePivotStopsWithItsEquation) {
+  // A zero first diagonal is reported as equation 1 with the pivot 0.0, with the error box.
+  BoxAnswerer boxes;
+  SkylineCase s = MakeCase(10, 3, 21);
+  s.a[0] = 0.0;
+  std::vector<double> b(10, 1.0);
+  EXPECT_TRUE(Solve(s, b, 1, static_cast<int64_t>(s.a.size()) + 1).empty());
+  EXPECT_EQ(Skyline.FailedEquation, 1);
+  EXPECT_EQ(Skyline.FailedPivot, 0.0);
+  EXPECT_EQ(ErrorFlag, 1);
+  // An indefinite matrix fails further down, in a later block too.
+  SkylineCase t = MakeCase(80, 10, 22);
+  t.a[t.dp[49] - 1] = -5.0;  // diagonal of column 50
+  EXPECT_TRUE(Solve(t, std::vector<double>(80, 1.0), 1, 30).empty());
+  EXPECT_EQ(Skyline.FailedEquation, 50);
+  EXPECT_LT(Skyline.FailedPivot, 0.0);
+  // With the frequency shift flag the same matrix factorises.
+  Skyline.FrequencyShiftFlag = 1;
+  EXPECT_FALSE(Solve(t, std::vector<double>(80, 1.0), 1, 30).empty());
+}
+
+TEST_F(SkylineSolverTest, FirstBlockNeededFindsAColumnTwoBlocksBack) {
+  // Columns 1..9 with height 0 except column 9, which reaches row 1.
+  std::vector<int> h(9, 0);
+  h[8] = 8;
+  std::vector<int> dp(10);
+  BuildDiagonalPointers(h.data(), 9, dp.data());
+  Skyline.NEQ = 9;
+  Skyline.EquationLimit = 9;
+  ASSERT_EQ(PartitionStiffnessBlocks(dp.data(), 9, 10), 1);
+  ASSERT_EQ(Skyline.NBK, 2);
+  EXPECT_EQ(FirstBlockNeeded(2, dp.data()), 1);
+  ASSERT_EQ(PartitionStiffnessBlocks(dp.data(), 9, 3), 0);  // column 9 is taller than a block
+  h[8] = 2;
+  BuildDiagonalPointers(h.data(), 9, dp.data());
+  ASSERT_EQ(PartitionStiffnessBlocks(dp.data(), 9, 4), 1);
+  ASSERT_GE(Skyline.NBK, 3);
+  int kLast = Skyline.NBK;
+  // Column 9 reaches row 7, which lies in an earlier block.
+  int expect = 1;
+  for (int j = 1; j <= kLast; ++j)
+    if (Skyline.BlockFirstColumn[j] <= 7) expect = j;
+  EXPECT_EQ(FirstBlockNeeded(kLast, dp.data()), std::min(expect, kLast - 1));
+}
+
+}  // namespace
