@@ -16,6 +16,7 @@
 #include "shell/Journal.h"
 #include "shell/Messages.h"
 #include "shell/Pending.h"
+#include "shell/ProjectFiles.h"
 #include "shell/Settings.h"
 #include "shell/StartupLog.h"
 #include "shell/Tables.h"
@@ -636,6 +637,7 @@ int CloseProjectReset() {
   GetProductTitle(title, sizeof title);
   SetMainWindowTitle(title);
   ResetAutoModelling();
+  ResetProjectFileState();
   UserViewFlag = 0;
   CoordinateViewerNearCursor = 0;
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1

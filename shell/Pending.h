@@ -14,18 +14,8 @@
 #include "shell/Mouse.h"
 #include "shell/ProcessPanels.h"
 
-// --- Projects and recent lists -----------------------------------------------------------
-constexpr int ProjectNameSize = 200;
-extern char ProjectName[ProjectNameSize];
-extern char ProjectDialogFolder[260];   // initial folder of the project file dialogs
-int AskSaveOnExit();
-int StartupProject();
-int WelcomeDialog();
-int ReadRecentLists();
-int AddToProjectList();
-int SaveProject();
-// Asks for a session file; fills `out` with the chosen path (and slot 2's result text).
-int SessionFileDialog(char* out, int size);
+// --- Projects and recent lists: shell/ProjectCommands.h ----------------------------------
+#include "shell/ProjectCommands.h"
 
 // --- Graphics: device, palette, back buffer, view --------------------------------------
 // The real ones (CreateBackBuffer, PaintFromBackBuffer, RedrawView, ExecClear, UserViewFlag...).

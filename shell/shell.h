@@ -11,6 +11,8 @@
 #include "shell/Mouse.h"
 #include "shell/Pending.h"
 #include "shell/ProcessPanels.h"
+#include "shell/ProjectCommands.h"
+#include "shell/ProjectFiles.h"
 #include "shell/Settings.h"
 #include "shell/StartupLog.h"
 #include "shell/Tables.h"
