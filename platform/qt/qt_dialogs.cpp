@@ -139,19 +139,26 @@ class Builder {
       return places_[a].top != places_[b].top ? places_[a].top < places_[b].top
                                               : places_[a].left < places_[b].left;
     });
-    // Rows: an item joins the row its anchor (first item) spans, or that spans the anchor.
+    // Rows: an item joins the row when its middle lies within the row's height so far, or the
+    // middle of an item of the row lies within its own (a label beside a taller field).
     std::vector<std::vector<int>> rows;
+    int rowTop = 0, rowBottom = 0;
     for (int i : items) {
+      const Place& p = places_[i];
       if (!rows.empty()) {
-        const Place& a = places_[rows.back().front()];
-        const Place& p = places_[i];
-        if ((p.CentreY() >= a.top && p.CentreY() < a.bottom) ||
-            (a.CentreY() >= p.top && a.CentreY() < p.bottom)) {
+        int joins = p.CentreY() >= rowTop && p.CentreY() < rowBottom;
+        for (int j : rows.back())
+          if (places_[j].CentreY() >= p.top && places_[j].CentreY() < p.bottom) joins = 1;
+        if (joins) {
           rows.back().push_back(i);
+          rowTop = std::min(rowTop, p.top);
+          rowBottom = std::max(rowBottom, p.bottom);
           continue;
         }
       }
       rows.push_back({i});
+      rowTop = p.top;
+      rowBottom = p.bottom;
     }
     int tall = 0;
     int r = 0;
@@ -177,6 +184,8 @@ class Builder {
                      controls_[columns[0][0]].kind == ControlLabel;
       auto* line = new QHBoxLayout;
       int grows = 0;
+      int tallBefore = tall;
+      tall = 0;
       QWidget* firstField = nullptr;
       for (size_t k = labelled ? 1 : 0; k < columns.size(); ++k) {
         QBoxLayout* target = line;
@@ -213,7 +222,8 @@ class Builder {
         int li = columns[0][0];
         auto* label = static_cast<QLabel*>(Widget(li, parent, depth, &tall));
         if (firstField) label->setBuddy(firstField);
-        grid->addWidget(label, r, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        // Beside a list the label stands at its top.
+        grid->addWidget(label, r, 0, Qt::AlignLeft | (tall ? Qt::AlignTop : Qt::AlignVCenter));
         grid->addLayout(line, r, 1);
         if (depth == 0) view_.rowLabels.push_back(U(WithoutMnemonic(controls_[li].text)));
       } else {
@@ -224,6 +234,7 @@ class Builder {
                                                            : U(WithoutMnemonic(c.text)));
         }
       }
+      tall |= tallBefore;
       ++r;
     }
     return tall;

@@ -1034,6 +1034,8 @@ void SyncControlWidget(WindowView& v, ControlView& cv, const ControlState& c) {
       }
       if (box->currentIndex() != c.selection) box->setCurrentIndex(c.selection);
       if (c.kind == ControlCombo && box->currentText() != Q(c.text)) box->setEditText(Q(c.text));
+      // A narrow field shows the start of its text, not the end.
+      if (box->lineEdit() && !box->lineEdit()->hasFocus()) box->lineEdit()->setCursorPosition(0);
       break;
     }
     case ControlList: {
