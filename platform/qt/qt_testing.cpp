@@ -348,6 +348,21 @@ int GrabScreen(int* width, int* height, std::vector<unsigned>* pixels, const cha
   return 1;
 }
 
+CursorShape CursorShown(WindowId window) {
+  WindowView* v = FindView(window);
+  if (!v || !v->canvas) return CursorArrow;
+  Qt::CursorShape shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                         : v->canvas->cursor().shape();
+  switch (shape) {
+    case Qt::WaitCursor: return CursorBusy;
+    case Qt::CrossCursor: return CursorCross;
+    case Qt::PointingHandCursor: return CursorHand;
+    case Qt::SizeAllCursor: return CursorMove;
+    case Qt::IBeamCursor: return CursorText;
+    default: return CursorArrow;
+  }
+}
+
 int WindowExposed(WindowId window) {
   WindowView* v = FindView(window);
   if (!v || !v->top) return 0;

@@ -63,6 +63,8 @@ int ToolButtonsShown(WindowId window);
 std::string ToolButtonTip(WindowId window, int index);
 // The texts shown by the status bar parts.
 std::string StatusShown(WindowId window, int part);
+// The cursor shape shown over the window's client area.
+CursorShape CursorShown(WindowId window);
 // Qt's platform plugin in use ("offscreen", "xcb").
 std::string PlatformName();
 

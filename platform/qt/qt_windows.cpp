@@ -147,7 +147,8 @@ WindowView* FindView(WindowId window) {
 }
 
 WindowId WindowOfWidget(const QWidget* widget) {
-  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+  // Up to the first top-level widget: a message box owned by a window is not part of it.
+  for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
     QVariant v = w->property(WindowProperty);
     if (v.isValid()) return v.toInt();
   }

@@ -342,3 +342,76 @@ TEST_F(QtWindow, ScreenMetricsComeFromTheScreenAndFontAndWindowsFitTheirClientAr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QtWindow, ChildWindowsSitWhereTheModelPutsThemAndTheCaptureHolderGetsTheirInput) {
+  ui::WindowId frame = OpenGraphics();
+  ui::WindowSpec s;
+  s.kind = "MenuApps1";
+  s.title = "PROCESS";
+  s.x = 50;
+  s.y = 60;
+  s.width = 120;
+  s.height = 90;
+  s.parent = frame;
+  s.style = ui::StyleChild | ui::StyleCaption | ui::StyleVisible;
+  s.handler = Recording;
+  ui::WindowId panel = ui::OpenWindow(s);
+  ASSERT_NE(panel, 0);
+  ui::PumpEvents(ui::PumpNoWait);
+  int cw = 0, ch = 0, gw = 0, gh = 0;
+  ui::ClientSize(panel, &cw, &ch);
+  ASSERT_EQ(ui::qt::GrabClient(panel, &gw, &gh, nullptr), 1);
+  EXPECT_EQ(gw, cw);
+  EXPECT_EQ(gh, ch);
+  int fx = 0, fy = 0, px = 0, py = 0;
+  ui::ClientOrigin(frame, &fx, &fy);
+  ui::ClientOrigin(panel, &px, &py);
+  struct Case {
+    int capture;
+    ui::WindowId expectedWindow;
+    int expectedX, expectedY;
+  };
+  const Case cases[] = {
+      {0, panel, 5, 7},
+      {1, frame, px - fx + 5, py - fy + 7},   // in the holder's client coordinates
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capture);
+    if (c.capture) ui::CaptureMouse(frame);
+    Seen.clear();
+    ui::qt::After(5, [panel] { ui::qt::PostMouse(panel, ui::EventButtonDown, 5, 7, ui::ButtonLeft); });
+    ASSERT_TRUE(PumpUntil([] { return !Seen.empty() && Seen.back().kind == ui::EventButtonDown; }, 40));
+    EXPECT_EQ(Seen.back().window, c.expectedWindow);
+    EXPECT_EQ(Seen.back().x, c.expectedX);
+    EXPECT_EQ(Seen.back().y, c.expectedY);
+    ui::qt::PostMouse(panel, ui::EventButtonUp, 5, 7, ui::ButtonLeft);
+    ui::PumpEvents(ui::PumpNoWait);
+  }
+  ui::ReleaseMouse();
+  // Cursor shapes show over every client area; busy overrides all.
+  for (ui::CursorShape shape : {ui::CursorCross, ui::CursorBusy, ui::CursorHand, ui::CursorArrow}) {
+    ui::SetCursorShape(shape);
+    EXPECT_EQ(ui::qt::CursorShown(frame), shape);
+    EXPECT_EQ(ui::qt::CursorShown(panel), shape);
+  }
+}
+
+TEST_F(QtWindow, TimersWakeAWaitingPumpAndStopWhenAsked) {
+  ui::WindowId w = OpenGraphics();
+  Seen.clear();
+  ASSERT_EQ(ui::StartTimer(w, 7, 15), 1);
+  auto ticks = [] {
+    int n = 0;
+    for (const ui::Event& e : Seen) n += e.kind == ui::EventTimer && e.id == 7;
+    return n;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return ticks() >= 3; }, 100));
+  ASSERT_EQ(ui::StopTimer(w, 7), 1);
+  int n = ticks();
+  for (int i = 0; i < 3; ++i) ui::PumpEvents(ui::PumpWait);
+  EXPECT_EQ(ticks(), n);
+}
+
+}  // namespace
