@@ -33,6 +33,8 @@ namespace {
 
 ScreenMetrics Metrics;
 QTimer* WakeTimer = nullptr;
+long long LastProcessed = 0;   // when Qt's events were last taken
+int Processing = 0;
 
 // The X server named by DISPLAY answers: Qt's xcb plugin ends the process when it cannot connect,
 // so the connection is tried first through libxcb (which that plugin loads anyway).
@@ -195,6 +197,7 @@ class QtBackend : public Backend {
   int GatherInput(int mode) override {
     FlushMenus();
     RefreshPictures();
+    ++Processing;
     if (mode == PumpNoWait) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
     } else {
@@ -203,6 +206,8 @@ class QtBackend : public Backend {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
       WakeTimer->stop();
     }
+    --Processing;
+    LastProcessed = os::MonotonicMillis();
     if (Ui.queue.empty()) PostDueTimers();
     FlushMenus();
     return Ui.queue.empty() ? 0 : 1;
@@ -211,7 +216,19 @@ class QtBackend : public Backend {
   void WindowOpened(WindowId window) override { OpenView(window); }
   void WindowDisposed(WindowId window) override { CloseView(window); }
   void WindowChanged(WindowId window, int changes) override { UpdateView(window, changes); }
-  void PictureReady(WindowId window, int control) override { UpdatePicture(window, control); }
+  void PictureReady(WindowId window, int control) override {
+    UpdatePicture(window, control);
+    // A loop that shows frame after frame may never leave the layer's queue empty, so the pump
+    // would not ask for input: Qt's events are taken here too, a few times a second. They only
+    // join the layer's queue.
+    long long now = os::MonotonicMillis();
+    if (!Processing && now - LastProcessed >= 50) {
+      ++Processing;
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      --Processing;
+      LastProcessed = os::MonotonicMillis();
+    }
+  }
   void ControlChanged(WindowId window, int id) override { UpdateControl(window, id); }
   void MenuChanged(MenuId menu) override { MarkMenuDirty(menu); }
   void CursorChanged(int shape) override { ApplyCursor(shape); }
@@ -479,6 +496,12 @@ std::string PlatformName() { return qApp ? QGuiApplication::platformName().toStd
 }  // namespace ui::qt
 
 extern "C" ui::Backend* QelCreateDesktopBackend() { return ui::qt::CreateBackend(); }
+
+// Leak checking (sanitizer builds): the font configuration and the session bus that Qt loads
+// keep caches for the life of the process, which the checker would report at exit.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
 
 namespace ui {
 

@@ -415,3 +415,34 @@ TEST_F(QtWindow, TimersWakeAWaitingPumpAndStopWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// An animation: every frame asks for the next repaint, so the layer's queue is never empty.
+int AnimationClicks = 0;
+
+int Animating(const ui::Event& e) {
+  if (e.kind == ui::EventPaint) {
+    ui::ShowPicture(e.window);
+    ui::RequestRepaint(e.window);
+  }
+  if (e.kind == ui::EventButtonDown) ++AnimationClicks;
+  return 1;
+}
+
+TEST_F(QtWindow, AnAnimationThatKeepsTheQueueBusyStillSeesTheClickThatStopsIt) {
+  ui::WindowId w = OpenGraphics();
+  ui::SetWindowHandler(w, Animating);
+  AnimationClicks = 0;
+  ui::RequestRepaint(w);
+  ui::qt::After(20, [w] { ui::qt::PostMouse(w, ui::EventButtonDown, 10, 10, ui::ButtonLeft); });
+  int frames = 0;
+  for (; frames < 3000 && !AnimationClicks; ++frames) {
+    ui::PumpEvents(ui::PumpNoWait);
+    os::SleepMillis(1);
+  }
+  EXPECT_EQ(AnimationClicks, 1);
+  EXPECT_GT(frames, 1);
+}
+
+}  // namespace
