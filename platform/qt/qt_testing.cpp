@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -200,6 +201,33 @@ int ClickMessageBoxButton(const char* label) {
       return 1;
     }
   return 0;
+}
+
+int ActiveFileDialog(std::string* title, std::vector<std::string>* filters, int* saving) {
+  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  if (!dialog) return 0;
+  if (title) *title = U(dialog->windowTitle());
+  if (filters) {
+    filters->clear();
+    for (const QString& f : dialog->nameFilters()) filters->push_back(U(f));
+  }
+  if (saving) *saving = dialog->acceptMode() == QFileDialog::AcceptSave ? 1 : 0;
+  return 1;
+}
+
+int AnswerFileDialog(const std::string& name) {
+  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  if (!dialog) return 0;
+  auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+  if (name.empty() || !edit) {
+    SendKey(dialog, Qt::Key_Escape, Qt::NoModifier, QString());
+    return edit ? 1 : 0;
+  }
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
+  for (QChar ch : Q(name)) SendKey(edit, static_cast<int>(Qt::Key_unknown), Qt::NoModifier, QString(ch));
+  SendKey(edit, Qt::Key_Return, Qt::NoModifier, QString("\r"));
+  return 1;
 }
 
 int ChooseMenuItem(WindowId window, int commandId) {

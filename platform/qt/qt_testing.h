@@ -36,6 +36,12 @@ int ActiveMessageBox(std::string* caption, std::string* text, std::vector<std::s
 // Clicks the button of the active message box whose text (without '&') is `label`.
 int ClickMessageBoxButton(const char* label);
 
+// The open or save dialog on the screen now: 1 with its title and name filters as shown.
+int ActiveFileDialog(std::string* title, std::vector<std::string>* filters, int* saving);
+// Types the name into the dialog's file name field and presses Enter (or, with an empty name,
+// presses Escape).
+int AnswerFileDialog(const std::string& name);
+
 // Opens the menu-bar menu holding the command and clicks the item, as with the mouse.
 int ChooseMenuItem(WindowId window, int commandId);
 // Shown text of a menu item (its QAction), its check and enabled state; 0 when none.

@@ -1,8 +1,11 @@
 // Dialogs from templates and message boxes on the Qt backend, answered through the widgets as a
 // person answers them: keys typed into the edits, buttons clicked, from inside the modal loop.
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "qt_fixture.h"
 
@@ -250,6 +253,55 @@ TEST_F(QtDialog, MessageBoxesShowCaptionTextAndButtonsAndAnswerTheButtonClicked)
               0);
     ++qttest::Generation;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtDialog, FileDialogsShowTheFiltersAndGiveThePathTypedWithTheDefaultExtension) {
+  char folder[] = "/tmp/qel_qt_files_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string existing = std::string(folder) + "/BEAM.PRT";
+  std::ofstream(existing) << "x";
+  ui::FileDialogSpec spec;
+  spec.filter = "Project Files (*.PRT)|*.PRT|All Files (*.*)|*.*";
+  spec.defaultExtension = "PRT";
+  spec.initialPath = folder;
+  struct Case {
+    int save;
+    const char* typed;
+    int ok;
+    std::string path;
+  };
+  const Case cases[] = {
+      {0, "BEAM.PRT", 1, existing},
+      {1, "FRAME", 1, std::string(folder) + "/FRAME.PRT"},
+      {0, "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    spec.title = c.save ? "Save Project" : "Open Project";
+    std::string title;
+    std::vector<std::string> filters;
+    int saving = -1;
+    Guard();
+    ui::qt::After(30, [&, typed = std::string(c.typed)] {
+      ui::qt::ActiveFileDialog(&title, &filters, &saving);
+      ui::qt::AnswerFileDialog(typed);
+    });
+    std::string path;
+    int ok = c.save ? ui::AskSaveFile(0, spec, &path) : ui::AskOpenFile(0, spec, &path);
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(path, c.path);
+    EXPECT_EQ(title, spec.title);
+    EXPECT_EQ(saving, c.save);
+    // Names on the disk may have either case; every file matches "*.*".
+    EXPECT_EQ(filters, (std::vector<std::string>{"Project Files (*.PRT *.prt)", "All Files (*)"}));
+    ++qttest::Generation;
+  }
+  os::RemoveFile(existing);
+  rmdir(folder);
 }
 
 }  // namespace
