@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,6 +130,56 @@ TEST(QtOnX11, ChildOnXvfb) {
   ui::StopUi();
   ui::ResetUi();
   if (!::testing::Test::HasFailure()) std::ofstream(mark) << "passed\n";
+}
+
+}  // namespace
+
+namespace {
+
+// Sets an environment variable for the life of the object (null: unset), then restores it.
+class EnvFor {
+ public:
+  EnvFor(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvFor() {
+    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+    else unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_, old_;
+  int had_ = 0;
+};
+
+TEST(QtOnX11, QelWithADisplayThatCannotBeOpenedRunsWithoutAScreenInsteadOfEnding) {
+  if (!os::GetEnv("QEL_QT_XVFB_CHILD").empty()) GTEST_SKIP() << "inside the X server run";
+  char folder[] = "/tmp/qel_qt_nodisplay_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string record = std::string(folder) + "/record.txt";
+  struct Case {
+    const char* display;
+    const char* wayland;
+  };
+  for (const Case& c : {Case{":97", nullptr}, Case{nullptr, "wayland-97"}}) {
+    SCOPED_TRACE(c.display ? c.display : c.wayland);
+    os::RemoveFile(record);
+    EnvFor platform("QT_QPA_PLATFORM", nullptr);
+    EnvFor display("DISPLAY", c.display);
+    EnvFor wayland("WAYLAND_DISPLAY", c.wayland);
+    long pid = os::StartProgram({std::string(QEL_PROGRAM_DIR) + "/Qel", "--record", record});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(os::WaitProgram(pid), 0);
+    std::ifstream in(record);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("window: Graphics"), std::string::npos) << all;
+  }
+  os::RemoveFile(record);
+  rmdir(folder);
 }
 
 }  // namespace
