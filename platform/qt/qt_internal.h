@@ -96,6 +96,7 @@ struct WindowView {
   std::map<int, ControlView> controls;
   int syncing = 0;                // geometry is being copied from Qt to the model
   int shownOnce = 0;
+  int placed = 0;                 // a dialog the program has placed itself
   std::vector<std::string> rowLabels;   // dialogs: labels of the laid-out rows
 };
 

@@ -263,6 +263,20 @@ int ChooseMenuItem(WindowId window, int commandId) {
   return 0;
 }
 
+int ChoosePopupItem(int commandId) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu) return 0;
+  if (!commandId) {
+    menu->close();
+    return 1;
+  }
+  std::vector<QMenu*> path;
+  QAction* found = nullptr;
+  if (!FindAction(menu, commandId, &path, &found) || !path.empty()) return 0;
+  SendClick(menu, menu->actionGeometry(found).center());
+  return 1;
+}
+
 int MenuItemShown(WindowId window, int commandId, std::string* text, int* checked, int* enabled) {
   FlushMenus();
   WindowView* v = FindView(window);

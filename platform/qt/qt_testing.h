@@ -44,6 +44,8 @@ int AnswerFileDialog(const std::string& name);
 
 // Opens the menu-bar menu holding the command and clicks the item, as with the mouse.
 int ChooseMenuItem(WindowId window, int commandId);
+// Clicks the item of the pop-up menu open now (0: clicks outside it, choosing nothing).
+int ChoosePopupItem(int commandId);
 // Shown text of a menu item (its QAction), its check and enabled state; 0 when none.
 int MenuItemShown(WindowId window, int commandId, std::string* text, int* checked, int* enabled);
 

@@ -384,7 +384,8 @@ void ApplyGeometry(WindowView& v) {
   v.syncing = 1;
   if (v.isDialog) {
     // A dialog is as large as its layout needs; the program places it.
-    if (v.shownOnce) t->move(w->place.x, w->place.y);
+    t->move(w->place.x, w->place.y);
+    v.placed = 1;
   } else if (!t->isWindow()) {
     t->setGeometry(w->place.x, w->place.y, w->place.width, w->place.height);
   } else {
@@ -430,7 +431,7 @@ void SyncPlaceFromWidget(WindowId window) {
 void ShowView(WindowView& v) {
   WindowState* w = FindWindowState(v.id);
   if (!w || !v.top) return;
-  if (v.isDialog && !v.shownOnce) {
+  if (v.isDialog && !v.shownOnce && !v.placed) {
     // Centred over the work area at the size its layout takes.
     const ScreenMetrics& m = CachedMetrics();
     QSize size = v.top->size();

@@ -239,6 +239,26 @@ TEST_F(QtWindow, MenuChoicesAcceleratorsAndToolButtonsReachTheHandlerWithTheirId
   }
 }
 
+TEST_F(QtWindow, APopupMenuReturnsTheItemClickedAndNothingWhenClosed) {
+  const ui::MenuItemSpec items[] = {{0, 31, "&Zoom", 0}, {0, 32, "&Pan", 0}, {0, 33, "&Rotate", ui::MenuGrey}};
+  ui::MenuId popup = ui::DefineMenu("PICK", items, 3);
+  ui::WindowId w = OpenGraphics();
+  Seen.clear();
+  for (int id : {32, 0}) {
+    SCOPED_TRACE(id);
+    Guard();
+    ui::qt::After(20, [id] {
+      if (!ui::qt::ChoosePopupItem(id)) ui::qt::ChoosePopupItem(0);
+    });
+    EXPECT_EQ(ui::ShowPopupMenu(w, popup, 40, 50), id);
+    ++qttest::Generation;
+  }
+  // The choice is the return value only: no command reaches the handler.
+  for (int i = 0; i < 3; ++i) ui::PumpEvents(ui::PumpNoWait);
+  for (const ui::Event& e : Seen) EXPECT_NE(e.kind, ui::EventCommand);
+  EXPECT_GE(ui::FindRecord("popup: \"PICK\" | 32"), 0);
+}
+
 TEST_F(QtWindow, StatusBarControlsAndTitleShowWhatTheModelHolds) {
   ui::WindowId w = OpenGraphics();
   const int edges[] = {120, -1};
