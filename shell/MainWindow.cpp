@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/os/os.h"
+#include "properties/BcStore.h"
 #include "shell/DialogStandin.h"
 #include "shell/Dispatcher.h"
 #include "shell/Journal.h"

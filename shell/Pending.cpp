@@ -154,8 +154,6 @@ int AutoMeshMode = 0;
 int InputFileMode = 0;
 int AnalysisType = 65535;
 int UserViewFlag = 0;
-int FreeBcRecords() { return 1; }
-int FreeBcStore() { return 1; }
 int FreeMeshTables() { return 1; }
 int FreeQelLoadTable() { return 1; }
 int ResetAutoModelling() {

@@ -73,8 +73,6 @@ extern int AutoMeshMode;
 extern int InputFileMode;
 extern int AnalysisType;
 extern int UserViewFlag;
-int FreeBcRecords();
-int FreeBcStore();
 int FreeMeshTables();
 int FreeQelLoadTable();
 int ResetAutoModelling();
