@@ -476,6 +476,41 @@ int WriteLocalCoordinateTable(FILE* file)
     return 1;
 }
 
+// A count and then `records` records of `recordSize` bytes (when the count is positive).
+static int CheckCountedData(const uint8_t* data, std::size_t size, int32_t capacity,
+                     std::size_t recordSize, int wholeTable, char* reason, int reasonSize)
+{
+    auto why = [&](const char* text) {
+        if (reason && reasonSize > 0) std::snprintf(reason, static_cast<std::size_t>(reasonSize), "%s", text);
+        return 0;
+    };
+    if (!data || size < 4) return why("the file is too short for its count");
+    int32_t n = 0;
+    std::memcpy(&n, data, 4);
+    if (n < 0 || n > capacity) return why("the count is outside the table");
+    const std::size_t records = n == 0 ? 0 : wholeTable ? std::size_t(capacity) : std::size_t(n);
+    if (size != 4 + recordSize * records) return why("the file size does not match its count");
+    return 1;
+}
+
+int CheckLocalCoordinateTableData(const uint8_t* data, std::size_t size, char* reason,
+                                  int reasonSize)
+{
+    return CheckCountedData(data, size, LocalCoordinateCapacity, sizeof(LocalCoordinateRecord), 1,
+                            reason, reasonSize);
+}
+
+int CheckInitialConditionTableData(const uint8_t* data, std::size_t size, char* reason,
+                                   int reasonSize)
+{
+    return CheckCountedData(data, size, InitialConditionCapacity, sizeof(InitialConditionRecord),
+                            0, reason, reasonSize);
+}
+
+int BcLoadTableInUse() { return BcLoadTable && BcLoadCount > 0; }
+int LocalCoordinateTableInUse() { return LocalCoordinateTable && LocalCoordinateCount > 0; }
+int InitialConditionTableInUse() { return InitialConditionTable && InitialConditionCount > 0; }
+
 int ReadLocalCoordinateTable(FILE* file)
 {
     if (!file || !LocalCoordinateTable) return 0;

@@ -61,10 +61,18 @@ int CheckBcLoadTableData(const uint8_t* data, std::size_t size, char* reason, in
 int ReadBcLoadTable(FILE* file);
 // The project's LCS file: the count (i32) and, when it is positive, the 50 records.
 int WriteLocalCoordinateTable(FILE* file);
+int CheckLocalCoordinateTableData(const uint8_t* data, std::size_t size, char* reason,
+                                  int reasonSize);
 int ReadLocalCoordinateTable(FILE* file);
 // The project's INI file: the count (i32) and that many initial-condition records.
 int WriteInitialConditionTable(FILE* file);
+int CheckInitialConditionTableData(const uint8_t* data, std::size_t size, char* reason,
+                                   int reasonSize);
 int ReadInitialConditionTable(FILE* file);
+// 1 when the table has records, so its project file belongs in the set.
+int BcLoadTableInUse();
+int LocalCoordinateTableInUse();
+int InitialConditionTableInUse();
 
 // The pick-option dialogs "TestDlg_Constraint" and "TestDlg_NODEOPT": *choice 0 to 3 by the
 // radio button. 1 OK, 0 cancelled.

@@ -268,6 +268,15 @@ TEST_F(BcLoadCaseTest, CoordinateAndInitialConditionTableFiles)
                               lcs),
               -1);
     EXPECT_EQ(FirstDifference(InitialBytes(), ini), -1);
+    const std::string lcsFile = shelltest::ReadFile(Path("p.LCS"));
+    const std::string iniFile = shelltest::ReadFile(Path("p.INI"));
+    char reason[80];
+    auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };
+    EXPECT_EQ(CheckLocalCoordinateTableData(bytes(lcsFile), lcsFile.size(), reason, 80), 1);
+    EXPECT_EQ(CheckLocalCoordinateTableData(bytes(lcsFile), lcsFile.size() - 40, reason, 80), 0);
+    EXPECT_EQ(CheckInitialConditionTableData(bytes(iniFile), iniFile.size(), reason, 80), 1);
+    EXPECT_EQ(CheckInitialConditionTableData(bytes(iniFile), iniFile.size() + 60, reason, 80), 0);
+    EXPECT_EQ(LocalCoordinateTableInUse() + InitialConditionTableInUse() + BcLoadTableInUse(), 2);
     // A count the file cannot hold is refused.
     shelltest::WriteFile(Path("bad.INI"), std::string("\x05\x00\x00\x00", 4) + std::string(60, 'x'));
     f = std::fopen(Path("bad.INI").c_str(), "rb");
