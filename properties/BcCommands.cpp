@@ -11,8 +11,9 @@
 #include "properties/BcStore.h"
 #include "properties/LoadCases.h"
 #include "shell/CommandLine.h"
-#include "shell/DialogStandin.h"
+#include "shell/Dialogs.h"
 #include "shell/Dispatcher.h"
+#include "shell/MenuActions.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
 #include "shell/Pending.h"
@@ -532,8 +533,26 @@ int RegisterBcLoadCommands()
     return n;
 }
 
+int BcLoadCaseWords(int* out, int max)
+{
+    // Distinct load cases of the records, ascending (the value prompt's load-case list).
+    uint8_t used[LoadCaseLimit + 1] = {};
+    for (int32_t i = 0; BcLoadTable && i < BcLoadCount; ++i) {
+        const int32_t lc = BcLoadTable[i].LoadCase;
+        if (lc >= 0 && lc <= LoadCaseLimit) used[lc] = 1;
+    }
+    int n = 0;
+    for (int lc = 0; lc <= LoadCaseLimit && n < max; ++lc)
+        if (used[lc]) out[n++] = lc;
+    return n;
+}
+
 int RegisterBcLoadActions()
 {
     RegisterBcLoadCommands();
+    BindMenuRegistrar("BuildBcLoadMenu", BuildBcLoadMenu);
+    // The value prompt's lists: user systems that exist (1013) and load cases in use (1011).
+    DialogServices.LocalCoordinateUsed = IsLocalCoordinateIdFree;
+    DialogServices.LoadCaseWords = BcLoadCaseWords;
     return 1;
 }

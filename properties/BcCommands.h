@@ -40,6 +40,9 @@ int CheckBcEntity(int entityType, int32_t index);
 // Remembered values of the value prompts (0 at start), and their reset (tests, new start).
 void ResetBcCommandDefaults();
 
+// The distinct load cases of the BC/load records, ascending; at most `max`. Returns the count.
+int BcLoadCaseWords(int* out, int max);
+
 // Binds every keyword of the BC/load store (the executors here and the settings of
 // LoadCases.h) into the dispatcher. Returns the number bound.
 int RegisterBcLoadCommands();

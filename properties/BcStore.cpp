@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "properties/BcServices.h"
+#include "analysis/ControlRecord.h"
 #include "shell/Tables.h"
 
 LoadCurveRecord* TimeCurveTable = nullptr;
@@ -87,7 +87,9 @@ int AllocBcStore()
     if (!AllocZeroed(SpectrumCurveTable, SpectrumCurveCapacity)) return 0;
     if (!AllocZeroed(BcLoadTable, BcLoadCapacity)) return 0;
     if (!AllocZeroed(LocalCoordinateTable, LocalCoordinateCapacity)) return 0;
-    if (BcServices.ResetControlRecord) BcServices.ResetControlRecord();
+    // The analysis control record belongs to the store's allocation: a new project starts
+    // with it zero-filled.
+    std::memset(static_cast<void*>(&ControlRecord), 0, sizeof ControlRecord);
     if (!AllocZeroed(PlotSelectionRecord, 1)) return 0;
     if (!AllocZeroed(InitialConditionTable, InitialConditionCapacity)) return 0;
     return 1;

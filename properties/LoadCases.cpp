@@ -14,7 +14,7 @@
 #include "properties/BcServices.h"
 #include "properties/BcStore.h"
 #include "shell/CommandLine.h"
-#include "shell/DialogStandin.h"
+#include "shell/Dialogs.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
@@ -146,8 +146,11 @@ int PickOptionDialog(const char* templateName, int* choice)
 {
     std::snprintf(DialogTitle, sizeof DialogTitle, "%s", "Option Of Pick Node");
     std::snprintf(DialogTemplateName, sizeof DialogTemplateName, "%s", templateName);
-    int id = 211;
-    if (BcServices.RunRadioChoiceDialog) BcServices.RunRadioChoiceDialog(&id);
+    // The radio dialog reports through the shading word; it is put back afterwards.
+    const int saved = ShadingScheme;
+    RunConstraintDialog();
+    const int id = ShadingScheme;
+    ShadingScheme = saved;
     if (CancelFlag) {
         CancelFlag = 0;
         return 0;
@@ -369,20 +372,22 @@ int DefineLocalCoordinate(const char*)
     else if (std::strcmp(answer, "Spherical") == 0) type = 2;
     std::snprintf(DialogTitle, sizeof DialogTitle, "%s", "Input Key Points of Coordinate");
     std::snprintf(DialogTemplateName, sizeof DialogTemplateName, "%s", "TestDlg_coord");
-    for (int s = 1; s <= 9; ++s) {
-        DialogFieldTable[s].ControlId = 100 + s;
-        std::snprintf(DialogFieldTable[s].DefaultText, DialogTextSize, "%s", "0.0");
+    // The nine fields: ids 101 to 103 the X column, 104 to 106 Y, 107 to 109 Z; the dialog
+    // keeps them in slot 0 (id 101) and slots 2 to 9 (ids 102 to 109).
+    auto slotOf = [](int id) { return id == 101 ? 0 : id - 100; };
+    for (int id = 101; id <= 109; ++id) {
+        DialogFieldTable[slotOf(id)].ControlId = id;
+        std::snprintf(DialogFieldTable[slotOf(id)].DefaultText, DialogTextSize, "%s", "0.0");
     }
-    if (BcServices.RunCoordSystemDialog) BcServices.RunCoordSystemDialog();
+    RunCoordSystemDialog();
     if (CancelFlag) {
         CancelFlag = 0;
         return 0;
     }
-    // Slot of key point k, coordinate c: the X column is 101 to 103, Y 104 to 106, Z 107 to 109.
     double kp[3][3];
     for (int k = 0; k < 3; ++k)
         for (int c = 0; c < 3; ++c)
-            kp[k][c] = std::atof(DialogFieldTable[1 + 3 * c + k].ResultText);
+            kp[k][c] = std::atof(DialogFieldTable[slotOf(101 + 3 * c + k)].ResultText);
     char line[NormalizedLineSize];
     std::snprintf(line, sizeof line, "LCOORD %d,%d,%g,%g,%g,%g,%g,%g,%g,%g,%g", n, type, kp[0][0],
                   kp[0][1], kp[0][2], kp[1][0], kp[1][1], kp[1][2], kp[2][0], kp[2][1], kp[2][2]);

@@ -9,7 +9,10 @@
 
 #include "platform/os/os.h"
 #include "properties/BcStore.h"
-#include "shell/DialogStandin.h"
+#include "shell/Dialogs.h"
+#include "shell/MenuActions.h"
+#include "shell/Mouse.h"
+#include "shell/ProcessPanels.h"
 #include "shell/Dispatcher.h"
 #include "shell/Journal.h"
 #include "shell/Messages.h"
@@ -241,6 +244,7 @@ int ShellScriptHook(const char* line) {
     RunCommand(line + 8);
     return 1;
   }
+  if (std::strncmp(line, "panel ", 6) == 0) return RunPanelScriptLine(line);
   return 0;
 }
 
@@ -635,7 +639,7 @@ int CloseProjectReset() {
   ResetAutoModelling();
   UserViewFlag = 0;
   CoordinateViewerNearCursor = 0;
-  AnalysisType = 65535;
+  ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1
   return 1;
 }
 

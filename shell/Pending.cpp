@@ -6,7 +6,7 @@
 
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
-#include "shell/DialogStandin.h"
+#include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
 #include "shell/Settings.h"
@@ -74,36 +74,7 @@ int SessionFileDialog(char* out, int size) {
   return 1;
 }
 
-MouseStateRecord MouseState;
-int MenuPanelState = 0;
-
-int ConfirmExit() {
-  int a = ui::ShowMessageBox(MainWindow, "Escape", "Do you want to exit the program?",
-                             ui::BoxYesNo, ui::IconQuestion);
-  if (a == ui::AnswerYes) EndProcess(0);
-  return 1;
-}
-
-int SetOperationMode(int mode) {
-  extern int OperationMode;
-  if (mode != 1 && mode != 2) return 0;
-  OperationMode = mode;
-  if (mode == 2) CurrentWindowIndex = 0;
-  return 1;
-}
-
-int PrintMessageValue(const char* text, const char* value) {
-  CurrentWindowIndex = 0;
-  if (!value || !*value) return PrintMessage(text);
-  char line[MessageBufferSize];
-  std::snprintf(line, sizeof line, "%s <%s>.", text ? text : "", value);
-  return PrintMessage(line);
-}
-
-int OpenProcessMenu() { return 1; }
-int LayoutMenuPanels() { return 1; }
-int MenuPanelClick(int, int, int, int) { return 0; }
-
+int ShadingScheme = 214;
 int CreateBackBuffer() { return 1; }
 int DeleteBackBuffer() { return 1; }
 int PaintFromBackBuffer() { return 1; }
@@ -151,10 +122,7 @@ int PickState = 0;
 int SketchCommandFilter(int) { return 1; }
 
 int AutoMeshMode = 0;
-int InputFileMode = 0;
-int AnalysisType = 65535;
 int UserViewFlag = 0;
-int FreeMeshTables() { return 1; }
 int FreeQelLoadTable() { return 1; }
 int ResetAutoModelling() {
   AutoMeshMode = 0;

@@ -7,6 +7,13 @@
 
 #include <cstdio>
 
+#include "analysis/ControlRecord.h"   // AnalysisType, InputFileMode
+// Mouse input, the menu actions and the PROCESS panels have their own headers now; sources that
+// found them here keep compiling.
+#include "shell/MenuActions.h"
+#include "shell/Mouse.h"
+#include "shell/ProcessPanels.h"
+
 // --- Projects and recent lists -----------------------------------------------------------
 constexpr int ProjectNameSize = 200;
 extern char ProjectName[ProjectNameSize];
@@ -20,23 +27,8 @@ int SaveProject();
 // Asks for a session file; fills `out` with the chosen path (and slot 2's result text).
 int SessionFileDialog(char* out, int size);
 
-// --- Mouse input, menu actions and PROCESS panels ---------------------------------------
-struct MouseStateRecord {
-  int X, Y;
-  int Kind;          // 0 move, 1 left button down, 3 right button down
-  int PendingChar;
-  int KeyFlag;
-};
-extern MouseStateRecord MouseState;
-extern int MenuPanelState;   // 0 normal, 100 closed state
-int ConfirmExit();
-int SetOperationMode(int mode);
-int PrintMessageValue(const char* text, const char* value);
-int OpenProcessMenu();
-int LayoutMenuPanels();
-int MenuPanelClick(int x, int y, int kind, int level);
-
 // --- Graphics: device, palette, back buffer, view --------------------------------------
+extern int ShadingScheme;   // 211 to 214; the constraint and curve-plot dialogs report to it
 int CreateBackBuffer();
 int DeleteBackBuffer();
 int PaintFromBackBuffer();
@@ -70,10 +62,8 @@ int SketchCommandFilter(int id);
 
 // --- Meshing, loads, analysis ------------------------------------------------------------
 extern int AutoMeshMode;
-extern int InputFileMode;
-extern int AnalysisType;
 extern int UserViewFlag;
-int FreeMeshTables();
+int FreeMeshTables();         // mesh/CurveMesh.cpp
 int FreeQelLoadTable();
 int ResetAutoModelling();
 int Pause(int milliseconds);

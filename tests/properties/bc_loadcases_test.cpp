@@ -128,9 +128,11 @@ TEST_F(BcLoadCaseTest, PickOptionDialogsGiveTheRadioChoice)
     ui::AddScriptLine("answer TestDlg_NODEOPT OK 214=1");
     ASSERT_EQ(NodePickOptionDialog(&choice), 1);
     EXPECT_EQ(choice, 3);
+    ShadingScheme = 213;
     ui::AddScriptLine("answer TestDlg_Constraint OK");
     ASSERT_EQ(ConstraintPickOptionDialog(&choice), 1);
-    EXPECT_EQ(choice, 0);
+    EXPECT_EQ(choice, 0);   // 211 is preset
+    EXPECT_EQ(ShadingScheme, 213);   // the shell's word is put back
     EXPECT_EQ(ConstraintPickOptionDialog(&choice), 0);   // no answer: cancelled
     EXPECT_EQ(CancelFlag, 0);
 }
@@ -288,47 +290,62 @@ TEST_F(BcLoadCaseTest, CoordinateAndInitialConditionTableFiles)
 // ---------------------------------------------------------------------------------------------
 // Menus and prompts
 
+// The OPTIONS menu as the user marks it: Done with the labels in `Marked`.
+const char* const* Marked = nullptr;
+int MarkedChoose(const char* title) { return Marked && std::strcmp(title, "OPTIONS") == 0; }
+int MarkedPicked(const char* title, const char* label)
+{
+    if (!Marked || std::strcmp(title, "OPTIONS") != 0) return 0;
+    for (const char* const* m = Marked; *m; ++m)
+        if (std::strcmp(*m, label) == 0) return 1;
+    return 0;
+}
+
 TEST_F(BcLoadCaseTest, BranchRegistrationAndTheOptionsMenu)
 {
+    ResetMenuActions();
     EXPECT_EQ(BuildBcLoadMenu(), 0);
-    ASSERT_EQ(BcStandinMenuCount, 70);
-    EXPECT_STREQ(BcStandinMenus[0].Title, "BC/Load");
-    EXPECT_STREQ(BcStandinMenus[0].Label, "AdvancedOpt");
+    ASSERT_EQ(MenuActionRegistry.Count, 70);
+    EXPECT_STREQ(MenuActionRegistry.Records[0].MenuTitle, "BC/Load");
+    EXPECT_STREQ(MenuActionRegistry.Records[0].ItemLabel, "AdvancedOpt");
+    for (int i = 0; i < BcLoadMenuItemCount(); ++i) {
+        const char *title = nullptr, *label = nullptr;
+        ASSERT_EQ(BcLoadMenuItem(i, &title, &label, nullptr), 1);
+        int found = -1;
+        EXPECT_EQ(FindMenuAction(&found, title, label, 0), 1) << title << " / " << label;
+    }
     // An item of an area not bound yet answers with message 249.
-    int force = -1;
-    for (int i = 0; i < BcStandinMenuCount; ++i)
-        if (!std::strcmp(BcStandinMenus[i].Title, "LOAD") && !std::strcmp(BcStandinMenus[i].Label, "Force"))
-            force = i;
-    ASSERT_GE(force, 0);
-    EXPECT_EQ(BcStandinMenus[force].Handler("Force"), 0);
+    InvokeMenuAction("LOAD", "Force", 0);
     EXPECT_STREQ(MessageListLine(0), "This command is not available.");
     EXPECT_EQ(BindBcLoadMenuHandler("SetLoadCase", nullptr), 0);   // built here: kept
-
     // The List items open their report.
-    for (int i = 0; i < BcStandinMenuCount; ++i) {
-        if (!std::strcmp(BcStandinMenus[i].Title, "THERMAL")
-            && !std::strcmp(BcStandinMenus[i].Label, "List")) {
-            EXPECT_EQ(BcStandinMenus[i].Handler("List"), 0);
-        }
-    }
+    InvokeMenuAction("THERMAL", "List", 0);
     EXPECT_GE(ui::FindRecord("list report 204"), 0);
+    // Bound by the start-up registration, the shell's registry runs it.
+    ResetMenuActions();
+    RegisterBcLoadActions();
+    RegisterBuiltinActions();
+    int index = -1;
+    EXPECT_EQ(FindMenuAction(&index, "MULT CNST", "Mult_Set", 0), 1);
 
     // Marked "List Coord" and "Local Coord": the definition runs first, then the list.
     static const char* const picked[] = {"List Coord", "Local Coord", nullptr};
-    BcStandinPicked = picked;
-    BcStandinChooseAnswer = 1;
+    Marked = picked;
+    BcServices.ChooseInMenu = MarkedChoose;
+    BcServices.IsMenuItemPicked = MarkedPicked;
     ui::ClearRecord();
     ui::AddScriptLine("answer TESTDLG OK 1008=8");
     ui::AddScriptLine("answer TESTDLG OK 1008=Cartesian");
-    ui::AddScriptLine("answer TestDlg_coord OK");
+    ui::AddScriptLine("answer TestDlg_coord OK 103=2.5");
     EXPECT_EQ(BcLoadOptionsMenu("AdvancedOpt"), 1);
     EXPECT_EQ(LocalCoordinateTable[8].Mark, 'Q');
-    const int dialog = ui::FindRecord("TestDlg_coord");
+    EXPECT_FLOAT_EQ(LocalCoordinateTable[8].KeyPoint3[0], 2.5f);
+    const int dialog = ui::FindRecord("TESTDLG_COORD");
     const int list = ui::FindRecord("list report 209");
     ASSERT_GE(dialog, 0);
     EXPECT_GT(list, dialog);
     // Quit runs nothing.
-    BcStandinChooseAnswer = 0;
+    Marked = nullptr;
     ui::ClearRecord();
     EXPECT_EQ(BcLoadOptionsMenu("AdvancedOpt"), 0);
     EXPECT_EQ(ui::FindRecord("list report"), -1);
