@@ -26,8 +26,7 @@ int LimitBox(int32_t limit)
 }
 
 // The first record of `kind` whose key fields match, -1 when none.
-template <typename Match>
-int32_t FindBcRecord(uint8_t kind, Match matches)
+template <typename Match> int32_t FindBcRecord(uint8_t kind, Match matches)
 {
     if (!BcLoadTable) return -1;
     for (int32_t i = 0; i < BcLoadCount; ++i)
@@ -255,7 +254,8 @@ int32_t AddStructuralTemperatureRecord(int entityType, int32_t entity, double te
 int32_t AddGravityRecord(int, int, double x, double y, double z)
 {
     const int32_t lc = CurrentLoadCase;
-    int32_t i = FindBcRecord(BcKindGravity, [=](const BcLoadRecord& r) { return r.LoadCase == lc; });
+    int32_t i =
+        FindBcRecord(BcKindGravity, [=](const BcLoadRecord& r) { return r.LoadCase == lc; });
     BcLoadRecord* r = nullptr;
     if (i >= 0) {
         r = &BcLoadTable[i];
@@ -451,8 +451,8 @@ int32_t AddSurfaceRadiationRecord(int32_t receivingSurface, int n)
 
 int32_t AddDynamicDisplacementRecord(int entityType, int32_t entity, int mask, double value)
 {
-    int32_t i = FindBcRecord(BcKindDynamicDisplacement,
-                             SameCaseEntityDirection(entityType, entity, mask));
+    int32_t i =
+        FindBcRecord(BcKindDynamicDisplacement, SameCaseEntityDirection(entityType, entity, mask));
     if (i >= 0) {
         BcLoadTable[i].Value = F(value);
         BcLoadTable[i].TimeCurve = CurrentTimeCurve;

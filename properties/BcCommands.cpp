@@ -22,8 +22,8 @@
 namespace {
 
 // Remembered defaults of the value prompts.
-float LastForce = 0, LastDynamicValue = 0, LastPressure = 0, LastNodalHeat = 0,
-      LastTemperature = 0, LastPrescribedTemperature = 0, LastHeatFlow = 0;
+float LastForce = 0, LastDynamicValue = 0, LastPressure = 0, LastNodalHeat = 0, LastTemperature = 0,
+      LastPrescribedTemperature = 0, LastHeatFlow = 0;
 
 // Float operands are not range-tested: the getter receives the whole float range.
 constexpr double FloatLow = -FLT_MAX;
@@ -125,12 +125,18 @@ int InitialTripleCommand(int typeMax, const char* const labels[3], TripleAdder a
 const char* EntityWord(int type)
 {
     switch (type) {
-    case BcEntityKeyPoint: return "key point";
-    case BcEntityCurve: return "curve";
-    case BcEntitySurface: return "surface";
-    case BcEntityNode: return "node";
-    case BcEntityVolume: return "volume";
-    default: return "entity";
+    case BcEntityKeyPoint:
+        return "key point";
+    case BcEntityCurve:
+        return "curve";
+    case BcEntitySurface:
+        return "surface";
+    case BcEntityNode:
+        return "node";
+    case BcEntityVolume:
+        return "volume";
+    default:
+        return "entity";
     }
 }
 
@@ -394,8 +400,8 @@ int ExecConvec()
     if (!GetFloatNoUnit(&c, 0.0, "Coefficient value")) return 0;
     if (!GetIntArg(&tcAmbient, 0, 0, TimeCurveCapacity, "Time curve of ambient temperature", 0))
         return 0;
-    if (!GetIntArg(&tcCoefficient, 0, 0, TimeCurveCapacity,
-                   "Time curve of convection coefficient", 0))
+    if (!GetIntArg(&tcCoefficient, 0, 0, TimeCurveCapacity, "Time curve of convection coefficient",
+                   0))
         return 0;
     if (!GetIntArg(&topBottom, 0, 0, 12, "The flag of Top/Bottom", 0)) return 0;
     const double values[5] = {t, c, static_cast<double>(tcAmbient),
@@ -464,8 +470,8 @@ int ExecRsftosf()
 
 int ExecDinitial()
 {
-    static const char* const labels[3] = {"Displacement Dx = ", "Displacement Dy = ",
-                                          "Displacement Dz = "};
+    static const char* const labels[3] = {
+        "Displacement Dx = ", "Displacement Dy = ", "Displacement Dz = "};
     return InitialTripleCommand(10, labels, AddInitialDisplacement);
 }
 
@@ -477,8 +483,8 @@ int ExecVinitial()
 
 int ExecAinitial()
 {
-    static const char* const labels[3] = {"Acceleration Ax =", "Acceleration Ay =",
-                                          "Acceleration Az ="};
+    static const char* const labels[3] = {
+        "Acceleration Ax =", "Acceleration Ay =", "Acceleration Az ="};
     return InitialTripleCommand(110, labels, AddInitialAcceleration);
 }
 

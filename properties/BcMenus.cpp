@@ -11,10 +11,7 @@
 
 namespace {
 
-int ShowReport(int id)
-{
-    return BcServices.ShowListReport ? BcServices.ShowListReport(id) : 0;
-}
+int ShowReport(int id) { return BcServices.ShowListReport ? BcServices.ShowListReport(id) : 0; }
 
 int ListReport(int id)
 {
@@ -51,7 +48,7 @@ struct MenuItem {
     const char* Title;
     const char* Label;
     const char* HandlerName;
-    BcMenuHandler Handler;   // built here, or bound by name; null: not bound yet
+    BcMenuHandler Handler; // built here, or bound by name; null: not bound yet
 };
 
 // The branch, in the order of registration. Handlers of this area are filled in; the others
@@ -148,14 +145,16 @@ MenuItem OptionItems[] = {
 // Names whose handlers are built here (kept through a reset of the bindings).
 int IsOwnHandler(const char* name)
 {
-    static const char* const own[] = {
-        "BcLoadOptionsMenu",     "SetLoadCase",         "ListStructuralLoads",
-        "SaveBcLoadFile",        "RetrieveBcLoadFile",  "ListConstraints",
-        "ListDynamicLoads",      "SetMultiConstraintSet", "ListThermalBcs",
-        "ListSeepageBcs",        "ListElectricBcs",     "ListInitialConditions",
-        "DefineLocalCoordinate", "SetPressureDirection", "ListTimeCurves",
-        "ListSpectrumCurves",    "ListCoordinateSystems", "SetCurrentTimeCurve",
-        "SetCurrentSpectrumCurve", "SetCurrentCoordinateSystem"};
+    static const char* const own[] = {"BcLoadOptionsMenu",       "SetLoadCase",
+                                      "ListStructuralLoads",     "SaveBcLoadFile",
+                                      "RetrieveBcLoadFile",      "ListConstraints",
+                                      "ListDynamicLoads",        "SetMultiConstraintSet",
+                                      "ListThermalBcs",          "ListSeepageBcs",
+                                      "ListElectricBcs",         "ListInitialConditions",
+                                      "DefineLocalCoordinate",   "SetPressureDirection",
+                                      "ListTimeCurves",          "ListSpectrumCurves",
+                                      "ListCoordinateSystems",   "SetCurrentTimeCurve",
+                                      "SetCurrentSpectrumCurve", "SetCurrentCoordinateSystem"};
     for (const char* o : own)
         if (std::strcmp(o, name) == 0) return 1;
     return 0;

@@ -2,7 +2,8 @@
 // picking, the PROCESS panels, the listings, the data exchange, the meshing and analysis
 // words), each behind one narrow function. The shell's own services (menu registry, PROCESS panels)
 // are the real ones; services of areas that have not landed point at the stand-ins of
-// BcServices.cpp until the integration points each at the real routine named in its comment. Tests install their own and put the defaults back with ResetBcServices.
+// BcServices.cpp until the integration points each at the real routine named in its comment. Tests
+// install their own and put the defaults back with ResetBcServices.
 #pragma once
 
 #include "shell/MenuActions.h"

@@ -24,8 +24,7 @@ int32_t BcStoreAllocFailAt = -1;
 namespace {
 
 // A zero-filled block of n records; an existing block is zeroed in place.
-template <typename T>
-int AllocZeroed(T*& table, int32_t n)
+template <typename T> int AllocZeroed(T*& table, int32_t n)
 {
     if (table) {
         std::memset(static_cast<void*>(table), 0, sizeof(T) * static_cast<std::size_t>(n));
@@ -42,8 +41,7 @@ int AllocZeroed(T*& table, int32_t n)
     return 1;
 }
 
-template <typename T>
-void FreeTable(T*& table)
+template <typename T> void FreeTable(T*& table)
 {
     std::free(table);
     table = nullptr;
@@ -59,8 +57,7 @@ void SetBcLoadColours()
 
 // Removes every node record for which `removes` holds; a record moved into a hole is
 // examined again.
-template <typename Pred>
-void RemoveNodeRecordsWhere(Pred removes)
+template <typename Pred> void RemoveNodeRecordsWhere(Pred removes)
 {
     if (!BcLoadTable) return;
     int32_t i = 0;
@@ -150,8 +147,9 @@ int RemoveMeshPartBcRecords()
                           + static_cast<std::size_t>(MeshStepCount - 1) * MeshStepRecordSize;
     const int32_t first = RecordWord(last, 3);
     const int32_t end = NodeCount;
-    RemoveNodeRecordsWhere(
-        [first, end](const BcLoadRecord& r) { return r.EntityIndex >= first && r.EntityIndex < end; });
+    RemoveNodeRecordsWhere([first, end](const BcLoadRecord& r) {
+        return r.EntityIndex >= first && r.EntityIndex < end;
+    });
     return 1;
 }
 

@@ -55,7 +55,7 @@ inline constexpr uint8_t BcKindCurrentGeneration = 22;
 inline constexpr uint8_t BcKindVaryingPressure = 23;
 inline constexpr uint8_t BcKindSurfaceRadiation = 25;
 inline constexpr uint8_t BcKindDynamicDisplacement = 39;
-inline constexpr uint8_t BcKindAll = 99;   // plot and clear selectors only; no record has it
+inline constexpr uint8_t BcKindAll = 99; // plot and clear selectors only; no record has it
 
 // Initial-condition kinds.
 inline constexpr int32_t InitialKindDisplacement = 31;
@@ -89,7 +89,7 @@ inline constexpr uint32_t BcRecordSkipped = 0xFFFFFFFFu;
 // Defined marks.
 inline constexpr int32_t TimeCurveMark = 35;
 inline constexpr int32_t SpectrumCurveMark = 36;
-inline constexpr uint8_t LocalCoordinateMark = 81;   // 'Q'
+inline constexpr uint8_t LocalCoordinateMark = 81; // 'Q'
 
 // ---------------------------------------------------------------------------------------------
 // Records
@@ -98,58 +98,58 @@ inline constexpr uint8_t LocalCoordinateMark = 81;   // 'Q'
 // One constraint, load or boundary condition. Values[k] is the float at byte 52 + 4k; which
 // value a kind keeps where is listed beside each kind's adder.
 struct BcLoadRecord {
-    int32_t OwnIndex;             // 0: position in the table, rewritten when the record moves
-    int32_t LoadCase;             // 4
-    int32_t SetNumber;            // 8: multiple constraint set (kind 2)
-    uint8_t Kind;                 // 12: BcKind
-    uint8_t EntityType;           // 13: BcEntityType
+    int32_t OwnIndex; // 0: position in the table, rewritten when the record moves
+    int32_t LoadCase; // 4
+    int32_t SetNumber; // 8: multiple constraint set (kind 2)
+    uint8_t Kind; // 12: BcKind
+    uint8_t EntityType; // 13: BcEntityType
     uint8_t Padding14[2];
-    int32_t EntityIndex;          // 16: 0-based
-    uint32_t Reserved;            // 20: 0, or BcRecordSkipped
-    int32_t TimeCurve;            // 24
-    int32_t AmbientTimeCurve;     // 28: kinds 10 and 11
+    int32_t EntityIndex; // 16: 0-based
+    uint32_t Reserved; // 20: 0, or BcRecordSkipped
+    int32_t TimeCurve; // 24
+    int32_t AmbientTimeCurve; // 28: kinds 10 and 11
     int32_t CoefficientTimeCurve; // 32: kind 10
-    int32_t EmissivityTimeCurve;  // 36: kind 11
+    int32_t EmissivityTimeCurve; // 36: kind 11
     uint8_t Unused40;
-    uint8_t CoordinateSystem;     // 41
-    uint8_t BeamFace;             // 42: kinds 5 and 23
-    uint8_t PressureDirection;    // 43: kinds 5 and 23
-    uint8_t DirectionCode;        // 44: direction mask, or the vary direction of kind 23
+    uint8_t CoordinateSystem; // 41
+    uint8_t BeamFace; // 42: kinds 5 and 23
+    uint8_t PressureDirection; // 43: kinds 5 and 23
+    uint8_t DirectionCode; // 44: direction mask, or the vary direction of kind 23
     uint8_t Unused45;
-    uint8_t Shown;                // 46: 1 while its symbol is on the screen
+    uint8_t Shown; // 46: 1 while its symbol is on the screen
     uint8_t Unused47;
-    float Value;                  // 48
-    float Values[6];              // 52-75
+    float Value; // 48
+    float Values[6]; // 52-75
     uint8_t Unused76[12];
-    float Emissivities[SurfaceRadiationSlots];    // 88: kind 25
-    int32_t ReceivingSurface;                     // 168: kind 25
-    int32_t EmittingCount;                        // 172: kind 25
+    float Emissivities[SurfaceRadiationSlots]; // 88: kind 25
+    int32_t ReceivingSurface; // 168: kind 25
+    int32_t EmittingCount; // 172: kind 25
     int32_t EmittingSurfaces[SurfaceRadiationSlots]; // 176: kind 25
-    int32_t AreaId;               // 256: kinds 1, 4, 12
-    int32_t PressureTopBottom;    // 260: kinds 5 and 23
-    int32_t ConvectionTopBottom;  // 264: kind 10
-    int32_t RadiationTopBottom;   // 268: kind 11
+    int32_t AreaId; // 256: kinds 1, 4, 12
+    int32_t PressureTopBottom; // 260: kinds 5 and 23
+    int32_t ConvectionTopBottom; // 264: kind 10
+    int32_t RadiationTopBottom; // 268: kind 11
 };
 
 struct InitialConditionRecord {
-    int32_t Shown;          // 0
-    int32_t OwnIndex;       // 4
-    int32_t Kind;           // 8: 31 to 34
-    int32_t EntityIndex;    // 12
-    int32_t EntityType;     // 16
-    float Displacement[3];  // 20: kind 31
-    float Velocity[3];      // 32: kind 32
-    float Acceleration[3];  // 44: kind 33
-    float Temperature;      // 56: kind 34
+    int32_t Shown; // 0
+    int32_t OwnIndex; // 4
+    int32_t Kind; // 8: 31 to 34
+    int32_t EntityIndex; // 12
+    int32_t EntityType; // 16
+    float Displacement[3]; // 20: kind 31
+    float Velocity[3]; // 32: kind 32
+    float Acceleration[3]; // 44: kind 33
+    float Temperature; // 56: kind 34
 };
 
 // A time or response-spectrum curve (606 32-bit words).
 struct LoadCurveRecord {
-    int32_t Number;      // time curves 1 to 50, spectrum curves 1 to 5
-    int32_t Mark;        // TimeCurveMark or SpectrumCurveMark once defined
-    int32_t Type;        // 0 data pairs, 1 harmonic
+    int32_t Number; // time curves 1 to 50, spectrum curves 1 to 5
+    int32_t Mark; // TimeCurveMark or SpectrumCurveMark once defined
+    int32_t Type; // 0 data pairs, 1 harmonic
     int32_t Attribute;
-    int32_t PairCount;   // at most 300
+    int32_t PairCount; // at most 300
     float Damping;
     float X[CurvePairCapacity];
     float Y[CurvePairCapacity];
@@ -158,8 +158,8 @@ struct LoadCurveRecord {
 // A local coordinate system; system n lives in entry n.
 struct LocalCoordinateRecord {
     uint8_t Number;
-    uint8_t Mark;        // LocalCoordinateMark once defined
-    uint8_t Type;        // 0 Cartesian, 1 cylindrical, 2 spherical
+    uint8_t Mark; // LocalCoordinateMark once defined
+    uint8_t Type; // 0 Cartesian, 1 cylindrical, 2 spherical
     uint8_t Unused3;
     float KeyPoint1[3];
     float KeyPoint2[3];

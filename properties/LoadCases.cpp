@@ -90,7 +90,8 @@ int CheckLbcData(const uint8_t* data, std::size_t size, int32_t* count, char* re
                  int reasonSize)
 {
     auto why = [&](const char* text) {
-        if (reason && reasonSize > 0) std::snprintf(reason, static_cast<std::size_t>(reasonSize), "%s", text);
+        if (reason && reasonSize > 0)
+            std::snprintf(reason, static_cast<std::size_t>(reasonSize), "%s", text);
         return 0;
     };
     if (!data || size < 4) return why("the file is too short for its record count");
@@ -123,8 +124,8 @@ int LoadLbcFile(FILE* file, const char* name)
     const std::size_t limit = 4 + sizeof(BcLoadRecord) * BcLoadCapacity;
     if (!BcLoadTable || !ReadWholeFile(file, &data, limit)
         || !CheckLbcData(data.data(), data.size(), &n, reason, sizeof reason)) {
-        std::snprintf(MessageBuffer, sizeof MessageBuffer,
-                      "The load/bc file is not read: %s", reason);
+        std::snprintf(MessageBuffer, sizeof MessageBuffer, "The load/bc file is not read: %s",
+                      reason);
         PrintMessageValue(MessageBuffer, name ? name : "");
         return 0;
     }
@@ -225,8 +226,7 @@ int ExecEcsys()
 int ExecLcoord()
 {
     int n = 0, type = 0;
-    if (!GetIntArg(&n, 0, 0, LocalCoordinateCapacity - 1, "Local Coordinate Number =", 0))
-        return 0;
+    if (!GetIntArg(&n, 0, 0, LocalCoordinateCapacity - 1, "Local Coordinate Number =", 0)) return 0;
     if (!GetIntArg(&type, 0, 0, 2, "Local Coordinate Type =", 0)) return 0;
     static const char* const labels[9] = {"Kp1 x", "Kp1 y", "Kp1 z", "Kp2 x", "Kp2 y",
                                           "Kp2 z", "Kp3 x", "Kp3 y", "Kp3 z"};
@@ -238,7 +238,8 @@ int ExecLcoord()
     // Entries 0 to 2 are the built-in systems; a user system there would shift the systems
     // that the input file writes (entries 3 on).
     if (n < 3) {
-        PrintMessage("Error: The coordinate systems 0, 1 and 2 are built in and cannot be defined.");
+        PrintMessage(
+            "Error: The coordinate systems 0, 1 and 2 are built in and cannot be defined.");
         return 0;
     }
     if (!LocalCoordinateTable) return 0;
@@ -266,8 +267,8 @@ int SetLoadCase(const char*)
 {
     if (FemapRefuses()) return 0;
     Clear();
-    return IntSettingMenu("Input Load case Number", CurrentLoadCase, 0, LoadCaseLimit,
-                          "LCASE %d", "The load case %d is active. Success", &CurrentLoadCase);
+    return IntSettingMenu("Input Load case Number", CurrentLoadCase, 0, LoadCaseLimit, "LCASE %d",
+                          "The load case %d is active. Success", &CurrentLoadCase);
 }
 
 int SetMultiConstraintSet(const char*)
@@ -345,11 +346,16 @@ int SetElementCoordinate(const char*)
     char answer[DialogTextSize];
     if (!GetStringArg(answer, "Cartesian", "Set local coordinate", 1)) return 0;
     int v = 0;
-    if (std::strcmp(answer, "Element Coordinate") == 0) v = -1;
-    else if (std::strcmp(answer, "Cartesian") == 0) v = 0;
-    else if (std::strcmp(answer, "Cylindric") == 0) v = 1;
-    else if (std::strcmp(answer, "Spherical") == 0) v = 2;
-    else v = std::atoi(answer);
+    if (std::strcmp(answer, "Element Coordinate") == 0)
+        v = -1;
+    else if (std::strcmp(answer, "Cartesian") == 0)
+        v = 0;
+    else if (std::strcmp(answer, "Cylindric") == 0)
+        v = 1;
+    else if (std::strcmp(answer, "Spherical") == 0)
+        v = 2;
+    else
+        v = std::atoi(answer);
     char line[40];
     std::snprintf(line, sizeof line, "ECSYS %d", v);
     RunCommand(line);
@@ -368,8 +374,10 @@ int DefineLocalCoordinate(const char*)
     char answer[DialogTextSize];
     if (!GetStringArg(answer, "Cartesian", "Local Coordinate Type", 1)) return 0;
     int type = 0;
-    if (std::strcmp(answer, "Cylindrical") == 0) type = 1;
-    else if (std::strcmp(answer, "Spherical") == 0) type = 2;
+    if (std::strcmp(answer, "Cylindrical") == 0)
+        type = 1;
+    else if (std::strcmp(answer, "Spherical") == 0)
+        type = 2;
     std::snprintf(DialogTitle, sizeof DialogTitle, "%s", "Input Key Points of Coordinate");
     std::snprintf(DialogTemplateName, sizeof DialogTemplateName, "%s", "TestDlg_coord");
     // The nine fields: ids 101 to 103 the X column, 104 to 106 Y, 107 to 109 Z; the dialog
@@ -412,8 +420,9 @@ int WriteBcLoadTable(FILE* file)
     if (!file) return 0;
     const int32_t n = BcLoadTable ? BcLoadCount : 0;
     if (std::fwrite(&n, 4, 1, file) != 1) return 0;
-    if (n > 0 && std::fwrite(BcLoadTable, sizeof(BcLoadRecord), static_cast<std::size_t>(n), file)
-                     != static_cast<std::size_t>(n))
+    if (n > 0
+        && std::fwrite(BcLoadTable, sizeof(BcLoadRecord), static_cast<std::size_t>(n), file)
+               != static_cast<std::size_t>(n))
         return 0;
     return 1;
 }
@@ -476,17 +485,19 @@ int WriteLocalCoordinateTable(FILE* file)
     if (std::fwrite(&LocalCoordinateCount, 4, 1, file) != 1) return 0;
     if (LocalCoordinateCount > 0
         && std::fwrite(LocalCoordinateTable, sizeof(LocalCoordinateRecord), LocalCoordinateCapacity,
-                       file) != static_cast<std::size_t>(LocalCoordinateCapacity))
+                       file)
+               != static_cast<std::size_t>(LocalCoordinateCapacity))
         return 0;
     return 1;
 }
 
 // A count and then `records` records of `recordSize` bytes (when the count is positive).
 static int CheckCountedData(const uint8_t* data, std::size_t size, int32_t capacity,
-                     std::size_t recordSize, int wholeTable, char* reason, int reasonSize)
+                            std::size_t recordSize, int wholeTable, char* reason, int reasonSize)
 {
     auto why = [&](const char* text) {
-        if (reason && reasonSize > 0) std::snprintf(reason, static_cast<std::size_t>(reasonSize), "%s", text);
+        if (reason && reasonSize > 0)
+            std::snprintf(reason, static_cast<std::size_t>(reasonSize), "%s", text);
         return 0;
     };
     if (!data || size < 4) return why("the file is too short for its count");
@@ -508,8 +519,8 @@ int CheckLocalCoordinateTableData(const uint8_t* data, std::size_t size, char* r
 int CheckInitialConditionTableData(const uint8_t* data, std::size_t size, char* reason,
                                    int reasonSize)
 {
-    return CheckCountedData(data, size, InitialConditionCapacity, sizeof(InitialConditionRecord),
-                            0, reason, reasonSize);
+    return CheckCountedData(data, size, InitialConditionCapacity, sizeof(InitialConditionRecord), 0,
+                            reason, reasonSize);
 }
 
 int BcLoadTableInUse() { return BcLoadTable && BcLoadCount > 0; }
@@ -567,6 +578,9 @@ int ReadInitialConditionTable(FILE* file)
 // Pick-option dialogs
 // ---------------------------------------------------------------------------------------------
 
-int ConstraintPickOptionDialog(int* choice) { return PickOptionDialog("TestDlg_Constraint", choice); }
+int ConstraintPickOptionDialog(int* choice)
+{
+    return PickOptionDialog("TestDlg_Constraint", choice);
+}
 
 int NodePickOptionDialog(int* choice) { return PickOptionDialog("TestDlg_NODEOPT", choice); }

@@ -8,14 +8,14 @@
 #include <cstdio>
 
 // Current words, copied into records when they are made.
-extern int32_t CurrentLoadCase;             // LCASE: 0 to 51
-extern int32_t CurrentMultiConstraintSet;   // MULSET: 0 to 99
-extern int32_t CurrentCoordinateSystem;     // CSYSSET, LCOORD: -1 to 50
-extern int32_t CurrentTimeCurve;            // LCSET: 0 to 50
-extern int32_t CurrentSpectrumCurve;        // SCSET: 0 to 5
-extern int32_t CurrentPressureDirection;    // PSDIR: 0 normal, 1 X, 2 Y, 3 Z
-extern int32_t CurrentBeamFace;             // PSDIR: 0 face 1 (S), 1 face 2 (T)
-extern int16_t ElementCoordinateSystem;     // ECSYS: -1 element, 0 to 2 built in, 3 to 49 user
+extern int32_t CurrentLoadCase; // LCASE: 0 to 51
+extern int32_t CurrentMultiConstraintSet; // MULSET: 0 to 99
+extern int32_t CurrentCoordinateSystem; // CSYSSET, LCOORD: -1 to 50
+extern int32_t CurrentTimeCurve; // LCSET: 0 to 50
+extern int32_t CurrentSpectrumCurve; // SCSET: 0 to 5
+extern int32_t CurrentPressureDirection; // PSDIR: 0 normal, 1 X, 2 Y, 3 Z
+extern int32_t CurrentBeamFace; // PSDIR: 0 face 1 (S), 1 face 2 (T)
+extern int16_t ElementCoordinateSystem; // ECSYS: -1 element, 0 to 2 built in, 3 to 49 user
 // The area id that CNST, FORCE and NHEAT hand to their adder (0 none).
 extern int32_t CurrentAreaId;
 

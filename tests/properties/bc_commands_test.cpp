@@ -36,7 +36,7 @@ TEST_F(BcCommandTest, TypedLinesMakeTheirRecords)
              EXPECT_EQ(r.Value, 0.0f);
              EXPECT_EQ(r.AreaId, 0);
          }},
-        {"CNST,6,1,7,0.5,3", 1, 6, 1, 1, 3, 5, 0,   // an area constraint is not drawn
+        {"CNST,6,1,7,0.5,3", 1, 6, 1, 1, 3, 5, 0, // an area constraint is not drawn
          [](const BcLoadRecord& r) {
              EXPECT_EQ(r.AreaId, 3);
              EXPECT_FLOAT_EQ(r.Value, 0.5f);
@@ -75,7 +75,7 @@ TEST_F(BcCommandTest, TypedLinesMakeTheirRecords)
              EXPECT_FLOAT_EQ(r.Values[3], 1.0f);
              EXPECT_FLOAT_EQ(r.Values[5], 3.0f);
          }},
-        {"GRAVITY,0,-9.81,0", 7, 0, 0, 2, 3, 5, 0,   // gravity and centrifugal are not drawn
+        {"GRAVITY,0,-9.81,0", 7, 0, 0, 2, 3, 5, 0, // gravity and centrifugal are not drawn
          [](const BcLoadRecord& r) { EXPECT_FLOAT_EQ(r.Values[1], -9.81f); }},
         {"CENT,1,2,3,4,5,6", 8, 0, 0, 2, 0, 0, 0,
          [](const BcLoadRecord& r) {
@@ -137,11 +137,20 @@ TEST_F(BcCommandTest, ReplayedJournalGivesTheSameTables)
     // The missing force and area id are asked.
     ui::AddScriptLine("answer TESTDLG OK 1008=12.5");
     ui::AddScriptLine("answer TESTDLG OK 1008=0");
-    const char* lines[] = {"LCASE 3",         "FORCE,6,1,2",
-                           "CNST,1,2,7,0,0",  "PRESS,4,0,0,4,2",    "LCOORD 7,1,0,0,0,1,0,0,0,1,0",
-                           "CSYSSET 7",       "DISP,2,3,1,0.5",     "DINITIAL,6,2,1,2,3",
-                           "TINITIAL,6,2,50", "VINITIAL,6,2,4,5,6", "AINITIAL,9,0,7,8,9",
-                           "RADSFS,1,0.8,0",  "RSFTOSF,2,1",        "PSDIR,2,1",
+    const char* lines[] = {"LCASE 3",
+                           "FORCE,6,1,2",
+                           "CNST,1,2,7,0,0",
+                           "PRESS,4,0,0,4,2",
+                           "LCOORD 7,1,0,0,0,1,0,0,0,1,0",
+                           "CSYSSET 7",
+                           "DISP,2,3,1,0.5",
+                           "DINITIAL,6,2,1,2,3",
+                           "TINITIAL,6,2,50",
+                           "VINITIAL,6,2,4,5,6",
+                           "AINITIAL,9,0,7,8,9",
+                           "RADSFS,1,0.8,0",
+                           "RSFTOSF,2,1",
+                           "PSDIR,2,1",
                            "VPRESS,2,1,2,1,1,2,0,0,0,0"};
     for (const char* l : lines) ASSERT_EQ(RunCommand(l), 1) << l;
     ASSERT_GT(BcLoadCount, 5);
@@ -169,12 +178,12 @@ TEST_F(BcCommandTest, ReplayedJournalGivesTheSameTables)
 TEST_F(BcCommandTest, RemembersAcceptedValuesAsPromptDefaults)
 {
     ASSERT_EQ(RunCommand("FORCE,6,0,1,250,0"), 1);
-    ASSERT_EQ(RunCommand("FORCE,6,1,1,,0"), 1);   // an empty token takes the remembered force
+    ASSERT_EQ(RunCommand("FORCE,6,1,1,,0"), 1); // an empty token takes the remembered force
     EXPECT_FLOAT_EQ(BcLoadTable[1].Value, 250.0f);
     EXPECT_EQ(ui::FindRecord("dialog"), -1);
     // A missing value is asked with the remembered force as default; an empty answer keeps it.
     ui::AddScriptLine("answer TESTDLG OK 1008=");
-    ASSERT_EQ(RunCommand("FORCE,6,2,8"), 0);   // the area id is then missing: cancelled
+    ASSERT_EQ(RunCommand("FORCE,6,2,8"), 0); // the area id is then missing: cancelled
     EXPECT_STREQ(DialogFieldTable[1].DefaultText, "0");
     ui::AddScriptLine("answer TESTDLG OK 1008=");
     ui::AddScriptLine("answer TESTDLG OK 1008=0");
@@ -190,7 +199,7 @@ TEST_F(BcCommandTest, RemembersAcceptedValuesAsPromptDefaults)
 
 struct RefusedCase {
     const char* Line;
-    const char* Message;   // newest message-list line
+    const char* Message; // newest message-list line
 };
 
 TEST_F(BcCommandTest, RefusedEntitiesAndOperandsLeaveEverythingAsItWas)
@@ -202,22 +211,22 @@ TEST_F(BcCommandTest, RefusedEntitiesAndOperandsLeaveEverythingAsItWas)
     const std::string table = TableBytes(), initial = InitialBytes();
     const std::string journal = Journal();
     const RefusedCase cases[] = {
-        {"CNST,6,20,7,0,0", "Error: The node 21 does not exist."},   // 20 nodes: 0 to 19
-        {"CNST,6,99,7,0,0", "Error: The node 100 does not exist."},  // below MaxNodes, no node
-        {"CNST,6,3,7,0,0", "Error: The node 4 does not exist."},     // deleted by DNODE
+        {"CNST,6,20,7,0,0", "Error: The node 21 does not exist."}, // 20 nodes: 0 to 19
+        {"CNST,6,99,7,0,0", "Error: The node 100 does not exist."}, // below MaxNodes, no node
+        {"CNST,6,3,7,0,0", "Error: The node 4 does not exist."}, // deleted by DNODE
         {"FORCE,1,5,1,1,0", "Error: The key point 6 does not exist."},
         {"PRESS,2,4,0,0,1", "Error: The curve 5 does not exist."},
-        {"PRESS,2,2,0,0,1", "Error: The curve 3 does not exist."},   // deleted
+        {"PRESS,2,2,0,0,1", "Error: The curve 3 does not exist."}, // deleted
         {"HFLUX,4,3,1", "Error: The surface 4 does not exist."},
         {"TEMP,8,1,1", "Error: The volume 2 does not exist."},
         {"CNST,9,1,7,0,0", "Error: The entity index of the whole part must be 0!"},
         {"CNST,3,0,7,0,0", "Error: The entity type 3 is not defined."},
         {"CNST,6,-1,7,0,0", "Error: Input value is out of range!"},
-        {"CNST,6,0,0,0,0", "Error: Input value is out of range!"},   // direction 1 to 128
+        {"CNST,6,0,0,0,0", "Error: Input value is out of range!"}, // direction 1 to 128
         {"CNST,6,0,129,0,0", "Error: Input value is out of range!"},
         {"FORCE,11,0,1,1,0", "Error: Input value is out of range!"}, // type 1 to 10
         {"CNST,6,0,7,0,5001", "Error: Input value is out of range!"},
-        {"CONVEC,4,0,1,1,51,0,0", "Error: Input value is out of range!"},   // time curve
+        {"CONVEC,4,0,1,1,51,0,0", "Error: Input value is out of range!"}, // time curve
         {"RADIA,4,0,1,1,1,0,51,0", "Error: Input value is out of range!"},
         {"RADSFS,3,0.5,0", "Error: The surface 4 does not exist."},
         {"RADSFS,1,0.5,20", "Error: Input value is out of range!"},
@@ -285,7 +294,7 @@ TEST_F(BcCommandTest, InitialConditionsAndDelinit)
 {
     ASSERT_EQ(RunCommand("DINITIAL,6,1,1,2,3"), 1);
     ASSERT_EQ(RunCommand("VINITIAL,6,1,4,5,6"), 1);
-    ASSERT_EQ(RunCommand("DINITIAL,6,1,7,8,9"), 1);   // same key: values overwritten
+    ASSERT_EQ(RunCommand("DINITIAL,6,1,7,8,9"), 1); // same key: values overwritten
     ASSERT_EQ(RunCommand("TINITIAL,4,0,300"), 1);
     ASSERT_EQ(InitialConditionCount, 3);
     const InitialConditionRecord& d = InitialConditionTable[0];
@@ -302,8 +311,8 @@ TEST_F(BcCommandTest, InitialConditionsAndDelinit)
     EXPECT_EQ(InitialConditionTable[0].Kind, -1);
     EXPECT_EQ(InitialConditionTable[0].EntityIndex, -1);
     EXPECT_EQ(InitialConditionTable[0].Displacement[0], 0.0f);
-    EXPECT_EQ(InitialConditionTable[0].Shown, 1);   // the shown flag stays
-    EXPECT_EQ(RunCommand("DELINIT"), 1);              // on an empty table
+    EXPECT_EQ(InitialConditionTable[0].Shown, 1); // the shown flag stays
+    EXPECT_EQ(RunCommand("DELINIT"), 1); // on an empty table
     EXPECT_EQ(InitialConditionCount, 0);
 }
 

@@ -14,7 +14,7 @@ namespace bctest {
 inline constexpr int ModelNodes = 20;
 
 class BcTest : public shelltest::ShellTest {
-protected:
+  protected:
     void SetUp() override
     {
         ShellTest::SetUp();

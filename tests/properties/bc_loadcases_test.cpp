@@ -6,12 +6,12 @@ namespace bctest {
 namespace {
 
 class BcLoadCaseTest : public BcTest {
-protected:
+  protected:
     void MakeRecords()
     {
-        const char* lines[] = {"CNST,6,0,7,0,0", "FORCE,6,5,2,-12.5,0", "LCASE 4",
-                               "PRESS,4,1,0,0,3.25", "CONVEC,4,2,20,15,1,2,1",
-                               "GRAVITY,0,0,-9.81", "MCNST,6,3,63,2"};
+        const char* lines[] = {"CNST,6,0,7,0,0",     "FORCE,6,5,2,-12.5,0",    "LCASE 4",
+                               "PRESS,4,1,0,0,3.25", "CONVEC,4,2,20,15,1,2,1", "GRAVITY,0,0,-9.81",
+                               "MCNST,6,3,63,2"};
         for (const char* l : lines) ASSERT_EQ(RunCommand(l), 1) << l;
     }
 };
@@ -25,7 +25,7 @@ TEST_F(BcLoadCaseTest, SettingCommandsAndTheirRanges)
     EXPECT_STREQ(MessageListLine(0), "Error: Input value is out of range!");
     EXPECT_TRUE(BoxShown("Load Case Number", "The load case number is over the limitation  51"));
     ui::ClearRecord();
-    EXPECT_EQ(RunCommand("LCASE"), 0);   // a cancelled prompt: no box
+    EXPECT_EQ(RunCommand("LCASE"), 0); // a cancelled prompt: no box
     EXPECT_EQ(ui::FindRecord("box: \"Load Case Number\""), -1);
 
     struct Case {
@@ -35,11 +35,16 @@ TEST_F(BcLoadCaseTest, SettingCommandsAndTheirRanges)
         int32_t Value;
     };
     const Case cases[] = {
-        {"MULSET 99", 1, &CurrentMultiConstraintSet, 99}, {"MULSET 100", 0, &CurrentMultiConstraintSet, 99},
-        {"CSYSSET -1", 1, &CurrentCoordinateSystem, -1},  {"CSYSSET 51", 0, &CurrentCoordinateSystem, -1},
-        {"LCSET 50", 1, &CurrentTimeCurve, 50},           {"LCSET 51", 0, &CurrentTimeCurve, 50},
-        {"SCSET 5", 1, &CurrentSpectrumCurve, 5},         {"SCSET 6", 0, &CurrentSpectrumCurve, 5},
-        {"PSDIR,3,1", 1, &CurrentPressureDirection, 3},   {"PSDIR,2,16", 0, &CurrentPressureDirection, 3},
+        {"MULSET 99", 1, &CurrentMultiConstraintSet, 99},
+        {"MULSET 100", 0, &CurrentMultiConstraintSet, 99},
+        {"CSYSSET -1", 1, &CurrentCoordinateSystem, -1},
+        {"CSYSSET 51", 0, &CurrentCoordinateSystem, -1},
+        {"LCSET 50", 1, &CurrentTimeCurve, 50},
+        {"LCSET 51", 0, &CurrentTimeCurve, 50},
+        {"SCSET 5", 1, &CurrentSpectrumCurve, 5},
+        {"SCSET 6", 0, &CurrentSpectrumCurve, 5},
+        {"PSDIR,3,1", 1, &CurrentPressureDirection, 3},
+        {"PSDIR,2,16", 0, &CurrentPressureDirection, 3},
         {"PSDIR,2,16", 0, &CurrentBeamFace, 1},
     };
     for (const Case& c : cases) {
@@ -78,8 +83,9 @@ TEST_F(BcLoadCaseTest, LocalCoordinateSystems)
     EXPECT_EQ(RunCommand("LCOORD 50,0,1,1,1,1,1,1,1,1,1"), 0);
     EXPECT_EQ(RunCommand("LCOORD 6,3,1,1,1,1,1,1,1,1,1"), 0);
     EXPECT_EQ(RunCommand("LCOORD 1,0,1,1,1,1,1,1,1,1,1"), 0);
-    EXPECT_EQ(RunCommand("LCOORD 7,0,1,1,1"), 0);   // the missing coordinates are cancelled
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(LocalCoordinateTable), before.size()), before);
+    EXPECT_EQ(RunCommand("LCOORD 7,0,1,1,1"), 0); // the missing coordinates are cancelled
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(LocalCoordinateTable), before.size()),
+              before);
     EXPECT_EQ(LocalCoordinateCount, 2);
     EXPECT_EQ(CurrentCoordinateSystem, 49);
 }
@@ -94,18 +100,20 @@ TEST_F(BcLoadCaseTest, MenuSidesComposeTheirLines)
     ui::AddScriptLine("answer TESTDLG OK \"1008=Face2 (T)\"");
     ASSERT_EQ(SetPressureDirection("Pressure Direction"), 1);
     EXPECT_EQ(CurrentBeamFace, 1);
-    EXPECT_STREQ(MessageListLine(0), "The pressure is on the face 2(T) of beam eleemnt. Done. Success.");
+    EXPECT_STREQ(MessageListLine(0),
+                 "The pressure is on the face 2(T) of beam eleemnt. Done. Success.");
     ui::AddScriptLine("answer TESTDLG OK \"1008=Element Coordinate\"");
     ASSERT_EQ(SetElementCoordinate("Shell Elem Coord"), 1);
     EXPECT_EQ(ElementCoordinateSystem, -1);
     ui::AddScriptLine("answer TESTDLG OK 1008=6");
     ui::AddScriptLine("answer TESTDLG OK 1008=Cylindrical");
-    ui::AddScriptLine("answer TestDlg_coord OK 101=1 104=2 107=3 102=4 105=5 108=6 103=7 106=8 109=9");
+    ui::AddScriptLine(
+        "answer TestDlg_coord OK 101=1 104=2 107=3 102=4 105=5 108=6 103=7 106=8 109=9");
     ASSERT_EQ(DefineLocalCoordinate("Local Coord"), 1);
     EXPECT_EQ(LocalCoordinateTable[6].Type, 1);
     EXPECT_FLOAT_EQ(LocalCoordinateTable[6].KeyPoint2[0], 4.0f);
     EXPECT_FLOAT_EQ(LocalCoordinateTable[6].KeyPoint3[2], 9.0f);
-    ui::AddScriptLine("answer TESTDLG OK 1008=2");   // below 3: nothing defined
+    ui::AddScriptLine("answer TESTDLG OK 1008=2"); // below 3: nothing defined
     EXPECT_EQ(DefineLocalCoordinate("Local Coord"), 1);
     ui::AddScriptLine("answer TESTDLG Cancel");
     EXPECT_EQ(SetCurrentTimeCurve("Set Time Curve"), 0);
@@ -118,7 +126,7 @@ TEST_F(BcLoadCaseTest, MenuSidesComposeTheirLines)
     EXPECT_TRUE(BoxShown("FEMAP Information", "This function should be done in FEMAP, thank you!"));
     EXPECT_EQ(CurrentLoadCase, 7);
     ui::AddScriptLine("answer TESTDLG OK 1008=3");
-    EXPECT_EQ(SetCurrentCoordinateSystem("Set Coord"), 1);   // has no such test
+    EXPECT_EQ(SetCurrentCoordinateSystem("Set Coord"), 1); // has no such test
     EXPECT_EQ(CurrentCoordinateSystem, 3);
 }
 
@@ -131,9 +139,9 @@ TEST_F(BcLoadCaseTest, PickOptionDialogsGiveTheRadioChoice)
     ShadingScheme = 213;
     ui::AddScriptLine("answer TestDlg_Constraint OK");
     ASSERT_EQ(ConstraintPickOptionDialog(&choice), 1);
-    EXPECT_EQ(choice, 0);   // 211 is preset
-    EXPECT_EQ(ShadingScheme, 213);   // the shell's word is put back
-    EXPECT_EQ(ConstraintPickOptionDialog(&choice), 0);   // no answer: cancelled
+    EXPECT_EQ(choice, 0); // 211 is preset
+    EXPECT_EQ(ShadingScheme, 213); // the shell's word is put back
+    EXPECT_EQ(ConstraintPickOptionDialog(&choice), 0); // no answer: cancelled
     EXPECT_EQ(CancelFlag, 0);
 }
 
@@ -146,7 +154,7 @@ TEST_F(BcLoadCaseTest, SavedFileReadsBackByteForByte)
     std::snprintf(ProjectName, ProjectNameSize, "%s", Path("part").c_str());
     const std::string table = TableBytes();
     const int32_t count = BcLoadCount;
-    ui::AddScriptLine("answer TESTDLG OK 1008=");   // the default "%s.LBC"
+    ui::AddScriptLine("answer TESTDLG OK 1008="); // the default "%s.LBC"
     ASSERT_EQ(SaveBcLoadFile("Save"), 1);
     const std::string file = shelltest::ReadFile(Path("part.LBC"));
     ASSERT_EQ(file.size(), 4 + 272 * std::size_t(count));
@@ -170,7 +178,7 @@ TEST_F(BcLoadCaseTest, SavedFileReadsBackByteForByte)
     ui::AddScriptLine(("answer TESTDLG OK 1008=" + Path("again.LBC")).c_str());
     ASSERT_EQ(SaveBcLoadFile("Save"), 1);
     EXPECT_EQ(FirstDifference(shelltest::ReadFile(Path("again.LBC")), file), -1);
-    EXPECT_EQ(Journal().find("LBC"), std::string::npos);   // neither is journalled
+    EXPECT_EQ(Journal().find("LBC"), std::string::npos); // neither is journalled
 
     // The project's table file is the same format.
     FILE* f = std::fopen(Path("table.LBC").c_str(), "wb");
@@ -210,11 +218,10 @@ TEST_F(BcLoadCaseTest, MalformedFilesAreRefusedAndChangeNothing)
         std::string Bytes;
     };
     const Case cases[] = {
-        {"short.LBC", withCount(10, 2)},       // more records counted than the file holds
-        {"long.LBC", withCount(1, 2)},         // bytes beyond the counted records
-        {"over.LBC", withCount(5001, 0)},      // more than the table holds
-        {"negative.LBC", withCount(-1, 0)},
-        {"tiny.LBC", std::string("\x01\x00", 2)},
+        {"short.LBC", withCount(10, 2)}, // more records counted than the file holds
+        {"long.LBC", withCount(1, 2)}, // bytes beyond the counted records
+        {"over.LBC", withCount(5001, 0)}, // more than the table holds
+        {"negative.LBC", withCount(-1, 0)}, {"tiny.LBC", std::string("\x01\x00", 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -265,9 +272,8 @@ TEST_F(BcLoadCaseTest, CoordinateAndInitialConditionTableFiles)
     ASSERT_EQ(ReadInitialConditionTable(f), 1);
     std::fclose(f);
     EXPECT_EQ(LocalCoordinateCount, 1);
-    EXPECT_EQ(FirstDifference(std::string(reinterpret_cast<const char*>(LocalCoordinateTable),
-                                          50 * 40),
-                              lcs),
+    EXPECT_EQ(FirstDifference(
+                  std::string(reinterpret_cast<const char*>(LocalCoordinateTable), 50 * 40), lcs),
               -1);
     EXPECT_EQ(FirstDifference(InitialBytes(), ini), -1);
     const std::string lcsFile = shelltest::ReadFile(Path("p.LCS"));
@@ -280,7 +286,8 @@ TEST_F(BcLoadCaseTest, CoordinateAndInitialConditionTableFiles)
     EXPECT_EQ(CheckInitialConditionTableData(bytes(iniFile), iniFile.size() + 60, reason, 80), 0);
     EXPECT_EQ(LocalCoordinateTableInUse() + InitialConditionTableInUse() + BcLoadTableInUse(), 2);
     // A count the file cannot hold is refused.
-    shelltest::WriteFile(Path("bad.INI"), std::string("\x05\x00\x00\x00", 4) + std::string(60, 'x'));
+    shelltest::WriteFile(Path("bad.INI"),
+                         std::string("\x05\x00\x00\x00", 4) + std::string(60, 'x'));
     f = std::fopen(Path("bad.INI").c_str(), "rb");
     EXPECT_EQ(ReadInitialConditionTable(f), 0);
     std::fclose(f);
@@ -317,7 +324,7 @@ TEST_F(BcLoadCaseTest, BranchRegistrationAndTheOptionsMenu)
     // An item of an area not bound yet answers with message 249.
     InvokeMenuAction("LOAD", "Force", 0);
     EXPECT_STREQ(MessageListLine(0), "This command is not available.");
-    EXPECT_EQ(BindBcLoadMenuHandler("SetLoadCase", nullptr), 0);   // built here: kept
+    EXPECT_EQ(BindBcLoadMenuHandler("SetLoadCase", nullptr), 0); // built here: kept
     // The List items open their report.
     InvokeMenuAction("THERMAL", "List", 0);
     EXPECT_GE(ui::FindRecord("list report 204"), 0);

@@ -31,7 +31,7 @@ TEST_F(BcStoreTest, AllocationGivesEmptyTablesAndTheColours)
     ASSERT_EQ(RunCommand("TINITIAL,6,0,1"), 1);
     ASSERT_EQ(RunCommand("LCOORD 4,0,0,0,0,1,0,0,0,1,0"), 1);
     const int32_t allocations = BcStoreAllocationCount;
-    ASSERT_EQ(AllocBcStore(), 1);   // existing tables are emptied in place
+    ASSERT_EQ(AllocBcStore(), 1); // existing tables are emptied in place
     EXPECT_EQ(BcStoreAllocationCount, allocations);
     ASSERT_EQ(FreeBcStore(), 1);
     EXPECT_EQ(BcStoreAllocated(), 0);
@@ -43,10 +43,11 @@ TEST_F(BcStoreTest, AllocationGivesEmptyTablesAndTheColours)
     EXPECT_TRUE(AllZero(TimeCurveTable, sizeof(LoadCurveRecord) * TimeCurveCapacity));
     EXPECT_TRUE(AllZero(SpectrumCurveTable, sizeof(LoadCurveRecord) * SpectrumCurveCapacity));
     EXPECT_TRUE(AllZero(BcLoadTable, sizeof(BcLoadRecord) * BcLoadCapacity));
-    EXPECT_TRUE(AllZero(LocalCoordinateTable, sizeof(LocalCoordinateRecord) * LocalCoordinateCapacity));
+    EXPECT_TRUE(
+        AllZero(LocalCoordinateTable, sizeof(LocalCoordinateRecord) * LocalCoordinateCapacity));
     EXPECT_TRUE(AllZero(PlotSelectionRecord, sizeof(PlotSelectionBlock)));
-    EXPECT_TRUE(AllZero(InitialConditionTable,
-                        sizeof(InitialConditionRecord) * InitialConditionCapacity));
+    EXPECT_TRUE(
+        AllZero(InitialConditionTable, sizeof(InitialConditionRecord) * InitialConditionCapacity));
     EXPECT_EQ(BcLoadColourTable[1], 230);
     EXPECT_EQ(BcLoadColourTable[22], 251);
     EXPECT_EQ(BcLoadColourTable[23], 234);
@@ -55,7 +56,7 @@ TEST_F(BcStoreTest, AllocationGivesEmptyTablesAndTheColours)
 
     // A failed allocation stops at once; the tables allocated before it stay.
     FreeBcStore();
-    BcStoreAllocFailAt = 2;   // the BC/load table
+    BcStoreAllocFailAt = 2; // the BC/load table
     EXPECT_EQ(AllocBcStore(), 0);
     EXPECT_NE(TimeCurveTable, nullptr);
     EXPECT_NE(SpectrumCurveTable, nullptr);
@@ -102,7 +103,7 @@ TEST_F(BcStoreTest, RemovingNodeRecordsFillsEachHoleWithTheLastRecord)
     EXPECT_EQ(BcLoadTable[2].EntityType, BcEntityCurve);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(BcLoadTable[i].OwnIndex, i);
     FreeBcRecords();
-    EXPECT_EQ(RemoveNodeBcRecords(), 1);   // empty table
+    EXPECT_EQ(RemoveNodeBcRecords(), 1); // empty table
 }
 
 TEST_F(BcStoreTest, MeshUndoRemovesTheRecordsOnTheStepsNodes)
@@ -113,9 +114,9 @@ TEST_F(BcStoreTest, MeshUndoRemovesTheRecordsOnTheStepsNodes)
     SetRecordWord(log, 3, 0);
     SetRecordWord(log + MeshStepRecordSize, 3, 10);
     Append(4, BcEntityNode, 12);
-    Append(4, BcEntityNode, 13);   // moved into the first hole and examined again
-    Append(4, BcEntityNode, 9);    // below the step: stays
-    Append(1, BcEntityCurve, 15);  // geometry: stays
+    Append(4, BcEntityNode, 13); // moved into the first hole and examined again
+    Append(4, BcEntityNode, 9); // below the step: stays
+    Append(1, BcEntityCurve, 15); // geometry: stays
     Append(4, BcEntityNode, 19);
     Append(4, BcEntityNode, 11);
     ASSERT_EQ(RemoveMeshPartBcRecords(), 1);
@@ -124,7 +125,7 @@ TEST_F(BcStoreTest, MeshUndoRemovesTheRecordsOnTheStepsNodes)
     EXPECT_EQ(BcLoadTable[0].EntityType, BcEntityCurve);
     EXPECT_EQ(BcLoadTable[1].EntityIndex, 9);
     MeshStepCount = 0;
-    EXPECT_EQ(RemoveMeshPartBcRecords(), 1);   // no step: nothing to remove
+    EXPECT_EQ(RemoveMeshPartBcRecords(), 1); // no step: nothing to remove
     EXPECT_EQ(BcLoadCount, 2);
 }
 
@@ -181,9 +182,9 @@ TEST_F(BcStoreTest, SameKeyOverwritesAnotherLoadCaseAdds)
     EXPECT_EQ(BcLoadTable[2].TimeCurve, 1);
     EXPECT_EQ(BcLoadTable[2].CoordinateSystem, 3);
     EXPECT_EQ(BcLoadTable[2].AreaId, 4);
-    ASSERT_EQ(RunCommand("CNST,6,2,56,0,0"), 1);   // another mask: a second record
+    ASSERT_EQ(RunCommand("CNST,6,2,56,0,0"), 1); // another mask: a second record
     ASSERT_EQ(BcLoadCount, 4);
-    ASSERT_EQ(RunCommand("LCASE 7"), 1);            // constraints are not per load case
+    ASSERT_EQ(RunCommand("LCASE 7"), 1); // constraints are not per load case
     ASSERT_EQ(RunCommand("CNST,6,2,56,1,0"), 1);
     EXPECT_EQ(BcLoadCount, 4);
 }
@@ -258,7 +259,7 @@ TEST_F(BcStoreTest, FullTablesRefuseNewRecordsButAcceptChanges)
         ASSERT_EQ(AddInitialTemperature(6, i, 1.0), i);
     EXPECT_EQ(AddInitialTemperature(6, 600, 1.0), 5000 + 1);
     EXPECT_TRUE(BoxShown("NOTE: Limitation", "The BC/Load is over the limitation 500."));
-    EXPECT_EQ(AddInitialTemperature(6, 7, 5.0), 7);   // overwriting still works
+    EXPECT_EQ(AddInitialTemperature(6, 7, 5.0), 7); // overwriting still works
     EXPECT_EQ(InitialConditionCount, 500);
 }
 
