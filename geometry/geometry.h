@@ -4,3 +4,4 @@
 #include "geometry/Chaining.h"
 #include "geometry/History.h"
 #include "geometry/PlaneGeometry.h"
+#include "geometry/GeometryCommands.h"
