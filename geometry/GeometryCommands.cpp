@@ -10,6 +10,7 @@
 
 #include "geometry/Chaining.h"
 #include "geometry/PlaneGeometry.h"
+#include "geometry/Profile.h"
 #include "graphics/VectorMath.h"
 #include "platform/ui/ui.h"
 #include "shell/CommandLine.h"
@@ -954,5 +955,6 @@ int RegisterGeometryCommandActions()
     BindKeywordExecutor("OPMODIFY", ExecOpmodify);
     BindKeywordExecutor("OPDELETE", ExecOpdelete);
     BindKeywordExecutor("SECMODIFY", ExecSecmodify);
+    RegisterProfileActions();
     return 1;
 }

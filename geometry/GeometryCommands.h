@@ -74,7 +74,8 @@ int CheckSectionProfileClosed();
 int MoveSectionPoint(int section, int keyPoint, const float position[3], int* changed,
                      int* refused);
 
-// Binds the keywords of this file into the dispatcher. Returns 1.
+// Binds the keywords of this file into the dispatcher, and the profile commands and replays
+// (RegisterProfileActions). Returns 1.
 int RegisterGeometryCommandActions();
 
 // ---------------------------------------------------------------------------------------------

@@ -5,3 +5,4 @@
 #include "geometry/History.h"
 #include "geometry/PlaneGeometry.h"
 #include "geometry/GeometryCommands.h"
+#include "geometry/Profile.h"

@@ -160,6 +160,7 @@ protected:
         ResetReplayRoutines();
         Rec = Recorder{};
         ASSERT_EQ(AllocModelTables(), 1);
+        ResetBlendStages();
         ResetOperatorEditLog();
         SeamMergeFlag = 0;
 
@@ -219,6 +220,7 @@ protected:
         const std::string text = Journal();
         CloseSessionJournal();
         ASSERT_EQ(ResetModelTables(), 1);
+        ResetBlendStages();
         ResetOperatorEditLog();
         SeamMergeFlag = 0;
         std::FILE* f = std::fopen("replay.SES", "w");
