@@ -568,12 +568,27 @@ int ReverseLoop(int loop)
         return 0;
     LoopRecord& l = LoopTable[loop];
     const int n = Clamp(l.CurveCount, 0, LoopCurveSlots);
+    // Where the run starts: the first curve's start when the flag is set, else its end. The
+    // last curve ends there, so in the reversed run it leaves from there: forward exactly when
+    // its own start is that point. (Toggling the flag alone is right only when the first and
+    // last curves happen to be oriented alike.)
+    int flag = l.Direction ? 0 : 1;
+    if (n >= 2) {
+        int s0 = -1, e0 = -1, sl = -1, el = -1;
+        CurveEndKeyPoints(l.Curves[0], &s0, &e0);
+        CurveEndKeyPoints(l.Curves[n - 1], &sl, &el);
+        const int start = l.Direction ? s0 : e0;
+        if (sl == start && el != start)
+            flag = 1;
+        else if (el == start && sl != start)
+            flag = 0;
+    }
     for (int i = 0, j = n - 1; i < j; ++i, --j) {
         const int t = l.Curves[i];
         l.Curves[i] = l.Curves[j];
         l.Curves[j] = t;
     }
-    l.Direction = l.Direction ? 0 : 1;
+    l.Direction = static_cast<uint8_t>(flag);
     return 0;
 }
 
