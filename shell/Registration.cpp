@@ -1,8 +1,14 @@
 #include "shell/Registration.h"
 
+#include "analysis/analysis.h"
 #include "geometry/History.h"
+#include "graphics/GraphicsServices.h"
+#include "shell/ProjectCommands.h"
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
+  RegisterProjectActions();
+  RegisterAnalysisCommands();
+  RegisterGraphicsActions();
   return 1;
 }

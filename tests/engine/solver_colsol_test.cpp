@@ -1,5 +1,6 @@
 // The skyline solver against a dense reference, in memory and out of core.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -92,7 +93,7 @@ class SkylineSolverTest : public ::testing::Test {
   void SetUp() override {
     ResetSkylineControl();
     dir_ = std::filesystem::temp_directory_path() /
-           ("qz_colsol_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ("qz_colsol_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     EngineFolder = dir_.string();

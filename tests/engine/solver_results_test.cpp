@@ -1,5 +1,6 @@
 // Fixed parts of the result block files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,7 @@ class ResultFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("qz_results_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("qz_results_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir_);
     EngineFolder = dir_.string();
     ModelCounts = ModelCountsRecord();

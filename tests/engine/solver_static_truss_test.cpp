@@ -1,6 +1,7 @@
 // Linear static analysis of truss models from the input file to the listing and the result
 // files, against closed-form answers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -55,7 +56,7 @@ struct EngineRun {
 // Runs the engine in a fresh folder on `input` with the sizes line `sizes`.
 EngineRun RunModel(const std::string& name, const std::string& input, const std::string& sizes) {
   EngineRun r;
-  r.dir = fs::temp_directory_path() / ("qz_truss_" + name);
+  r.dir = fs::temp_directory_path() / ("qz_truss_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(r.dir);
   fs::create_directories(r.dir);
   const std::string project = (r.dir / "model").string();

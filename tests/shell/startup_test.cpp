@@ -180,6 +180,7 @@ TEST_F(StartupTest, EscapeAsksAndStoresTheKey) {
 TEST_F(StartupTest, MenuCommandsAreRoutedByRange) {
   ASSERT_EQ(StartProgram(""), 1);
   ResetMessageList();
+  ResetMenuHandlers();   // the start-up bound the areas' handlers; test the unbound route
   EXPECT_STREQ(MenuHandlerName(501), "StaticAnalysisDialog");
   EXPECT_STREQ(MenuHandlerName(2003), "FileMenu");
   EXPECT_STREQ(MenuHandlerName(617), "DisplayResultsCommand");
@@ -235,7 +236,7 @@ TEST_F(StartupTest, CloseProjectResetsTheProjectWords) {
   ASSERT_EQ(CloseProjectReset(), 1);
   EXPECT_STREQ(ProjectName, "");
   EXPECT_EQ(CoordinateViewerNearCursor, 0);
-  EXPECT_EQ(AnalysisType, 65535);
+  EXPECT_EQ(AnalysisType, -1);
   EXPECT_EQ(ui::WindowTitle(MainWindow), "QZ Analyzer");
 }
 

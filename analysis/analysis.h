@@ -1,0 +1,6 @@
+// What the rest of the program uses of the analysis set-up.
+#pragma once
+
+#include "analysis/AnalysisCommands.h"
+#include "analysis/ControlRecord.h"
+#include "analysis/InputFile.h"

@@ -1,0 +1,6 @@
+// What the rest of the program uses of the meshing area.
+#pragma once
+
+#include "mesh/CurveMesh.h"
+#include "mesh/MeshPrimitives.h"
+#include "mesh/MidNodes.h"

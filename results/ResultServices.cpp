@@ -1,0 +1,100 @@
+// The services of other areas that the result store uses (see ResultServices.h).
+#include "results/ResultServices.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/ui/ui.h"
+#include "shell/shell.h"
+
+ResultStandinRecord ResultStandin;
+ResultNoticeRecord ResultNotices[ResultNoticeCapacity];
+int ResultNoticeCount = 0;
+
+namespace {
+
+ResultNoticeRecord* NextNotice(int kind)
+{
+    // A full log drops its oldest entry, so the latest notices are always there.
+    if (ResultNoticeCount == ResultNoticeCapacity) {
+        std::memmove(&ResultNotices[0], &ResultNotices[1],
+                     sizeof(ResultNoticeRecord) * (ResultNoticeCapacity - 1));
+        --ResultNoticeCount;
+    }
+    ResultNoticeRecord* n = &ResultNotices[ResultNoticeCount++];
+    std::memset(n, 0, sizeof *n);
+    n->Kind = kind;
+    return n;
+}
+
+int CaseFlag(const uint8_t* table, int loadCase)
+{
+    if (loadCase < 1 || loadCase >= ResultStandinCaseSlots)
+        return 0;
+    return table[loadCase] != 0;
+}
+
+} // namespace
+
+void ResetResultStandins()
+{
+    std::memset(&ResultStandin, 0, sizeof ResultStandin);
+    std::memset(ResultNotices, 0, sizeof ResultNotices);
+    ResultNoticeCount = 0;
+}
+
+int ResultMessage(int number)
+{
+    NextNotice(NoticeMessage)->Number = number;
+    ShowMessage(number);
+    return 1;
+}
+
+int ResultPrint(const char* text)
+{
+    std::snprintf(NextNotice(NoticePrint)->Text, ResultNoticeTextSize, "%s", text ? text : "");
+    return PrintMessage(text ? text : "");
+}
+
+int ResultInfoBox(const char* caption, const char* text)
+{
+    ResultNoticeRecord* n = NextNotice(NoticeBox);
+    std::snprintf(n->Caption, sizeof n->Caption, "%s", caption ? caption : "");
+    std::snprintf(n->Text, ResultNoticeTextSize, "%s", text ? text : "");
+    ui::ShowMessageBox(MainWindow, n->Caption, text ? text : "", ui::BoxOk, ui::IconInfo);
+    return 1;
+}
+
+const char* ResultProjectName() { return ProjectName; }
+int ResultVfdFlag() { return ResultStandin.VfdFlag; }
+int ResultFemapLinkMode() { return ResultStandin.FemapLinkMode; }
+
+int ResultFemapNodeDefined(int32_t node)
+{
+    if (!ResultStandin.FemapNodeDefined || node < 0 || node >= ResultStandin.FemapNodeDefinedCount)
+        return 0;
+    return ResultStandin.FemapNodeDefined[node];
+}
+
+int ResultDxfMeshModel() { return ResultStandin.DxfMeshModel; }
+int ResultInputFileMode() { return InputFileMode; }
+int ResultAnalysisType() { return AnalysisType; }
+int ResultDynamicStressStep() { return ResultStandin.DynamicStressStep; }
+int ResultQelLoadCaseUsed(int loadCase) { return CaseFlag(ResultStandin.QelLoadCases, loadCase); }
+
+int ResultHighestQelLoadCase()
+{
+    for (int c = ResultStandinCaseSlots - 1; c >= 1; --c)
+        if (ResultStandin.QelLoadCases[c])
+            return c;
+    return 0;
+}
+
+int ResultBcLoadCaseUsed(int loadCase) { return CaseFlag(ResultStandin.BcLoadCases, loadCase); }
+int ResultInitialConditionCount() { return ResultStandin.InitialConditionCount; }
+
+int ResultSetPromptUnit(int unit)
+{
+    PromptUnitIndex = unit;
+    return 1;
+}
