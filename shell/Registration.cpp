@@ -1,6 +1,7 @@
 #include "shell/Registration.h"
 
 #include "analysis/analysis.h"
+#include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
 #include "shell/ProjectCommands.h"
@@ -8,6 +9,8 @@
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
+  RegisterGeometryCommandActions();
+  ConnectGeometryCommandServices();
   RegisterProjectActions();
   RegisterAnalysisCommands();
   RegisterGraphicsActions();
