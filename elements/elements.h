@@ -275,6 +275,8 @@ void SectionProperties(int shape, double* G, double* sectionValues);
 void BeamLocalAxes();
 void BeamLocalStiffness(int nd2, double* S);
 void CondenseBeamReleases(double* S, int code1, int code2);
+// The same condensation applied also to a 12-vector of end loads F (nullptr: none).
+void CondenseReleasesWithLoads(double* S, double* F, int code1, int code2);
 void BeamPressureLoads(int lc, const int* codes, const double* p, double L, const double* T,
                        double* F);  // codes[2], p[4] = (p1, p2) of slot 1 then slot 2, F[12]
 void BeamStiffness(int nel, int reuse, double* S, int nd2, double* R, int shape);

@@ -257,8 +257,12 @@ void AddElementLoads(double* RE, int nd, int nd2, const double* S, double* M) {
     }
   }
   for (int k = 1; k <= numlc && k <= MaxLoadSlots; ++k) {
-    if (!LoadReader.Slots[k].Thermal && c == 0) continue;
     double* col = RE + static_cast<int64_t>(k - 1) * nd2;
+    // Besides temperatures, an element may load a case of its own (a beam with end releases
+    // under member loads).
+    bool own = false;
+    for (int i = 0; i < nd && !own; ++i) own = col[i] != 0.0;
+    if (!LoadReader.Slots[k].Thermal && c == 0 && !own) continue;
     if (c > 0)
       for (int i = 1; i <= nd; ++i) col[i - 1] -= v[i];
     if (ce.Nskew > 0) RotateElementLoads(col);

@@ -2,16 +2,21 @@
 // loads, plane edge pressures, nodal temperatures, gravity and centrifugal loads.
 #include "engine/Loads.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "engine/solver_services.h"
 
 LoadReaderState LoadReader;
 
 namespace {
+
+// Beam member-load equivalents per (slot - 1) * N + node, as added to the load file.
+std::unordered_map<int64_t, std::array<double, 6>> BeamShares;
 
 const char* const kLoadWords[21] = {"",        "FORCES ", "PRESSUR", "TEMPERA", "GRAVITY", "LDCOMB ", "HEATGEN",
                                     "CONVECT", "NHFLUX ", "EHFLUX ", "VOLTAGE", "CURRGEN", "NCURREN", "ECURREN",
@@ -77,7 +82,15 @@ double Norm(const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2]
 
 }  // namespace
 
-void ResetLoadReader() { LoadReader = LoadReaderState(); }
+void ResetLoadReader() {
+  LoadReader = LoadReaderState();
+  BeamShares.clear();
+}
+
+void BeamMemberShare(int slot, int node, double* share) {
+  const auto it = BeamShares.find(static_cast<int64_t>(slot - 1) * ModelCounts.HighestNode + node);
+  for (int j = 0; j < 6; ++j) share[j] = it == BeamShares.end() ? 0.0 : it->second[j];
+}
 
 void InstallLoadReader() {
   LoadReaderHooks.Reset = &ResetLoadReader;
@@ -187,7 +200,7 @@ void ReadForceLine(const char* numbers) {
   });
 }
 
-void AddNodalLoad(int n, int L, int k) {
+void AddNodalLoad(int n, int L, int k, double* share) {
   const double* pos = &NodeCoordinate(n, 0);
   const int S = NodeConstraintSystem(n);
   double F[6] = {};
@@ -207,6 +220,8 @@ void AddNodalLoad(int n, int L, int k) {
     MatVec(T, G, F);
     if (k > 3) MatVec(T, G + 3, F + 3);
   }
+  if (share)
+    for (int j = 0; j < 6; ++j) share[j] += F[j];
   LoadRecord r;
   double temperature = 0.0;
   if (ReadLoadRecord(LoadReader.CurrentSlot, n, r)) {
@@ -333,12 +348,13 @@ void BeamLineLoads(int nel, int face, int code, double p1, double p2) {
     LoadReader.LoadBuffer[j] = F1 * f[j];
     LoadReader.LoadBuffer[j + 3] = M1 * m[j];
   }
-  AddNodalLoad(n1, 0, 6);
+  const int64_t slotBase = static_cast<int64_t>(LoadReader.CurrentSlot - 1) * ModelCounts.HighestNode;
+  AddNodalLoad(n1, 0, 6, BeamShares[slotBase + n1].data());
   for (int j = 0; j < 3; ++j) {
     LoadReader.LoadBuffer[j] = F2 * f[j];
     LoadReader.LoadBuffer[j + 3] = M2 * m[j];
   }
-  AddNodalLoad(n2, 0, 6);
+  AddNodalLoad(n2, 0, 6, BeamShares[slotBase + n2].data());
 }
 
 void PlanePressureLoads(int nel, int face, int code, const double* P) {

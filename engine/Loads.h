@@ -57,8 +57,12 @@ void PrintLoadTables();
 void ReadForceLine(const char* numbers);
 void ReadPressureLine(const char* numbers);
 void ReadNodalTemperatureLine(const char* numbers);
-// Adds LoadReader.LoadBuffer (k components, given in system L) to node n's record of the slot.
-void AddNodalLoad(int node, int system, int components);
+// Adds LoadReader.LoadBuffer (k components, given in system L) to node n's record of the slot;
+// `share`, when given, also receives the six values added (in the node's system).
+void AddNodalLoad(int node, int system, int components, double* share = nullptr);
+// The part of node n's load in slot s that comes from beam member loads (in the node's system).
+// The beam's stress entries carry it at supports, so the support loads of the balance leave it out.
+void BeamMemberShare(int slot, int node, double* share);
 void BeamLineLoads(int element, int face, int code, double p1, double p2);
 void PlanePressureLoads(int element, int face, int code, const double* p);
 

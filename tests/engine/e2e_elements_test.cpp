@@ -1,0 +1,410 @@
+// Linear static runs of beam, plane, axisymmetric and solid models from the input file through
+// the engine driver to the listing and the result files, against closed-form answers.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Qz.h"
+#include "engine/fmain.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream f(p);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+std::vector<unsigned char> ReadBytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), {});
+}
+template <class T>
+T At(const std::vector<unsigned char>& b, size_t pos) {
+  T v{};
+  if (pos + sizeof v <= b.size()) std::memcpy(&v, b.data() + pos, sizeof v);
+  return v;
+}
+
+// One element's entry at a node in the nodal stress file.
+struct StressEntry {
+  int Element = 0;
+  double Force[6] = {};
+  double Stress[8] = {};
+};
+
+struct EngineRun {
+  fs::path dir;
+  int status = -1;
+  std::string capture, listing;
+  std::vector<unsigned char> dis, ndr, ein;
+  // Global displacement component j (0..5) of node n in the block of case index k.
+  double Displacement(int k, int n, int j) const {
+    const int64_t N = At<int32_t>(dis, 1);
+    return At<double>(dis, 4 * N + 245 + (k - 1) * (48 * N + 8) + 8 + 48 * (n - 1) + 8 * j);
+  }
+  // The entries of node n in the block of load case number c.
+  std::vector<StressEntry> Entries(int c, int n) const {
+    std::vector<StressEntry> out;
+    const int32_t base = At<int32_t>(ndr, 41 + 4 * (c - 1));
+    const int32_t offset = At<int32_t>(ndr, 245 + 4 * (n - 1));
+    if (base <= 0 || offset < 0) return out;
+    const int32_t count = At<int32_t>(ndr, base + offset);
+    for (int i = 0; i < count; ++i) {
+      const size_t p = static_cast<size_t>(base) + offset + 4 + 116 * i;
+      StressEntry e;
+      e.Element = At<int32_t>(ndr, p);
+      for (int j = 0; j < 6; ++j) e.Force[j] = At<double>(ndr, p + 4 + 8 * j);
+      for (int j = 0; j < 8; ++j) e.Stress[j] = At<double>(ndr, p + 52 + 8 * j);
+      out.push_back(e);
+    }
+    return out;
+  }
+  double Volume(int e) const { return At<double>(ein, 160 * (e - 1) + 8); }
+  int EinType(int e) const { return At<int32_t>(ein, 160 * (e - 1) + 4); }
+};
+
+// Runs the engine in a fresh folder on `input`; `sizes` is the first line of "SYS0001.000"
+// (nodes, elements, equations, work array, blocks).
+EngineRun RunModel(const std::string& name, const std::string& input, const std::string& sizes) {
+  EngineRun r;
+  r.dir = fs::temp_directory_path() / ("qz_e2e_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(r.dir);
+  fs::create_directories(r.dir);
+  const std::string project = (r.dir / "model").string();
+  std::ofstream(r.dir / "SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
+  std::ofstream(r.dir / "ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
+  std::ofstream(r.dir / "dspace.dat") << "100000,200000\n";
+  std::ofstream(r.dir / "qz_ana_z.QEL") << input;
+  InstallAnalysisDriver();
+  EngineRunOptions options;
+  options.Folder = r.dir.string();
+  options.Capture = &r.capture;
+  std::FILE* out = std::fopen((r.dir / "status.txt").string().c_str(), "w");
+  options.Out = out;
+  r.status = RunEngine(options);
+  std::fclose(out);
+  r.listing = ReadText(r.dir / "model.OUT");
+  r.dis = ReadBytes(r.dir / "model.DIS");
+  r.ndr = ReadBytes(r.dir / "model.NDR");
+  r.ein = ReadBytes(r.dir / "model.EIN");
+  fs::remove_all(r.dir);
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+std::vector<double> Numbers(const std::string& text) {
+  std::istringstream v(text);
+  std::vector<double> row;
+  double x;
+  while (v >> x) row.push_back(x);
+  return row;
+}
+
+
+// The displacement line of node n in the listing (case blocks in order, first = 1): the values
+// after the node number and its nodal system.
+std::vector<double> ListedDisplacement(const std::string& listing, int block, int n) {
+  int seen = 0;
+  bool inside = false;
+  for (const std::string& line : Lines(listing)) {
+    if (line.find(" D I S P L A C E M E N T S") != std::string::npos) inside = ++seen == block;
+    if (!inside) continue;
+    if (line.find(" DISMAX") != std::string::npos) break;
+    std::vector<double> v = Numbers(line);
+    if (v.size() >= 3 && line.find('E') != std::string::npos && static_cast<int>(v[0]) == n)
+      return std::vector<double>(v.begin() + 2, v.end());
+  }
+  return {};
+}
+
+// The lines of the stress block of element e in the listing (after its head line), up to the
+// next element or table.
+std::vector<std::string> ElementBlock(const std::string& listing, int e, int block = 1) {
+  std::vector<std::string> out;
+  char head[32];
+  std::snprintf(head, sizeof head, "  NEL =%6d,", e);
+  int seen = 0;
+  bool inside = false;
+  for (const std::string& line : Lines(listing)) {
+    if (line.rfind("  NEL =", 0) == 0) {
+      inside = line.rfind(head, 0) == 0 && ++seen == block;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.empty() || line.find("N O D A L") != std::string::npos) {
+      if (!out.empty()) break;
+      continue;
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Numbers of the row of `block` that starts with node n after the heading containing `heading`.
+std::vector<double> BlockRow(const std::vector<std::string>& block, const std::string& heading, int n) {
+  bool after = false;
+  for (const std::string& line : block) {
+    if (line.find(heading) != std::string::npos) {
+      after = true;
+      continue;
+    }
+    if (!after) continue;
+    std::vector<double> v = Numbers(line);
+    if (v.empty() || line.find('E') == std::string::npos) break;
+    if (static_cast<int>(v[0]) == n) return std::vector<double>(v.begin() + 1, v.end());
+  }
+  return {};
+}
+
+// The balance line ("REAC-F " or "TOTAL  ") of node n in case block `block`.
+std::vector<double> BalanceTotal(const std::string& listing, int n, int block = 1) {
+  int seen = 0, node = 0;
+  bool inside = false;
+  for (const std::string& line : Lines(listing)) {
+    if (line.find("N O D A L    F O R C E    B A L A N C E") != std::string::npos) inside = ++seen == block;
+    if (!inside) continue;
+    if (line.find("LOAD-V") != std::string::npos) node = static_cast<int>(Numbers(line.substr(0, 6))[0]);
+    const size_t r = line.find("REAC-F "), t = line.find("TOTAL  ");
+    if (node == n && (r != std::string::npos || t != std::string::npos))
+      return Numbers(line.substr((r != std::string::npos ? r : t) + 7));
+  }
+  return {};
+}
+
+// Relative closeness with a floor of `floor` for the scale.
+void ExpectRel(double value, double expect, double tol, double floor = 0.0) {
+  EXPECT_NEAR(value, expect, tol * std::max(floor, std::fabs(expect))) << "expected " << expect;
+}
+// Listing fields carry four (E12.4, E15.4) or five (E13.5) digits.
+constexpr double kFourDigits = 6e-4, kFiveDigits = 6e-5;
+
+// "*GPROP" block of n values, seven per line.
+std::string PropertyBlock(int set, const std::vector<double>& values) {
+  std::ostringstream s;
+  s << "*GPROP," << set << "," << values.size() << "\n";
+  for (size_t i = 0; i < values.size(); ++i) s << values[i] << (i % 7 == 6 || i + 1 == values.size() ? "\n" : ",");
+  return s.str();
+}
+
+// Beam section of given properties (shape 0): G(1..21) with the release codes of both ends.
+std::vector<double> BeamSection(double A, double Iy, double Iz, double J, int release1 = 0, int release2 = 0) {
+  std::vector<double> g(21, 0.0);
+  g[0] = A;
+  g[1] = Iy;
+  g[2] = Iz;
+  g[3] = 1.0;
+  g[4] = 1.0;
+  g[5] = release1;
+  g[6] = release2;
+  g[16] = J;
+  return g;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Beams: a line of nodes along x, bending in the x-y plane about local z.
+// ---------------------------------------------------------------------------------------------
+const double E = 200000.0, nu = 0.3, A = 12.0, Iy = 30.0, Iz = 80.0, J = 50.0;
+
+// Nodes 1..n+1 at x = 0, L/n, ... L on the x axis; beam elements 1..n in group 1.
+std::string BeamLine(int n, double L, const std::string& constraints, const std::string& loads,
+                     const std::string& extraGroups = "", const std::string& extraProps = "") {
+  std::ostringstream s;
+  s << "*TITLE\nBeam line\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  s << "1,0,0,0,0," << n + 1 << ",1," << L / n << ",0,0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n" << constraints;
+  s << "*MPROP,1,0\n" << E << "," << nu << ",0,0,0,0,0,0,0,0\n";
+  s << PropertyBlock(1, BeamSection(A, Iy, Iz, J)) << extraProps;
+  s << "*ELEMENTS\n#BEAM 1,2,1,1,0,0,0,0,0\n1,1,2," << n << ",1,1\n" << extraGroups;
+  s << loads << "*END\n";
+  return s.str();
+}
+
+const char* kBeamSizes = "40,40,240,16000,8";
+
+TEST(EndToEndBeam, CantileverTipLoadGivesTheClosedFormDeflectionAndRotation) {
+  const double L = 4.0, P = 10.0;
+  const int n = 4;
+  // Tip load downward (-y) and, in the x-z plane, a force along +z at the same tip.
+  const double Q = 4.0;
+  std::ostringstream loads;
+  loads << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n" << n + 1 << ",0,0," << -P << "," << Q << ",0,0,0,0,0\n";
+  EngineRun r = RunModel("cantilever", BeamLine(n, L, "1,0,111111\n", loads.str()), kBeamSizes);
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  const double v = -P * L * L * L / (3 * E * Iz), rz = -P * L * L / (2 * E * Iz);
+  const double w = Q * L * L * L / (3 * E * Iy), ry = -Q * L * L / (2 * E * Iy);
+  ExpectRel(r.Displacement(1, n + 1, 1), v, 1e-6);
+  ExpectRel(r.Displacement(1, n + 1, 5), rz, 1e-6);
+  ExpectRel(r.Displacement(1, n + 1, 2), w, 1e-6);
+  ExpectRel(r.Displacement(1, n + 1, 4), ry, 1e-6);
+  // Along the span: v(x) = -P x^2 (3L - x) / (6 E I).
+  for (int i = 1; i <= n + 1; ++i) {
+    const double x = L * (i - 1) / n;
+    ExpectRel(r.Displacement(1, i, 1), -P * x * x * (3 * L - x) / (6 * E * Iz), 1e-6, std::fabs(v));
+    EXPECT_NEAR(r.Displacement(1, i, 0), 0.0, 1e-12);
+  }
+  std::vector<double> tip = ListedDisplacement(r.listing, 1, n + 1);
+  ASSERT_EQ(tip.size(), 6u) << r.listing;
+  ExpectRel(tip[1], v, kFiveDigits);
+  ExpectRel(tip[2], w, kFiveDigits);
+  ExpectRel(tip[4], ry, kFiveDigits);
+  ExpectRel(tip[5], rz, kFiveDigits);
+  // The root element's end forces (forces on the nodes): shear and moment at the support.
+  std::vector<std::string> block = ElementBlock(r.listing, 1);
+  std::vector<double> root = BlockRow(block, "Fr", 1);
+  ASSERT_EQ(root.size(), 6u) << r.listing;
+  ExpectRel(std::fabs(root[1]), P, kFourDigits);
+  ExpectRel(std::fabs(root[5]), P * L, kFourDigits);
+  // Bending stress at the root: M c / I with the fibre at half the height.
+  std::vector<double> stress = BlockRow(block, "P/A", 1);
+  ASSERT_EQ(stress.size(), 8u);
+  ExpectRel(std::fabs(stress[3]), P * L * 0.5 / Iz, kFourDigits);
+  // Reaction at the support balances the tip loads; the free nodes balance to zero.
+  std::vector<double> reac = BalanceTotal(r.listing, 1);
+  ASSERT_EQ(reac.size(), 6u) << r.listing;
+  ExpectRel(reac[1], P, kFourDigits);
+  ExpectRel(reac[2], -Q, kFourDigits);
+  ExpectRel(reac[5], P * L, kFourDigits);
+  ExpectRel(reac[4], Q * L, kFourDigits);
+  std::vector<double> mid = BalanceTotal(r.listing, 3);
+  ASSERT_EQ(mid.size(), 6u);
+  for (double f : mid) EXPECT_NEAR(f, 0.0, 1e-3 * P);
+  // ".EIN": volume A L of each element, type 2.
+  EXPECT_EQ(r.EinType(2), 2);
+  ExpectRel(r.Volume(2), A * L / n, 1e-12);
+}
+
+TEST(EndToEndBeam, SimplySupportedBeamUnderUniformMemberLoad) {
+  const double L = 6.0, p = 3.0;
+  const int n = 4;
+  std::ostringstream c, loads;
+  // Pinned at x = 0 (DX, DY, DZ and torsion), roller at x = L (DY, DZ); out-of-plane rotation
+  // RY held along the line so the model is stable in the x-z plane.
+  c << "1,0,111100\n" << n + 1 << ",0,011000\n";
+  loads << "*LOADS,1\n#PRESSURE 0,0\n1,1,0," << n << ",1," << -p << "\n";
+  EngineRun r = RunModel("simply_supported", BeamLine(n, L, c.str(), loads.str()), kBeamSizes);
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  const double vmid = -5 * p * L * L * L * L / (384 * E * Iz), theta = p * L * L * L / (24 * E * Iz);
+  ExpectRel(r.Displacement(1, n / 2 + 1, 1), vmid, 1e-6);
+  ExpectRel(r.Displacement(1, 1, 5), -theta, 1e-6);
+  ExpectRel(r.Displacement(1, n + 1, 5), theta, 1e-6);
+  EXPECT_NEAR(r.Displacement(1, n / 2 + 1, 5), 0.0, 1e-9 * theta);
+  // The elastic line at the quarter points: v = -p x (L^3 - 2 L x^2 + x^3) / (24 E I).
+  const double x = L / 4;
+  ExpectRel(r.Displacement(1, 2, 1), -p * x * (L * L * L - 2 * L * x * x + x * x * x) / (24 * E * Iz), 1e-6);
+  std::vector<double> listed = ListedDisplacement(r.listing, 1, n / 2 + 1);
+  ASSERT_EQ(listed.size(), 6u);
+  ExpectRel(listed[1], vmid, kFiveDigits);
+  // Reactions pL/2 at each support, the member load's share at the support included.
+  for (int node : {1, n + 1}) {
+    SCOPED_TRACE(node);
+    std::vector<double> reac = BalanceTotal(r.listing, node);
+    ASSERT_EQ(reac.size(), 6u) << r.listing;
+    ExpectRel(reac[1], p * L / 2, kFourDigits);
+    EXPECT_NEAR(reac[5], 0.0, 1e-4 * p * L * L);
+  }
+  // Interior nodes balance: the member loads there are nodal loads of the case.
+  for (int node = 2; node <= n; ++node) {
+    std::vector<double> total = BalanceTotal(r.listing, node);
+    ASSERT_EQ(total.size(), 6u);
+    for (double f : total) EXPECT_NEAR(f, 0.0, 1e-3 * p * L);
+  }
+  // The mid-span element ends carry the moment p L^2 / 8 and no shear.
+  std::vector<double> end2 = BlockRow(ElementBlock(r.listing, n / 2), "Fr", n / 2 + 1);
+  ASSERT_EQ(end2.size(), 6u);
+  ExpectRel(std::fabs(end2[5]), p * L * L / 8, kFourDigits);
+  EXPECT_NEAR(end2[1], 0.0, 1e-3 * p * L);
+  // The end element: shear p L / 2 at the support, no moment.
+  std::vector<double> end1 = BlockRow(ElementBlock(r.listing, 1), "Fr", 1);
+  ASSERT_EQ(end1.size(), 6u);
+  ExpectRel(std::fabs(end1[1]), p * L / 2, kFourDigits);
+  EXPECT_NEAR(end1[5], 0.0, 1e-3 * p * L * L);
+}
+
+// Fixed at x = 0 and x = L, two elements; the second one's end 2 releases its bending
+// rotation, so the right support acts as a pin: a propped cantilever.
+std::string ProppedInput(const std::string& loads, int release2) {
+  std::ostringstream s;
+  s << "*TITLE\nPropped cantilever\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n1,0,0,0,0,3,1,2,0,0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,0\n1,0,111111\n3,0,111111\n";
+  s << "*MPROP,1,0\n" << E << "," << nu << ",0,0,0,0,0,0,0,0\n";
+  s << PropertyBlock(1, BeamSection(A, Iy, Iz, J)) << PropertyBlock(2, BeamSection(A, Iy, Iz, J, 0, release2));
+  s << "*ELEMENTS\n#BEAM 1,2,1,1,0,0,0,0,0\n1,1,2\n#BEAM 2,2,1,2,0,0,0,0,0\n2,2,3\n";
+  s << loads << "*END\n";
+  return s.str();
+}
+
+TEST(EndToEndBeam, EndReleaseTurnsAFixedEndIntoAPin) {
+  const double L = 4.0, P = 6.0;
+  std::ostringstream loads;
+  loads << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,0," << -P << ",0,0,0,0,0,0\n";
+  // Without the release: fixed at both ends.
+  EngineRun fixed = RunModel("fixed_fixed", ProppedInput(loads.str(), 0), kBeamSizes);
+  ASSERT_EQ(fixed.status, 0) << fixed.capture << fixed.listing;
+  ExpectRel(fixed.Displacement(1, 2, 1), -P * L * L * L / (192 * E * Iz), 1e-6);
+  // Code 1 at end 2 releases the rotation about z ("000001").
+  EngineRun pin = RunModel("propped", ProppedInput(loads.str(), 1), kBeamSizes);
+  ASSERT_EQ(pin.status, 0) << pin.capture << pin.listing;
+  ExpectRel(pin.Displacement(1, 2, 1), -7 * P * L * L * L / (768 * E * Iz), 1e-6);
+  // Slope at the load point: -P L^2 / (128 E I).
+  ExpectRel(pin.Displacement(1, 2, 5), -P * L * L / (128 * E * Iz), 1e-6);
+  // Reactions: 11P/16 and the moment 3PL/16 at the fixed end, 5P/16 and no moment at the pin.
+  std::vector<double> r1 = BalanceTotal(pin.listing, 1), r3 = BalanceTotal(pin.listing, 3);
+  ASSERT_EQ(r1.size(), 6u) << pin.listing;
+  ASSERT_EQ(r3.size(), 6u);
+  ExpectRel(r1[1], 11 * P / 16, kFourDigits);
+  ExpectRel(r1[5], 3 * P * L / 16, kFourDigits);
+  ExpectRel(r3[1], 5 * P / 16, kFourDigits);
+  EXPECT_NEAR(r3[5], 0.0, 1e-6 * P * L);
+  // The same from the nodal stress entries: the reaction is minus the element's force.
+  std::vector<StressEntry> at3 = pin.Entries(1, 3);
+  ASSERT_EQ(at3.size(), 1u);
+  ExpectRel(-at3[0].Force[1], 5 * P / 16, 1e-9);
+  EXPECT_NEAR(at3[0].Force[5], 0.0, 1e-9 * P * L);
+  std::vector<double> released = BlockRow(ElementBlock(pin.listing, 2), "Fr", 3);
+  ASSERT_EQ(released.size(), 6u);
+  EXPECT_NEAR(released[5], 0.0, 1e-6 * P * L);
+}
+
+TEST(EndToEndBeam, UniformLoadOnAReleasedElement) {
+  // One element per span half; the uniform load covers both, the released one included.
+  const double L = 4.0, p = 2.0;
+  std::ostringstream loads;
+  loads << "*LOADS,1\n#PRESSURE 0,0\n1,1,0,2,1," << -p << "\n";
+  EngineRun r = RunModel("propped_uniform", ProppedInput(loads.str(), 1), kBeamSizes);
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  // v(x) = -p x^2 (3 L^2 - 5 L x + 2 x^2) / (48 E I): at mid-span -p L^4 / (192 E I).
+  ExpectRel(r.Displacement(1, 2, 1), -p * L * L * L * L / (192 * E * Iz), 1e-6);
+  std::vector<double> r1 = BalanceTotal(r.listing, 1), r3 = BalanceTotal(r.listing, 3);
+  ASSERT_EQ(r1.size(), 6u) << r.listing;
+  ASSERT_EQ(r3.size(), 6u);
+  ExpectRel(r1[1], 5 * p * L / 8, kFourDigits);
+  ExpectRel(r1[5], p * L * L / 8, kFourDigits);
+  ExpectRel(r3[1], 3 * p * L / 8, kFourDigits);
+  EXPECT_NEAR(r3[5], 0.0, 1e-6 * p * L * L);
+  std::vector<double> released = BlockRow(ElementBlock(r.listing, 2), "Fr", 3);
+  ASSERT_EQ(released.size(), 6u);
+  EXPECT_NEAR(released[5], 0.0, 1e-6 * p * L * L);
+  std::vector<double> total = BalanceTotal(r.listing, 2);
+  ASSERT_EQ(total.size(), 6u);
+  for (double f : total) EXPECT_NEAR(f, 0.0, 1e-3 * p * L);
+}
+
+}  // namespace
