@@ -407,4 +407,168 @@ TEST(EndToEndBeam, UniformLoadOnAReleasedElement) {
   for (double f : total) EXPECT_NEAR(f, 0.0, 1e-3 * p * L);
 }
 
+TEST(EndToEndBeam, SkewCantileverBendsInItsOwnSectionAxes) {
+  // Axis x along (1, 2, 2)/3, an orientation node at (0, 0, 1): local z = x cross (o - n1)
+  // normalised = (2, -1, 0)/sqrt 5, y = z cross x = (-2, -4, 5)/(3 sqrt 5).
+  const double L = 3.0, P = 5.0, Q = 2.0;
+  const double x[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3};
+  const double r5 = std::sqrt(5.0);
+  const double z[3] = {2 / r5, -1 / r5, 0.0}, y[3] = {-2 / (3 * r5), -4 / (3 * r5), 5 / (3 * r5)};
+  std::ostringstream s;
+  s.precision(17);
+  s << "*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n1,0,0,0,0,4,1," << x[0] << "," << x[1] << "," << x[2] << "\n";
+  s << "9,0,0,0,1\n*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n9,0,111111\n";
+  s << "*MPROP,1,0\n" << E << "," << nu << ",0,0,0,0,0,0,0,0\n" << PropertyBlock(1, BeamSection(A, Iy, Iz, J));
+  s << "*ELEMENTS\n#BEAM 1,3,1,1,0,0,0,0,0\n1,1,2,9\n2,2,3,9\n3,3,4,9\n";
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n4,0";
+  for (int j = 0; j < 3; ++j) s << "," << P * y[j] + Q * z[j];
+  s << ",0,0,0,0,0\n*END\n";
+  EngineRun r = RunModel("skew", s.str(), kBeamSizes);
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  double d[3], t[3];
+  for (int j = 0; j < 3; ++j) {
+    d[j] = r.Displacement(1, 4, j);
+    t[j] = r.Displacement(1, 4, 3 + j);
+  }
+  auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  const double vy = P * L * L * L / (3 * E * Iz), wz = Q * L * L * L / (3 * E * Iy);
+  ExpectRel(dot(d, y), vy, 1e-6);
+  ExpectRel(dot(d, z), wz, 1e-6);
+  EXPECT_NEAR(dot(d, x), 0.0, 1e-9 * vy);
+  ExpectRel(dot(t, z), P * L * L / (2 * E * Iz), 1e-6);
+  ExpectRel(dot(t, y), -Q * L * L / (2 * E * Iy), 1e-6);
+  EXPECT_NEAR(dot(t, x), 0.0, 1e-9 * vy);
+  // The root element's end forces are in its own axes: shear P along s, Q along t.
+  std::vector<double> root = BlockRow(ElementBlock(r.listing, 1), "Fr", 1);
+  ASSERT_EQ(root.size(), 6u) << r.listing;
+  ExpectRel(std::fabs(root[1]), P, kFourDigits);
+  ExpectRel(std::fabs(root[2]), Q, kFourDigits);
+  ExpectRel(std::fabs(root[5]), P * L, kFourDigits);
+  ExpectRel(std::fabs(root[4]), Q * L, kFourDigits);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plane and axisymmetric elements
+// ---------------------------------------------------------------------------------------------
+const double Ep = 70000.0, nup = 0.25;
+
+// A 2 x 2 patch of distorted quadrilaterals on the square [0, 2] x [0, 2]; the boundary
+// mid-side nodes sit off centre on their edges, the inner node off the centre.
+const double kPatch[10][2] = {{0, 0},   {0, 0},   {0.8, 0},   {2, 0},      {0, 0.9}, {1.1, 0.85},
+                              {2, 1.2}, {0, 2},   {1.15, 2},  {2, 2}};
+const int kPatchElements[4][4] = {{1, 2, 5, 4}, {2, 3, 6, 5}, {4, 5, 8, 7}, {5, 6, 9, 8}};
+
+// Header, nodes and material of the patch; `formulation` is the group's first option.
+std::string PatchModel(int formulation, const std::string& constraints, const std::string& loads,
+                       double thickness = 0.5) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nPatch\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  for (int n = 1; n <= 9; ++n) s << n << ",0," << kPatch[n][0] << "," << kPatch[n][1] << ",0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n" << constraints;
+  s << "*MPROP,1,0\n" << Ep << "," << nup << ",0,0,0,0,0,0,0,0\n" << PropertyBlock(1, {thickness});
+  s << "*ELEMENTS\n#TWOD 1,4,1,1,0," << formulation << ",0,0,0\n";
+  for (int e = 0; e < 4; ++e) {
+    s << e + 1;
+    for (int k : kPatchElements[e]) s << "," << k;
+    s << "\n";
+  }
+  s << loads << "*END\n";
+  return s.str();
+}
+
+const char* kPatchSizes = "20,10,40,16000,8";
+
+// Every nodal stress entry of every node, and the listed rows of every element, hold `expect`
+// (x, y, xy, z): the entries to `tol` of the largest component, the listing to four digits.
+void ExpectUniformPlaneStress(const EngineRun& r, const double* expect, double tol) {
+  double scale = 0.0;
+  for (int i = 0; i < 4; ++i) scale = std::max(scale, std::fabs(expect[i]));
+  int entries = 0;
+  for (int n = 1; n <= 9; ++n) {
+    for (const StressEntry& e : r.Entries(1, n)) {
+      SCOPED_TRACE("node " + std::to_string(n) + " element " + std::to_string(e.Element));
+      EXPECT_NEAR(e.Stress[0], expect[0], tol * scale);
+      EXPECT_NEAR(e.Stress[1], expect[1], tol * scale);
+      EXPECT_NEAR(e.Stress[2], expect[3], tol * scale);
+      EXPECT_NEAR(e.Stress[3], expect[2], tol * scale);
+      ++entries;
+    }
+  }
+  EXPECT_EQ(entries, 16);
+  for (int e = 1; e <= 4; ++e) {
+    std::vector<std::string> block = ElementBlock(r.listing, e);
+    for (int k : kPatchElements[e - 1]) {
+      std::vector<double> row = BlockRow(block, "STX", k);
+      ASSERT_EQ(row.size(), 5u) << r.listing;
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(row[i], expect[i], kFourDigits * scale) << "element " << e << " node " << k;
+    }
+  }
+}
+
+TEST(EndToEndPlane, DistortedPatchReproducesALinearFieldExactly) {
+  // u = a + b x + c y, v = d + e x + f y prescribed on the eight boundary nodes.
+  const double a = 1e-3, b = 1e-3, c = 2e-4, d = -2e-3, e = 4e-4, f = -4e-4;
+  std::ostringstream cons;
+  cons.precision(17);
+  for (int n = 1; n <= 9; ++n) {
+    if (n == 5) continue;
+    const double x = kPatch[n][0], y = kPatch[n][1];
+    cons << n << ",0,11,0,0," << a + b * x + c * y << "," << d + e * x + f * y << ",0,0,0,0\n";
+  }
+  EngineRun r = RunModel("patch_linear", PatchModel(0, cons.str(), "*LOADS,1\n"), kPatchSizes);
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  const double x5 = kPatch[5][0], y5 = kPatch[5][1];
+  ExpectRel(r.Displacement(1, 5, 0), a + b * x5 + c * y5, 1e-9);
+  ExpectRel(r.Displacement(1, 5, 1), d + e * x5 + f * y5, 1e-9);
+  const double k = Ep / (1 - nup * nup);
+  const double expect[4] = {k * (b + nup * f), k * (f + nup * b), Ep / (2 * (1 + nup)) * (c + e), 0.0};
+  ExpectUniformPlaneStress(r, expect, 1e-6);
+  // ".EIN": type 3 and the element area times the thickness (the patch is 4 in area).
+  double volume = 0.0;
+  for (int el = 1; el <= 4; ++el) {
+    EXPECT_EQ(r.EinType(el), 3);
+    volume += r.Volume(el);
+  }
+  ExpectRel(volume, 4.0 * 0.5, 1e-9);
+}
+
+// Tension s0 along x by an edge pressure of -s0 on the right edge (faces 2 of elements 2 and 4);
+// DX held on the left edge and DY at node 1.
+std::string TensionPatch(int formulation, double s0) {
+  std::ostringstream loads;
+  loads << "*LOADS,1\n#PRESSURE 0,0\n2,2,0,4,2," << -s0 << "\n";
+  return PatchModel(formulation, "1,0,11\n4,0,10\n7,0,10\n", loads.str());
+}
+
+TEST(EndToEndPlane, EdgePressureGivesUniformTensionInPlaneStressAndStrain) {
+  const double s0 = 35.0;
+  struct Case {
+    int formulation;
+    double strainX, strainY, stressZ;
+  };
+  // Plane strain: the z stress nu (sx + sy) holds the thickness strain at zero.
+  const Case cases[] = {{0, s0 / Ep, -nup * s0 / Ep, 0.0},
+                        {1, s0 * (1 - nup * nup) / Ep, -nup * (1 + nup) * s0 / Ep, nup * s0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formulation);
+    EngineRun r = RunModel("patch_tension_" + std::to_string(c.formulation), TensionPatch(c.formulation, s0), kPatchSizes);
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+    for (int n = 1; n <= 9; ++n) {
+      ExpectRel(r.Displacement(1, n, 0), c.strainX * kPatch[n][0], 1e-9, c.strainX);
+      ExpectRel(r.Displacement(1, n, 1), c.strainY * kPatch[n][1], 1e-9, std::fabs(c.strainY));
+    }
+    const double expect[4] = {s0, 0.0, 0.0, c.stressZ};
+    ExpectUniformPlaneStress(r, expect, 1e-6);
+    // The left edge carries the load: reactions add up to s0 times the edge area.
+    double sum = 0.0;
+    for (int n : {1, 4, 7}) {
+      std::vector<double> reac = BalanceTotal(r.listing, n);
+      ASSERT_EQ(reac.size(), 2u) << r.listing;
+      sum += reac[0];
+    }
+    ExpectRel(sum, -s0 * 2.0 * 0.5 * (c.formulation == 0 ? 1.0 : 2.0), kFourDigits);
+  }
+}
+
 }  // namespace
