@@ -1,16 +1,16 @@
 // Element matrix assembly in blocks. Memory holds at most two stiffness blocks, so the
 // element loop runs once per pair of blocks, from the last pair down, and each pass adds
 // only the entries of the columns in memory.
-#include "engine/solver_elements.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "elements/elements.h"
 #include "engine/Assembly.h"
 #include "engine/Colsol.h"
 #include "engine/Equations.h"
+#include "engine/Input.h"
 #include "engine/Loads.h"
 #include "engine/Results.h"
 #include "engine/StaticOutput.h"

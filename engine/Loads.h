@@ -65,6 +65,8 @@ void AddNodalLoad(int node, int system, int components, double* share = nullptr)
 void BeamMemberShare(int slot, int node, double* share);
 void BeamLineLoads(int element, int face, int code, double p1, double p2);
 void PlanePressureLoads(int element, int face, int code, const double* p);
+// A face pressure on a 4- or 10-node tetrahedron or an 8-node brick (p: one value per face node).
+void SolidPressureLoads(int element, int face, int code, const double* p);
 
 // ".LDS" record of node n in slot s (1-based); 1 when it holds node n.
 int ReadLoadRecord(int slot, int node, LoadRecord& record);

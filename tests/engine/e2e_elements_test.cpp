@@ -571,4 +571,61 @@ TEST(EndToEndPlane, EdgePressureGivesUniformTensionInPlaneStressAndStrain) {
   }
 }
 
+TEST(EndToEndAxisymmetric, ThickCylinderUnderInternalPressureFollowsLame) {
+  // Radii a = 1 to b = 2, one ring of N square 4-node elements; the axial displacement is held
+  // everywhere (plane strain along the axis): sr = A - B/r^2, st = A + B/r^2, sz = 2 nu A,
+  // u = (1 + nu)/E ((1 - 2 nu) A r + B/r).
+  const double a = 1.0, b = 2.0, p = 100.0;
+  double previous = 1.0;
+  for (int N : {8, 16}) {
+  SCOPED_TRACE(N);
+  const double dr = (b - a) / N;
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nThick cylinder\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  s << "1,0," << a << ",0,0," << N + 1 << ",1," << dr << ",0,0\n";
+  s << N + 2 << ",0," << a << "," << dr << ",0," << 2 * N + 2 << ",1," << dr << ",0,0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,01," << 2 * N + 2 << ",1\n";
+  s << "*MPROP,1,0\n" << Ep << "," << nup << ",0,0,0,0,0,0,0,0\n" << PropertyBlock(1, {1.0});
+  s << "*ELEMENTS\n#TWOD 1,4,1,1,0,2,0,0,0\n";
+  for (int e = 1; e <= N; ++e) s << e << "," << e << "," << e + 1 << "," << N + 2 + e << "," << N + 1 + e << "\n";
+  s << "*LOADS,1\n#PRESSURE 0,0\n1,4,0,0,0," << p << "\n*END\n";
+  EngineRun r = RunModel("thick_cylinder_" + std::to_string(N), s.str(), "40,20,80,16000,8");
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  const double A = p * a * a / (b * b - a * a), B = p * a * a * b * b / (b * b - a * a);
+  auto u = [&](double x) { return (1 + nup) / Ep * ((1 - 2 * nup) * A * x + B / x); };
+  double worstU = 0.0, worstS = 0.0;
+  for (int i = 1; i <= N + 1; ++i) {
+    const double x = a + (i - 1) * dr;
+    worstU = std::max(worstU, std::fabs(r.Displacement(1, i, 0) / u(x) - 1));
+    EXPECT_NEAR(r.Displacement(1, i, 0), r.Displacement(1, N + 1 + i, 0), 1e-12);
+  }
+  // Centroid stresses against Lame at the element's mid radius, relative to p.
+  for (int e = 1; e <= N; ++e) {
+    std::vector<double> c;
+    std::vector<std::string> block = ElementBlock(r.listing, e);
+    for (const std::string& line : block)
+      if (line.rfind("  CNTR", 0) == 0) c = Numbers(line.substr(6));
+    ASSERT_EQ(c.size(), 5u) << r.listing;
+    const double x = a + (e - 0.5) * dr;
+    worstS = std::max({worstS, std::fabs(c[0] - (A - B / (x * x))) / p, std::fabs(c[3] - (A + B / (x * x))) / p,
+                       std::fabs(c[1] - 2 * nup * A) / p});
+    EXPECT_NEAR(c[2], 0.0, 1e-6 * p);
+  }
+  std::printf("[ thick cylinder, %d elements ] radial displacement within %.2e of Lame, centroid stresses within %.2e p\n", N,
+              worstU, worstS);
+  EXPECT_LT(worstU, 2e-3);
+  EXPECT_LT(worstS, 2e-2);
+  // The load is the pressure on the inner face per radian: the outer face is free, the reactions
+  // are axial only.
+  double fx = 0.0;
+  for (int n = 1; n <= 2 * N + 2; ++n)
+    for (const StressEntry& en : r.Entries(1, n)) fx += en.Force[0];
+  EXPECT_NEAR(fx, -p * a * dr, 1e-9 * p);
+  // Halving the element size brings the displacement closer.
+  EXPECT_LT(worstU, previous / 2);
+  previous = worstU;
+  }
+}
+
 }  // namespace
