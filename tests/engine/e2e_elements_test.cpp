@@ -628,4 +628,141 @@ TEST(EndToEndAxisymmetric, ThickCylinderUnderInternalPressureFollowsLame) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Solid elements
+// ---------------------------------------------------------------------------------------------
+// Nodes of an nx x ny x nz grid of unit-free boxes on [0, lx] x [0, ly] x [0, lz], numbered
+// x fastest; Node(i, j, k) with i = 0..nx.
+struct Grid {
+  int nx, ny, nz;
+  double lx, ly, lz;
+  int Node(int i, int j, int k) const { return 1 + i + (nx + 1) * (j + (ny + 1) * k); }
+  int Count() const { return (nx + 1) * (ny + 1) * (nz + 1); }
+  double X(int n, int c) const {
+    const int i = (n - 1) % (nx + 1), j = ((n - 1) / (nx + 1)) % (ny + 1), k = (n - 1) / ((nx + 1) * (ny + 1));
+    return c == 0 ? lx * i / nx : c == 1 ? ly * j / ny : lz * k / nz;
+  }
+  std::string NodesSection() const {
+    std::ostringstream s;
+    s.precision(17);
+    s << "*NODES\n";
+    for (int n = 1; n <= Count(); ++n) s << n << ",0," << X(n, 0) << "," << X(n, 1) << "," << X(n, 2) << "\n";
+    return s.str();
+  }
+};
+
+TEST(EndToEndSolid, BarOfTetrahedraInTensionIsExact) {
+  // Three cubes along x, each cut into six tetrahedra around its main diagonal; a face
+  // pressure of -s0 on the end x = 3 pulls the bar.
+  const Grid g{3, 1, 1, 3.0, 1.0, 1.0};
+  const double s0 = 12.0;
+  std::ostringstream s, el, pr;
+  int e = 0;
+  const int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (int i = 0; i < g.nx; ++i)
+    for (const auto& perm : perms) {
+      int c[3] = {i, 0, 0};
+      int nodes[4];
+      nodes[0] = g.Node(c[0], c[1], c[2]);
+      for (int step = 0; step < 3; ++step) {
+        ++c[perm[step]];
+        nodes[step + 1] = g.Node(c[0], c[1], c[2]);
+      }
+      el << ++e << "," << nodes[0] << "," << nodes[1] << "," << nodes[2] << "," << nodes[3] << "\n";
+      static const int faces[4][3] = {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}, {0, 1, 2}};
+      for (int f = 0; f < 4; ++f) {
+        bool end = true;
+        for (int k : faces[f]) end = end && g.X(nodes[k], 0) == g.lx;
+        if (end) pr << e << "," << f + 1 << ",0,0,0," << -s0 << "\n";
+      }
+    }
+  s << "*TITLE\nTetrahedra\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << g.NodesSection();
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,1,1,1\n";
+  for (int j = 0; j <= 1; ++j)
+    for (int k = 0; k <= 1; ++k) s << g.Node(0, j, k) << ",0," << (j == 0 && k == 0 ? "111" : j == 0 ? "110" : k == 0 ? "101" : "100") << "\n";
+  s << "*MPROP,1,0\n" << Ep << "," << nup << ",0,0,0,0,0,0,0,0\n" << PropertyBlock(1, {0.0});
+  s << "*ELEMENTS\n#SOLID 1,4,1,1,0,0,0,0,0\n" << el.str();
+  s << "*LOADS,1\n#PRESSURE 0,0\n" << pr.str() << "*END\n";
+  EngineRun r = RunModel("tet_bar", s.str(), "40,40,120,16000,8");
+  // Exact up to the single-precision constants of the integration rules (1/6, 1/3): 1e-6.
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  for (int n = 1; n <= g.Count(); ++n) {
+    ExpectRel(r.Displacement(1, n, 0), s0 / Ep * g.X(n, 0), 1e-6, s0 / Ep);
+    ExpectRel(r.Displacement(1, n, 1), -nup * s0 / Ep * g.X(n, 1), 1e-6, s0 / Ep);
+    ExpectRel(r.Displacement(1, n, 2), -nup * s0 / Ep * g.X(n, 2), 1e-6, s0 / Ep);
+  }
+  int entries = 0;
+  for (int n = 1; n <= g.Count(); ++n)
+    for (const StressEntry& en : r.Entries(1, n)) {
+      EXPECT_NEAR(en.Stress[0], s0, 1e-6 * s0);
+      for (int j = 1; j < 6; ++j) EXPECT_NEAR(en.Stress[j], 0.0, 1e-6 * s0);
+      ++entries;
+    }
+  EXPECT_EQ(entries, 4 * e);
+  std::vector<double> row = BlockRow(ElementBlock(r.listing, 1), "STX", g.Node(0, 0, 0));
+  ASSERT_EQ(row.size(), 7u) << r.listing;
+  ExpectRel(row[0], s0, kFourDigits);
+  ExpectRel(row[6], s0, kFourDigits);  // von Mises of uniaxial stress
+  // The support face carries the pull: its reactions add up to -s0 times the end area.
+  double fx = 0.0;
+  for (int j = 0; j <= 1; ++j)
+    for (int k = 0; k <= 1; ++k) {
+      std::vector<double> reac = BalanceTotal(r.listing, g.Node(0, j, k));
+      ASSERT_EQ(reac.size(), 3u) << r.listing;
+      fx += reac[0];
+    }
+  ExpectRel(fx, -s0, kFourDigits);
+  double volume = 0.0;
+  for (int k = 1; k <= e; ++k) {
+    EXPECT_EQ(r.EinType(k), 4);
+    volume += r.Volume(k);
+  }
+  ExpectRel(volume, 3.0, 1e-9);
+}
+
+TEST(EndToEndSolid, BrickCantileverAgainstBeamTheory) {
+  // L = 10, a 1 x 1 section of 2 x 2 bricks, 10 along the span; clamped at x = 0, a shear
+  // traction P / A along -y on the end face (face 2 of the last bricks, direction code 2).
+  const Grid g{10, 2, 2, 10.0, 1.0, 1.0};
+  const double P = 1.0, I = 1.0 / 12, As = 1.0;
+  std::ostringstream s, pr;
+  s << "*TITLE\nBrick cantilever\n*CONTROL,0,0,0,0,0,0,5,0,0,0\n" << g.NodesSection();
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,1,1,1\n";
+  for (int j = 0; j <= g.ny; ++j)
+    for (int k = 0; k <= g.nz; ++k) s << g.Node(0, j, k) << ",0,111\n";
+  s << "*MPROP,1,0\n" << Ep << "," << nup << ",0,0,0,0,0,0,0,0\n" << PropertyBlock(1, {0.0});
+  s << "*ELEMENTS\n#SOLID 1,8,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int k = 0; k < g.nz; ++k)
+    for (int j = 0; j < g.ny; ++j)
+      for (int i = 0; i < g.nx; ++i) {
+        s << ++e;
+        for (int dk : {0, 1})
+          for (auto [di, dj] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) s << "," << g.Node(i + di, j + dj, k + dk);
+        s << "\n";
+        if (i == g.nx - 1) pr << e << ",2,2,0,0," << -P / As << "\n";
+      }
+  s << "*LOADS,1\n#PRESSURE 0,0\n" << pr.str() << "*END\n";
+  EngineRun r = RunModel("brick_cantilever", s.str(), "400,100,1200,200000,8");
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  double tip = 0.0;
+  for (int j = 0; j <= g.ny; ++j)
+    for (int k = 0; k <= g.nz; ++k) tip += r.Displacement(1, g.Node(g.nx, j, k), 1) / ((g.ny + 1) * (g.nz + 1));
+  const double L = g.lx, G = Ep / (2 * (1 + nup));
+  const double bending = P * L * L * L / (3 * Ep * I), timoshenko = bending + P * L / (5.0 / 6 * G * As);
+  const double ratio = -tip / timoshenko;
+  std::printf("[ brick cantilever 10 x 2 x 2 ] tip deflection %.6e, beam theory %.6e (bending only %.6e): ratio %.4f\n",
+              -tip, timoshenko, bending, ratio);
+  // The incompatible modes carry the bending: within a few per cent of beam theory, a little
+  // stiffer for the clamped section and the coarse mesh.
+  EXPECT_GT(ratio, 0.95);
+  EXPECT_LT(ratio, 1.01);
+  // The clamped face carries the load P.
+  double fy = 0.0;
+  for (int j = 0; j <= g.ny; ++j)
+    for (int k = 0; k <= g.nz; ++k)
+      for (const StressEntry& en : r.Entries(1, g.Node(0, j, k))) fy -= en.Force[1];
+  ExpectRel(fy, P, 1e-9);
+}
+
 }  // namespace
