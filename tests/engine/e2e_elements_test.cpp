@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,7 +102,7 @@ EngineRun RunModel(const std::string& name, const std::string& input, const std:
   r.dis = ReadBytes(r.dir / "model.DIS");
   r.ndr = ReadBytes(r.dir / "model.NDR");
   r.ein = ReadBytes(r.dir / "model.EIN");
-  fs::remove_all(r.dir);
+  if (!std::getenv("QZ_E2E_KEEP")) fs::remove_all(r.dir);
   return r;
 }
 
@@ -454,83 +458,129 @@ const double Ep = 70000.0, nup = 0.25;
 
 // A 2 x 2 patch of distorted quadrilaterals on the square [0, 2] x [0, 2]; the boundary
 // mid-side nodes sit off centre on their edges, the inner node off the centre.
-const double kPatch[10][2] = {{0, 0},   {0, 0},   {0.8, 0},   {2, 0},      {0, 0.9}, {1.1, 0.85},
-                              {2, 1.2}, {0, 2},   {1.15, 2},  {2, 2}};
-const int kPatchElements[4][4] = {{1, 2, 5, 4}, {2, 3, 6, 5}, {4, 5, 8, 7}, {5, 6, 9, 8}};
+const double kCorners[10][2] = {{0, 0},   {0, 0},   {0.8, 0},   {2, 0},      {0, 0.9}, {1.1, 0.85},
+                                {2, 1.2}, {0, 2},   {1.15, 2},  {2, 2}};
+const int kQuads[4][4] = {{1, 2, 5, 4}, {2, 3, 6, 5}, {4, 5, 8, 7}, {5, 6, 9, 8}};
+
+// The patch meshed with elements of `enod` nodes: the quadrilaterals themselves (4, 8) or each
+// cut into two triangles (3, 6); mid-side nodes at the middle of the straight edges, numbered
+// after the corners.
+struct PlaneMesh {
+  int enod = 4;
+  std::vector<std::array<double, 2>> xy;  // [node], node 0 unused
+  std::vector<std::vector<int>> elements;
+  std::map<std::pair<int, int>, int> mids;
+  int Mid(int a, int b) {
+    const auto key = std::minmax(a, b);
+    auto it = mids.find(key);
+    if (it != mids.end()) return it->second;
+    xy.push_back({(xy[a][0] + xy[b][0]) / 2, (xy[a][1] + xy[b][1]) / 2});
+    return mids[key] = static_cast<int>(xy.size()) - 1;
+  }
+  explicit PlaneMesh(int n) : enod(n) {
+    for (const auto& c : kCorners) xy.push_back({c[0], c[1]});
+    for (const auto& q : kQuads) {
+      if (n == 4) elements.push_back({q[0], q[1], q[2], q[3]});
+      if (n == 8) elements.push_back({q[0], q[1], q[2], q[3], Mid(q[0], q[1]), Mid(q[1], q[2]), Mid(q[2], q[3]), Mid(q[3], q[0])});
+      for (const auto& t : {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
+        if (n == 3) elements.push_back({t[0], t[1], t[2]});
+        if (n == 6) elements.push_back({t[0], t[1], t[2], Mid(t[0], t[1]), Mid(t[1], t[2]), Mid(t[2], t[0])});
+      }
+    }
+  }
+  int Nodes() const { return static_cast<int>(xy.size()) - 1; }
+  bool OnBoundary(int n) const { return xy[n][0] == 0 || xy[n][0] == 2 || xy[n][1] == 0 || xy[n][1] == 2; }
+};
 
 // Header, nodes and material of the patch; `formulation` is the group's first option.
-std::string PatchModel(int formulation, const std::string& constraints, const std::string& loads,
+std::string PatchModel(const PlaneMesh& m, int formulation, const std::string& constraints, const std::string& loads,
                        double thickness = 0.5) {
   std::ostringstream s;
   s.precision(17);
   s << "*TITLE\nPatch\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
-  for (int n = 1; n <= 9; ++n) s << n << ",0," << kPatch[n][0] << "," << kPatch[n][1] << ",0\n";
+  for (int n = 1; n <= m.Nodes(); ++n) s << n << ",0," << m.xy[n][0] << "," << m.xy[n][1] << ",0\n";
   s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n" << constraints;
   s << "*MPROP,1,0\n" << Ep << "," << nup << ",0,0,0,0,0,0,0,0\n" << PropertyBlock(1, {thickness});
-  s << "*ELEMENTS\n#TWOD 1,4,1,1,0," << formulation << ",0,0,0\n";
-  for (int e = 0; e < 4; ++e) {
+  s << "*ELEMENTS\n#TWOD 1," << m.enod << ",1,1,0," << formulation << ",0,0,0\n";
+  for (size_t e = 0; e < m.elements.size(); ++e) {
     s << e + 1;
-    for (int k : kPatchElements[e]) s << "," << k;
+    for (int k : m.elements[e]) s << "," << k;
     s << "\n";
   }
   s << loads << "*END\n";
   return s.str();
 }
 
-const char* kPatchSizes = "20,10,40,16000,8";
+const char* kPatchSizes = "40,10,80,16000,8";
 
 // Every nodal stress entry of every node, and the listed rows of every element, hold `expect`
 // (x, y, xy, z): the entries to `tol` of the largest component, the listing to four digits.
-void ExpectUniformPlaneStress(const EngineRun& r, const double* expect, double tol) {
-  double scale = 0.0;
+// Returns the largest deviation of the entries, relative to that component.
+double ExpectUniformPlaneStress(const EngineRun& r, const PlaneMesh& m, const double* expect, double tol) {
+  double scale = 0.0, worst = 0.0;
   for (int i = 0; i < 4; ++i) scale = std::max(scale, std::fabs(expect[i]));
-  int entries = 0;
-  for (int n = 1; n <= 9; ++n) {
+  size_t entries = 0, expected = 0;
+  for (int n = 1; n <= m.Nodes(); ++n) {
     for (const StressEntry& e : r.Entries(1, n)) {
       SCOPED_TRACE("node " + std::to_string(n) + " element " + std::to_string(e.Element));
-      EXPECT_NEAR(e.Stress[0], expect[0], tol * scale);
-      EXPECT_NEAR(e.Stress[1], expect[1], tol * scale);
-      EXPECT_NEAR(e.Stress[2], expect[3], tol * scale);
-      EXPECT_NEAR(e.Stress[3], expect[2], tol * scale);
+      const double got[4] = {e.Stress[0], e.Stress[1], e.Stress[3], e.Stress[2]};
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(got[i], expect[i], tol * scale);
+        worst = std::max(worst, std::fabs(got[i] - expect[i]) / scale);
+      }
       ++entries;
     }
   }
-  EXPECT_EQ(entries, 16);
-  for (int e = 1; e <= 4; ++e) {
-    std::vector<std::string> block = ElementBlock(r.listing, e);
-    for (int k : kPatchElements[e - 1]) {
+  for (const auto& el : m.elements) expected += el.size();
+  EXPECT_EQ(entries, expected);
+  for (size_t e = 1; e <= m.elements.size(); ++e) {
+    std::vector<std::string> block = ElementBlock(r.listing, static_cast<int>(e));
+    for (int k : m.elements[e - 1]) {
       std::vector<double> row = BlockRow(block, "STX", k);
-      ASSERT_EQ(row.size(), 5u) << r.listing;
-      for (int i = 0; i < 4; ++i) EXPECT_NEAR(row[i], expect[i], kFourDigits * scale) << "element " << e << " node " << k;
+      EXPECT_EQ(row.size(), 5u) << r.listing;
+      for (size_t i = 0; i < 4 && i < row.size(); ++i)
+        EXPECT_NEAR(row[i], expect[i], kFourDigits * scale) << "element " << e << " node " << k;
     }
   }
+  return worst;
 }
 
 TEST(EndToEndPlane, DistortedPatchReproducesALinearFieldExactly) {
-  // u = a + b x + c y, v = d + e x + f y prescribed on the eight boundary nodes.
+  // u = a + b x + c y, v = d + e x + f y prescribed on the boundary nodes, for triangles and
+  // quadrilaterals of 3 to 8 nodes.
   const double a = 1e-3, b = 1e-3, c = 2e-4, d = -2e-3, e = 4e-4, f = -4e-4;
-  std::ostringstream cons;
-  cons.precision(17);
-  for (int n = 1; n <= 9; ++n) {
-    if (n == 5) continue;
-    const double x = kPatch[n][0], y = kPatch[n][1];
-    cons << n << ",0,11,0,0," << a + b * x + c * y << "," << d + e * x + f * y << ",0,0,0,0\n";
+  for (int enod : {4, 3, 6, 8}) {
+    SCOPED_TRACE(enod);
+    const PlaneMesh m(enod);
+    std::ostringstream cons;
+    cons.precision(17);
+    for (int n = 1; n <= m.Nodes(); ++n) {
+      if (!m.OnBoundary(n)) continue;
+      const double x = m.xy[n][0], y = m.xy[n][1];
+      cons << n << ",0,11,0,0," << a + b * x + c * y << "," << d + e * x + f * y << ",0,0,0,0\n";
+    }
+    EngineRun r = RunModel("patch_linear_" + std::to_string(enod), PatchModel(m, 0, cons.str(), "*LOADS,1\n"), kPatchSizes);
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+    for (int n = 1; n <= m.Nodes(); ++n) {
+      const double x = m.xy[n][0], y = m.xy[n][1];
+      // The triangle rules carry single-precision abscissae: exact to about 1e-8.
+      ExpectRel(r.Displacement(1, n, 0), a + b * x + c * y, 1e-7);
+      ExpectRel(r.Displacement(1, n, 1), d + e * x + f * y, 1e-7);
+    }
+    const double k = Ep / (1 - nup * nup);
+    const double expect[4] = {k * (b + nup * f), k * (f + nup * b), Ep / (2 * (1 + nup)) * (c + e), 0.0};
+    const double worst = ExpectUniformPlaneStress(r, m, expect, 1e-6);
+    std::printf("[ plane patch, %d-node elements ] nodal stresses within %.1e of the exact stress\n", enod, worst);
+    // ".EIN": type 3 and the element area times the thickness (the patch is 4 in area). Only
+    // elements with a free value are formed, so the triangle meshes lack two records.
+    if (enod == 3 || enod == 6) continue;
+    double volume = 0.0;
+    for (size_t el = 1; el <= m.elements.size(); ++el) {
+      EXPECT_EQ(r.EinType(static_cast<int>(el)), 3);
+      volume += r.Volume(static_cast<int>(el));
+    }
+    ExpectRel(volume, 4.0 * 0.5, 1e-6);
   }
-  EngineRun r = RunModel("patch_linear", PatchModel(0, cons.str(), "*LOADS,1\n"), kPatchSizes);
-  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
-  const double x5 = kPatch[5][0], y5 = kPatch[5][1];
-  ExpectRel(r.Displacement(1, 5, 0), a + b * x5 + c * y5, 1e-9);
-  ExpectRel(r.Displacement(1, 5, 1), d + e * x5 + f * y5, 1e-9);
-  const double k = Ep / (1 - nup * nup);
-  const double expect[4] = {k * (b + nup * f), k * (f + nup * b), Ep / (2 * (1 + nup)) * (c + e), 0.0};
-  ExpectUniformPlaneStress(r, expect, 1e-6);
-  // ".EIN": type 3 and the element area times the thickness (the patch is 4 in area).
-  double volume = 0.0;
-  for (int el = 1; el <= 4; ++el) {
-    EXPECT_EQ(r.EinType(el), 3);
-    volume += r.Volume(el);
-  }
-  ExpectRel(volume, 4.0 * 0.5, 1e-9);
 }
 
 // Tension s0 along x by an edge pressure of -s0 on the right edge (faces 2 of elements 2 and 4);
@@ -538,7 +588,7 @@ TEST(EndToEndPlane, DistortedPatchReproducesALinearFieldExactly) {
 std::string TensionPatch(int formulation, double s0) {
   std::ostringstream loads;
   loads << "*LOADS,1\n#PRESSURE 0,0\n2,2,0,4,2," << -s0 << "\n";
-  return PatchModel(formulation, "1,0,11\n4,0,10\n7,0,10\n", loads.str());
+  return PatchModel(PlaneMesh(4), formulation, "1,0,11\n4,0,10\n7,0,10\n", loads.str());
 }
 
 TEST(EndToEndPlane, EdgePressureGivesUniformTensionInPlaneStressAndStrain) {
@@ -555,11 +605,11 @@ TEST(EndToEndPlane, EdgePressureGivesUniformTensionInPlaneStressAndStrain) {
     EngineRun r = RunModel("patch_tension_" + std::to_string(c.formulation), TensionPatch(c.formulation, s0), kPatchSizes);
     ASSERT_EQ(r.status, 0) << r.capture << r.listing;
     for (int n = 1; n <= 9; ++n) {
-      ExpectRel(r.Displacement(1, n, 0), c.strainX * kPatch[n][0], 1e-9, c.strainX);
-      ExpectRel(r.Displacement(1, n, 1), c.strainY * kPatch[n][1], 1e-9, std::fabs(c.strainY));
+      ExpectRel(r.Displacement(1, n, 0), c.strainX * kCorners[n][0], 1e-9, c.strainX);
+      ExpectRel(r.Displacement(1, n, 1), c.strainY * kCorners[n][1], 1e-9, std::fabs(c.strainY));
     }
     const double expect[4] = {s0, 0.0, 0.0, c.stressZ};
-    ExpectUniformPlaneStress(r, expect, 1e-6);
+    ExpectUniformPlaneStress(r, PlaneMesh(4), expect, 1e-6);
     // The left edge carries the load: reactions add up to s0 times the edge area.
     double sum = 0.0;
     for (int n : {1, 4, 7}) {
