@@ -815,4 +815,73 @@ TEST(EndToEndSolid, BrickCantileverAgainstBeamTheory) {
   ExpectRel(fy, P, 1e-9);
 }
 
+TEST(EndToEndSolid, DistortedBrickPatchReproducesALinearFieldExactly) {
+  // 2 x 2 x 2 bricks on the cube [0, 2]^3; the centre node and the face centres are moved off
+  // their places (face centres within their faces), the linear field prescribed on the
+  // boundary. The bricks' modes must not spoil the constant strain.
+  const Grid g{2, 2, 2, 2.0, 2.0, 2.0};
+  auto at = [&](int n) {
+    std::array<double, 3> x = {g.X(n, 0), g.X(n, 1), g.X(n, 2)};
+    if (n == g.Node(1, 1, 1)) x = {1.15, 0.9, 1.1};
+    if (n == g.Node(1, 1, 0)) x = {0.85, 1.2, 0.0};
+    if (n == g.Node(2, 1, 1)) x = {2.0, 0.8, 1.1};
+    if (n == g.Node(1, 2, 1)) x = {1.1, 2.0, 0.85};
+    return x;
+  };
+  const double eps[6] = {1e-3, -3e-4, 5e-4, 2e-4, -4e-4, 3e-4};  // x, y, z, xy, yz, zx
+  auto field = [&](const std::array<double, 3>& x, int c) {
+    // Symmetric gradient: u_i = e_ij x_j with the half shears, plus a rigid shift.
+    const double e[3][3] = {{eps[0], eps[3] / 2, eps[5] / 2}, {eps[3] / 2, eps[1], eps[4] / 2}, {eps[5] / 2, eps[4] / 2, eps[2]}};
+    return 1e-3 * (c + 1) + e[c][0] * x[0] + e[c][1] * x[1] + e[c][2] * x[2];
+  };
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nBrick patch\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  for (int n = 1; n <= g.Count(); ++n) {
+    const auto x = at(n);
+    s << n << ",0," << x[0] << "," << x[1] << "," << x[2] << "\n";
+  }
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,1,1,1\n";
+  for (int n = 1; n <= g.Count(); ++n) {
+    if (n == g.Node(1, 1, 1)) continue;
+    const auto x = at(n);
+    s << n << ",0,111,0,0," << field(x, 0) << "," << field(x, 1) << "," << field(x, 2) << ",0,0,0\n";
+  }
+  s << "*MPROP,1,0\n" << Ep << "," << nup << ",0,0,0,0,0,0,0,0\n" << PropertyBlock(1, {0.0});
+  s << "*ELEMENTS\n#SOLID 1,8,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) {
+        s << ++e;
+        for (int dk : {0, 1})
+          for (auto [di, dj] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) s << "," << g.Node(i + di, j + dj, k + dk);
+        s << "\n";
+      }
+  s << "*LOADS,1\n*END\n";
+  EngineRun r = RunModel("brick_patch", s.str(), "40,10,120,16000,8");
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  const auto centre = at(g.Node(1, 1, 1));
+  for (int c = 0; c < 3; ++c) ExpectRel(r.Displacement(1, g.Node(1, 1, 1), c), field(centre, c), 1e-7);
+  // Isotropic stresses of the strain (engineering shears).
+  const double k = Ep / ((1 + nup) * (1 - 2 * nup)), tr = eps[0] + eps[1] + eps[2], G = Ep / (2 * (1 + nup));
+  const double expect[6] = {k * ((1 - 2 * nup) * eps[0] + nup * tr), k * ((1 - 2 * nup) * eps[1] + nup * tr),
+                            k * ((1 - 2 * nup) * eps[2] + nup * tr), G * eps[3], G * eps[4], G * eps[5]};
+  double worst = 0.0;
+  int entries = 0;
+  for (int n = 1; n <= g.Count(); ++n)
+    for (const StressEntry& en : r.Entries(1, n)) {
+      for (int j = 0; j < 6; ++j) {
+        EXPECT_NEAR(en.Stress[j], expect[j], 1e-6 * expect[0]) << "node " << n << " element " << en.Element << " " << j;
+        worst = std::max(worst, std::fabs(en.Stress[j] - expect[j]) / expect[0]);
+      }
+      ++entries;
+    }
+  EXPECT_EQ(entries, 64);
+  std::printf("[ brick patch, distorted ] nodal stresses within %.1e of the exact stress\n", worst);
+  std::vector<double> row = BlockRow(ElementBlock(r.listing, 8), "STX", g.Node(1, 1, 1));
+  ASSERT_EQ(row.size(), 7u) << r.listing;
+  for (int j = 0; j < 6; ++j) EXPECT_NEAR(row[j], expect[j], kFourDigits * expect[0]);
+}
+
 }  // namespace
