@@ -122,7 +122,6 @@ std::vector<double> Numbers(const std::string& text) {
   return row;
 }
 
-
 // The displacement line of node n in the listing (case blocks in order, first = 1): the values
 // after the node number and its nodal system.
 std::vector<double> ListedDisplacement(const std::string& listing, int block, int n) {
@@ -458,8 +457,8 @@ const double Ep = 70000.0, nup = 0.25;
 
 // A 2 x 2 patch of distorted quadrilaterals on the square [0, 2] x [0, 2]; the boundary
 // mid-side nodes sit off centre on their edges, the inner node off the centre.
-const double kCorners[10][2] = {{0, 0},   {0, 0},   {0.8, 0},   {2, 0},      {0, 0.9}, {1.1, 0.85},
-                                {2, 1.2}, {0, 2},   {1.15, 2},  {2, 2}};
+const double kCorners[10][2] = {{0, 0},      {0, 0},   {0.8, 0}, {2, 0},    {0, 0.9},
+                                {1.1, 0.85}, {2, 1.2}, {0, 2},   {1.15, 2}, {2, 2}};
 const int kQuads[4][4] = {{1, 2, 5, 4}, {2, 3, 6, 5}, {4, 5, 8, 7}, {5, 6, 9, 8}};
 
 // The patch meshed with elements of `enod` nodes: the quadrilaterals themselves (4, 8) or each
@@ -481,7 +480,9 @@ struct PlaneMesh {
     for (const auto& c : kCorners) xy.push_back({c[0], c[1]});
     for (const auto& q : kQuads) {
       if (n == 4) elements.push_back({q[0], q[1], q[2], q[3]});
-      if (n == 8) elements.push_back({q[0], q[1], q[2], q[3], Mid(q[0], q[1]), Mid(q[1], q[2]), Mid(q[2], q[3]), Mid(q[3], q[0])});
+      if (n == 8)
+        elements.push_back(
+            {q[0], q[1], q[2], q[3], Mid(q[0], q[1]), Mid(q[1], q[2]), Mid(q[2], q[3]), Mid(q[3], q[0])});
       for (const auto& t : {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
         if (n == 3) elements.push_back({t[0], t[1], t[2]});
         if (n == 6) elements.push_back({t[0], t[1], t[2], Mid(t[0], t[1]), Mid(t[1], t[2]), Mid(t[2], t[0])});
@@ -559,7 +560,8 @@ TEST(EndToEndPlane, DistortedPatchReproducesALinearFieldExactly) {
       const double x = m.xy[n][0], y = m.xy[n][1];
       cons << n << ",0,11,0,0," << a + b * x + c * y << "," << d + e * x + f * y << ",0,0,0,0\n";
     }
-    EngineRun r = RunModel("patch_linear_" + std::to_string(enod), PatchModel(m, 0, cons.str(), "*LOADS,1\n"), kPatchSizes);
+    EngineRun r =
+        RunModel("patch_linear_" + std::to_string(enod), PatchModel(m, 0, cons.str(), "*LOADS,1\n"), kPatchSizes);
     ASSERT_EQ(r.status, 0) << r.capture << r.listing;
     for (int n = 1; n <= m.Nodes(); ++n) {
       const double x = m.xy[n][0], y = m.xy[n][1];
@@ -602,7 +604,8 @@ TEST(EndToEndPlane, EdgePressureGivesUniformTensionInPlaneStressAndStrain) {
                         {1, s0 * (1 - nup * nup) / Ep, -nup * (1 + nup) * s0 / Ep, nup * s0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formulation);
-    EngineRun r = RunModel("patch_tension_" + std::to_string(c.formulation), TensionPatch(c.formulation, s0), kPatchSizes);
+    EngineRun r =
+        RunModel("patch_tension_" + std::to_string(c.formulation), TensionPatch(c.formulation, s0), kPatchSizes);
     ASSERT_EQ(r.status, 0) << r.capture << r.listing;
     for (int n = 1; n <= 9; ++n) {
       ExpectRel(r.Displacement(1, n, 0), c.strainX * kCorners[n][0], 1e-9, c.strainX);
@@ -628,53 +631,54 @@ TEST(EndToEndAxisymmetric, ThickCylinderUnderInternalPressureFollowsLame) {
   const double a = 1.0, b = 2.0, p = 100.0;
   double previous = 1.0;
   for (int N : {8, 16}) {
-  SCOPED_TRACE(N);
-  const double dr = (b - a) / N;
-  std::ostringstream s;
-  s.precision(17);
-  s << "*TITLE\nThick cylinder\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
-  s << "1,0," << a << ",0,0," << N + 1 << ",1," << dr << ",0,0\n";
-  s << N + 2 << ",0," << a << "," << dr << ",0," << 2 * N + 2 << ",1," << dr << ",0,0\n";
-  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,01," << 2 * N + 2 << ",1\n";
-  s << "*MPROP,1,0\n" << Ep << "," << nup << ",0,0,0,0,0,0,0,0\n" << PropertyBlock(1, {1.0});
-  s << "*ELEMENTS\n#TWOD 1,4,1,1,0,2,0,0,0\n";
-  for (int e = 1; e <= N; ++e) s << e << "," << e << "," << e + 1 << "," << N + 2 + e << "," << N + 1 + e << "\n";
-  s << "*LOADS,1\n#PRESSURE 0,0\n1,4,0,0,0," << p << "\n*END\n";
-  EngineRun r = RunModel("thick_cylinder_" + std::to_string(N), s.str(), "40,20,80,16000,8");
-  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
-  const double A = p * a * a / (b * b - a * a), B = p * a * a * b * b / (b * b - a * a);
-  auto u = [&](double x) { return (1 + nup) / Ep * ((1 - 2 * nup) * A * x + B / x); };
-  double worstU = 0.0, worstS = 0.0;
-  for (int i = 1; i <= N + 1; ++i) {
-    const double x = a + (i - 1) * dr;
-    worstU = std::max(worstU, std::fabs(r.Displacement(1, i, 0) / u(x) - 1));
-    EXPECT_NEAR(r.Displacement(1, i, 0), r.Displacement(1, N + 1 + i, 0), 1e-12);
-  }
-  // Centroid stresses against Lame at the element's mid radius, relative to p.
-  for (int e = 1; e <= N; ++e) {
-    std::vector<double> c;
-    std::vector<std::string> block = ElementBlock(r.listing, e);
-    for (const std::string& line : block)
-      if (line.rfind("  CNTR", 0) == 0) c = Numbers(line.substr(6));
-    ASSERT_EQ(c.size(), 5u) << r.listing;
-    const double x = a + (e - 0.5) * dr;
-    worstS = std::max({worstS, std::fabs(c[0] - (A - B / (x * x))) / p, std::fabs(c[3] - (A + B / (x * x))) / p,
-                       std::fabs(c[1] - 2 * nup * A) / p});
-    EXPECT_NEAR(c[2], 0.0, 1e-6 * p);
-  }
-  std::printf("[ thick cylinder, %d elements ] radial displacement within %.2e of Lame, centroid stresses within %.2e p\n", N,
-              worstU, worstS);
-  EXPECT_LT(worstU, 2e-3);
-  EXPECT_LT(worstS, 2e-2);
-  // The load is the pressure on the inner face per radian: the outer face is free, the reactions
-  // are axial only.
-  double fx = 0.0;
-  for (int n = 1; n <= 2 * N + 2; ++n)
-    for (const StressEntry& en : r.Entries(1, n)) fx += en.Force[0];
-  EXPECT_NEAR(fx, -p * a * dr, 1e-9 * p);
-  // Halving the element size brings the displacement closer.
-  EXPECT_LT(worstU, previous / 2);
-  previous = worstU;
+    SCOPED_TRACE(N);
+    const double dr = (b - a) / N;
+    std::ostringstream s;
+    s.precision(17);
+    s << "*TITLE\nThick cylinder\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+    s << "1,0," << a << ",0,0," << N + 1 << ",1," << dr << ",0,0\n";
+    s << N + 2 << ",0," << a << "," << dr << ",0," << 2 * N + 2 << ",1," << dr << ",0,0\n";
+    s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,01," << 2 * N + 2 << ",1\n";
+    s << "*MPROP,1,0\n" << Ep << "," << nup << ",0,0,0,0,0,0,0,0\n" << PropertyBlock(1, {1.0});
+    s << "*ELEMENTS\n#TWOD 1,4,1,1,0,2,0,0,0\n";
+    for (int e = 1; e <= N; ++e) s << e << "," << e << "," << e + 1 << "," << N + 2 + e << "," << N + 1 + e << "\n";
+    s << "*LOADS,1\n#PRESSURE 0,0\n1,4,0,0,0," << p << "\n*END\n";
+    EngineRun r = RunModel("thick_cylinder_" + std::to_string(N), s.str(), "40,20,80,16000,8");
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+    const double A = p * a * a / (b * b - a * a), B = p * a * a * b * b / (b * b - a * a);
+    auto u = [&](double x) { return (1 + nup) / Ep * ((1 - 2 * nup) * A * x + B / x); };
+    double worstU = 0.0, worstS = 0.0;
+    for (int i = 1; i <= N + 1; ++i) {
+      const double x = a + (i - 1) * dr;
+      worstU = std::max(worstU, std::fabs(r.Displacement(1, i, 0) / u(x) - 1));
+      EXPECT_NEAR(r.Displacement(1, i, 0), r.Displacement(1, N + 1 + i, 0), 1e-12);
+    }
+    // Centroid stresses against Lame at the element's mid radius, relative to p.
+    for (int e = 1; e <= N; ++e) {
+      std::vector<double> c;
+      std::vector<std::string> block = ElementBlock(r.listing, e);
+      for (const std::string& line : block)
+        if (line.rfind("  CNTR", 0) == 0) c = Numbers(line.substr(6));
+      ASSERT_EQ(c.size(), 5u) << r.listing;
+      const double x = a + (e - 0.5) * dr;
+      worstS = std::max({worstS, std::fabs(c[0] - (A - B / (x * x))) / p, std::fabs(c[3] - (A + B / (x * x))) / p,
+                         std::fabs(c[1] - 2 * nup * A) / p});
+      EXPECT_NEAR(c[2], 0.0, 1e-6 * p);
+    }
+    std::printf(
+        "[ thick cylinder, %d elements ] radial displacement within %.2e of Lame, centroid stresses within %.2e p\n", N,
+        worstU, worstS);
+    EXPECT_LT(worstU, 2e-3);
+    EXPECT_LT(worstS, 2e-2);
+    // The load is the pressure on the inner face per radian: the outer face is free, the reactions
+    // are axial only.
+    double fx = 0.0;
+    for (int n = 1; n <= 2 * N + 2; ++n)
+      for (const StressEntry& en : r.Entries(1, n)) fx += en.Force[0];
+    EXPECT_NEAR(fx, -p * a * dr, 1e-9 * p);
+    // Halving the element size brings the displacement closer.
+    EXPECT_LT(worstU, previous / 2);
+    previous = worstU;
   }
 }
 
@@ -729,7 +733,8 @@ TEST(EndToEndSolid, BarOfTetrahedraInTensionIsExact) {
   s << "*TITLE\nTetrahedra\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << g.NodesSection();
   s << "*CONSTRAINTS\n#NODAL 0,0,0,1,1,1\n";
   for (int j = 0; j <= 1; ++j)
-    for (int k = 0; k <= 1; ++k) s << g.Node(0, j, k) << ",0," << (j == 0 && k == 0 ? "111" : j == 0 ? "110" : k == 0 ? "101" : "100") << "\n";
+    for (int k = 0; k <= 1; ++k)
+      s << g.Node(0, j, k) << ",0," << (j == 0 && k == 0 ? "111" : j == 0 ? "110" : k == 0 ? "101" : "100") << "\n";
   s << "*MPROP,1,0\n" << Ep << "," << nup << ",0,0,0,0,0,0,0,0\n" << PropertyBlock(1, {0.0});
   s << "*ELEMENTS\n#SOLID 1,4,1,1,0,0,0,0,0\n" << el.str();
   s << "*LOADS,1\n#PRESSURE 0,0\n" << pr.str() << "*END\n";
@@ -831,7 +836,8 @@ TEST(EndToEndSolid, DistortedBrickPatchReproducesALinearFieldExactly) {
   const double eps[6] = {1e-3, -3e-4, 5e-4, 2e-4, -4e-4, 3e-4};  // x, y, z, xy, yz, zx
   auto field = [&](const std::array<double, 3>& x, int c) {
     // Symmetric gradient: u_i = e_ij x_j with the half shears, plus a rigid shift.
-    const double e[3][3] = {{eps[0], eps[3] / 2, eps[5] / 2}, {eps[3] / 2, eps[1], eps[4] / 2}, {eps[5] / 2, eps[4] / 2, eps[2]}};
+    const double e[3][3] = {
+        {eps[0], eps[3] / 2, eps[5] / 2}, {eps[3] / 2, eps[1], eps[4] / 2}, {eps[5] / 2, eps[4] / 2, eps[2]}};
     return 1e-3 * (c + 1) + e[c][0] * x[0] + e[c][1] * x[1] + e[c][2] * x[2];
   };
   std::ostringstream s;
@@ -865,8 +871,12 @@ TEST(EndToEndSolid, DistortedBrickPatchReproducesALinearFieldExactly) {
   for (int c = 0; c < 3; ++c) ExpectRel(r.Displacement(1, g.Node(1, 1, 1), c), field(centre, c), 1e-7);
   // Isotropic stresses of the strain (engineering shears).
   const double k = Ep / ((1 + nup) * (1 - 2 * nup)), tr = eps[0] + eps[1] + eps[2], G = Ep / (2 * (1 + nup));
-  const double expect[6] = {k * ((1 - 2 * nup) * eps[0] + nup * tr), k * ((1 - 2 * nup) * eps[1] + nup * tr),
-                            k * ((1 - 2 * nup) * eps[2] + nup * tr), G * eps[3], G * eps[4], G * eps[5]};
+  const double expect[6] = {k * ((1 - 2 * nup) * eps[0] + nup * tr),
+                            k * ((1 - 2 * nup) * eps[1] + nup * tr),
+                            k * ((1 - 2 * nup) * eps[2] + nup * tr),
+                            G * eps[3],
+                            G * eps[4],
+                            G * eps[5]};
   double worst = 0.0;
   int entries = 0;
   for (int n = 1; n <= g.Count(); ++n)
