@@ -894,4 +894,47 @@ TEST(EndToEndSolid, DistortedBrickPatchReproducesALinearFieldExactly) {
   for (int j = 0; j < 6; ++j) EXPECT_NEAR(row[j], expect[j], kFourDigits * expect[0]);
 }
 
+// The row of node n in the load vector table of the first case: temperature, then the loads.
+std::vector<double> ListedLoad(const std::string& listing, int n) {
+  bool inside = false;
+  for (const std::string& line : Lines(listing)) {
+    if (line.find("L O A D    V E C T O R S") != std::string::npos) inside = true;
+    if (!inside || line.find('E') == std::string::npos) continue;
+    std::vector<double> v = Numbers(line);
+    if (v.size() >= 3 && static_cast<int>(v[0]) == n) return std::vector<double>(v.begin() + 2, v.end());
+  }
+  return {};
+}
+
+TEST(EndToEndSolid, FacePressurePushesIntoTheBrick) {
+  // One 2 x 3 x 1 brick held at its top face; a pressure p on face 5 (the bottom, nodes 1-4)
+  // gives each corner p A / 4 along +z, into the element, whatever the node order's turn.
+  const double p = 4.0, area = 6.0;
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored);
+    std::ostringstream s;
+    s << "*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+    const double xy[4][2] = {{0, 0}, {2, 0}, {2, 3}, {0, 3}};
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < 4; ++i) {
+        const int c = mirrored ? 3 - i : i;
+        s << 1 + i + 4 * k << ",0," << xy[c][0] << "," << xy[c][1] << "," << k << "\n";
+      }
+    s << "*CONSTRAINTS\n#NODAL 0,0,0,1,1,1\n5,0,111,8,1\n";
+    s << "*MPROP,1,0\n" << Ep << "," << nup << ",0,0,0,0,0,0,0,0\n" << PropertyBlock(1, {0.0});
+    s << "*ELEMENTS\n#SOLID 1,8,1,1,0,0,0,0,0\n1,1,2,3,4,5,6,7,8\n";
+    s << "*LOADS,1\n#PRESSURE 0,0\n1,5,0,0,0," << p << "\n*END\n";
+    EngineRun r = RunModel(std::string("brick_face") + (mirrored ? "_mirrored" : ""), s.str(), "10,2,30,16000,8");
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+    for (int n = 1; n <= 4; ++n) {
+      std::vector<double> load = ListedLoad(r.listing, n);
+      ASSERT_EQ(load.size(), 4u) << r.listing;
+      EXPECT_NEAR(load[1], 0.0, 1e-9);
+      EXPECT_NEAR(load[2], 0.0, 1e-9);
+      ExpectRel(load[3], p * area / 4, kFourDigits);
+      EXPECT_GT(r.Displacement(1, n, 2), 0.0);  // the free face moves up
+    }
+  }
+}
+
 }  // namespace
