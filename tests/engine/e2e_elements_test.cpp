@@ -102,7 +102,7 @@ EngineRun RunModel(const std::string& name, const std::string& input, const std:
   r.dis = ReadBytes(r.dir / "model.DIS");
   r.ndr = ReadBytes(r.dir / "model.NDR");
   r.ein = ReadBytes(r.dir / "model.EIN");
-  if (!std::getenv("QZ_E2E_KEEP")) fs::remove_all(r.dir);
+  if (!std::getenv("QZ_E2E_KEEP")) fs::remove_all(r.dir);  // QZ_E2E_KEEP=1 keeps the run folders
   return r;
 }
 
