@@ -10,3 +10,4 @@
 
 // Binds the BC/load keywords into the dispatcher (start-up). Returns 1.
 int RegisterBcLoadActions();
+#include "properties/Materials.h"

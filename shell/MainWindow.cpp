@@ -9,6 +9,7 @@
 
 #include "platform/os/os.h"
 #include "properties/BcStore.h"
+#include "properties/Materials.h"
 #include "shell/Dialogs.h"
 #include "shell/MenuActions.h"
 #include "shell/Mouse.h"
@@ -642,6 +643,8 @@ int CloseProjectReset() {
   UserViewFlag = 0;
   CoordinateViewerNearCursor = 0;
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1
+  ResetMaterialState();
+  ResetGeomPropState();
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "graphics/GraphicsServices.h"
 #include "shell/ProjectCommands.h"
 #include "properties/properties.h"
+#include "properties/Material.h"
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
@@ -16,5 +17,6 @@ int RegisterProgramActions() {
   RegisterGraphicsActions();
   RegisterBcLoadActions();
   RegisterBcProjectFiles();
+  RegisterMaterialActions();
   return 1;
 }
