@@ -54,20 +54,6 @@ extern const ui::MenuItemSpec AnalysisMenuBarItems[];
 extern const int AnalysisMenuBarItemCount;
 
 // --- Stand-ins for services of areas that have not landed ---------------------------------
-// The PROCESS panels' registry of menu actions; BuildAnalysisMenu registers through this until
-// the shell's RegisterMenuAction exists.
-using MenuActionHandler = int (*)(const char* itemLabel);
-struct StandinMenuActionRecord {
-  char MenuTitle[47];
-  char ItemLabel[25];
-  MenuActionHandler Handler;
-};
-constexpr int StandinMenuActionCapacity = 32;
-extern StandinMenuActionRecord StandinMenuActions[StandinMenuActionCapacity];
-extern int StandinMenuActionCount;
-int StandinRegisterMenuAction(const char* menuTitle, const char* itemLabel,
-                              MenuActionHandler handler);
-void ResetStandinMenuActions();
 // The result display's reading flags of the ".VFD"/".VFS" results, which STATIC clears.
 extern int StandinVfdResultFlag;
 extern int StandinVfsResultFlag;

@@ -8,24 +8,7 @@
 #include "platform/ui/ui.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
-
-StandinMenuActionRecord StandinMenuActions[StandinMenuActionCapacity];
-int StandinMenuActionCount = 0;
-
-int StandinRegisterMenuAction(const char* menuTitle, const char* itemLabel,
-                              MenuActionHandler handler) {
-  if (StandinMenuActionCount >= StandinMenuActionCapacity) return 0;
-  StandinMenuActionRecord& r = StandinMenuActions[StandinMenuActionCount++];
-  std::snprintf(r.MenuTitle, sizeof r.MenuTitle, "%s", menuTitle ? menuTitle : "");
-  std::snprintf(r.ItemLabel, sizeof r.ItemLabel, "%s", itemLabel ? itemLabel : "");
-  r.Handler = handler;
-  return 1;
-}
-
-void ResetStandinMenuActions() {
-  std::memset(StandinMenuActions, 0, sizeof StandinMenuActions);
-  StandinMenuActionCount = 0;
-}
+#include "shell/MenuActions.h"
 
 int TitleDialog() {
   const int16_t before = AnalysisType;
@@ -87,7 +70,7 @@ int AnalysisMenuAction(const char* itemLabel) {
 
 int BuildAnalysisMenu() {
   for (const auto& e : AnalysisEntries)
-    StandinRegisterMenuAction("ANALYSIS", e.PanelLabel, AnalysisMenuAction);
+    if (!RegisterMenuAction("ANALYSIS", e.PanelLabel, AnalysisMenuAction)) return 0;
   return 1;
 }
 
@@ -104,6 +87,7 @@ int RegisterAnalysisCommands() {
   for (const auto& x : executors) BindKeywordExecutor(x.Keyword, x.Executor);
   for (const auto& e : AnalysisEntries)
     if (e.MenuId != 0) BindMenuHandler(e.HandlerName, AnalysisMenuCommand);
+  BindMenuRegistrar("BuildAnalysisMenu", BuildAnalysisMenu);
   return 1;
 }
 

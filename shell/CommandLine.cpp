@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/DialogStandin.h"
+#include "shell/Dialogs.h"
+#include "shell/MenuActions.h"
+#include "shell/Mouse.h"
+#include "shell/ProcessPanels.h"
 #include "shell/Messages.h"
 
 char NormalizedLine[NormalizedLineSize];

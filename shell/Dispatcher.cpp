@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "shell/CommandLine.h"
-#include "shell/DialogStandin.h"
+#include "shell/Dialogs.h"
+#include "shell/MenuActions.h"
+#include "shell/Mouse.h"
+#include "shell/ProcessPanels.h"
 #include "shell/Journal.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"

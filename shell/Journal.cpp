@@ -7,7 +7,10 @@
 
 #include "platform/os/os.h"
 #include "shell/CommandLine.h"
-#include "shell/DialogStandin.h"
+#include "shell/Dialogs.h"
+#include "shell/MenuActions.h"
+#include "shell/Mouse.h"
+#include "shell/ProcessPanels.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"

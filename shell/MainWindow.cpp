@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "platform/os/os.h"
-#include "shell/DialogStandin.h"
+#include "shell/Dialogs.h"
+#include "shell/MenuActions.h"
+#include "shell/Mouse.h"
+#include "shell/ProcessPanels.h"
 #include "shell/Dispatcher.h"
 #include "shell/Journal.h"
 #include "shell/Messages.h"
 #include "shell/Pending.h"
+#include "shell/ProjectFiles.h"
 #include "shell/Settings.h"
 #include "shell/StartupLog.h"
 #include "shell/Tables.h"
@@ -240,6 +244,7 @@ int ShellScriptHook(const char* line) {
     RunCommand(line + 8);
     return 1;
   }
+  if (std::strncmp(line, "panel ", 6) == 0) return RunPanelScriptLine(line);
   return 0;
 }
 
@@ -632,6 +637,7 @@ int CloseProjectReset() {
   GetProductTitle(title, sizeof title);
   SetMainWindowTitle(title);
   ResetAutoModelling();
+  ResetProjectFileState();
   UserViewFlag = 0;
   CoordinateViewerNearCursor = 0;
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1

@@ -6,120 +6,12 @@
 
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
-#include "shell/DialogStandin.h"
+#include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
 #include "shell/Settings.h"
 #include "shell/Tables.h"
 
-char ProjectName[ProjectNameSize];
-char ProjectDialogFolder[260];
-
-int AskSaveOnExit() {
-  CancelFlag = 0;
-  if (KeyPointCount == 0) {
-    ExitWithoutSave();
-    return 1;
-  }
-  char caption[300];
-  std::snprintf(caption, sizeof caption, "Close Current Project: %s", ProjectName);
-  int a = ui::ShowMessageBox(MainWindow, caption, "Do you want to save the changes?",
-                             ui::BoxYesNoCancel, ui::IconQuestion);
-  if (a == ui::AnswerNo) {
-    ExitFlag = 100;
-    ExitWithoutSave();
-    return 1;
-  }
-  if (a == ui::AnswerCancel) {
-    if (ExitFlag == -1) CancelFlag = 1;
-    return 0;
-  }
-  SaveProject();
-  return 1;
-}
-
-int StartupProject() {
-  FILE* f = std::fopen(os::JoinPath(os::CurrentFolder(), "cmdlineFile").c_str(), "r");
-  if (!f) return 0;
-  char line[200] = "";
-  if (!std::fgets(line, sizeof line, f)) line[0] = '\0';
-  std::fclose(f);
-  os::RemoveFile(os::JoinPath(os::CurrentFolder(), "cmdlineFile"));
-  std::size_t n = std::strlen(line);
-  if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
-  std::snprintf(ProjectName, sizeof ProjectName, "%s", line);
-  return 1;
-}
-
-int WelcomeDialog() {
-  ui::RecordNote("welcome dialog");
-  return 1;
-}
-
-int ReadRecentLists() { return 1; }
-int AddToProjectList() { return 1; }
-int SaveProject() { return 1; }
-
-int SessionFileDialog(char* out, int size) {
-  ui::FileDialogSpec spec;
-  spec.title = "Open A Session File";
-  spec.filter = "Session Files (*.SES)|*.ses;*.SES|All Files (*.*)|*.*";
-  spec.defaultExtension = "txt";
-  spec.initialPath = ProjectDialogFolder;
-  spec.mustExist = 0;
-  std::string path;
-  if (!ui::AskOpenFile(MainWindow, spec, &path)) return 0;
-  std::snprintf(out, static_cast<std::size_t>(size), "%s", path.c_str());
-  std::snprintf(DialogFieldTable[2].ResultText, DialogTextSize, "%s", path.c_str());
-  return 1;
-}
-
-MouseStateRecord MouseState;
-int MenuPanelState = 0;
-
-int ConfirmExit() {
-  int a = ui::ShowMessageBox(MainWindow, "Escape", "Do you want to exit the program?",
-                             ui::BoxYesNo, ui::IconQuestion);
-  if (a == ui::AnswerYes) EndProcess(0);
-  return 1;
-}
-
-int SetOperationMode(int mode) {
-  extern int OperationMode;
-  if (mode != 1 && mode != 2) return 0;
-  OperationMode = mode;
-  if (mode == 2) CurrentWindowIndex = 0;
-  return 1;
-}
-
-int PrintMessageValue(const char* text, const char* value) {
-  CurrentWindowIndex = 0;
-  if (!value || !*value) return PrintMessage(text);
-  char line[MessageBufferSize];
-  std::snprintf(line, sizeof line, "%s <%s>.", text ? text : "", value);
-  return PrintMessage(line);
-}
-
-int OpenProcessMenu() { return 1; }
-int LayoutMenuPanels() { return 1; }
-int MenuPanelClick(int, int, int, int) { return 0; }
-
-int CreateBackBuffer() { return 1; }
-int DeleteBackBuffer() { return 1; }
-int PaintFromBackBuffer() { return 1; }
-int CreateLogicalPalette() { return 1; }
-int LoadPaletteFile() { return 0; }
-int UseScreenDevice() { return 1; }
-int DrawBackground() { return 1; }
-int ApplyColourScheme() { return 1; }
-int RedrawView() { return 1; }
-int SelectGraphicsWindow(int index) {
-  if (index >= 0 && index < WindowTableSize) CurrentWindowIndex = index;
-  return 1;
-}
-int CloseTraceFiles() { return CloseLogFiles(); }
-int ExecClear() { return 1; }
-int DeletePenTable() { return 1; }
 
 int InitMenuChecks() { return 1; }
 int EditMenu(int) { return 1; }
@@ -151,7 +43,6 @@ int PickState = 0;
 int SketchCommandFilter(int) { return 1; }
 
 int AutoMeshMode = 0;
-int UserViewFlag = 0;
 int FreeBcRecords() { return 1; }
 int FreeBcStore() { return 1; }
 int FreeQelLoadTable() { return 1; }

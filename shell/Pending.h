@@ -8,50 +8,18 @@
 #include <cstdio>
 
 #include "analysis/ControlRecord.h"   // AnalysisType, InputFileMode
+// Mouse input, the menu actions and the PROCESS panels have their own headers now; sources that
+// found them here keep compiling.
+#include "shell/MenuActions.h"
+#include "shell/Mouse.h"
+#include "shell/ProcessPanels.h"
 
-// --- Projects and recent lists -----------------------------------------------------------
-constexpr int ProjectNameSize = 200;
-extern char ProjectName[ProjectNameSize];
-extern char ProjectDialogFolder[260];   // initial folder of the project file dialogs
-int AskSaveOnExit();
-int StartupProject();
-int WelcomeDialog();
-int ReadRecentLists();
-int AddToProjectList();
-int SaveProject();
-// Asks for a session file; fills `out` with the chosen path (and slot 2's result text).
-int SessionFileDialog(char* out, int size);
-
-// --- Mouse input, menu actions and PROCESS panels ---------------------------------------
-struct MouseStateRecord {
-  int X, Y;
-  int Kind;          // 0 move, 1 left button down, 3 right button down
-  int PendingChar;
-  int KeyFlag;
-};
-extern MouseStateRecord MouseState;
-extern int MenuPanelState;   // 0 normal, 100 closed state
-int ConfirmExit();
-int SetOperationMode(int mode);
-int PrintMessageValue(const char* text, const char* value);
-int OpenProcessMenu();
-int LayoutMenuPanels();
-int MenuPanelClick(int x, int y, int kind, int level);
+// --- Projects and recent lists: shell/ProjectCommands.h ----------------------------------
+#include "shell/ProjectCommands.h"
 
 // --- Graphics: device, palette, back buffer, view --------------------------------------
-int CreateBackBuffer();
-int DeleteBackBuffer();
-int PaintFromBackBuffer();
-int CreateLogicalPalette();
-int LoadPaletteFile();
-int UseScreenDevice();
-int DrawBackground();
-int ApplyColourScheme();
-int RedrawView();
-int SelectGraphicsWindow(int index);
-int CloseTraceFiles();
-int ExecClear();
-int DeletePenTable();
+// The real ones (CreateBackBuffer, PaintFromBackBuffer, RedrawView, ExecClear, UserViewFlag...).
+#include "graphics/graphics.h"
 
 // --- Menu bar commands and unit systems --------------------------------------------------
 int InitMenuChecks();
@@ -72,7 +40,6 @@ int SketchCommandFilter(int id);
 
 // --- Meshing, loads, analysis ------------------------------------------------------------
 extern int AutoMeshMode;
-extern int UserViewFlag;
 int FreeBcRecords();
 int FreeBcStore();
 int FreeMeshTables();         // mesh/CurveMesh.cpp

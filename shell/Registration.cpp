@@ -2,9 +2,13 @@
 
 #include "analysis/analysis.h"
 #include "geometry/History.h"
+#include "graphics/GraphicsServices.h"
+#include "shell/ProjectCommands.h"
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
+  RegisterProjectActions();
   RegisterAnalysisCommands();
+  RegisterGraphicsActions();
   return 1;
 }

@@ -14,6 +14,7 @@
 #include "analysis/analysis.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
+#include "shell/MenuActions.h"
 #include "shell/shell.h"
 
 namespace analysistest {
@@ -51,7 +52,7 @@ class AnalysisTest : public ::testing::Test {
     ResetKeywordExecutors();
     ResetMenuHandlers();
     ResetControlRecord();
-    ResetStandinMenuActions();
+    ResetMenuActions();
     InputFileMode = 0;
     StandinVfdResultFlag = 0;
     StandinVfsResultFlag = 0;

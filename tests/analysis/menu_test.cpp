@@ -5,21 +5,26 @@
 #include <string>
 
 #include "analysis_fixture.h"
+#include "shell/MenuActions.h"
 
 namespace analysistest {
 namespace {
 
 TEST_F(AnalysisTest, PanelItemsAreRegisteredInOrder) {
+  ResetMenuActions();
   ASSERT_EQ(BuildAnalysisMenu(), 1);
   const char* labels[] = {"Title",   "DynaStress",        "Static",  "Frequency",
                           "Buckling", "Dynamic",          "Response Spectrum",
                           "Thermal", "Seepage",           "Electric", "Nonlinear"};
-  ASSERT_EQ(StandinMenuActionCount, 11);
+  ASSERT_EQ(MenuActionRegistry.Count, 11);
   for (int i = 0; i < 11; ++i) {
-    EXPECT_STREQ(StandinMenuActions[i].MenuTitle, "ANALYSIS");
-    EXPECT_STREQ(StandinMenuActions[i].ItemLabel, labels[i]);
-    EXPECT_NE(StandinMenuActions[i].Handler, nullptr);
+    EXPECT_STREQ(MenuActionRegistry.Records[i].MenuTitle, "ANALYSIS");
+    EXPECT_STREQ(MenuActionRegistry.Records[i].ItemLabel, labels[i]);
+    EXPECT_NE(MenuActionRegistry.Records[i].Handler, nullptr);
   }
+  // Every item is in the shipped menu file, and a click on it runs the analysis command.
+  int index = -1;
+  EXPECT_EQ(FindMenuAction(&index, "ANALYSIS", "Static", 0), 1);
 }
 
 TEST_F(AnalysisTest, MenuBarIdsRunTheirAnalysis) {

@@ -80,6 +80,9 @@ class ShellTest : public ::testing::Test {
     ResetKeywordExecutors();
     ResetMenuHandlers();
     ResetMessageTables();
+    ResetProcessPanels();
+    ResetMenuActions();
+    ResetMouseInput();
     ProjectName[0] = '\0';
     MainWindow = 0;
     ExitFlag = 0;

@@ -1,0 +1,60 @@
+// The view commands (standard views, view point, zoom, shift, save and restore, rotation
+// steps, dynamic trackball viewing), the fit of the view to the model, the redraw every view
+// change ends with, the CLEAR and VIEWMAT commands, and curve and surface bounding boxes.
+#pragma once
+
+extern float FitBox[6];          // xmin, xmax, ymin, ymax, zmin, zmax of the last fit, padded
+extern float ModelCentre[3];     // centre of FitBox; (0, 0, 0) before the first fit
+extern int UserViewFlag;         // 1 after a user view change, 0 after a standard view
+extern float ViewPointVector[3]; // direction of the last standard view or typed view point
+extern float SavedView[16];
+// What RedrawView draws: 1 geometry, 2 loads, 3 results, 4 to 10 mesh displays, 342 material
+// groups, 343 one material group.
+extern int ViewContentMode;
+
+// The zoom factors of Enlarge and Reduce (single precision).
+constexpr float EnlargeFactor = 1.2f;
+constexpr float ReduceFactor = 0.8f;
+// Tangent of the rotation step (about 5 degrees).
+constexpr float RotationStepTangent = 0.08726647f;
+
+// Menu and command handlers.
+int ViewTop();
+int ViewFront();
+int ViewSide();
+int ViewIsometric();
+int SetViewPoint();
+int ViewZoomBox();
+int ViewEnlarge();
+int ViewReduce();
+int SaveView();
+int RestoreSavedView();
+int ViewRotateSteps(int n);
+int ViewShiftUp();
+int ViewShiftDown();
+int ViewShiftLeft();
+int ViewShiftRight();
+int DynamicViewing();
+int ExecClear();
+int ClearWindowAndDisplay();
+int ExecViewmat();
+
+// Routines used by other areas.
+int FitView();
+int FitStandardView(int window, int isometric);
+int RedrawView();
+int ZoomToRectangle();
+int ZoomAboutCentre(double factor);
+int RotateView(int n);
+int CurveExtents(int curve, float* box);
+int SurfaceExtents(int surface, float* box);
+int SurfaceCentre(int surface, float* centre);
+int BoxAddPoint(float* box, const float* p);
+int DrawAxisTriad(int window);
+
+// Trackball helpers of dynamic viewing: the sphere point of pixel (mx, my) about the pixel
+// centre (cx, cy) with radius r, and the rotation that turns a into b (3x3 part used).
+int LiftToTrackball(float* out, int mx, int my, int cx, int cy, int r);
+int TrackballRotation(float* m, float* a, float* b);
+
+void ResetViewControl();

@@ -1,0 +1,321 @@
+// Project commands on the headless backend: New, Open, Save, Save As, Close and Delete through
+// the File menu ids, PSAVE and PREAD, the start-up project, the welcome dialog, the project
+// dialogs, and the recent lists with their order, length and file.
+#include <string>
+#include <vector>
+
+#include "project_fixture.h"
+
+namespace shelltest {
+namespace {
+
+using ProjectCommands = ProjectTest;
+
+void Script(const std::string& line) { ASSERT_EQ(ui::AddScriptLine(line.c_str()), 1); }
+
+std::vector<std::string> Recent() {
+  std::vector<std::string> v;
+  for (int i = 0; i < RecentProjectList.Count; ++i) v.push_back(RecentProjectList.Entries[i]);
+  return v;
+}
+
+void Record(const std::string& name) {
+  std::snprintf(ProjectName, ProjectNameSize, "%s", name.c_str());
+  ASSERT_EQ(WriteRecentLists(), 1);
+}
+
+TEST_F(ProjectCommands, RecentProjectsKeepTheirOrderAndLength) {
+  for (const char* n : {"/w/p1", "/w/p2", "/w/p3", "/w/p4", "/w/p5", "/w/p6"}) Record(n);
+  EXPECT_EQ(Recent(), (std::vector<std::string>{"/w/p6", "/w/p5", "/w/p4", "/w/p3", "/w/p2"}));
+  // A project already at entry 2 (named in another letter case) trades places with entry 0.
+  Record("/W/P4");
+  EXPECT_EQ(Recent(), (std::vector<std::string>{"/W/P4", "/w/p5", "/w/p6", "/w/p3", "/w/p2"}));
+  Record("/W/P4");
+  EXPECT_EQ(RecentProjectList.Count, 5);
+  // A relative name is recorded with the current folder in front of it.
+  Record("rel");
+  EXPECT_EQ(Recent()[0], Path("rel"));
+  EXPECT_EQ(ReadFile(Path("fileDat0")),
+            "0\n5\n" + Path("rel") + "\n/W/P4\n/w/p5\n/w/p6\n/w/p3\n");
+  // Nothing is recorded for a model rebuilt from an input file, or without a project.
+  InputFileMode = 2;
+  EXPECT_EQ(WriteRecentLists(), 0);
+  InputFileMode = 0;
+  ProjectName[0] = '\0';
+  EXPECT_EQ(WriteRecentLists(), 0);
+}
+
+TEST_F(ProjectCommands, RecentListsAreReadPastBlankLinesAndOversizedCounts) {
+  // The File menu numbers the projects after the FEMAP files, ahead of Exit.
+  WriteFile(Path("fileDat0"), "2\n1\n/n/a.neu\n/n/b.neu\n/w/beam\n");
+  ASSERT_EQ(ReadRecentLists(), 1);
+  ui::MenuId file = ui::SubMenu(ui::WindowMenu(MainWindow), 0);
+  EXPECT_EQ(ui::MenuText(file, 2005, ui::ById), "&1 /n/a.neu");
+  EXPECT_EQ(ui::MenuText(file, 2006, ui::ById), "&2 /n/b.neu");
+  EXPECT_EQ(ui::MenuText(file, 2000, ui::ById), "&3 /w/beam");
+  int exitAt = -1, projectAt = -1;
+  for (int p = 0; p < ui::MenuItemCount(file); ++p) {
+    if (ui::MenuItemId(file, p) == 109) exitAt = p;
+    if (ui::MenuItemId(file, p) == 2000) projectAt = p;
+  }
+  EXPECT_EQ(projectAt + 2, exitAt);   // the item, its separator, then Exit
+  EXPECT_EQ(BuildRecentMenu(), 0);    // built once
+  ResetProjectCommands();
+  std::string text = "6\n7\n";
+  for (int i = 1; i <= 6; ++i) text += "/n/f" + std::to_string(i) + ".neu\n\n";
+  for (int i = 1; i <= 7; ++i) text += "\n/w/p" + std::to_string(i) + "\n";
+  WriteFile(Path("fileDat0"), text);
+  ASSERT_EQ(ReadRecentLists(), 1);
+  ASSERT_EQ(RecentFemapList.Count, 4);
+  EXPECT_STREQ(RecentFemapList.Entries[3], "/n/f4.neu");
+  EXPECT_EQ(Recent(), (std::vector<std::string>{"/w/p1", "/w/p2", "/w/p3", "/w/p4", "/w/p5"}));
+
+}
+
+TEST_F(ProjectCommands, NewSaveCloseOpenAndSaveAsThroughTheFileMenu) {
+  const std::string job = Base("job");
+  Script("answer TESTDLG_NEW OK 102=" + job);
+  RouteMenuCommand(100);
+  ASSERT_EQ(std::string(ProjectName), job);
+  EXPECT_NE(ui::WindowTitle(MainWindow).find(job), std::string::npos);
+  RouteMenuCommand(100);
+  EXPECT_EQ(std::string(MessageListLine(0)),
+            "Please close the current project " + job + ", then open a new project.");
+
+  FillModel();
+  const std::string model = Image();
+  RouteMenuCommand(105);
+  EXPECT_TRUE(os::FileExists(job + ".PRT"));
+  EXPECT_TRUE(os::FileExists(job + ".SES"));
+  EXPECT_TRUE(os::FileExists(job + ".SS0"));
+
+  Script("answer Close Project No");
+  RouteMenuCommand(104);
+  EXPECT_STREQ(ProjectName, "");
+  EXPECT_EQ(KeyPointCount, 0);
+  RouteMenuCommand(105);
+  EXPECT_STREQ(MessageListLine(0), "No project is running");
+
+  Script("file " + job + ".PRT");
+  RouteMenuCommand(101);
+  EXPECT_EQ(std::string(ProjectName), job);
+  EXPECT_EQ(Image(), model);
+  EXPECT_EQ(std::string(MessageListLine(0)), "The project " + job + " opened. Done. Success.");
+
+  // Save As to a name that begins with the current one makes the copy and works on in it.
+  Script("file " + job + "2.PRT");
+  ASSERT_EQ(FileMenu(40034), 1);
+  EXPECT_EQ(std::string(ProjectName), job + "2");
+  EXPECT_EQ(SetFiles(job + "2"), SetFiles(job));
+  EXPECT_EQ(Recent(), (std::vector<std::string>{job + "2", job}));
+  // The same name copies nothing.
+  Script("file " + job + "2.prt");
+  EXPECT_EQ(FileMenu(40034), 0);
+  EXPECT_EQ(std::string(ProjectName), job + "2");
+
+  // Close answered Yes saves first.
+  KeyPointTable[0].X = 42.0f;
+  Script("answer Close Project Yes");
+  EXPECT_EQ(CloseProject(), 1);
+  EXPECT_STREQ(ProjectName, "");
+  ASSERT_EQ(RetrieveProject((job + "2").c_str()), 11);
+  EXPECT_EQ(KeyPointTable[0].X, 42.0f);
+}
+
+TEST_F(ProjectCommands, SaveAsReplacesEveryFileOfTheTarget) {
+  FillModel();
+  const std::string a = SaveModel("a");
+  // An older project under the target name, with a mesh the copy does not have.
+  NodeCount = ElementCount = 0;
+  const std::string other = Base("other");
+  WriteFile(other + ".NOD", "old nodes");
+  WriteFile(other + ".DIS", "old results");
+  NodeCount = 0;
+  ElementCount = 0;
+  ElementGroupCount = 0;
+  ListPool.Used = 0;
+  for (int i = 0; i < CurveCount; ++i) CurveTable[i].NodeCount = CurveTable[i].ElementCount = 0;
+  SurfaceTable[0].NodeCount = 0;
+  Script("file " + other + ".PRT");
+  ASSERT_EQ(SaveProjectAsCommand(), 1);
+  EXPECT_FALSE(os::FileExists(other + ".NOD"));
+  EXPECT_FALSE(os::FileExists(other + ".DIS"));
+  const std::string before = Image();
+  CloseProjectReset();
+  EXPECT_EQ(RetrieveProject(other.c_str()), 7);
+  EXPECT_EQ(Image(), before);
+}
+
+TEST_F(ProjectCommands, DeleteRemovesOnlyThatProject) {
+  FillModel();
+  const std::string p1 = SaveModel("p1");
+  const std::string p10 = SaveModel("p10");
+  Record(p1);
+  Record(p10);
+  // The running project cannot be deleted.
+  Script("file " + p10 + ".PRT");
+  EXPECT_EQ(DeleteProject(), 0);
+  EXPECT_EQ(std::string(MessageListLine(0)), "The project " + p10 + " is running, cannot delete.");
+  ProjectName[0] = '\0';
+  Script("file " + p1 + ".PRT");
+  Script("answer NOTE: Yes");
+  ASSERT_EQ(DeleteProject(), 1);
+  EXPECT_TRUE(SetFiles(p1).empty());
+  EXPECT_FALSE(os::FileExists(p1 + ".SES"));
+  EXPECT_EQ(SetFiles(p10).size(), 11u);
+  EXPECT_EQ(Recent(), (std::vector<std::string>{p10}));
+  EXPECT_EQ(ReadFile(Path("fileDat0")), "0\n1\n" + p10 + "\n");
+  // Answered No, nothing goes.
+  Script("file " + p10 + ".PRT");
+  Script("answer NOTE: No");
+  EXPECT_EQ(DeleteProject(), 0);
+  EXPECT_EQ(SetFiles(p10).size(), 11u);
+}
+
+TEST_F(ProjectCommands, PsaveAndPread) {
+  // Without key points PSAVE is refused and the program goes on.
+  EXPECT_EQ(RunCommand("PSAVE,empty"), 0);
+  EXPECT_EQ(EndCount, 0);
+  EXPECT_STREQ(ProjectName, "");
+  EXPECT_STREQ(MessageListLine(0), "The model has no key points, the project is not saved.");
+
+  FillModel();
+  const std::string model = Image();
+  Script("answer Close Current Project: " + Path("psaved") + " Yes");
+  EXPECT_EQ(RunCommand("PSAVE,psaved"), 1);
+  EXPECT_EQ(EndCount, 0);
+  EXPECT_EQ(std::string(ProjectName), Path("psaved"));
+  EXPECT_EQ(SetFiles(Path("psaved")).size(), 11u);
+
+  CloseProjectReset();
+  EXPECT_EQ(RunCommand("PREAD,psaved"), 1);
+  EXPECT_EQ(Image(), model);
+  // A damaged project is refused: the command fails and the model stays.
+  std::string prt = ReadFile(Path("psaved.PRT"));
+  prt.resize(100);
+  WriteFile(Path("broken.PRT"), prt);
+  EXPECT_EQ(RunCommand("PREAD,broken"), 0);
+  EXPECT_EQ(RunCommand("PREAD,../broken"), 0);
+  EXPECT_EQ(Image(), model);
+  EXPECT_EQ(std::string(ProjectName), Path("psaved"));
+}
+
+TEST_F(ProjectCommands, NewProjectNamesComeFromTheDataFolderAndExistingOnesAreAsked) {
+  Script("answer TESTDLG_NEW OK");
+  ASSERT_EQ(NewProject(), 1);
+  EXPECT_EQ(std::string(ProjectName), dataFolder + "/Part1");
+  EXPECT_EQ(ProjectCounter, 2);
+  ProjectName[0] = '\0';
+
+  // The typed name exists: not overridden, the next default name is offered instead.
+  const std::string taken = Base("taken");
+  WriteFile(taken + ".ses", "PT,1,1,1,\n");
+  Script("answer TESTDLG_NEW OK 102=" + taken);
+  Script("answer NOTE: No");
+  Script("answer TESTDLG OK 1008=" + Base("fresh"));
+  ASSERT_EQ(NewProject(), 1);
+  EXPECT_EQ(std::string(ProjectName), Base("fresh"));
+  EXPECT_TRUE(os::FileExists(taken + ".ses"));
+  EXPECT_EQ(std::string(DialogFieldTable[1].DefaultText), dataFolder + "/Part3");
+  ProjectName[0] = '\0';
+
+  // Yes overrides: the older files go.
+  Script("answer TESTDLG_NEW OK 102=" + taken);
+  Script("answer NOTE: Yes");
+  ASSERT_EQ(NewProject(), 1);
+  EXPECT_EQ(std::string(ProjectName), taken);
+  EXPECT_FALSE(os::FileExists(taken + ".ses"));
+  ProjectName[0] = '\0';
+
+  // A name that does not fit is refused, not cut.
+  Script("answer TESTDLG_NEW OK 102=" + std::string(150, 'n') + "/" + std::string(60, 'm'));
+  EXPECT_EQ(NewProject(), 0);
+  EXPECT_STREQ(ProjectName, "");
+  // Browse: the new-project file dialog.
+  Script("answer TESTDLG_NEW OK press=103");
+  Script("file " + Base("browsed"));
+  ASSERT_EQ(NewProject(), 1);
+  EXPECT_EQ(std::string(ProjectName), Base("browsed"));
+}
+
+TEST_F(ProjectCommands, ProjectDialogBaseNamesAndInputMode) {
+  Script("file " + Base("noext"));
+  ASSERT_EQ(ProjectDialog(0), 1);
+  EXPECT_EQ(std::string(ChosenProjectBase), Base("noext"));
+  EXPECT_EQ(std::string(DialogFieldTable[1].ResultText), Base("noext") + ".txt");
+  EXPECT_EQ(InputFileMode, 0);
+  Script("file " + Base("model.qel"));
+  ASSERT_EQ(ProjectDialog(1), 1);
+  EXPECT_EQ(std::string(ChosenProjectBase), Base("model"));
+  EXPECT_EQ(InputFileMode, 1);
+  Script("file cancel");
+  EXPECT_EQ(ProjectDialog(0), 0);
+  Script("file " + folder + "/" + std::string(190, 'z') + ".PRT");
+  EXPECT_EQ(ProjectDialog(0), 0);
+  InputFileMode = 0;
+}
+
+TEST_F(ProjectCommands, StartupProjectAndWelcomeDialog) {
+  FillModel();
+  const std::string model = Image();
+  const std::string base = SaveModel("start");
+  CloseProjectReset();
+  WriteFile(Path("cmdlineFile"), base + "\n");
+  EXPECT_EQ(StartupProject(), 1);
+  EXPECT_FALSE(os::FileExists(Path("cmdlineFile")));
+  EXPECT_EQ(Image(), model);
+  CloseProjectReset();
+  // A line longer than a project name is refused.
+  WriteFile(Path("cmdlineFile"), std::string(250, 'q') + "\n");
+  EXPECT_EQ(StartupProject(), 0);
+  EXPECT_STREQ(ProjectName, "");
+  EXPECT_FALSE(os::FileExists(Path("cmdlineFile")));
+  EXPECT_EQ(StartupProject(), 0);   // no file
+
+  // The welcome dialog opens an existing project through File > Open Project.
+  Script("answer TESTDLG_WELCOME OK 103=1");
+  Script("file " + base + ".PRT");
+  EXPECT_EQ(WelcomeDialog(), 1);
+  EXPECT_EQ(Image(), model);
+  Script("answer TESTDLG_WELCOME Cancel");
+  EXPECT_EQ(WelcomeDialog(), 0);
+  EXPECT_EQ(CancelFlag, 0);
+
+  // A new project from it asks for the unit system.
+  CloseProjectReset();
+  Script("answer TESTDLG_WELCOME OK 102=1");
+  Script("answer TESTDLG_NEW OK 102=" + Base("welcomed"));
+  Script("answer TESTDLG_UNITSYST OK 106=1");
+  EXPECT_EQ(WelcomeDialog(), 1);
+  EXPECT_EQ(std::string(ProjectName), Base("welcomed"));
+  EXPECT_EQ(UnitSystem, 4);
+  EXPECT_NE(ui::FindRecord("The MM Standard unit system is defined. Next set the grids for sketch."), -1);
+  EXPECT_NE(ui::FindRecord("Please click Automatic on the top menu"), -1);
+}
+
+TEST_F(ProjectCommands, ProjectListGetsEachProjectOnce) {
+  WriteFile(Path("fileData"), "");
+  std::snprintf(ProjectName, ProjectNameSize, "%s", Base("listed").c_str());
+  EXPECT_EQ(AddToProjectList(), 1);
+  std::snprintf(ProjectName, ProjectNameSize, "%s", (folder + "/LISTED").c_str());
+  EXPECT_EQ(AddToProjectList(), 0);   // the same project in another letter case
+  EXPECT_EQ(ReadFile(Path("fileData")), Base("listed") + "\n");
+  os::RemoveFile(Path("fileData"));
+  EXPECT_EQ(AddToProjectList(), 0);   // never created
+  EXPECT_FALSE(os::FileExists(Path("fileData")));
+}
+
+TEST_F(ProjectCommands, ExitAsksWithTheProjectNameAndSavesOnYes) {
+  FillModel();
+  std::snprintf(ProjectName, ProjectNameSize, "%s", Base("leaving").c_str());
+  Script("answer Close Current Project: " + Base("leaving") + " Yes");
+  WriteFile(Path("aninp"), "x");
+  RouteMenuCommand(109);
+  EXPECT_EQ(EndCount, 1);
+  EXPECT_TRUE(os::FileExists(Base("leaving") + ".PRT"));
+  EXPECT_TRUE(os::FileExists(Path("aninp")));   // kept on a saving exit
+  EXPECT_EQ(ReadFile(Path("fileDat0")), "0\n1\n" + Base("leaving") + "\n");
+}
+
+}  // namespace
+}  // namespace shelltest
