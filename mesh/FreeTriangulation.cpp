@@ -761,12 +761,27 @@ inline bool Cross(int p1, int p2, int q1, int q2, double tol)
     return (d3 > tol && d4 < -tol) || (d3 < -tol && d4 > tol);
 }
 
+// Node q lies on the open segment p-e: in line with it and strictly between its ends.
+inline bool OnSegment(int q, int p, int e, double tol)
+{
+    if (q == p || q == e || std::fabs(Turn(p, e, q)) > tol)
+        return false;
+    const double ux = double(NX(e)) - NX(p), uy = double(NY(e)) - NY(p);
+    const double t = (double(NX(q)) - NX(p)) * ux + (double(NY(q)) - NY(p)) * uy;
+    return t > 0.0 && t < ux * ux + uy * uy;
+}
+
+// A new edge from p to a or b may neither cross a boundary segment next to the candidates nor
+// run through one of their nodes: an edge along a straight boundary past its nodes would
+// leave those nodes a triangle of no area.
 bool Visible(int p, int a, int b, const CandidateRun* runs, int nr, int s, double tol)
 {
     for (int r = 0; r < nr; ++r)
         for (int i = runs[r].First - 1; i <= runs[r].Last; ++i) {
             const int q1 = RunNode(runs[r], i, s), q2 = RunNode(runs[r], i + 1, s);
             if (Cross(p, a, q1, q2, tol) || Cross(p, b, q1, q2, tol))
+                return false;
+            if (i >= runs[r].First && (OnSegment(q1, p, a, tol) || OnSegment(q1, p, b, tol)))
                 return false;
         }
     return true;
@@ -1036,6 +1051,17 @@ int SplitPolygon(int n, int32_t* polygon)
     }
 }
 
+// 1 when every corner of the element turns left (a triangle of positive area, a convex
+// quadrilateral), the way the front made it.
+int ElementTurnsLeft(const ElementRecord& r)
+{
+    const int n = r.NodeCount == 4 ? 4 : 3;
+    for (int k = 0; k < n; ++k)
+        if (!(Turn(r.Nodes[k], r.Nodes[(k + 1) % n], r.Nodes[(k + 2) % n]) > 0.0))
+            return 0;
+    return 1;
+}
+
 int SmoothNodes()
 {
     const TriangulationState& T = Triangulation;
@@ -1045,10 +1071,13 @@ int SmoothNodes()
         return 1;
     int32_t top = 0;
     GetArenaTop(&top);
+    const int elements = ElementCount - T.FirstNewElement;
     float* sx = ReserveFloats(count);
     float* sy = ReserveFloats(count);
     int32_t* uses = ReserveWords(count);
-    if (!sx || !sy || !uses) {
+    float* old = ReserveFloats(2 * int64_t(count));
+    int32_t* valid = ReserveWords(elements > 0 ? elements : 1);
+    if (!sx || !sy || !uses || !old || !valid) {
         SetArenaTop(top);
         return 0;
     }
@@ -1058,6 +1087,7 @@ int SmoothNodes()
         std::fill(uses, uses + count, 0);
         for (int e = T.FirstNewElement; e < ElementCount; ++e) {
             const ElementRecord& r = ElementTable[e];
+            valid[e - T.FirstNewElement] = ElementTurnsLeft(r);
             const int k = std::min<int>(r.NodeCount, ElementNodeSlots);
             for (int i = 0; i < k; ++i) {
                 const int v = r.Nodes[i];
@@ -1073,9 +1103,11 @@ int SmoothNodes()
             }
         }
         for (int i = 0; i < count; ++i) {
+            NodeRecord& p = NodeTable[first + i];
+            old[2 * i] = p.X;
+            old[2 * i + 1] = p.Y;
             if (uses[i] == 0)
                 continue;
-            NodeRecord& p = NodeTable[first + i];
             const float keep = 0.3f;
             const float pull = float(0.7 / double(uses[i]));
             const float xy[2] = {p.X, p.Y};
@@ -1084,6 +1116,28 @@ int SmoothNodes()
             FltLinComb(moved, xy, sum, keep, pull, 2);
             p.X = moved[0];
             p.Y = moved[1];
+        }
+        // A move that would fold an element over (near a re-entrant corner or a small hole)
+        // is taken back; taking one back can only unfold, so this ends.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int e = T.FirstNewElement; e < ElementCount; ++e) {
+                const ElementRecord& r = ElementTable[e];
+                if (!valid[e - T.FirstNewElement] || ElementTurnsLeft(r))
+                    continue;
+                const int k = std::min<int>(r.NodeCount, ElementNodeSlots);
+                for (int i = 0; i < k; ++i) {
+                    const int v = r.Nodes[i];
+                    if (v < first || v >= NodeCount)
+                        continue;
+                    NodeRecord& p = NodeTable[v];
+                    if (p.X != old[2 * (v - first)] || p.Y != old[2 * (v - first) + 1]) {
+                        p.X = old[2 * (v - first)];
+                        p.Y = old[2 * (v - first) + 1];
+                        changed = true;
+                    }
+                }
+            }
         }
     }
     SetArenaTop(top);

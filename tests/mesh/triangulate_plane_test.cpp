@@ -362,3 +362,20 @@ TEST_F(TriangulateTest, QuadKindPairsBeforeSmoothing)
         EXPECT_LT(NodeTable[i].X, 10.0f);
     }
 }
+
+TEST_F(TriangulateTest, BoundaryDividedFinerThanTheMeshLengthStillGivesAValidMesh)
+{
+    // Curves divided at 0.5 (as a neighbouring surface meshed before would leave them), the
+    // surface meshed at 2: the front must not run an edge along a straight side past its
+    // nodes, which would leave triangles of no area.
+    for (const int kind : {3, 4}) {
+        ResetModelTables();
+        ResetNodeElementTables();
+        MeshLength = 0.5f;
+        const int s = MakeL();
+        ASSERT_EQ(MeshSurfaceCurves(s), 1);
+        MeshLength = 2.0f;
+        ASSERT_EQ(TriangulatePlane(s, kind), 1);
+        ExpectPlanarMesh(s, 0, Up);
+    }
+}
