@@ -4,11 +4,14 @@
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
 #include "shell/ProjectCommands.h"
+#include "properties/properties.h"
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
   RegisterProjectActions();
   RegisterAnalysisCommands();
   RegisterGraphicsActions();
+  RegisterBcLoadActions();
+  RegisterBcProjectFiles();
   return 1;
 }
