@@ -683,7 +683,8 @@ int PrepareSearch()
     Frame.Columns = int32_t((x1 - x0) / size) + 1;
     Frame.Rows = int32_t((y1 - y0) / size) + 1;
 
-    if (!AllocCellList(W.PolyCells, W.PolyCapacity) || !AllocCellList(W.HoleCells, W.HoleWordCount + 1)
+    if (!AllocCellList(W.PolyCells, W.PolyCapacity)
+        || !AllocCellList(W.HoleCells, W.HoleWordCount + 1)
         || !AllocCellList(W.InteriorCells, W.InteriorTotal + 1))
         return 0;
     W.InteriorPlace = ReserveWords(W.InteriorTotal + 1);

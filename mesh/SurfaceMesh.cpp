@@ -104,7 +104,8 @@ int RingNormal(float* normal, int surface)
 int FeatureNamesPlacedOrFurther(int surface)
 {
     for (int f = 0; f < FeatureCount; ++f)
-        if (FeatureTable[f].PickedSurface == surface || FeatureTable[f].SecondPickedSurface == surface)
+        if (FeatureTable[f].PickedSurface == surface
+            || FeatureTable[f].SecondPickedSurface == surface)
             return 1;
     return 0;
 }
@@ -138,7 +139,9 @@ int CollectLoops(int* out, int room, int surface, bool forSolid)
         else
             DebugTrace("feature loops beyond the surface's loop slots are left out");
     };
-    auto outerOf = [](int s) { return ValidSurface(s) && SurfaceTable[s].LoopCount > 0 ? SurfaceTable[s].Loops[0] : -1; };
+    auto outerOf = [](int s) {
+        return ValidSurface(s) && SurfaceTable[s].LoopCount > 0 ? SurfaceTable[s].Loops[0] : -1;
+    };
     for (int f = 0; f < FeatureCount; ++f) {
         const FeatureRecord& r = FeatureTable[f];
         if (r.PickedSurface == surface) {
@@ -177,8 +180,9 @@ int PlanarWithLoops(int surface, int kind, bool forSolid)
     const int16_t loopTableCount = LoopCount;
     const int32_t loopsBefore = s.LoopCount;
     int loops[FeatureLoopLimit];
-    const int n = forSolid ? CollectFeatureLoopsForSolid(loops, SurfaceLoopSlots - loopsBefore, surface)
-                           : CollectFeatureLoops(loops, SurfaceLoopSlots - loopsBefore, surface);
+    const int room = SurfaceLoopSlots - loopsBefore;
+    const int n = forSolid ? CollectFeatureLoopsForSolid(loops, room, surface)
+                           : CollectFeatureLoops(loops, room, surface);
     int32_t kept[FeatureLoopLimit];
     for (int k = 0; k < n; ++k) {
         kept[k] = s.Loops[loopsBefore + k];
