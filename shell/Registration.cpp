@@ -4,11 +4,13 @@
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
 #include "shell/ProjectCommands.h"
+#include "properties/properties.h"
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
   RegisterProjectActions();
   RegisterAnalysisCommands();
   RegisterGraphicsActions();
+  RegisterBcLoadActions();
   return 1;
 }
