@@ -2,5 +2,7 @@
 #pragma once
 
 #include "mesh/CurveMesh.h"
+#include "mesh/FreeTriangulation.h"
 #include "mesh/MeshPrimitives.h"
 #include "mesh/MidNodes.h"
+#include "mesh/SurfaceMesh.h"
