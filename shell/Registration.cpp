@@ -3,6 +3,7 @@
 #include "analysis/analysis.h"
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
+#include "mesh/mesh.h"
 #include "shell/ProjectCommands.h"
 #include "properties/properties.h"
 
@@ -12,5 +13,6 @@ int RegisterProgramActions() {
   RegisterAnalysisCommands();
   RegisterGraphicsActions();
   RegisterBcLoadActions();
+  RegisterMeshCommands();
   return 1;
 }
