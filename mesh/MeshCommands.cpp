@@ -668,6 +668,12 @@ int ExecMtruss()
         return 0;
     }
     // One element per straight curve; an arc gets the fewest segments its division allows.
+    // The length is the truss mesher's own: the mesh length of the other meshers (and the
+    // surface merge's tolerance) comes back afterwards.
+    struct LengthGuard {
+        float Kept = MeshLength;
+        ~LengthGuard() { MeshLength = Kept; }
+    } guard;
     MeshLength = 1e8f;
     if (type == OneCurve) {
         if (!CurveAccepted(index))
