@@ -59,6 +59,8 @@ void ClearCurveElements(CurveRecord& c)
     c.MeshMark = 0;
     c.ElementCount = 0;
     c.ElementList = 0;
+    c.MeshSetting = 0;   // the group index of its line elements
+    c.MeshAttribute = 0; // their nodes per element
 }
 
 // A curve reset: its mesh state and words 6 to 9, in the live and the backup table.
@@ -78,6 +80,8 @@ void ClearSurfaceMesh(SurfaceRecord& s)
     if (Deleted(s))
         return;
     s.Status = SurfaceStatusNotMeshed;
+    s.ElementType = 0;
+    s.MeshSetting = 0; // the group index of its mesh
     s.NodeCount = 0;
     s.NodeList = 0;
     s.ElementCount = 0;
