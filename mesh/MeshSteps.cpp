@@ -1,6 +1,7 @@
 // Mesh steps, mesh undo and mesh deletion.
 #include "mesh/MeshSteps.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -524,7 +525,7 @@ int DeleteMesh()
     ResetMidNodeTables();
 
     RemoveNodeBcRecords();
-    RemoveNodeTiedPropertyGroups(0);
+    RemoveNodeTiedPropertyGroups(INT32_MIN); // every one, whatever its node word holds
     RemoveElementOwnedPropertyGroups();
 
     MeshServices.RefreshWireFrame();

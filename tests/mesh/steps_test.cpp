@@ -106,6 +106,45 @@ TEST_F(MeshStepsTest, UndoRemovesOnlyTheBoundaryConditionsOnRemovedNodes)
         EXPECT_FALSE(BcLoadTable[i].EntityType == BcEntityNode && BcLoadTable[i].EntityIndex >= m0);
 }
 
+// Raw words of a geometric property group: element kind (212), owner element (219), node (221).
+uint8_t* PropertyGroup(int g)
+{
+    return reinterpret_cast<uint8_t*>(GeomPropTable) + std::size_t(g) * GeomPropRecordSize;
+}
+
+TEST_F(MeshStepsTest, MassGroupsOnRemovedNodesGoAndTheOthersCloseUp)
+{
+    TwoSquaresSharingACurve();
+    ASSERT_EQ(RunCommand("MSHELL,2,0,4,1"), 1);
+    const int32_t m0 = NodeCount;
+    ASSERT_EQ(RunCommand("MSHELL,2,1,4,1"), 1);
+    // Shell group, mass on an old node, mass on a new node, shell group used by surface 1.
+    const int kinds[4] = {5, 8, 8, 5};
+    const int nodes[4] = {0, 0, m0 + 1, 0};
+    for (int g = 0; g < 4; ++g) {
+        SetRecordWord(PropertyGroup(g), 212, kinds[g]);
+        SetRecordWord(PropertyGroup(g), 221, nodes[g]);
+    }
+    GeomPropCount = 4;
+    SurfaceTable[1].PropertyGroup = 3;
+    CurveTable[0].PropertyGroup = 1;
+    ASSERT_EQ(RunCommand("MESHUNDO"), 1);
+    ASSERT_EQ(GeomPropCount, 3);
+    EXPECT_EQ(RecordWord(PropertyGroup(1), 212), 8);
+    EXPECT_EQ(RecordWord(PropertyGroup(1), 221), 0);
+    EXPECT_EQ(RecordWord(PropertyGroup(2), 212), 5);
+    EXPECT_EQ(RecordWord(PropertyGroup(3), 212), 0); // zeroed behind the count
+    EXPECT_EQ(SurfaceTable[1].PropertyGroup, 2);
+    EXPECT_EQ(CurveTable[0].PropertyGroup, 1);
+    // Deleting the mesh takes every mass group and the groups owned by an element.
+    SetRecordWord(PropertyGroup(0), 219, 5);
+    ASSERT_EQ(RunCommand("DMESH"), 1);
+    ASSERT_EQ(GeomPropCount, 1);
+    EXPECT_EQ(RecordWord(PropertyGroup(0), 212), 5);
+    EXPECT_EQ(RecordWord(PropertyGroup(0), 219), 0);
+    EXPECT_EQ(SurfaceTable[1].PropertyGroup, 0);
+}
+
 TEST_F(MeshStepsTest, DmeshRemovesTheMeshAndTheNodalBoundaryConditions)
 {
     EXPECT_EQ(RunCommand("DMESH"), 1); // an empty model
