@@ -3,6 +3,10 @@
 
 #include "mesh/CurveMesh.h"
 #include "mesh/FreeTriangulation.h"
+#include "mesh/MeshCommands.h"
 #include "mesh/MeshPrimitives.h"
+#include "mesh/MeshServices.h"
+#include "mesh/MeshSteps.h"
 #include "mesh/MidNodes.h"
+#include "mesh/NodeMerge.h"
 #include "mesh/SurfaceMesh.h"

@@ -4,6 +4,7 @@
 #include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
+#include "mesh/mesh.h"
 #include "shell/ProjectCommands.h"
 #include "properties/properties.h"
 #include "properties/Material.h"
@@ -18,5 +19,6 @@ int RegisterProgramActions() {
   RegisterBcLoadActions();
   RegisterBcProjectFiles();
   RegisterMaterialActions();
+  RegisterMeshCommands();
   return 1;
 }

@@ -1,0 +1,68 @@
+// Stand-ins for the services the mesh commands use of other areas, and the table that
+// reaches them. Each stand-in does the least that keeps meshing sound: nothing is drawn, no
+// IGES mesher exists, the automatic settings are the loaded ones.
+#include "mesh/MeshServices.h"
+
+#include "graphics/GeometryDraw.h"
+#include "graphics/GraphicsWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/ProjectFiles.h"
+
+namespace {
+
+int StandinIgesCurveCount() { return ProjectHeader.IgesCurveCount; }
+int StandinFreeMeshFlag() { return 0; }
+double StandinGridUnit()
+{
+    const double g = ProjectState.GridUnits;
+    return g > 0.0 ? g : 1.0;
+}
+int StandinAutoElementNode() { return ProjectState.AutoElementNodes; }
+double StandinAutoMeshLength() { return ProjectState.AutoMeshLength; }
+int StandinFreeMeshSurface(int, int) { return 0; }
+int StandinMeshBeamCurve(int, int) { return 0; }
+int StandinNothing() { return 1; }
+int StandinNothingFor(int) { return 1; }
+int StandinProgressStart(int, int) { return 1; }
+
+int SelectCurrent() { return SelectGraphicsWindow(CurrentWindowIndex); }
+int RefreshCurrentWireFrame()
+{
+    ClearGraphicsWindow(CurrentWindowIndex);
+    return RefreshWireFrame(CurrentWindowIndex);
+}
+
+constexpr MeshServiceTable DefaultServices = {
+    StandinIgesCurveCount,
+    StandinFreeMeshFlag,
+    StandinGridUnit,
+    StandinAutoElementNode,
+    StandinAutoMeshLength,
+    StandinFreeMeshSurface,
+    StandinMeshBeamCurve,
+    nullptr, // MapMeshSurface8
+    nullptr, // MapMeshSurface16
+    nullptr, // MeshVolumes
+    StandinNothing, // SetSolidShadingColour
+    SelectCurrent,
+    StandinNothing, // ClearElementDisplay
+    StandinNothing, // DrawMesh
+    StandinNothingFor, // DrawSurfaceElements
+    StandinNothing, // DrawSprings
+    StandinNothing, // DrawGaps
+    RefreshCurrentWireFrame,
+    StandinNothing, // ReloadMesherTables
+    StandinNothing, // ResetMesherState
+    StandinProgressStart,
+    StandinNothing, // ProgressStep
+    StandinNothing, // ProgressEnd
+};
+
+} // namespace
+
+MeshServiceTable MeshServices = DefaultServices;
+
+void ResetMeshServices()
+{
+    MeshServices = DefaultServices;
+}
