@@ -3,6 +3,7 @@
 #include "analysis/analysis.h"
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
+#include "results/PlotPipeline.h"
 #include "shell/ProjectCommands.h"
 
 int RegisterProgramActions() {
@@ -10,5 +11,6 @@ int RegisterProgramActions() {
   RegisterProjectActions();
   RegisterAnalysisCommands();
   RegisterGraphicsActions();
+  RegisterPlotActions();
   return 1;
 }
