@@ -211,8 +211,12 @@ int FrameValueRange()
         return 0;
     float maximum, minimum;
     ScanRange(v, LevelRoom(NodeCount), &maximum, &minimum);
-    if (static_cast<double>(maximum) - minimum < 1e-12)
+    if (static_cast<double>(maximum) - minimum < 1e-12) {
         maximum = static_cast<float>(minimum + 1e-9);
+        // Large values swallow 1e-9 in single precision: the next float up instead.
+        if (!(maximum > minimum))
+            maximum = std::nextafter(minimum, 1e30f);
+    }
     ContourRange.Maximum = maximum;
     ContourRange.Minimum = minimum;
     return 1;

@@ -154,8 +154,8 @@ TEST_F(LegendTest, BeamBarAtTheRightOfThePicture) {
   SetColour(3);
   FillLegendBox(10, 500, 20, 0);
   EXPECT_EQ(Count(Picture(), 3), before);
-  FillLegendBox(10, 500, 20, 2);
-  EXPECT_EQ(Count(Picture(), 3), before + 2 * 21);
+  FillLegendBox(10, 500, 20, 2);   // lines leave out their end pixel
+  EXPECT_EQ(Count(Picture(), 3), before + 2 * 20);
 }
 
 }  // namespace

@@ -208,12 +208,13 @@ TEST_F(PlotPipelineTest, FaceListTakesShownSurfacesHandElementsAndBeamBoxes) {
   ASSERT_EQ(BuildFaceList(), 1);
   EXPECT_EQ(FaceListCount, 10);
   // Stress results and At Node pictures get no beam boxes.
+  beamCalls = 0;
   ResultKind = ResultKindStress;
   BuildFaceList();
   AtNodeMode = 1;
   ResultKind = ResultKindDisplacement;
   BuildFaceList();
-  EXPECT_EQ(beamCalls, 1);
+  EXPECT_EQ(beamCalls, 0);
   // A project read from its input file lists elements by type (no trusses or springs).
   InputFileMode = 2;
   ElementTable[0].TypeCode = 32;
@@ -302,7 +303,7 @@ TEST_F(PlotPipelineTest, QuadrilateralsSplitAlongTheDiagonalOfTheLargerLevelDiff
     EXPECT_EQ(Filled[1], c.Second);
   }
   // A half without area is skipped; the other half is still filled.
-  const int dx[4] = {100, 200, 200, 200}, dy[4] = {100, 100, 200, 100};
+  const int dx[4] = {100, 200, 200, 100}, dy[4] = {100, 100, 200, 100};
   const float flat[4] = {0, 1, 50, 0};
   Filled.clear();
   FillQuadByLevels(4, dx, dy, flat);
@@ -335,19 +336,19 @@ TEST_F(PlotPipelineTest, MaterialGroupsInTheirRampColours) {
   PlotServices.MaterialName(1, name, sizeof name);
   EXPECT_STREQ(name, "Alum");
   // The one-group command: numbers outside 1 .. count are refused.
-  for (const char* answer : {"answer TestDlg OK 100=0", "answer TestDlg OK 100=3"}) {
+  for (const char* answer : {"answer TESTDLG OK 1008=0", "answer TESTDLG OK 1008=3"}) {
     ui::AddScriptLine(answer);
     EXPECT_EQ(ShowOneMaterialGroup(), 0);
   }
   EXPECT_TRUE(HasPrint("The material group 0 doesn't exist."));
   EXPECT_TRUE(HasPrint("The material group 3 doesn't exist."));
   ClearGraphicsWindow(0);
-  ui::AddScriptLine("answer TestDlg OK 100=1");
+  ui::AddScriptLine("answer TESTDLG OK 1008=1");
   ASSERT_EQ(ShowOneMaterialGroup(), 1);   // group 1 (index 0) has no surface
   EXPECT_EQ(CurrentMaterialGroup, 1);
   EXPECT_EQ(ViewContentMode, 343);
   EXPECT_EQ(ColourAt(5, 5), ColourWhite);
-  ui::AddScriptLine("answer TestDlg OK 100=2");
+  ui::AddScriptLine("answer TESTDLG OK 1008=2");
   ASSERT_EQ(ShowOneMaterialGroup(), 1);
   EXPECT_EQ(ColourAt(5, 5), ContourRampFirst + 30);
   // The view redraw repeats the one-group plot.
