@@ -136,6 +136,10 @@ void BM_ContourPlot200k(benchmark::State& state) {
     RenderPlot(PlotModeContour);
     benchmark::DoNotOptimize(BackBuffer.Image.pixels.data());
   }
+  // How much of the window the contour covers (a picture that drew nothing shows 0).
+  int64_t ramp = 0;
+  for (uint8_t p : BackBuffer.Image.pixels) ramp += p >= ContourRampFirst && p < ContourRampFirst + 60;
+  state.counters["ramp_pixels"] = static_cast<double>(ramp);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Nx) * Ny);
 }
 
