@@ -28,12 +28,31 @@ const float* ComponentValues()
     return ResultArrays[ResultComponent];
 }
 
-// Entries of ContourLevels that `count` values may fill.
+// Length of the chosen slot when the block tells it (slots of one block lie at equal
+// distances), else -1. A slot filled per element in a block sized by the node count is
+// shorter than the element count: only its own entries are read.
+int64_t ComponentLength()
+{
+    const int c = ResultComponent;
+    const float* v = ResultArrays[c];
+    if (c + 1 < ResultSlotCount && ResultArrays[c + 1] && ResultArrays[c + 1] >= v)
+        return ResultArrays[c + 1] - v;
+    if (c > 0 && ResultArrays[c - 1] && v >= ResultArrays[c - 1])
+        return v - ResultArrays[c - 1];
+    return -1;
+}
+
+// Entries of ContourLevels that `count` values of the chosen slot may fill.
 int32_t LevelRoom(int32_t count)
 {
     if (!ContourLevels || count < 0)
         return 0;
-    return count < ContourLevelCapacity ? count : ContourLevelCapacity;
+    if (count > ContourLevelCapacity)
+        count = ContourLevelCapacity;
+    const int64_t length = ComponentValues() ? ComponentLength() : -1;
+    if (length >= 0 && length < count)
+        count = static_cast<int32_t>(length);
+    return count;
 }
 
 void ScanRange(const float* v, int32_t n, float* maximum, float* minimum)
@@ -466,7 +485,9 @@ int AverageFaceValues()
 {
     if (!ContourLevels || !FaceList || !FaceListOrder)
         return 1;
-    const int32_t room = LevelRoom(MaxNodes + NodeSurplus);
+    int32_t room = MaxNodes + NodeSurplus;
+    if (room > ContourLevelCapacity)
+        room = ContourLevelCapacity;
     for (int32_t i = 0; i < room; ++i)
         ContourLevels[i] = 0.0f;
     // Counters from the arena when it has the room, given back at the end.

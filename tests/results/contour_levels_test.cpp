@@ -101,6 +101,19 @@ TEST_F(ContourLevelTest, ElementLevelsUseOneValuePerElement) {
   EXPECT_EQ(FixedContourRange.Set, 1);
 }
 
+TEST_F(ContourLevelTest, ElementLevelsReadNoFurtherThanTheirSlot) {
+  // A block sized by the node count (3) while the model has 5 elements.
+  for (int i = 0; i < 3; ++i) Node(i, 0);
+  for (int e = 0; e < 5; ++e) Quad(0, 1, 2, 0);
+  LoadNodeValues(ResultKindStress, 4, 12, [](int i) { return static_cast<float>(i); });
+  for (int i = 0; i < 3; ++i) ResultArrays[5][i] = 1000.0f;   // the next slot
+  ContourLevels[3] = ContourLevels[4] = 7.0f;
+  ASSERT_EQ(ElementValueToColour(), 1);
+  EXPECT_FLOAT_EQ(ContourRange.Maximum, 2.0f);
+  EXPECT_FLOAT_EQ(ContourLevels[3], 7.0f);
+  EXPECT_FLOAT_EQ(ContourLevels[4], 7.0f);
+}
+
 TEST_F(ContourLevelTest, AnimationFramesGrowFromTheLowestColour) {
   Values({0.0f, 1.0f, 2.0f, 3.0f, 4.0f});
   ASSERT_EQ(FrameValueRange(), 1);
