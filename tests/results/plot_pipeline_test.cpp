@@ -137,7 +137,11 @@ TEST_F(PlotPipelineTest, ShadedElementNodeAndSmoothPictures) {
   EXPECT_EQ(LastColourBar.Count, 0);   // no legend for a shaded picture
   EXPECT_TRUE(SamePixels(Picture(), BackBuffer.Image));
   // Smooth shading from the faces of the last list: (d / 2 + 0.48) x 60 = 48.8 at every node.
+  int32_t topBefore = -1, topAfter = -2;
+  GetArenaTop(&topBefore);
   ASSERT_EQ(RenderPlot(PlotModeSmooth), 1);
+  GetArenaTop(&topAfter);
+  EXPECT_EQ(topAfter, topBefore);   // the counters went back to the arena
   EXPECT_NEAR(ContourLevels[0], 48.8f, 1e-3);
   EXPECT_EQ(ColourAt(5, 5), ShadeRampFirst + 48);
   EXPECT_EQ(ColourAt(25, 12), ShadeRampFirst + 48);
