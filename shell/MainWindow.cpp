@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/os/os.h"
+#include "properties/BcStore.h"
 #include "shell/Dialogs.h"
 #include "shell/MenuActions.h"
 #include "shell/Mouse.h"

@@ -1,16 +1,22 @@
 #include "shell/Registration.h"
 
 #include "analysis/analysis.h"
+#include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
 #include "results/PlotPipeline.h"
 #include "shell/ProjectCommands.h"
+#include "properties/properties.h"
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
+  RegisterGeometryCommandActions();
+  ConnectGeometryCommandServices();
   RegisterProjectActions();
   RegisterAnalysisCommands();
   RegisterGraphicsActions();
+  RegisterBcLoadActions();
+  RegisterBcProjectFiles();
   RegisterPlotActions();
   return 1;
 }

@@ -2,6 +2,7 @@
 #include "shell/Tables.h"
 
 #include "geometry/History.h"
+#include "properties/BcStore.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -557,7 +558,7 @@ int TablesFreeHistory()
 
 int TablesAllocBcStore()
 {
-    return 1; // return AllocBcStore();
+    return AllocBcStore();
 }
 
 int32_t TablesMaxNodeSetting()
