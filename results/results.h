@@ -1,6 +1,9 @@
 // What the rest of the program uses of the result display.
 #pragma once
 
+#include "results/ContourColour.h"
+#include "results/Legend.h"
+#include "results/PlotPipeline.h"
 #include "results/ResultPending.h"
 #include "results/ResultReaders.h"
 #include "results/ResultServices.h"

@@ -5,6 +5,7 @@
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
 #include "mesh/mesh.h"
+#include "results/PlotPipeline.h"
 #include "shell/ProjectCommands.h"
 #include "properties/properties.h"
 #include "properties/Material.h"
@@ -20,5 +21,6 @@ int RegisterProgramActions() {
   RegisterBcProjectFiles();
   RegisterMaterialActions();
   RegisterMeshCommands();
+  RegisterPlotActions();
   return 1;
 }
