@@ -103,8 +103,8 @@ void EnsureTables() {
   if (!TablesFilled) InitUnitNameTable();
 }
 
-// Unit systems 6 and above have no words of their own: they read as American Standard.
-int WordRow(int code) { return code >= 0 && code < UnitSystemRows ? code : 0; }
+// Codes 6 and above name no system: they read as American Standard.
+int WordRow(int code) { return code >= 0 && code < UnitSystemCodes ? code : 0; }
 
 int FemapMode() { return ProjectServices.FemapLinkMode ? ProjectServices.FemapLinkMode() : 0; }
 
