@@ -398,7 +398,9 @@ void BeamLocalStiffness(int nd2, double* S) {
   }
 }
 
-void CondenseBeamReleases(double* S, int code1, int code2) {
+void CondenseBeamReleases(double* S, int code1, int code2) { CondenseReleasesWithLoads(S, nullptr, code1, code2); }
+
+void CondenseReleasesWithLoads(double* S, double* F, int code1, int code2) {
   static const int place[6] = {100000, 10000, 1000, 100, 10, 1};
   for (int end = 0; end < 2; end++) {
     int code = end == 0 ? code1 : code2;
@@ -413,6 +415,11 @@ void CondenseBeamReleases(double* S, int code1, int code2) {
         for (int j = 1; j <= 12; j++) col[j - 1] = At(S, 12, j, i), row[j - 1] = At(S, 12, i, j);
         for (int l = 1; l <= 12; l++)
           for (int j = 1; j <= 12; j++) At(S, 12, j, l) -= col[j - 1] * row[l - 1] / pivot;
+        // The released value carries no load of its own: its share moves to the others.
+        if (F != nullptr) {
+          double fi = F[i - 1];
+          for (int j = 1; j <= 12; j++) F[j - 1] -= col[j - 1] * fi / pivot;
+        }
       }
       code -= place[p];
     }
@@ -458,6 +465,28 @@ void BeamPressureLoads(int, const int* codes, const double* p, double L, const d
   ToLocal(T, G, F);
 }
 
+// The fixed-end forces of the element's member loads of case lc in element axes (F), and the
+// same forces with the released values condensed out (Fc). 0 when the element has none.
+static int ReleasedMemberLoads(int nel, int lc, double* F, double* Fc) {
+  CurrentElementData& e = CurrentElement;
+  BeamSectionBlock& s = e.Section;
+  int codes[2];
+  double p[4];
+  for (int i = 0; i < 12; i++) F[i] = Fc[i] = 0.0;
+  if (!ReadBeamMemberLoads(nel, lc, codes, p)) return 0;
+  BeamPressureLoads(lc, codes, p, s.EffLength, e.T, F);
+  memcpy(Fc, F, 12 * sizeof(double));
+  if (s.Release1 != 0 || s.Release2 != 0) {
+    int r1 = s.Release1, r2 = s.Release2;
+    s.Release1 = s.Release2 = 0;
+    double W[144];
+    BeamLocalStiffness(12, W);
+    s.Release1 = r1, s.Release2 = r2;
+    CondenseReleasesWithLoads(W, Fc, r1, r2);
+  }
+  return 1;
+}
+
 void BeamStiffness(int nel, int reuse, double* S, int nd2, double* R, int shape) {
   CurrentElementData& e = CurrentElement;
   BeamSectionBlock& s = e.Section;
@@ -489,8 +518,16 @@ void BeamStiffness(int nel, int reuse, double* S, int nd2, double* R, int shape)
   }
   for (int k = 1; k <= numlc; k++) {
     double v[12];
-    if (!BeamAxialLoad(k, shape, v)) continue;
-    ToGlobal(e.T, v, &At(R, nd2, 1, k));
+    if (BeamAxialLoad(k, shape, v)) ToGlobal(e.T, v, &At(R, nd2, 1, k));
+    // The load reader gave the member loads as fixed-end forces of an element without releases;
+    // a released element adds the difference to its condensed forces as an element load.
+    double F[12], Fc[12];
+    if ((s.Release1 != 0 || s.Release2 != 0) && ReleasedMemberLoads(nel, k, F, Fc)) {
+      double d[12], g[12];
+      for (int i = 0; i < 12; i++) d[i] = Fc[i] - F[i];
+      ToGlobal(e.T, d, g);
+      for (int i = 0; i < 12; i++) At(R, nd2, i + 1, k) += g[i];
+    }
   }
   double A = s.EffArea, L = s.EffLength;
   if (MassesWanted()) {
@@ -530,10 +567,8 @@ void BeamStresses(int nel, double* S, int nd2, double* R, int lc, int shape, int
     memcpy(u, uu, sizeof u);
   }
   BeamLocalStiffness(nd2, S);
-  double F[12] = {};
-  int codes[2];
-  double p[4];
-  if (ReadBeamMemberLoads(nel, lc, codes, p)) BeamPressureLoads(lc, codes, p, s.EffLength, e.T, F);
+  double F[12] = {}, Fnone[12];
+  ReleasedMemberLoads(nel, lc, Fnone, F);  // condensed when the element has releases
   for (int i = 1; i <= 12; i++) {
     double sum = 0.0;
     for (int j = 1; j <= 12; j++) sum += At(S, nd2, j, i) * u[j - 1];

@@ -13,21 +13,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/ElementTypes.h"
+
 // ---------------------------------------------------------------------------------------------
 // Element group types and their values per node
 // ---------------------------------------------------------------------------------------------
-enum ElementGroupTypeCode {
-  ElementTruss = 1,
-  ElementBeam = 2,
-  ElementTwod = 3,
-  ElementSolid = 4,
-  ElementShell = 5,
-  ElementSpring = 6,
-  ElementGap = 7,
-  ElementAxshel = 8,
-  ElementMass = 9,
-  ElementRbar = 10
-};
 
 // Per type 1..10: [type][0] coordinate dimension, [type][1] values per node. Type 10 (and 0) is 0/0.
 extern int ElementTypeDofTable[11][2];
@@ -82,7 +72,6 @@ void ElementListingLine(const char* text);     // one line on the listing unit
 // ---------------------------------------------------------------------------------------------
 // CurrentElement: everything an element routine is given, rewritten for every element
 // ---------------------------------------------------------------------------------------------
-constexpr int MaxElementNodes = 10;
 constexpr int MaxElementValues = 60;       // 10 nodes x 6 values
 constexpr int MaxElementMatrix = 33;       // largest element matrix (8-node solid with modes)
 constexpr int GeomPropValues = 155;
@@ -275,6 +264,8 @@ void SectionProperties(int shape, double* G, double* sectionValues);
 void BeamLocalAxes();
 void BeamLocalStiffness(int nd2, double* S);
 void CondenseBeamReleases(double* S, int code1, int code2);
+// The same condensation applied also to a 12-vector of end loads F (nullptr: none).
+void CondenseReleasesWithLoads(double* S, double* F, int code1, int code2);
 void BeamPressureLoads(int lc, const int* codes, const double* p, double L, const double* T,
                        double* F);  // codes[2], p[4] = (p1, p2) of slot 1 then slot 2, F[12]
 void BeamStiffness(int nel, int reuse, double* S, int nd2, double* R, int shape);

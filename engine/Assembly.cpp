@@ -1,16 +1,16 @@
 // Element matrix assembly in blocks. Memory holds at most two stiffness blocks, so the
 // element loop runs once per pair of blocks, from the last pair down, and each pass adds
 // only the entries of the columns in memory.
-#include "engine/solver_elements.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "elements/elements.h"
 #include "engine/Assembly.h"
 #include "engine/Colsol.h"
 #include "engine/Equations.h"
+#include "engine/Input.h"
 #include "engine/Loads.h"
 #include "engine/Results.h"
 #include "engine/StaticOutput.h"
@@ -95,13 +95,14 @@ int PrepareElement(int e, int& nd, int& nd2) {
   ElementSizes(type, ce.Enod, ce.ValuesPerNode, nd, nd2);
   const int w = ce.ValuesPerNode;
   const int nodesWithValues = w > 0 ? std::min(nd / w, 10) : 0;
-  int positive = 0, inMemory = 0, beyond = 0;
+  int positive = 0, prescribed = 0, inMemory = 0, beyond = 0;
   for (int i = 1; i <= nodesWithValues; ++i) {
     const int node = ce.Nodes[i];
     for (int j = 1; j <= w; ++j) {
       int eq = 0;
       if (node >= 1 && node <= ModelCounts.HighestNode) eq = SolverAreas.Id[6 * static_cast<int64_t>(node - 1) + j - 1];
       ce.Lm[(i - 1) * w + j] = eq;
+      if (eq < 0) ++prescribed;
       if (eq > 0) {
         ++positive;
         if (eq >= AssemblyState.FirstLow && eq <= AssemblyState.LastHigh) ++inMemory;
@@ -110,7 +111,9 @@ int PrepareElement(int e, int& nd, int& nd2) {
     }
   }
   int skip = 0;
-  if (positive == 0) skip = 1;
+  // An element whose values are all prescribed still has stresses (and its share of the
+  // reactions) in the stress pass.
+  if (positive == 0 && !(ElementPhase == 2 && prescribed > 0)) skip = 1;
   else if (ElementPhase != 2) skip = inMemory == 0 ? 1 : (beyond > 0 ? 2 : 0);
   if (skip == 1 && type != GroupGap) return 1;
 
@@ -257,8 +260,12 @@ void AddElementLoads(double* RE, int nd, int nd2, const double* S, double* M) {
     }
   }
   for (int k = 1; k <= numlc && k <= MaxLoadSlots; ++k) {
-    if (!LoadReader.Slots[k].Thermal && c == 0) continue;
     double* col = RE + static_cast<int64_t>(k - 1) * nd2;
+    // Besides temperatures, an element may load a case of its own (a beam with end releases
+    // under member loads).
+    bool own = false;
+    for (int i = 0; i < nd && !own; ++i) own = col[i] != 0.0;
+    if (!LoadReader.Slots[k].Thermal && c == 0 && !own) continue;
     if (c > 0)
       for (int i = 1; i <= nd; ++i) col[i - 1] -= v[i];
     if (ce.Nskew > 0) RotateElementLoads(col);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "engine/ElementTypes.h"
 #include "engine/fmain.h"
 
 // ---- control words ------------------------------------------------------------------
@@ -150,11 +151,6 @@ extern int32_t PropertyFirst[MaxPropertySets + 1];  // [set]: first pool positio
 extern int32_t PropertyCount[MaxPropertySets + 1];  // [set]: value count
 
 constexpr int MaxElementGroups = 200;
-constexpr int MaxElementNodes = 10;
-enum ElementGroupTypeCode {
-  GroupTruss = 1, GroupBeam = 2, GroupPlane = 3, GroupSolid = 4, GroupShell = 5,
-  GroupSpring = 6, GroupGap = 7, GroupAxisymmetricShell = 8, GroupMass = 9, GroupRbar = 10
-};
 struct EngineElementGroupRecord {
   int32_t ElementGroupType = 0;   // 0 = group not defined
   int32_t ENOD = 0;

@@ -2,16 +2,22 @@
 // loads, plane edge pressures, nodal temperatures, gravity and centrifugal loads.
 #include "engine/Loads.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
+#include "elements/elements.h"
 #include "engine/solver_services.h"
 
 LoadReaderState LoadReader;
 
 namespace {
+
+// Beam member-load equivalents per (slot - 1) * N + node, as added to the load file.
+std::unordered_map<int64_t, std::array<double, 6>> BeamShares;
 
 const char* const kLoadWords[21] = {"",        "FORCES ", "PRESSUR", "TEMPERA", "GRAVITY", "LDCOMB ", "HEATGEN",
                                     "CONVECT", "NHFLUX ", "EHFLUX ", "VOLTAGE", "CURRGEN", "NCURREN", "ECURREN",
@@ -77,7 +83,15 @@ double Norm(const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2]
 
 }  // namespace
 
-void ResetLoadReader() { LoadReader = LoadReaderState(); }
+void ResetLoadReader() {
+  LoadReader = LoadReaderState();
+  BeamShares.clear();
+}
+
+void BeamMemberShare(int slot, int node, double* share) {
+  const auto it = BeamShares.find(static_cast<int64_t>(slot - 1) * ModelCounts.HighestNode + node);
+  for (int j = 0; j < 6; ++j) share[j] = it == BeamShares.end() ? 0.0 : it->second[j];
+}
 
 void InstallLoadReader() {
   LoadReaderHooks.Reset = &ResetLoadReader;
@@ -187,7 +201,7 @@ void ReadForceLine(const char* numbers) {
   });
 }
 
-void AddNodalLoad(int n, int L, int k) {
+void AddNodalLoad(int n, int L, int k, double* share) {
   const double* pos = &NodeCoordinate(n, 0);
   const int S = NodeConstraintSystem(n);
   double F[6] = {};
@@ -207,6 +221,8 @@ void AddNodalLoad(int n, int L, int k) {
     MatVec(T, G, F);
     if (k > 3) MatVec(T, G + 3, F + 3);
   }
+  if (share)
+    for (int j = 0; j < 6; ++j) share[j] += F[j];
   LoadRecord r;
   double temperature = 0.0;
   if (ReadLoadRecord(LoadReader.CurrentSlot, n, r)) {
@@ -258,8 +274,10 @@ void ReadPressureLine(const char* numbers) {
         PlanePressureLoads(nel, face, code, p);
         break;
       case GroupSolid:
+        SolidPressureLoads(nel, face, code, p);
+        break;
       case GroupShell:
-        break;  // face pressures of solids and shells come with their elements
+        break;  // no shell element in this engine
       default:
         BeamLineLoads(nel, face, code, p[0], p[1]);
         break;
@@ -333,12 +351,13 @@ void BeamLineLoads(int nel, int face, int code, double p1, double p2) {
     LoadReader.LoadBuffer[j] = F1 * f[j];
     LoadReader.LoadBuffer[j + 3] = M1 * m[j];
   }
-  AddNodalLoad(n1, 0, 6);
+  const int64_t slotBase = static_cast<int64_t>(LoadReader.CurrentSlot - 1) * ModelCounts.HighestNode;
+  AddNodalLoad(n1, 0, 6, BeamShares[slotBase + n1].data());
   for (int j = 0; j < 3; ++j) {
     LoadReader.LoadBuffer[j] = F2 * f[j];
     LoadReader.LoadBuffer[j + 3] = M2 * m[j];
   }
-  AddNodalLoad(n2, 0, 6);
+  AddNodalLoad(n2, 0, 6, BeamShares[slotBase + n2].data());
 }
 
 void PlanePressureLoads(int nel, int face, int code, const double* P) {
@@ -432,6 +451,86 @@ void PlanePressureLoads(int nel, int face, int code, const double* P) {
     LoadReader.LoadBuffer[1] = load[i][1];
     for (int j = 2; j < 6; ++j) LoadReader.LoadBuffer[j] = 0.0;
     AddNodalLoad(nodes[i], 0, 2);
+  }
+}
+
+void SolidPressureLoads(int nel, int face, int code, const double* P) {
+  // Face nodes by their places in the element's node list.
+  static const int tetFaces[4][6] = {{1, 2, 4, 5, 9, 8}, {2, 3, 4, 6, 10, 9}, {3, 1, 4, 7, 8, 10}, {1, 2, 3, 5, 6, 7}};
+  static const int brickFaces[6][4] = {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}, {1, 2, 3, 4}, {5, 6, 7, 8}};
+  const int32_t* row = ElementRecord(nel);
+  const int enod = EngineElementGroups[row[ElemGroup]].ENOD;
+  int nf = 0, corners = 0;
+  const int* places = nullptr;
+  if ((enod == 4 || enod == 10) && face >= 1 && face <= 4) {
+    nf = enod == 4 ? 3 : 6;
+    corners = 4;
+    places = tetFaces[face - 1];
+  } else if (enod == 8 && face >= 1 && face <= 6) {
+    nf = 4;
+    corners = 8;
+    places = brickFaces[face - 1];
+  } else {
+    return;  // other solids have no face tables
+  }
+  int nodes[7] = {};  // 1-based; 0 = an absent mid-side node
+  for (int i = 1; i <= nf; ++i) {
+    const int n = row[ElemNode1 + places[i - 1] - 1];
+    nodes[i] = NodeDefined(n) ? n : 0;
+    if (i <= (nf == 6 ? 3 : nf) && nodes[i] == 0) return;
+  }
+  double c[3] = {0, 0, 0};
+  for (int i = 0; i < corners; ++i) {
+    const int n = row[ElemNode1 + i];
+    if (!NodeDefined(n)) return;
+    for (int j = 0; j < 3; ++j) c[j] += NodeCoordinate(n, j) / corners;
+  }
+  const int points = nf == 3 ? 1 : nf == 6 ? 3 : 4;
+  const double factor0 = nf == 4 ? 1.0 : 0.5;
+  double factor = factor0;
+  double load[7][3] = {};
+  for (int ip = 1; ip <= points; ++ip) {
+    double r = 0, s = 0, w = 0;
+    PlaneIntegrationPoint(ip, points, r, s, w);
+    PlaneShapeFunctionsFor(r, s, nf, nodes);
+    const double* N = ShapeFunctionValues.N;
+    const double* DN = ShapeFunctionValues.DN;
+    double p = 0, t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
+    for (int i = 1; i <= nf; ++i) {
+      if (nodes[i] == 0) continue;
+      p += N[i] * P[i - 1];
+      for (int j = 0; j < 3; ++j) {
+        t1[j] += DN[3 * (i - 1)] * NodeCoordinate(nodes[i], j);
+        t2[j] += DN[3 * (i - 1) + 1] * NodeCoordinate(nodes[i], j);
+      }
+    }
+    double n[3];
+    Cross(t1, t2, n);
+    const double J = Norm(n);
+    if (J <= SmallLimit) return;
+    for (double& v : n) v /= J;
+    double dir[3] = {0, 0, 0};
+    if (code == 0) {
+      // A positive pressure pushes into the element.
+      if (ip == 1) {
+        const double* x1 = &NodeCoordinate(nodes[1], 0);
+        const double in = n[0] * (c[0] - x1[0]) + n[1] * (c[1] - x1[1]) + n[2] * (c[2] - x1[2]);
+        factor = in < 0 ? -factor0 : factor0;
+      }
+      std::memcpy(dir, n, sizeof dir);
+    } else if (code >= 1 && code <= 3) {
+      dir[code - 1] = 1.0;
+    } else {
+      return;
+    }
+    for (int i = 1; i <= nf; ++i)
+      for (int j = 0; j < 3; ++j) load[i][j] += N[i] * p * J * factor * w * dir[j];
+  }
+  for (int i = 1; i <= nf; ++i) {
+    if (nodes[i] == 0) continue;
+    for (int j = 0; j < 3; ++j) LoadReader.LoadBuffer[j] = load[i][j];
+    for (int j = 3; j < 6; ++j) LoadReader.LoadBuffer[j] = 0.0;
+    AddNodalLoad(nodes[i], 0, 3);
   }
 }
 

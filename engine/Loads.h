@@ -57,10 +57,16 @@ void PrintLoadTables();
 void ReadForceLine(const char* numbers);
 void ReadPressureLine(const char* numbers);
 void ReadNodalTemperatureLine(const char* numbers);
-// Adds LoadReader.LoadBuffer (k components, given in system L) to node n's record of the slot.
-void AddNodalLoad(int node, int system, int components);
+// Adds LoadReader.LoadBuffer (k components, given in system L) to node n's record of the slot;
+// `share`, when given, also receives the six values added (in the node's system).
+void AddNodalLoad(int node, int system, int components, double* share = nullptr);
+// The part of node n's load in slot s that comes from beam member loads (in the node's system).
+// The beam's stress entries carry it at supports, so the support loads of the balance leave it out.
+void BeamMemberShare(int slot, int node, double* share);
 void BeamLineLoads(int element, int face, int code, double p1, double p2);
 void PlanePressureLoads(int element, int face, int code, const double* p);
+// A face pressure on a 4- or 10-node tetrahedron or an 8-node brick (p: one value per face node).
+void SolidPressureLoads(int element, int face, int code, const double* p);
 
 // ".LDS" record of node n in slot s (1-based); 1 when it holds node n.
 int ReadLoadRecord(int slot, int node, LoadRecord& record);

@@ -1,16 +1,16 @@
 // The analysis driver. Every path, normal or not, ends with the solution time log and
 // EndOfRun; analysis types whose solvers this engine does not have stop with a STOP line.
-#include "engine/solver_elements.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "elements/elements.h"
 #include "engine/Assembly.h"
 #include "engine/Colsol.h"
 #include "engine/Equations.h"
+#include "engine/Input.h"
 #include "engine/Loads.h"
 #include "engine/Qz.h"
 #include "engine/Renum.h"

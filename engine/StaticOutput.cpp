@@ -107,11 +107,14 @@ void SnapshotSupportLoads(const int32_t* id) {
     for (int n = 1; n <= N; ++n) {
       LoadRecord r;
       if (!ReadLoadRecord(k, n, r)) continue;
+      // The beams' member loads are carried by their own entries at the supports.
+      double beam[6];
+      BeamMemberShare(k, n, beam);
       std::array<double, 6> f{};
       bool any = false;
       for (int j = 0; j < 6; ++j)
-        if (id[6 * static_cast<int64_t>(n - 1) + j] <= 0 && r.F[j] != 0.0) {
-          f[j] = r.F[j];
+        if (id[6 * static_cast<int64_t>(n - 1) + j] <= 0 && r.F[j] - beam[j] != 0.0) {
+          f[j] = r.F[j] - beam[j];
           any = true;
         }
       if (any) SupportLoads[static_cast<int64_t>(k - 1) * N + n] = f;

@@ -228,3 +228,5 @@ extern HistoryServiceTable HistoryServices;
 void ResetHistoryServices();
 // Binds the history keywords and points the services at the program (start-up).
 int RegisterHistoryActions();
+// Points the geometry commands' services at the shell's panels and the view stack (start-up).
+int ConnectGeometryCommandServices();

@@ -32,3 +32,16 @@ int RegisterHistoryActions() {
   BindKeywordExecutor("REDOFEAT", RedoFeature);
   return 1;
 }
+
+// The geometry commands' services that the shell and the graphics already provide.
+#include "geometry/GeometryCommands.h"
+#include "graphics/ViewMatrix.h"
+#include "shell/ProcessPanels.h"
+
+int ConnectGeometryCommandServices() {
+  GeometryCommandServices.ChooseInMenu = ChooseInMenu;
+  GeometryCommandServices.IsMenuItemPicked = IsMenuItemPicked;
+  GeometryCommandServices.PushViewMatrix = PushViewMatrix;
+  GeometryCommandServices.PopViewMatrix = PopViewMatrix;
+  return 1;
+}

@@ -4,3 +4,5 @@
 #include "geometry/Chaining.h"
 #include "geometry/History.h"
 #include "geometry/PlaneGeometry.h"
+#include "geometry/GeometryCommands.h"
+#include "geometry/Profile.h"

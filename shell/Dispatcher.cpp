@@ -211,6 +211,7 @@ KeywordEntry KeywordTable[KeywordTableSize] = {
     {"VIEWMAT", 4, "ExecViewmat", 0, nullptr},
     {"QUIT", 4, "ConfirmExit", 1, ConfirmExit},
     {"EXIT", 4, "ShutdownProgram", 0, ShutdownProgram},
+    {"DMPROP", 0, "ExecDmprop", 0, nullptr},   // removes a material reference
 };
 
 namespace {

@@ -12,7 +12,7 @@ struct KeywordEntry {
   CommandExecutor Executor;   // null until the owning area binds it
 };
 
-constexpr int KeywordTableSize = 187;
+constexpr int KeywordTableSize = 188;
 extern KeywordEntry KeywordTable[KeywordTableSize];
 extern int OperationMode;   // 1 menu mode, 2 command mode
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/os/os.h"
+#include "properties/BcStore.h"
+#include "properties/Materials.h"
 #include "shell/Dialogs.h"
 #include "shell/MenuActions.h"
 #include "shell/Mouse.h"
@@ -641,6 +643,8 @@ int CloseProjectReset() {
   UserViewFlag = 0;
   CoordinateViewerNearCursor = 0;
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1
+  ResetMaterialState();
+  ResetGeomPropState();
   return 1;
 }
 

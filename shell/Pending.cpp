@@ -18,8 +18,6 @@ int PickState = 0;
 int SketchCommandFilter(int) { return 1; }
 
 int AutoMeshMode = 0;
-int FreeBcRecords() { return 1; }
-int FreeBcStore() { return 1; }
 int FreeQelLoadTable() { return 1; }
 int ResetAutoModelling() {
   AutoMeshMode = 0;

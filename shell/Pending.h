@@ -34,8 +34,6 @@ int SketchCommandFilter(int id);
 
 // --- Meshing, loads, analysis ------------------------------------------------------------
 extern int AutoMeshMode;
-int FreeBcRecords();
-int FreeBcStore();
 int FreeMeshTables();         // mesh/CurveMesh.cpp
 int FreeQelLoadTable();
 int ResetAutoModelling();

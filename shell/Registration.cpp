@@ -1,17 +1,25 @@
 #include "shell/Registration.h"
 
 #include "analysis/analysis.h"
+#include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
 #include "shell/MenuBar.h"
 #include "shell/ProjectCommands.h"
 #include "shell/UnitSystems.h"
+#include "properties/properties.h"
+#include "properties/Material.h"
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
+  RegisterGeometryCommandActions();
+  ConnectGeometryCommandServices();
   RegisterProjectActions();
   RegisterAnalysisCommands();
   RegisterGraphicsActions();
+  RegisterBcLoadActions();
+  RegisterBcProjectFiles();
+  RegisterMaterialActions();
   RegisterUnitSystems();
   RegisterMenuBarActions();   // after the graphics area: the View menu ids are taken over
   return 1;

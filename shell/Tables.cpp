@@ -2,10 +2,13 @@
 #include "shell/Tables.h"
 
 #include "geometry/History.h"
+#include "properties/BcStore.h"
 
 #include <cstdlib>
 #include <cstring>
 
+#include "properties/GeomProp.h"
+#include "properties/Material.h"
 #include "shell/Pending.h"
 #include "shell/Settings.h"
 
@@ -154,8 +157,8 @@ bool AllocModelStorage()
         && TableAllocInto(SolidTable, SolidCapacity, sizeof(SolidRecord))
         && TableAllocInto(FeatureTable, FeatureCapacity, sizeof(FeatureRecord))
         && TableAllocInto(VolumeTable, VolumeCapacity, sizeof(VolumeRecord))
-        && TableAllocInto(MaterialTable, MaterialCapacity, MaterialRecordSize)
-        && TableAllocInto(GeomPropTable, GeomPropCapacity, GeomPropRecordSize)
+        && TableAllocInto(MaterialTable, MaterialCapacity, sizeof(MaterialRecord))
+        && TableAllocInto(GeomPropTable, GeomPropCapacity, sizeof(GeomPropRecord))
         && TableAllocInto(OperatorEditLog, OperatorEditCapacity, OperatorEditRecordSize)
         && TableAllocInto(s.KeyPointTable, KeyPointCapacity, sizeof(KeyPointRecord))
         && TableAllocInto(s.CurveTable, CurveCapacity, sizeof(CurveRecord))
@@ -282,8 +285,8 @@ int ResetModelTables()
     const GeometryTableSet& s = GeometrySnapshotTables;
     ZeroGeometrySet(s.KeyPointTable, s.CurveTable, s.LoopTable, s.SurfaceTable, s.SolidTable,
                     s.FeatureTable, s.VolumeTable);
-    std::memset(static_cast<void*>(MaterialTable), 0, MaterialRecordSize * MaterialCapacity);
-    std::memset(static_cast<void*>(GeomPropTable), 0, GeomPropRecordSize * GeomPropCapacity);
+    std::memset(static_cast<void*>(MaterialTable), 0, sizeof(MaterialRecord) * MaterialCapacity);
+    std::memset(static_cast<void*>(GeomPropTable), 0, sizeof(GeomPropRecord) * GeomPropCapacity);
     std::memset(static_cast<void*>(OperatorEditLog), 0,
                 OperatorEditRecordSize * OperatorEditCapacity);
     std::memset(&DeletedMarks, 0, sizeof DeletedMarks);
@@ -557,7 +560,7 @@ int TablesFreeHistory()
 
 int TablesAllocBcStore()
 {
-    return 1; // return AllocBcStore();
+    return AllocBcStore();
 }
 
 int32_t TablesMaxNodeSetting()

@@ -302,7 +302,8 @@ struct RestartPointRecord {
 };
 
 // Records whose layouts belong to the areas that use them; this file only stores them.
-// Their owners define the structs with static_assert(sizeof(X) == XSize).
+// Their owners define the structs with static_assert(sizeof(X) == XSize): MaterialRecord in
+// properties/Material.h, GeomPropRecord in properties/GeomProp.h.
 struct MaterialRecord;
 struct GeomPropRecord;
 struct OperatorEditRecord;

@@ -50,7 +50,7 @@ class DispatcherTest : public ShellTest {
 };
 
 TEST_F(DispatcherTest, TableHoldsEveryKeywordInOrder) {
-  EXPECT_EQ(KeywordTableSize, 187);
+  EXPECT_EQ(KeywordTableSize, 188);
   EXPECT_STREQ(KeywordTable[0].Keyword, "AUTOBM");
   EXPECT_STREQ(KeywordTable[19].Keyword, "SESREAD");
   EXPECT_STREQ(KeywordTable[97].Keyword, "DALLBC");

@@ -1,0 +1,150 @@
+// Stand-ins for the services of other areas that the property groups use.
+#include "properties/MaterialServices.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/Dialogs.h"
+#include "shell/Messages.h"
+
+MaterialStandinRecord MaterialStandin;
+
+namespace {
+
+int StandinFemapLinkMode() { return MaterialStandin.FemapLinkMode; }
+int StandinFemapModeNotice()
+{
+    ++MaterialStandin.NoticeCount;
+    PrintMessage("This function is not available for a model imported from a neutral file.");
+    return 0;
+}
+int StandinModelDimension() { return MaterialStandin.ModelDimension; }
+int StandinGetAutoMaterialId() { return MaterialStandin.AutoMaterialId; }
+int StandinSetAutoMaterialId(int id)
+{
+    MaterialStandin.AutoMaterialId = id;
+    return 1;
+}
+float StandinGetAutoThickness() { return MaterialStandin.AutoThickness; }
+int Nothing() { return 1; }
+int NothingFor(int) { return 1; }
+
+int NextPick(const int* picks, int count, int* next)
+{
+    if (*next >= count || *next >= MaterialStandinPickSlots) return -1;
+    return picks[(*next)++];
+}
+int StandinPickVolume()
+{
+    auto& s = MaterialStandin;
+    return NextPick(s.VolumePicks, s.VolumePickCount, &s.VolumePickNext);
+}
+int StandinPickSurface()
+{
+    auto& s = MaterialStandin;
+    return NextPick(s.SurfacePicks, s.SurfacePickCount, &s.SurfacePickNext);
+}
+int StandinPickCurve()
+{
+    auto& s = MaterialStandin;
+    return NextPick(s.CurvePicks, s.CurvePickCount, &s.CurvePickNext);
+}
+
+int StandinShowListReport(int id)
+{
+    auto& s = MaterialStandin;
+    if (s.ListReportCount < 8) s.ListReports[s.ListReportCount++] = id;
+    return 1;
+}
+
+int StandinPlotTemperatureCurve(int, int)
+{
+    ++MaterialStandin.TemperaturePlots;
+    return 1;
+}
+
+int StandinPlotTemperatureCurveDialog() { return RunTemperatureCurvePlotDialog(); }
+
+// The ten-row table dialog of the temperature curves: fields 102 to 121, "0.0" each; the pairs
+// come back row by row (left column the temperature, right column the value).
+int StandinCurveInputDialogs(int kind, float out[20])
+{
+    const char* title = kind == 5 ? "Thermal Specific Heat Temperature Curve"
+                                  : "Thermal Conductivity Temperature Curve";
+    std::snprintf(DialogTitle, sizeof DialogTitle, "%s", title);
+    std::snprintf(DialogTemplateName, sizeof DialogTemplateName, "%s", "TestDlg_lc4");
+    for (int i = 0; i < 20; ++i) {
+        DialogFieldTable[2 + i].ControlId = 102 + i;
+        std::snprintf(DialogFieldTable[2 + i].DefaultText, DialogTextSize, "%s", "0.0");
+    }
+    RunTwentyFourValueDialog();   // the twenty fields 102 to 121
+    if (CancelFlag) {
+        CancelFlag = 0;
+        return 0;
+    }
+    for (int i = 0; i < 20; ++i)
+        out[i] = static_cast<float>(std::atof(DialogFieldTable[2 + i].ResultText));
+    return 1;
+}
+
+int NotAvailable()
+{
+    ShowMessage(116);
+    return 0;
+}
+
+constexpr MaterialServiceTable DefaultServices = {
+    StandinFemapLinkMode,
+    StandinFemapModeNotice,
+    StandinModelDimension,
+    StandinGetAutoMaterialId,
+    StandinSetAutoMaterialId,
+    StandinGetAutoThickness,
+    Nothing,               // ClearScreen
+    StandinPickVolume,
+    StandinPickSurface,
+    StandinPickCurve,
+    NothingFor,            // VolumeInfo
+    NothingFor,            // SurfaceInfo
+    NothingFor,            // CurveInfo
+    Nothing,               // RedrawBcLoads
+    Nothing,               // DrawCurves
+    Nothing,               // CaptureToBackBuffer
+    Nothing,               // SelectDrawingWindow
+    StandinShowListReport,
+    Nothing,               // GeoPlotMenu
+    Nothing,               // KeepView
+    Nothing,               // ClearElementDisplay
+    Nothing,               // SetReferenceSurface
+    Nothing,               // SetReferenceCurve
+    StandinPlotTemperatureCurve,
+    StandinPlotTemperatureCurveDialog,
+    StandinCurveInputDialogs,
+    Nothing,               // DrawMasses
+    NotAvailable,          // ThicknessItem
+    NotAvailable,          // TrussAreaItem
+    NotAvailable,          // BeamSectionItem
+    NotAvailable,          // CompositeItem
+};
+
+}  // namespace
+
+MaterialServiceTable MaterialServices = DefaultServices;
+
+void ResetMaterialServices() { MaterialServices = DefaultServices; }
+
+void ResetMaterialStandins()
+{
+    std::memset(&MaterialStandin, 0, sizeof MaterialStandin);
+    MaterialStandin.ModelDimension = 3;
+    MaterialStandin.AutoMaterialId = 1;
+    MaterialStandin.AutoThickness = 1.0f;
+}
+
+namespace {
+// The stand-in record starts as a reset leaves it.
+struct StandinInit {
+    StandinInit() { ResetMaterialStandins(); }
+} const StandinInitialiser;
+}  // namespace
