@@ -16,6 +16,7 @@
 #include "graphics/graphics.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
+#include "properties/properties.h"
 #include "shell/CommandLine.h"
 #include "shell/Dialogs.h"
 #include "shell/Dispatcher.h"
@@ -307,20 +308,10 @@ int CallKind(int (*service)(int), int kind) { return service ? service(kind) : N
 
 int FemapMode() { return ProjectServices.FemapLinkMode ? ProjectServices.FemapLinkMode() : 0; }
 
-int OwnFemapNotice() {
-  ShowMessage(140);
-  ui::ShowMessageBox(MainWindow, "FEMAP Information", "This function should be done in FEMAP, thank you!",
-                     ui::BoxOk, ui::IconInfo);
-  return 1;
-}
-
 int FemapRefusal() {
-  if (MenuBarServices.FemapModeNotice) MenuBarServices.FemapModeNotice();
-  else OwnFemapNotice();
+  FemapModeNotice();
   return 0;
 }
-
-int BcRecords() { return MenuBarServices.BcLoadRecordCount ? MenuBarServices.BcLoadRecordCount() : 0; }
 
 // A symbol plot: the load symbols of the plot are drawn at the standard size.
 int SymbolPlot(int (*service)()) {
@@ -669,14 +660,14 @@ int DisplayMenu(int id) {
     case 316:
     case 317:
     case 347:
-      if (BcRecords() == 0 && !femap && InputFileMode != 2) {
+      if (BcLoadCount == 0 && !femap && InputFileMode != 2) {
         ShowMessage(id == 317 ? 259 : 258);
         return 0;
       }
       if (id == 317) return SymbolPlotKind(s.PlotStructuralLoads, 0);
       return SymbolPlot(id == 316 ? s.PlotConstraints : s.PlotDynamicLoads);
     case 318:
-      if (BcRecords() == 0 && InputFileMode != 2) {
+      if (BcLoadCount == 0 && InputFileMode != 2) {
         ShowMessage(260);
         return 0;
       }

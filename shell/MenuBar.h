@@ -51,7 +51,6 @@ struct MenuBarServiceTable {
   int (*ShowShadedElements)();
   int (*ClearElementDisplay)();
   int (*ShowNodes)();
-  int (*BcLoadRecordCount)();            // records of the BcLoadTable (null: none)
   int (*PlotConstraints)();
   int (*PlotStructuralLoads)(int kind);  // 0 all kinds
   int (*PlotThermalBcs)(int kind);
@@ -70,7 +69,6 @@ struct MenuBarServiceTable {
   int (*ApplyShadingColour)();           // null: the scheme words change, nothing is redrawn
   int (*RepaintSketchView)();            // null: nothing to repaint
   int (*SetSketchShowCoordinates)(int on);
-  int (*FemapModeNotice)();              // null: the menu bar's own notice
 };
 extern MenuBarServiceTable MenuBarServices;
 void ResetMenuBarServices();

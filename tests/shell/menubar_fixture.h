@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "project_fixture.h"
+#include "properties/properties.h"
 
 namespace shelltest {
 

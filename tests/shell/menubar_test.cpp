@@ -185,9 +185,10 @@ TEST_F(MenuBar, DisplayRefusesWhatTheModelLacks) {
   EXPECT_EQ(LoadSymbolSize, 18.0f);
   InputFileMode = 0;
   // BC records counted by their store.
-  MenuBarServices.BcLoadRecordCount = [] { return 2; };
+  BcLoadCount = 2;
   EXPECT_EQ(DisplayMenu(316), 1);
   EXPECT_EQ(plotted, 2);
+  BcLoadCount = 0;
 }
 
 TEST_F(MenuBar, FemapModeRefusesGeometryAndSomeBcPlots) {
