@@ -691,8 +691,9 @@ int MainWndProc(const ui::Event& e) {
     case ui::EventCommand:
       if (e.source == ui::CommandFromControl) {
         if (AnimationBusy == 1) return 1;
-        if (e.id == UnitComboBox && CurveCount == 0) WriteUnitSystemLine();
+        // The combo's choice is read back first, so the line written carries it.
         ShowUnitSystemName();
+        if (e.id == UnitComboBox && CurveCount == 0) WriteUnitSystemLine();
         PaintFromBackBuffer();
         return 1;
       }

@@ -21,15 +21,9 @@
 // The real ones (CreateBackBuffer, PaintFromBackBuffer, RedrawView, ExecClear, UserViewFlag...).
 #include "graphics/graphics.h"
 
-// --- Menu bar commands and unit systems --------------------------------------------------
-int InitMenuChecks();
-int EditMenu(int id);
-int UnitSystemMenu(int id);
-int ShowUnitSystem();
-int ShowUnitSystemName();
-int WriteUnitSystemLine();
-// Defines the menu bars "MAIN" and "MAIN2" when nobody has defined them.
-int DefineMainMenus();
+// --- Menu bar commands and unit systems: shell/MenuBar.h, shell/UnitSystems.h ------------
+#include "shell/MenuBar.h"
+#include "shell/UnitSystems.h"
 
 // --- Geometry history --------------------------------------------------------------------
 

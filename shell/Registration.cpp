@@ -6,7 +6,9 @@
 #include "graphics/GraphicsServices.h"
 #include "mesh/mesh.h"
 #include "results/PlotPipeline.h"
+#include "shell/MenuBar.h"
 #include "shell/ProjectCommands.h"
+#include "shell/UnitSystems.h"
 #include "properties/properties.h"
 #include "properties/Material.h"
 
@@ -22,5 +24,7 @@ int RegisterProgramActions() {
   RegisterMaterialActions();
   RegisterMeshCommands();
   RegisterPlotActions();
+  RegisterUnitSystems();
+  RegisterMenuBarActions();   // after the graphics area: the View menu ids are taken over
   return 1;
 }

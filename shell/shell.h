@@ -6,6 +6,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/Journal.h"
 #include "shell/MainWindow.h"
+#include "shell/MenuBar.h"
 #include "shell/MenuActions.h"
 #include "shell/Messages.h"
 #include "shell/Mouse.h"
@@ -16,4 +17,5 @@
 #include "shell/Settings.h"
 #include "shell/StartupLog.h"
 #include "shell/Tables.h"
+#include "shell/UnitSystems.h"
 #include "shell/Registration.h"
