@@ -42,15 +42,15 @@ int EngineWindowHandler(const ui::Event& event) {
 
 void SetLabel(int id, int x, int y, int width, const std::string& text) {
   if (!ui::HasControl(EngineWindowId, id)) {
-    ui::ControlSpec spec;
-    spec.kind = ui::ControlLabel;
-    spec.id = id;
-    spec.text = "";
-    spec.x = x;
-    spec.y = y;
-    spec.width = width;
-    spec.height = 18;
-    ui::AddControl(EngineWindowId, spec);
+    ui::ControlSpec desc;
+    desc.kind = ui::ControlLabel;
+    desc.id = id;
+    desc.text = "";
+    desc.x = x;
+    desc.y = y;
+    desc.width = width;
+    desc.height = 18;
+    ui::AddControl(EngineWindowId, desc);
   }
   ui::SetControlText(EngineWindowId, id, text.c_str());
 }
@@ -67,14 +67,14 @@ int MapBoxAnswer(int answer) {
 }  // namespace
 
 int OpenEngineWindow() {
-  ui::WindowSpec spec;
-  spec.kind = "Analyzer...";
-  spec.title = "Analyzer...";
-  spec.width = 500;
-  spec.height = 354;
-  spec.style = ui::StyleFrame | ui::StyleCaption | ui::StyleVisible | ui::StyleMinimiseBox;
-  spec.handler = EngineWindowHandler;
-  EngineWindowId = ui::OpenWindow(spec);
+  ui::WindowSpec desc;
+  desc.kind = "Analyzer...";
+  desc.title = "Analyzer...";
+  desc.width = 500;
+  desc.height = 354;
+  desc.style = ui::StyleFrame | ui::StyleCaption | ui::StyleVisible | ui::StyleMinimiseBox;
+  desc.handler = EngineWindowHandler;
+  EngineWindowId = ui::OpenWindow(desc);
   if (!EngineWindowId) return 0;
   ui::ControlSpec list;
   list.kind = ui::ControlList;

@@ -86,8 +86,8 @@ struct Member {
 
 const Member* Active = nullptr;
 
-int SlotBound(const char* spec, int slot) {
-  const char* p = spec;
+int SlotBound(const char* desc, int slot) {
+  const char* p = desc;
   while (p && *p) {
     char* end = nullptr;
     long a = std::strtol(p, &end, 10);

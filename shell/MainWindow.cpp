@@ -438,30 +438,30 @@ int CreateAppWindow(int x, int y, int width, int height, int border, int tag, co
   r.InnerX = x + border;
   r.InnerY = y + border + (r.Title[0] ? ScreenLayout.CaptionHeight : 0);
 
-  ui::WindowSpec spec;
-  spec.kind = WindowClassName;
-  spec.title = r.Title;
-  spec.x = x;
-  spec.y = y;
-  spec.width = width;
-  spec.height = height;
-  spec.parent = index == 0 ? 0 : MainWindow;
-  spec.style = static_cast<int>(WindowStyle);
+  ui::WindowSpec desc;
+  desc.kind = WindowClassName;
+  desc.title = r.Title;
+  desc.x = x;
+  desc.y = y;
+  desc.width = width;
+  desc.height = height;
+  desc.parent = index == 0 ? 0 : MainWindow;
+  desc.style = static_cast<int>(WindowStyle);
   if (std::strcmp(WindowClassName, "Graphics") == 0) {
-    spec.handler = MainWndProc;
-    spec.menu = "MAIN";
+    desc.handler = MainWndProc;
+    desc.menu = "MAIN";
   } else if (std::strcmp(WindowClassName, "MenuApps0") == 0) {
-    spec.handler = MenuAppsWndProc;
+    desc.handler = MenuAppsWndProc;
   } else if (std::strcmp(WindowClassName, "MenuApps1") == 0) {
-    spec.handler = MenuApps1WndProc;
+    desc.handler = MenuApps1WndProc;
   } else if (std::strcmp(WindowClassName, "MenuApps2") == 0) {
-    spec.handler = MenuApps2WndProc;
+    desc.handler = MenuApps2WndProc;
   } else if (std::strcmp(WindowClassName, "MenuApps3") == 0) {
-    spec.handler = MenuApps3WndProc;
+    desc.handler = MenuApps3WndProc;
   } else if (std::strcmp(WindowClassName, "MenuApps4") == 0) {
-    spec.handler = MenuApps4WndProc;
+    desc.handler = MenuApps4WndProc;
   }
-  r.Handle = ui::OpenWindow(spec);
+  r.Handle = ui::OpenWindow(desc);
   if (!r.Handle) {
     r.InUse = 0;
     return -1;

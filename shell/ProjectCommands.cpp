@@ -232,13 +232,13 @@ int TakeChosenPath(const std::string& raw, const char* ext, std::string* out) {
 
 int FileChooser(int save, const char* title, const char* filter, const char* ext,
                 const char* initial, std::string* out) {
-  ui::FileDialogSpec spec;
-  spec.title = title;
-  spec.filter = filter;
-  spec.defaultExtension = ext;
-  spec.initialPath = initial ? initial : "";
+  ui::FileDialogSpec desc;
+  desc.title = title;
+  desc.filter = filter;
+  desc.defaultExtension = ext;
+  desc.initialPath = initial ? initial : "";
   std::string raw;
-  int ok = save ? ui::AskSaveFile(MainWindow, spec, &raw) : ui::AskOpenFile(MainWindow, spec, &raw);
+  int ok = save ? ui::AskSaveFile(MainWindow, desc, &raw) : ui::AskOpenFile(MainWindow, desc, &raw);
   if (!ok || raw.empty()) return 0;
   return TakeChosenPath(raw, ext, out);
 }

@@ -297,21 +297,21 @@ class QtBackend : public Backend {
     if (v && v->top) v->top->hide();
   }
 
-  int FileDialog(int save, WindowId owner, const FileDialogSpec& spec, std::string* path) override {
-    QFileDialog dialog(OwnerWidget(owner), QString::fromUtf8(spec.title ? spec.title : ""));
-    QStringList filters = NameFilters(spec.filter);
+  int FileDialog(int save, WindowId owner, const FileDialogSpec& desc, std::string* path) override {
+    QFileDialog dialog(OwnerWidget(owner), QString::fromUtf8(desc.title ? desc.title : ""));
+    QStringList filters = NameFilters(desc.filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (save) {
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setFileMode(QFileDialog::AnyFile);
-      if (!spec.askOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+      if (!desc.askOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     } else {
       dialog.setAcceptMode(QFileDialog::AcceptOpen);
-      dialog.setFileMode(spec.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+      dialog.setFileMode(desc.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
-    if (spec.defaultExtension && *spec.defaultExtension)
-      dialog.setDefaultSuffix(QString::fromUtf8(spec.defaultExtension));
-    std::string initial = spec.initialPath ? spec.initialPath : "";
+    if (desc.defaultExtension && *desc.defaultExtension)
+      dialog.setDefaultSuffix(QString::fromUtf8(desc.defaultExtension));
+    std::string initial = desc.initialPath ? desc.initialPath : "";
     if (!initial.empty()) {
       if (os::FolderExists(initial)) {
         dialog.setDirectory(QString::fromStdString(initial));

@@ -63,7 +63,7 @@ class Backend {
   // Shows the dialog (its controls are in the model, EventInit has run) and runs until
   // FinishDialog was called for it.
   virtual void RunModal(WindowId dialog) = 0;
-  virtual int FileDialog(int save, WindowId owner, const FileDialogSpec& spec, std::string* path) = 0;
+  virtual int FileDialog(int save, WindowId owner, const FileDialogSpec& desc, std::string* path) = 0;
   virtual int PrintDialog(WindowId owner, const char* title, PrintSetup* setup) = 0;
   virtual int PopupMenu(WindowId window, MenuId menu, int x, int y) = 0;
   virtual int PrintPages(const PrintSetup& setup, const std::string& documentName,

@@ -170,7 +170,7 @@ struct WindowSpec {
 };
 
 // Opens a window; the handler receives EventCreate before this returns. 0 when refused.
-WindowId OpenWindow(const WindowSpec& spec);
+WindowId OpenWindow(const WindowSpec& desc);
 // Sends EventDestroy, disposes of the window's children, controls and timers. Modal dialog
 // loops of the window end.
 int DisposeWindow(WindowId window);
@@ -418,7 +418,7 @@ struct ControlSpec {
   int flags = 0;
 };
 
-int AddControl(WindowId window, const ControlSpec& spec);      // pixels; 0 when the id is taken
+int AddControl(WindowId window, const ControlSpec& desc);      // pixels; 0 when the id is taken
 int RemoveControl(WindowId window, int id);
 int HasControl(WindowId window, int id);
 int ControlKindOf(WindowId window, int id);                    // -1 when none
@@ -530,8 +530,8 @@ struct FileDialogSpec {
   int askOverwrite = 0;                // save: ask before replacing
 };
 // 1 with the chosen path, 0 when cancelled. Headless: the queued "file" answer. Recorded.
-int AskOpenFile(WindowId owner, const FileDialogSpec& spec, std::string* path);
-int AskSaveFile(WindowId owner, const FileDialogSpec& spec, std::string* path);
+int AskOpenFile(WindowId owner, const FileDialogSpec& desc, std::string* path);
+int AskSaveFile(WindowId owner, const FileDialogSpec& desc, std::string* path);
 
 struct PrintSetup {
   int toFile = 0;               // print into `path` (a PDF on the desktop, text + pictures headless)

@@ -42,23 +42,23 @@ void RecordListLine(WindowId window, const ControlState& c, const char* where,
 
 }  // namespace
 
-int AddControl(WindowId window, const ControlSpec& spec) {
+int AddControl(WindowId window, const ControlSpec& desc) {
   WindowState* w = FindWindowState(window);
-  if (!w || FindControl(window, spec.id)) return 0;
+  if (!w || FindControl(window, desc.id)) return 0;
   ControlState c;
-  c.kind = spec.kind;
-  c.id = spec.id;
-  c.text = spec.text ? spec.text : "";
-  c.place = Rect{spec.x, spec.y, std::max(0, spec.width), std::max(0, spec.height)};
-  c.flags = spec.flags;
-  c.enabled = (spec.flags & ControlGreyed) ? 0 : 1;
-  c.shown = (spec.flags & ControlHidden) ? 0 : 1;
+  c.kind = desc.kind;
+  c.id = desc.id;
+  c.text = desc.text ? desc.text : "";
+  c.place = Rect{desc.x, desc.y, std::max(0, desc.width), std::max(0, desc.height)};
+  c.flags = desc.flags;
+  c.enabled = (desc.flags & ControlGreyed) ? 0 : 1;
+  c.shown = (desc.flags & ControlHidden) ? 0 : 1;
   if (c.kind == ControlPicture) {
     c.picture.palette = w->picture.palette;
     FitControlPicture(c, w->background);
   }
   w->controls.push_back(std::move(c));
-  Changed(window, spec.id);
+  Changed(window, desc.id);
   return 1;
 }
 
@@ -681,24 +681,24 @@ int ShowMessageBox(WindowId owner, const char* caption, const char* text, int bu
   return answer;
 }
 
-int AskOpenFile(WindowId owner, const FileDialogSpec& spec, std::string* path) {
+int AskOpenFile(WindowId owner, const FileDialogSpec& desc, std::string* path) {
   std::string chosen;
-  int ok = ActiveBackend().FileDialog(0, owner, spec, &chosen);
-  Record("file-open", Quote(spec.title ? spec.title : "") + " | " + (ok ? Quote(chosen) : "cancel"));
+  int ok = ActiveBackend().FileDialog(0, owner, desc, &chosen);
+  Record("file-open", Quote(desc.title ? desc.title : "") + " | " + (ok ? Quote(chosen) : "cancel"));
   if (ok && path) *path = chosen;
   return ok;
 }
 
-int AskSaveFile(WindowId owner, const FileDialogSpec& spec, std::string* path) {
+int AskSaveFile(WindowId owner, const FileDialogSpec& desc, std::string* path) {
   std::string chosen;
-  int ok = ActiveBackend().FileDialog(1, owner, spec, &chosen);
-  if (ok && spec.defaultExtension && *spec.defaultExtension) {
+  int ok = ActiveBackend().FileDialog(1, owner, desc, &chosen);
+  if (ok && desc.defaultExtension && *desc.defaultExtension) {
     // A name typed without an extension gets the default one.
     size_t slash = chosen.find_last_of('/');
     std::string base = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
-    if (base.find('.') == std::string::npos) chosen += std::string(".") + spec.defaultExtension;
+    if (base.find('.') == std::string::npos) chosen += std::string(".") + desc.defaultExtension;
   }
-  Record("file-save", Quote(spec.title ? spec.title : "") + " | " + (ok ? Quote(chosen) : "cancel"));
+  Record("file-save", Quote(desc.title ? desc.title : "") + " | " + (ok ? Quote(chosen) : "cancel"));
   if (ok && path) *path = chosen;
   return ok;
 }

@@ -222,21 +222,21 @@ void FitPicture(WindowState& w) {
   }
 }
 
-WindowId OpenWindow(const WindowSpec& spec) {
-  if (spec.parent && !FindWindowState(spec.parent)) return 0;
+WindowId OpenWindow(const WindowSpec& desc) {
+  if (desc.parent && !FindWindowState(desc.parent)) return 0;
   auto w = std::make_unique<WindowState>();
   w->id = static_cast<int>(Ui.windows.size()) + 1;
-  w->kind = spec.kind ? spec.kind : "";
-  w->title = spec.title ? spec.title : "";
-  w->parent = spec.parent;
-  w->style = spec.style;
-  w->handler = spec.handler;
-  w->data = spec.data;
-  w->background = spec.background;
-  w->visible = (spec.style & StyleVisible) ? 1 : 0;
-  if (spec.menu && *spec.menu) w->menu = FindMenu(spec.menu);
-  w->place = Rect{spec.x, spec.y, std::max(0, spec.width), std::max(0, spec.height)};
-  if ((spec.style & StyleMaximised) && !spec.parent) {
+  w->kind = desc.kind ? desc.kind : "";
+  w->title = desc.title ? desc.title : "";
+  w->parent = desc.parent;
+  w->style = desc.style;
+  w->handler = desc.handler;
+  w->data = desc.data;
+  w->background = desc.background;
+  w->visible = (desc.style & StyleVisible) ? 1 : 0;
+  if (desc.menu && *desc.menu) w->menu = FindMenu(desc.menu);
+  w->place = Rect{desc.x, desc.y, std::max(0, desc.width), std::max(0, desc.height)};
+  if ((desc.style & StyleMaximised) && !desc.parent) {
     ScreenMetrics m = ActiveBackend().Metrics();
     w->place = Rect{m.workLeft, m.workTop, m.workWidth, m.workHeight};
   }

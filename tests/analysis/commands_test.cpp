@@ -243,7 +243,7 @@ TEST_F(AnalysisTest, KeywordsCompareTheirFirstFiveCharacters) {
   EXPECT_EQ(AnalysisType, AnalysisNonlinear);
   ASSERT_EQ(RunCommand("FREQU 1 0 1 0 10 200 1e-4 1 -3 1 1"), 1);
   EXPECT_EQ(AnalysisType, AnalysisFrequency);
-  ASSERT_EQ(RunCommand("spec 1 1 0 1 2 10 0.05 1 1 0 3"), 1);
+  ASSERT_EQ(RunCommand("sPeC 1 1 0 1 2 10 0.05 1 1 0 3"), 1);
   EXPECT_EQ(AnalysisType, AnalysisSpectrum);
   // SPEC has four letters: a longer word is not SPEC.
   const ControlRecordData before = ControlRecord;

@@ -182,14 +182,14 @@ TEST_F(DrawWindowTest, ResizedWindowGetsABackBufferOfItsNewSize) {
 }
 
 TEST_F(DrawWindowTest, OneContextIsHeldAtATime) {
-  ui::WindowSpec spec;
-  spec.kind = "Graphics child";
-  spec.width = 200;
-  spec.height = 100;
-  spec.parent = MainWindow;
-  spec.style = ui::StyleChild | ui::StyleVisible;
+  ui::WindowSpec desc;
+  desc.kind = "Graphics child";
+  desc.width = 200;
+  desc.height = 100;
+  desc.parent = MainWindow;
+  desc.style = ui::StyleChild | ui::StyleVisible;
   WindowTable[1].InUse = 1;
-  WindowTable[1].Handle = ui::OpenWindow(spec);
+  WindowTable[1].Handle = ui::OpenWindow(desc);
   ASSERT_NE(WindowTable[1].Handle, 0);
   EXPECT_EQ(AcquireWindowDC(0), 1);
   EXPECT_EQ(AcquireWindowDC(0), 0);   // already held by the same record

@@ -501,18 +501,18 @@ TEST_F(Headless, StatusTextsAndListBoxLinesAreRecordedAndTheListReadsBackNewestO
 
 TEST_F(Headless, FileAndPrintDialogsTakeTheQueuedFileAndPagesAreRecorded) {
   ASSERT_EQ(ui::AddScriptText("file /tmp/a.PRT\nfile cancel\nfile /tmp/b\n"), 1);
-  ui::FileDialogSpec spec;
-  spec.title = "Open Project";
-  spec.filter = "Project Files (*.PRT)|*.PRT";
-  spec.defaultExtension = "PRT";
+  ui::FileDialogSpec desc;
+  desc.title = "Open Project";
+  desc.filter = "Project Files (*.PRT)|*.PRT";
+  desc.defaultExtension = "PRT";
   std::string path;
-  EXPECT_EQ(ui::AskOpenFile(0, spec, &path), 1);
+  EXPECT_EQ(ui::AskOpenFile(0, desc, &path), 1);
   EXPECT_EQ(path, "/tmp/a.PRT");
-  EXPECT_EQ(ui::AskOpenFile(0, spec, &path), 0);
-  spec.title = "Save As";
-  EXPECT_EQ(ui::AskSaveFile(0, spec, &path), 1);
+  EXPECT_EQ(ui::AskOpenFile(0, desc, &path), 0);
+  desc.title = "Save As";
+  EXPECT_EQ(ui::AskSaveFile(0, desc, &path), 1);
   EXPECT_EQ(path, "/tmp/b.PRT");   // the default extension is added
-  EXPECT_EQ(ui::AskSaveFile(0, spec, &path), 0);   // nothing queued: cancel
+  EXPECT_EQ(ui::AskSaveFile(0, desc, &path), 0);   // nothing queued: cancel
   EXPECT_GE(ui::FindRecord("file-open: \"Open Project\" | \"/tmp/a.PRT\""), 0);
   EXPECT_GE(ui::FindRecord("file-open: \"Open Project\" | cancel"), 0);
   EXPECT_GE(ui::FindRecord("file-save: \"Save As\" | cancel"), 0);

@@ -264,10 +264,10 @@ TEST_F(QtDialog, FileDialogsShowTheFiltersAndGiveThePathTypedWithTheDefaultExten
   ASSERT_NE(mkdtemp(folder), nullptr);
   std::string existing = std::string(folder) + "/BEAM.PRT";
   std::ofstream(existing) << "x";
-  ui::FileDialogSpec spec;
-  spec.filter = "Project Files (*.PRT)|*.PRT|All Files (*.*)|*.*";
-  spec.defaultExtension = "PRT";
-  spec.initialPath = folder;
+  ui::FileDialogSpec desc;
+  desc.filter = "Project Files (*.PRT)|*.PRT|All Files (*.*)|*.*";
+  desc.defaultExtension = "PRT";
+  desc.initialPath = folder;
   struct Case {
     int save;
     const char* typed;
@@ -281,7 +281,7 @@ TEST_F(QtDialog, FileDialogsShowTheFiltersAndGiveThePathTypedWithTheDefaultExten
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    spec.title = c.save ? "Save Project" : "Open Project";
+    desc.title = c.save ? "Save Project" : "Open Project";
     std::string title;
     std::vector<std::string> filters;
     int saving = -1;
@@ -291,10 +291,10 @@ TEST_F(QtDialog, FileDialogsShowTheFiltersAndGiveThePathTypedWithTheDefaultExten
       ui::qt::AnswerFileDialog(typed);
     });
     std::string path;
-    int ok = c.save ? ui::AskSaveFile(0, spec, &path) : ui::AskOpenFile(0, spec, &path);
+    int ok = c.save ? ui::AskSaveFile(0, desc, &path) : ui::AskOpenFile(0, desc, &path);
     EXPECT_EQ(ok, c.ok);
     EXPECT_EQ(path, c.path);
-    EXPECT_EQ(title, spec.title);
+    EXPECT_EQ(title, desc.title);
     EXPECT_EQ(saving, c.save);
     // Names on the disk may have either case; every file matches "*.*".
     EXPECT_EQ(filters, (std::vector<std::string>{"Project Files (*.PRT *.prt)", "All Files (*)"}));

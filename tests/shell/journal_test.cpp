@@ -185,9 +185,9 @@ TEST_F(JournalTest, ReplayRefusals) {
 TEST_F(JournalTest, TitleShowsTheProgramFolderForABareName) {
   ProjectName[0] = '\0';
   std::snprintf(ProjectName, ProjectNameSize, "%s", "bare");
-  ui::WindowSpec spec;
-  spec.title = "Analyzer";
-  MainWindow = ui::OpenWindow(spec);
+  ui::WindowSpec desc;
+  desc.title = "Analyzer";
+  MainWindow = ui::OpenWindow(desc);
   SetMainTitle();
   EXPECT_EQ(ui::WindowTitle(MainWindow), "QZ Analyzer Project: " + folder + "/bare");
   std::snprintf(ProjectName, ProjectNameSize, "%s", "/work/p/beam");
