@@ -3,4 +3,6 @@
 
 #include "analysis/AnalysisCommands.h"
 #include "analysis/ControlRecord.h"
+#include "analysis/EngineStart.h"
 #include "analysis/InputFile.h"
+#include "analysis/ModelCheck.h"

@@ -1,0 +1,33 @@
+// Stand-ins for the parts of the analysis hand-off that are being built: each refuses, so a
+// caller never takes a half-written file for a finished one. Each owner deletes its own
+// stand-ins here when the real one lands.
+#include <cstdio>
+
+#include "analysis/EngineStart.h"
+#include "analysis/InputFile.h"
+#include "analysis/ModelCheck.h"
+
+int WriteAnalysisInput() { return 0; }
+int WriteNodesSection(FILE*) { return 0; }
+int WriteCsysSection(FILE*) { return 0; }
+int WriteMaterialsSection(FILE*) { return 0; }
+int WriteGeomPropsSection(FILE*) { return 0; }
+int WriteElementsSection(FILE*) { return 0; }
+
+int WriteConstraintsSection(FILE*) { return 0; }
+int WriteMultipointSection(FILE*) { return 0; }
+int WriteLoadsSection(FILE*) { return 0; }
+int WriteCurveSection(FILE*) { return 0; }
+int WriteInitialSection(FILE*) { return 0; }
+int WritePrescribedDisp(FILE*) { return 0; }
+
+int SavedNodeCount = 0;
+int HelperNodeCount = 0;
+int AddHelperNodes() { return 0; }
+int RemoveHelperNodes() { return 1; }
+
+int StartAnalysis() { return 0; }
+int CheckRerun(int) { return 1; }
+int WriteSizingFiles() { return 0; }
+
+int AnalysisCheck(int) { return 1; }
