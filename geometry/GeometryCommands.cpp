@@ -533,6 +533,9 @@ int ExecSf()
             return 0;
     SurfaceRecord& s = SurfaceTable[n];
     s = SurfaceRecord{};
+    // A surface of boundaries is a plane surface, as the profile closure makes it; kind 0 is a
+    // kind the surface mesher passes over, so a typed or replayed SF could never be meshed.
+    s.Kind = SurfaceKindPlane;
     s.MaterialGroup = s.PropertyGroup = GroupNone;
     s.LoopCount = count;
     for (int i = 0; i < count; ++i)

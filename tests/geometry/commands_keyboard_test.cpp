@@ -42,6 +42,8 @@ TEST_F(KeyboardTest, TypedProfileBuildsItsRecordsAndTheJournalReplaysThem)
     EXPECT_EQ(SurfaceTable[0].LoopCount, 1);
     EXPECT_EQ(SurfaceTable[0].Loops[0], 0);
     EXPECT_EQ(SurfaceTable[0].MaterialGroup, GroupNone);
+    // A plane surface, which the surface mesher meshes (kind 0 it would pass over).
+    EXPECT_EQ(SurfaceTable[0].Kind, SurfaceKindPlane);
 
     const std::string journal = Journal();
     EXPECT_NE(journal.find("PT,2,5,3,0,\n"), std::string::npos) << journal;
