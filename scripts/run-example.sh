@@ -1,19 +1,52 @@
 #!/usr/bin/env bash
-# Builds the programs and starts Qel from its program folder. With a display Qel opens its
-# windows; without one it runs the example session headless and prints what it showed.
+# Builds the programs and runs the cantilever example from the program folder (build/bin).
+# With a display Qel opens on the example project; without one the example's session runs
+# headless from examples/cantilever.script and the paths of what it wrote are printed.
+# Arguments, when given, go to Qel instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 scripts/install-deps.sh
 scripts/build.sh build
-cd build/bin
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
-  exec ./Qel
-fi
+bin=$top/build/bin
+cd "$bin"
 if [ $# -gt 0 ]; then
   exec ./Qel "$@"
 fi
-record=$(mktemp /tmp/qel-record.XXXXXX)
-./Qel --headless --script "$top/examples/first-session.script" --record "$record"
-echo "Qel ran headless; what it showed (record file $record):"
-cat "$record"
+# The example is copied into the program folder, where Qel keeps the projects it works on,
+# so a run never changes examples/.
+rm -rf examples/cantilever
+mkdir -p examples/cantilever
+cp "$top"/examples/cantilever/* examples/cantilever/
+cp "$top"/examples/cantilever.script examples/
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Qel opens the cantilever project; Analysis > Static runs the engine, and the Results"
+  echo "menu shows the displacement or stress contour."
+  exec ./Qel examples/cantilever/cantilever.PRT
+fi
+record=$bin/examples/cantilever/cantilever.record
+status=0
+./Qel --headless --script examples/cantilever.script --record "$record" || status=$?
+echo "Qel ran the cantilever session headless (exit status $status)."
+echo "Record of what Qel showed: $record"
+grep -E '^(list: 1 \| top|box:|script-failed:|watchdog:)' "$record" | sed 's/^/  /' || true
+shown=0
+for f in examples/cantilever/cantilever.SES examples/cantilever/cantilever.PRT \
+         examples/cantilever/cantilever.OUT examples/cantilever/cantilever.DIS \
+         examples/cantilever/cantilever.STR examples/cantilever/cantilever.bmp \
+         examples/cantilever/cantilever.png; do
+  if [ -f "$f" ]; then
+    case $f in
+      *.SES) what="session journal" ;;
+      *.PRT) what="project (with its table files beside it)" ;;
+      *.OUT) what="engine listing" ;;
+      *.DIS) what="displacement results" ;;
+      *.STR) what="stress results" ;;
+      *.bmp|*.png) what="result picture" ;;
+    esac
+    printf '  %-42s %s\n' "$what:" "$bin/$f"
+    shown=1
+  fi
+done
+[ "$shown" = 1 ] || echo "  (no files were written)"
+exit "$status"
