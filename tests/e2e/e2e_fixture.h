@@ -112,8 +112,9 @@ class ExampleRun : public ::testing::Test {
   }
 
   // Starts the program in this process on the headless backend, in the program folder, as the
-  // shell tests do, so that its tables can be read.
-  void StartInProcess() {
+  // shell tests do, so that its tables can be read; `commandLine` is the project named on the
+  // program's command line.
+  void StartInProcess(const char* commandLine = "") {
     os::SetCurrentFolder(folder);
     std::snprintf(ProgramFolder, sizeof ProgramFolder, "%s", folder.c_str());
     ui::ResetUi();
@@ -139,7 +140,7 @@ class ExampleRun : public ::testing::Test {
     InputFileMode = 0;
     ProcessEndHook = [](int) {};
     started = 1;
-    ASSERT_EQ(StartProgram(""), 1);
+    ASSERT_EQ(StartProgram(commandLine), 1);
   }
 
   void StopInProcess() {

@@ -217,6 +217,18 @@ TEST_F(ExampleModels, PlateWithAHoleIsMeshedAroundTheHole) {
   EXPECT_FLOAT_EQ(p->Value, -100.0f);   // a negative pressure pulls: tension
 }
 
+// The kept project opens as the README's desktop run opens it: named on Qel's command line.
+TEST_F(ExampleModels, KeptProjectOpensFromTheCommandLine) {
+  namespace fs = std::filesystem;
+  const fs::path kept = fs::path(QEL_SOURCE_DIR) / "examples" / "cantilever";
+  fs::create_directories(Path("examples/cantilever"));
+  for (const auto& entry : fs::directory_iterator(kept))
+    fs::copy_file(entry.path(), Path("examples/cantilever/") + entry.path().filename().string());
+  StartInProcess("examples/cantilever/cantilever.PRT");
+  EXPECT_EQ(std::string(ProjectName), Base("cantilever"));
+  ExpectCounts(Expected[0]);
+}
+
 // The material lines of the journals are those that choosing "Steel A36" from the library
 // composes in the MM unit system.
 TEST_F(ExampleModels, JournalMaterialIsTheLibrarySteel) {
