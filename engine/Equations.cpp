@@ -207,7 +207,9 @@ int PartitionStiffnessBlocks(const int* dp, int neq, int64_t blockSize) {
   }
   first.push_back(neq + 1);
   Skyline.NBK = nbk;
-  Skyline.BlockSize = blockSize;
+  // A skyline that fits one block needs no more than its own length: the block is cleared
+  // before every assembly, and a block of the whole work array's size would touch all of it.
+  Skyline.BlockSize = nbk == 1 ? std::min<int64_t>(blockSize, std::max(dp[neq], 1)) : blockSize;
   for (int k = 1; k <= nbk; ++k)
     if (static_cast<int64_t>(dp[first[k + 1] - 1]) - dp[first[k] - 1] > blockSize) return 0;
   return 1;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Colsol.h"
 #include "engine/Qz.h"
 #include "engine/fmain.h"
 
@@ -292,6 +293,20 @@ TEST(EndToEndBeam, CantileverTipLoadGivesTheClosedFormDeflectionAndRotation) {
   // ".EIN": volume A L of each element, type 2.
   EXPECT_EQ(r.EinType(2), 2);
   ExpectRel(r.Volume(2), A * L / n, 1e-12);
+}
+
+// The main program sizes the work array from the machine's memory; a small model clears and
+// touches only what its skyline needs of it, so the run stays quick and small.
+TEST(EndToEndBeam, LargeWorkArrayIsNotClearedWhole) {
+  const double L = 4.0, P = 10.0;
+  const int n = 4;
+  std::ostringstream loads;
+  loads << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n" << n + 1 << ",0,0," << -P << ",0,0,0,0,0,0\n";
+  EngineRun r = RunModel("bigwork", BeamLine(n, L, "1,0,111111\n", loads.str()), "40,40,240,16000,2048");
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  EXPECT_EQ(Skyline.NBK, 1);
+  EXPECT_LE(Skyline.BlockSize, Skyline.NWK + 1);
+  ExpectRel(r.Displacement(1, n + 1, 1), -P * L * L * L / (3 * E * Iz), 1e-6);
 }
 
 TEST(EndToEndBeam, SimplySupportedBeamUnderUniformMemberLoad) {
