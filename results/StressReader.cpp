@@ -175,14 +175,17 @@ int OpenElementFile(ElementFile* ef, int32_t elements)
     ResultFileHandle f;
     if (!OpenResultFile("ein", &f))
         return OpenMissing;
-    // Elements the run did not form have no record; the records of the file's elements are
-    // all that can be used.
-    int64_t records = f.Size / EinRecordBytes;
+    // Elements the run did not form have no record. The last record ends where its last
+    // written field ends, so a partial record counts, its unwritten rest read as 0.
+    int64_t records = (f.Size + EinRecordBytes - 1) / EinRecordBytes;
     if (records > elements)
         records = elements;
+    int64_t bytes = EinRecordBytes * records;
+    if (bytes > f.Size)
+        bytes = f.Size;
     ef->Records = static_cast<int32_t>(records);
     ef->Info = Scratch<ElementInfoRecord>(records);
-    const int ok = ef->Info && ReadResultBytes(&f, 0, ef->Info.get(), EinRecordBytes * records);
+    const int ok = ef->Info && ReadResultBytes(&f, 0, ef->Info.get(), bytes);
     CloseResultFile(&f);
     if (!ok) {
         ResultPrint(MismatchText);
