@@ -14,6 +14,7 @@
 #include "results/StressReader.h"
 
 #include <cfloat>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -314,6 +315,17 @@ float FloatOf(double v)
 double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 } // namespace
+
+void ResetStressReader()
+{
+    ShellSurface = 0;
+    ShellLayerNumber = 1;
+    PickedBeamElement = PickedBeamNode = -1;
+    std::memset(PickedBeamForces, 0, sizeof PickedBeamForces);
+    std::memset(PickedBeamAxes, 0, sizeof PickedBeamAxes);
+    VfsResultFlag = 0;
+    PresentationRunning = 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Layer choice
@@ -647,8 +659,11 @@ int ReadStress(int family)
                         break;
                     case EinFamilyShell:
                         if (family == StressFamilyContinuum) {
-                            double s[6];
-                            ShellLayerStress(info->Element - 1, entry.Value, info->Axes, s);
+                            // The packed entry's values are copied out before their address is taken.
+                            double values[8], s[6];
+                            std::memcpy(values, reinterpret_cast<const uint8_t*>(&entry) + offsetof(NodeStressEntry, Value),
+                                        sizeof values);
+                            ShellLayerStress(info->Element - 1, values, info->Axes, s);
                             for (int c = 0; c < 6; ++c)
                                 ResultArrays[3 + c][n] += f * static_cast<float>(s[c]);
                             ++used[n];

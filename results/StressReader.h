@@ -27,6 +27,9 @@ extern float PickedBeamAxes[3][3];
 extern int32_t VfsResultFlag;
 extern int32_t PresentationRunning;
 
+// Puts the words above back to their start values (new and close project, tests).
+void ResetStressReader();
+
 // ReadStress families.
 inline constexpr int StressFamilyContinuum = 0; // plane, solid and shell elements
 inline constexpr int StressFamilyTruss = 1;

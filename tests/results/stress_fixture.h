@@ -114,18 +114,12 @@ protected:
         ASSERT_EQ(AllocModelTables(), 1);
         std::snprintf(ProjectName, sizeof ProjectName, "%s/Truss", Folder.string().c_str());
         ResultComponent = 3;
-        ShellSurface = 0;
-        ShellLayerNumber = 1;
-        PickedBeamElement = PickedBeamNode = -1;
-        VfsResultFlag = 0;
-        PresentationRunning = 0;
+        ResetStressReader();
         Material(200000.0f, 0.3f, 250.0f);
     }
     void TearDown() override
     {
-        ShellSurface = 0;
-        ShellLayerNumber = 1;
-        PresentationRunning = 0;
+        ResetStressReader();
         ResultTest::TearDown();
         FreeModelTables();
     }

@@ -198,8 +198,7 @@ TEST_F(StressPlotTest, ShellModelsAskForTheLayerAndTheSurface) {
   EXPECT_EQ(ChooseShellLayer(), 1);
   EXPECT_EQ(ShellLayerNumber, 2);
   EXPECT_EQ(ShellSurface, 1);
-  ShellLayerNumber = 1;
-  ShellSurface = 0;
+  ResetStressReader();
   ElementGroupCount = 0;
   GeomPropCount = 0;
 }

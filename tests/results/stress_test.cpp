@@ -496,3 +496,43 @@ TEST_F(StressTest, ShellEntriesReadAtTheChosenSurface)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StressTest, DynamicStressStepIsReadOnceWhateverTheCombination)
+{
+    SetNodes(3);
+    Element({0, 1, 2});
+    std::vector<int32_t> id(18, 0);
+    for (int n = 0; n < 3; ++n) {
+        id[static_cast<std::size_t>(6 * n)] = 2 * n + 1;
+        id[static_cast<std::size_t>(6 * n + 1)] = 2 * n + 2;
+    }
+    std::vector<double> step(18, 0.0);
+    for (int q = 0; q < 6; ++q)
+        step[static_cast<std::size_t>(q)] = 0.1 * (q + 1);
+    DynamicImage(3, 6, 1, 1, id, {}, {step}).Save(PathOf("DYS"));
+    CaseEntries one(3);
+    for (auto& node : one)
+        node = {{1, Stress6(40)}};
+    StressImage(3, 1, {{1, one}}).Save(PathOf("STR"));
+    ElementInfoImage({3}).Save(PathOf("EIN"));
+    ResultStandin.DynamicStressStep = 1;
+    ResultSource = 1;
+    const int cases[2] = {0, 1};
+    const float factors[2] = {2.0f, 3.0f};
+    ASSERT_EQ(SetLoadCaseCombination(2, cases, factors), 1);
+    ASSERT_EQ(LoadResult(ResultKindStress), 1);
+    EXPECT_FLOAT_EQ(Slot(3, 2), 40.0f);
+    EXPECT_FLOAT_EQ(Slot(1, 2), 0.6f);   // the step's displacement for the deformed shape
+    ASSERT_GE(ResultNoticeCount, 2);
+    char line[96];
+    std::snprintf(line, sizeof line, "Time step 1, the maximum of Von Mises stress = %f [",
+                  static_cast<double>(static_cast<float>(0.707 * std::sqrt(2 * 1600.0))));
+    EXPECT_EQ(std::string(ResultNotices[ResultNoticeCount - 2].Text).rfind(line, 0), 0u)
+        << ResultNotices[ResultNoticeCount - 2].Text;
+    EXPECT_EQ(LastText(NoticePrint), "Plot dynamic stress at time step 1");
+    ResultSource = 0;
+}
+
+} // namespace
