@@ -84,6 +84,22 @@ int EdgeOutlinesOn()
     return 1;
 }
 
+// The list of the load-case question: the stored cases (1-based) of the kind asked last.
+int StoredLoadCaseNumbers(int* out, int max)
+{
+    const int kind = LastAskedKind == ResultKindBuckling ? ResultKindBuckling : ResultKindDisplacement;
+    int n = 0;
+    for (int c = 0; c < CaseIndexSlots && n < max; ++c) {
+        int has = 0;
+        if (HasLoadCaseResult(kind, c, &has) && has)
+            out[n++] = c + 1;
+    }
+    return n;
+}
+
+int EigenvalueCount() { return ControlRecord.Eigenvalues; }
+int NonlinearStepCount() { return ControlRecord.LoadSteps; }
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -576,6 +592,10 @@ int RegisterResultCommands()
     BindMenuHandler("FieldResultsCommand", FieldResultsCommand);
     BindMenuRegistrar("ResultsMenu", ResultsMenu);
     GraphicsServices.PlotResult = PlotResult;
+    // The value prompt's lists of the result questions.
+    DialogServices.ResultLoadCases = StoredLoadCaseNumbers;
+    DialogServices.FrequencyModeCount = EigenvalueCount;
+    DialogServices.NonlinearStepCount = NonlinearStepCount;
     // A save never writes deformed coordinates.
     ProjectServices.ReloadNodesIfDeformed = ReloadNodes;
     return 1;

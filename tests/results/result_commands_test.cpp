@@ -235,6 +235,12 @@ TEST_F(ResultCommandTest, LoadCaseQuestionDefaultsToStoredCasesAndRefusesOthers)
   AnswerCase(2);
   ASSERT_EQ(RouteMenuCommand(602), 1);
   EXPECT_GE(ui::FindRecord("\"Load case number [1]: \""), 0);
+  // The question's list offers the stored cases.
+  int listed[8] = {};
+  ASSERT_NE(DialogServices.ResultLoadCases, nullptr);
+  EXPECT_EQ(DialogServices.ResultLoadCases(listed, 8), 2);
+  EXPECT_EQ(listed[0], 1);
+  EXPECT_EQ(listed[1], 2);
   AnswerCase(1);
   ASSERT_EQ(RouteMenuCommand(602), 1);
   EXPECT_GE(ui::FindRecord("\"Load case number [2]: \""), 0);
@@ -266,6 +272,9 @@ TEST_F(ResultCommandTest, OneStoredCaseIsDrawnWithoutAQuestion) {
   EXPECT_EQ(CurrentResultStep, 1);
   ExpectContourOf(1, "Displace Y");
   EXPECT_FLOAT_EQ(ResultArrays[1][2], -0.5f);
+  int listed[8] = {};
+  EXPECT_EQ(DialogServices.ResultLoadCases(listed, 8), 1);
+  EXPECT_EQ(listed[0], 2);
 }
 
 TEST_F(ResultCommandTest, MissingResultFileGivesItsMessageAndNoPicture) {
