@@ -471,3 +471,34 @@ TEST_F(ResultCommandTest, NotYetAvailableDisplaysSayWhatIsMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultCommandTest, NonlinearStepsBeyondTheFileAreRefused) {
+  AnalysisType = 13;
+  // Two stored steps, ended by the second and third block.
+  std::vector<rt::CaseBlock> blocks;
+  for (int b = 0; b < 3; ++b) {
+    std::vector<double> v(18, 0.0);
+    v[6 * 2 + 1] = -0.1 * (b + 1);
+    blocks.push_back({0, 0.5 * (b + 1), v});
+  }
+  rt::NonlinearImage(3, 10, blocks, {1, 2}).Save(Path("Truss.NLU"));
+  for (int typed : {3, 0, 300}) {
+    SCOPED_TRACE(typed);
+    AnswerCase(typed);
+    EXPECT_EQ(RouteMenuCommand(602), 0);
+    EXPECT_EQ(Top(), "Nonlinear analysis time step <" + std::to_string(typed) + "> doesn't exist!");
+    EXPECT_EQ(ResultLoaded, 0);
+  }
+  AnswerCase(2);
+  ASSERT_EQ(RouteMenuCommand(602), 1);
+  EXPECT_GE(ui::FindRecord("\"Nonlinear analysis time step [1]: \""), 0);
+  EXPECT_EQ(ResultSource, 2);
+  EXPECT_EQ(DeformMode, 2);
+  EXPECT_EQ(CurrentResultStep, 1);
+  EXPECT_FLOAT_EQ(ResultArrays[1][2], -0.3f);
+  ExpectUndeformed();
+}
+
+}  // namespace
