@@ -406,7 +406,9 @@ int SpecialContourCommand()
         SpecialContour.Count = 0;
         return 0;
     }
-    std::snprintf(SpecialContourColourName, sizeof SpecialContourColourName, "%s", DialogFieldTable[2].ResultText);
+    // A colour name longer than the buffer names no colour of the table anyway.
+    std::snprintf(SpecialContourColourName, sizeof SpecialContourColourName, "%.*s",
+                  static_cast<int>(sizeof SpecialContourColourName) - 1, DialogFieldTable[2].ResultText);
     SpecialContour.ColourIndex = SpecialContourColourIndex(SpecialContourColourName);
     double n = 0.0;
     if (!ParseReal(DialogFieldTable[3].ResultText, &n))

@@ -502,3 +502,22 @@ TEST_F(ResultCommandTest, NonlinearStepsBeyondTheFileAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A session as a script drives it: the pop-up and plot menu clicks, the load-case answer, the
+// RESULTS item, then the picture saved.
+TEST_F(ResultCommandTest, ScriptedSessionDrawsAndSavesTheContour) {
+  CopyResults();
+  for (const char* line : {"panel DISPLACEMENT Plot", "panel DISP PLOT Y displacement", "panel DISP PLOT Done",
+                           "answer TestDlg OK 1008=1", "panel RESULTS Displacement", "save-picture disp.bmp",
+                           "menu 607", "answer TestDlg OK 1008=2"})
+    Script(line);
+  ui::RunScriptToEnd();
+  EXPECT_TRUE(std::filesystem::exists(Path("disp.bmp")));
+  EXPECT_GE(ui::FindRecord("dialog-end: TESTDLG | 1 | 1008=\"1\""), 0);
+  ExpectContourOf(6, "Sqrt XYZ");
+  EXPECT_EQ(CurrentResultStep, 1);
+}
+
+}  // namespace
