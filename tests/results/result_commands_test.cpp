@@ -5,11 +5,14 @@
 // commands; a missing result file gives its message and no picture.
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/Qz.h"
 #include "mesh/mesh.h"
 #include "plot_fixture.h"
+#include "properties/GeomProp.h"
+#include "properties/Material.h"
 #include "properties/properties.h"
 #include "result_fixture.h"
 
@@ -518,6 +521,90 @@ TEST_F(ResultCommandTest, ScriptedSessionDrawsAndSavesTheContour) {
   EXPECT_GE(ui::FindRecord("dialog-end: TESTDLG | 1 | 1008=\"1\""), 0);
   ExpectContourOf(6, "Sqrt XYZ");
   EXPECT_EQ(CurrentResultStep, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The stress items of the menu bar on an engine-run cantilever plate of four-node plane
+// elements: each component is loaded and drawn as a contour of the ramp's colours.
+class StressCommandTest : public plottest::PlotTest {};
+
+std::string PlateInput(int nx, int ny, double width, double height, double load) {
+  std::ostringstream o;
+  o << "*TITLE\nCantilever plate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) o << j * (nx + 1) + i + 1 << ",0," << width * i / nx << "," << height * j / ny << ",0\n";
+  o << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
+  for (int j = 0; j <= ny; ++j) o << j * (nx + 1) + 1 << ",0,11\n";
+  o << "*MPROP,1,0\n70000,0.25,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
+  int e = 1;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i, ++e) {
+      const int n = j * (nx + 1) + i + 1;
+      o << e << "," << n << "," << n + 1 << "," << n + nx + 2 << "," << n + nx + 1 << "\n";
+    }
+  o << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int j = 0; j <= ny; ++j) o << j * (nx + 1) + nx + 1 << ",0,0," << -load / (ny + 1) << ",0,0,0,0,0,0\n";
+  o << "*END\n";
+  return o.str();
+}
+
+TEST_F(StressCommandTest, StressItemsDrawEachComponent) {
+  const int nx = 4, ny = 2;
+  const std::string project = Path("plate");
+  std::ofstream(Path("SYS0001.000")) << "40,20,80,16000,8\n2\n3\n" << project << "\n";
+  std::ofstream(Path("ANINP")) << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
+  std::ofstream(Path("dspace.dat")) << "100000,200000\n";
+  std::ofstream(Path("qz_ana_z.QEL")) << PlateInput(nx, ny, 40.0, 20.0, 300.0);
+  InstallAnalysisDriver();
+  EngineRunOptions options;
+  options.Folder = folder;
+  std::string capture;
+  options.Capture = &capture;
+  std::FILE* out = std::fopen(Path("status.txt").c_str(), "w");
+  options.Out = out;
+  ASSERT_EQ(RunEngine(options), 0) << capture;
+
+  Plate(nx, ny, 40.0, 20.0);
+  MaterialRecord& m = MaterialTable[MaterialCount++];
+  m = MaterialRecord{};
+  m.MaterialKind = MaterialIsotropic;
+  m.Constants[0] = 70000.0f;
+  m.Constants[1] = 0.25f;
+  m.Constants[9] = 250.0f;
+  ElementGroupTable[0] = ElementGroupRecord{};
+  ElementGroupTable[0].ElementKind = 3;
+  ElementGroupCount = 1;
+  std::snprintf(ProjectName, sizeof ProjectName, "%s", project.c_str());
+  ViewTop();
+  const struct {
+    int Id, Slot;
+  } rows[] = {{610, 3}, {611, 4}, {613, 6}, {616, 9}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Id);
+    ui::ClearRecord();
+    ASSERT_EQ(RouteMenuCommand(r.Id), 1);
+    EXPECT_LT(ui::FindRecord("Load case number"), 0);   // one stored case: no question
+    ASSERT_EQ(ResultLoaded, 1);
+    EXPECT_EQ(ResultKind, ResultKindStress);
+    EXPECT_EQ(ResultComponent, r.Slot);
+    float hi = ResultArrays[r.Slot][0], lo = hi;
+    for (int i = 1; i < NodeCount; ++i) {
+      hi = std::fmax(hi, ResultArrays[r.Slot][i]);
+      lo = std::fmin(lo, ResultArrays[r.Slot][i]);
+    }
+    EXPECT_FLOAT_EQ(ContourRange.Maximum, hi);
+    EXPECT_FLOAT_EQ(ContourRange.Minimum, lo);
+    std::set<int> colours;
+    for (uint8_t p : Picture().pixels)
+      if (p >= ContourRampFirst && p < ContourRampFirst + 60) colours.insert(p);
+    EXPECT_GE(colours.size(), 5u);
+    EXPECT_FLOAT_EQ(NodeTable[nx].X, 40.0f);   // drawn deformed, put back
+    EXPECT_FLOAT_EQ(NodeTable[nx].Y, 0.0f);
+  }
+  ElementGroupCount = 0;
 }
 
 }  // namespace
