@@ -92,7 +92,8 @@ void ReadMaterials(const char* numbers, int, int) {
   const int count = static_cast<int>(std::strlen(patterns[c]));
   if (ReadFreeValues(numbers, patterns[c], nullptr, r) < count) return;
   switch (c) {
-    case 0: m.EX = r[0]; m.EY = r[1]; m.EZ = r[2]; m.VXY = r[3]; m.VZX = r[4]; m.VYZ = r[5]; break;
+    // The Poisson's ratios come in the main program's order: NUXY, NUYZ, NUZX.
+    case 0: m.EX = r[0]; m.EY = r[1]; m.EZ = r[2]; m.VXY = r[3]; m.VYZ = r[4]; m.VZX = r[5]; break;
     case 1:
       m.GXY = r[0]; m.GZX = r[1]; m.GYZ = r[2]; m.ALX = r[3]; m.ALY = r[4]; m.ALZ = r[5];
       m.DENS = r[6];
