@@ -60,6 +60,7 @@ bool Live(const ElementGroupRecord& r) { return r.Marker != RemovedGroup; }
 
 int AddHelperNodes()
 {
+    RemoveHelperNodes();   // helpers of an earlier call never pile up
     HelperNodeCount = 0;
     HelperLinks.clear();
     SavedNodeCount = NodeCount;
@@ -115,10 +116,11 @@ int RemoveHelperNodes()
         if (ElementGroupTable && it->Group < ElementGroupCount)
             *it->Word = it->Before;
     HelperLinks.clear();
-    if (NodeFlagTable)
+    if (NodeFlagTable && NodeCount == SavedNodeCount + HelperNodeCount)
         for (int32_t n = SavedNodeCount; n < NodeCount; ++n)
             NodeFlagTable[n] = NodeFlagRecord{};
-    if (NodeCount > SavedNodeCount)
+    // Only the helper nodes go: nodes that came after them are the model's own.
+    if (NodeCount == SavedNodeCount + HelperNodeCount)
         NodeCount = SavedNodeCount;
     HelpersPresent = false;
     return 1;
