@@ -383,6 +383,27 @@ TEST_F(WriterTest, PropertyBlocksKeepTheirGroupNumbers) {
   EXPECT_EQ(GeomPropSetNumber, 7);
 }
 
+// A layered shell of 40 layers has 122 values: the engine takes every one of them.
+TEST_F(WriterTest, LongPropertySetsReachTheEngineWhole) {
+  GeomPropRecord& r = GeomPropTable[0];
+  r = GeomPropRecord{};
+  r.ElementKind = GeomPropShell;
+  r.Layout = GeomPropLayered;
+  r.LayerCount = 40;
+  r.ValueCount = 122;
+  for (int i = 0; i < 122; ++i) r.Values[i] = float(i + 1);
+  GeomPropCount = 1;
+  Run({"STATIC 0 1 1 0 0 0 0 0"});
+  const std::string props = Section(WriteGeomPropsSection);
+  EXPECT_NE(props.find("\n120,121,122,\n"), std::string::npos) << props;
+  const std::string input = Section(WriteTitleSection) + "*NODES\n1 0 0 0 0\n" + props + "*END\n";
+  const writertest::EngineRunResult run =
+      writertest::RunEngineOnFile(folder + "/engine_props", input, "5,5,30,40000,8", true);
+  ASSERT_EQ(run.Status, 0) << run.Capture;
+  EXPECT_NE(run.Listing.find("   0.1160E+03   0.1170E+03   0.1180E+03   0.1190E+03   0.1200E+03\n   0.1210E+03   0.1220E+03\n"), std::string::npos)
+      << run.Listing;
+}
+
 // ---------------------------------------------------------------------------------------------
 // "*ELEMENTS"
 // ---------------------------------------------------------------------------------------------

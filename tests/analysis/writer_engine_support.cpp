@@ -36,7 +36,7 @@ double EngineRunResult::Displacement(int n, int j) const {
 }
 
 EngineRunResult RunEngineOnFile(const std::string& folder, const std::string& input,
-                                const std::string& sizes) {
+                                const std::string& sizes, bool readOnly) {
   namespace fs = std::filesystem;
   EngineRunResult r;
   fs::create_directories(folder);
@@ -46,6 +46,7 @@ EngineRunResult RunEngineOnFile(const std::string& folder, const std::string& in
   std::ofstream(folder + "/dspace.dat") << "100000,200000\n";
   std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << input;
   InstallAnalysisDriver();
+  if (readOnly) AnalysisDriverEntry = InputOnlyAnalysisDriver;
   EngineRunOptions options;
   options.Folder = folder;
   options.Capture = &r.Capture;

@@ -17,8 +17,9 @@ struct EngineRunResult {
 
 // Copies the input file `input` into `folder` as the engine's input, writes the hand-off
 // files with the sizes line `sizes` (nodes, elements, equations, work array, blocks) and runs
-// the engine there in-process with its full analysis driver.
+// the engine there in-process with its full analysis driver (readOnly: the input reader
+// alone, which lists the tables it read).
 EngineRunResult RunEngineOnFile(const std::string& folder, const std::string& input,
-                                const std::string& sizes);
+                                const std::string& sizes, bool readOnly = false);
 
 }  // namespace writertest

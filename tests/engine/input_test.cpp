@@ -446,6 +446,29 @@ TEST_F(InputRun, BadIndexesStopWithTheLineOfTheFile) {
   }
 }
 
+// The conventions shared with the main program's writer: the Poisson's ratios in the order
+// NUXY, NUYZ, NUZX; every local system up to 49; a node that only orients beams is fixed.
+TEST_F(InputRun, ConventionsOfTheMainProgramsWriter) {
+  ASSERT_EQ(Read(std::string(Head) +
+                 "*CSYS\n49,1,0,0,0,1,0,0,0,1,0\n"
+                 "*NODES\n1 49 2 90 0\n2 0 1 0 0\n3 0 2 0 0\n4 0 0 1 0\n"
+                 "*MPROP 1 1 \n** Wood \n10 20 30 0.1 0.2 0.3 \n1 2 3 0 0 0 5 \n"
+                 "*ELEMENTS\n#BEAM 1 3 1 1 0 0 0\n1 2 3 4 \n#TRUSS 2 2 1 1 0 0 0\n2 1 2\n"
+                 "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n*END\n"),
+            0);
+  const EngineMaterialRecord& m = EngineMaterials[1];
+  EXPECT_EQ(m.VXY, 0.1);
+  EXPECT_EQ(m.VYZ, 0.2);
+  EXPECT_EQ(m.VZX, 0.3);
+  EXPECT_EQ(m.GZX, 2.0);
+  EXPECT_EQ(LocalSystems[47].Type, 1);
+  EXPECT_NEAR(X(1, 0), 0.0, 1e-12);   // radius 2 at 90 degrees
+  EXPECT_NEAR(X(1, 1), 2.0, 1e-12);
+  EXPECT_EQ(Codes(4), std::vector<int>(6, 1));   // orients the beam only
+  EXPECT_EQ(Codes(2), std::vector<int>(6, 0));
+  EXPECT_EQ(Codes(1), std::vector<int>(6, 0));   // also a truss node
+}
+
 TEST_F(InputRun, ElementGroupsPlugInTheirOwnChecks) {
   ElementLineChecks[GroupTruss] = [](int element, const int32_t* record, char* message, int size) {
     if (record[ElemNode1] != record[ElemNode1 + 1]) return 1;
