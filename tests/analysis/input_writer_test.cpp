@@ -146,8 +146,8 @@ TEST_F(WriterTest, EngineSolvesEveryWrittenModel) {
     const char* Fallback;                // the same as lines, when no writer makes them
   } cases[] = {
       {"truss", &PlaneTruss,
-       {"LCOORD,49,1,0,0,0,1,0,0,0,1,0", "CNST,1,0,3,0,0", "CNST,1,1,2,0,0",
-        "FORCE,1,2,1,1000,0"},
+       {"CNST,1,0,3,0,0", "CNST,1,1,2,0,0", "FORCE,1,2,1,1000,0",
+        "LCOORD,49,1,0,0,0,1,0,0,0,1,0"},   // a system the engine must take, named by nothing
        "*CONSTRAINTS\n#NODAL 0 0 1 1 1 1\n1,0,110000\n2,0,010000\n"
        "*LOADS 1\n#FORCES 0,0,0,0,0,0\n3,0,1000,0,0,0,0,0,0,0\n"},
       {"beam", &BeamCantilever,
@@ -164,6 +164,7 @@ TEST_F(WriterTest, EngineSolvesEveryWrittenModel) {
     ASSERT_EQ(AllocModelTables(), 1);
     ASSERT_EQ(AllocNodeElementTables(), 1);
     ASSERT_EQ(AllocBcStore(), 1);
+    ResetCurrentSettings();
     Run(*c.Lines);
     Run(c.Boundary);
     ASSERT_EQ(WriteAnalysisInput(), 1);
