@@ -480,6 +480,47 @@ TEST_F(WriterTest, ShellTriangleWithAFreeCornerGoesToABlockOfItsOwn) {
   EXPECT_EQ(text.substr(0, at).find("\n1 "), std::string::npos) << text;   // not in block 1
 }
 
+// A beam with attributes of its own goes into a block of its property group; loose elements
+// join a group's block when kind, nodes, material and property agree, else get blocks of
+// their own.
+TEST_F(WriterTest, BeamsWithAttributesAndLooseElementsGetBlocksOfTheirOwn) {
+  Run(BeamCantilever);
+  ElementTable[1].BeamAttributeMark = 1;   // end releases on the middle element
+  GeomPropRecord& own = GeomPropTable[1];
+  own = GeomPropTable[0];
+  own.ValueCount = 21;
+  own.OwnerElement = 2;
+  own.OwnerCurve = -1;
+  own.Values[5] = 32;   // rotation about z released at the first end
+  GeomPropCount = 2;
+  auto loose = [](int32_t a, int32_t b, uint8_t property, uint8_t nodes = 2) {
+    ElementRecord& e = ElementTable[ElementCount++];
+    e = ElementRecord{};
+    e.InUse = 1;
+    e.EditMark = 2;
+    e.TypeCode = 2;
+    e.NodeCount = nodes;
+    e.MaterialGroup = 1;
+    e.PropertyGroup = property;
+    e.Nodes[0] = a;
+    e.Nodes[1] = b;
+    e.Nodes[2] = 4;
+  };
+  loose(3, 0, 1, 3);   // as the mesh's beams (numbers as written): joins their block
+  loose(0, 2, 7);   // a property of its own
+  loose(2, 1, 7);   // the same: the same block
+  ASSERT_EQ(AddHelperNodes(), 1);
+  // The link word switches the release codes on.
+  EXPECT_NE(Section(WriteGeomPropsSection).find("*GPROP 2 21\n12,30,80,2,6,000001,000000,\n"),
+            std::string::npos);
+  EXPECT_EQ(Section(WriteElementsSection),
+            "*ELEMENTS\n#BEAM 1 3 1 1 0 0 0\n1 3 2 5 \n3 1 4 5 \n4 4 1 5 \n"
+            "#BEAM 2 3 1 2 0 0 0 0 0 0\n2 2 1 5 \n"
+            "#BEAM 3 2 1 7 0 0 0\n5 1 3 \n6 3 2 \n");
+  RemoveHelperNodes();
+  EXPECT_EQ(ElementTable[1].Nodes[2], 0);   // the element keeps its own words
+}
+
 TEST_F(WriterTest, NoElementGroupsIsReportedAndTheSectionStillWritten) {
   EXPECT_EQ(Section(WriteElementsSection), "*ELEMENTS\n");
   EXPECT_EQ(Newest(), "Elements are not defined. Please select Mesh in PROCESS.");
