@@ -91,6 +91,21 @@ class ExampleRun : public ::testing::Test {
     fs::copy_file(source / (name + ".script"), Path("examples/" + name + ".script"));
   }
 
+  // The part of an example's script that rebuilds and saves the model: its lines up to File >
+  // Save, then quit; written beside the script. Returns the new script's path in the folder.
+  std::string ModelPartOfScript(const std::string& name) {
+    const std::string script = "examples/" + name + ".script";
+    std::string text;
+    for (const std::string& line : Lines(ReadFile(Path(script)))) {
+      text += line + "\n";
+      if (line == "menu 105") break;
+    }
+    text += "quit\n";
+    const std::string part = "examples/" + name + "-model.script";
+    std::ofstream(Path(part)) << text;
+    return part;
+  }
+
   // Starts the copied Qel headless on a script and waits for it; its exit status. The record
   // file is read into `record`.
   int RunQel(const std::string& script) {

@@ -1,9 +1,9 @@
-// The three examples replayed by Qel in a fresh program folder, from their scripts as the
-// README's run command plays them: the session journal rebuilds the model through the
-// program's own commands, File > Save writes the project, and the saved tables hold the model
-// that the journal describes (geometry, mesh, material from the library, properties,
-// constraints, loads and the static analysis set-up). The projects kept in examples/ are the
-// same model.
+// The three examples replayed by Qel in a fresh program folder, from the model part of their
+// scripts (up to File > Save) as the README's run command plays them: the session journal
+// rebuilds the model through the program's own commands, File > Save writes the project, and
+// the saved tables hold the model that the journal describes (geometry, mesh, material from
+// the library, properties, constraints, loads and the static analysis set-up). The projects
+// kept in examples/ are the same model.
 #include <cmath>
 #include <map>
 #include <set>
@@ -57,10 +57,11 @@ int NodeAt(double x, double y) {
 
 class ExampleModels : public ExampleRun {
  protected:
-  // Replays the example with its script and opens the project it saved in this process.
+  // Replays the example with the model part of its script and opens the project it saved in
+  // this process.
   void ReplayAndOpen(const std::string& name) {
     CopyExample(name);
-    ASSERT_EQ(RunQel("examples/" + name + ".script"), 0) << record;
+    ASSERT_EQ(RunQel(ModelPartOfScript(name)), 0) << record;
     EXPECT_FALSE(Recorded("script-failed", "")) << record;
     EXPECT_FALSE(Recorded("list: 1", "Error")) << record;
     ASSERT_TRUE(Recorded("list: 1", "Done. Success.")) << record;
@@ -269,7 +270,7 @@ TEST_F(ExampleModels, SavedProjectsMatchTheJournals) {
     SCOPED_TRACE(name);
     CopyExample(name);
     const std::string journal = ReadFile(Base(name) + ".SES");
-    ASSERT_EQ(RunQel(std::string("examples/") + name + ".script"), 0) << record;
+    ASSERT_EQ(RunQel(ModelPartOfScript(name)), 0) << record;
     const std::string saved = ReadFile(Base(name) + ".SES");
     ASSERT_EQ(saved.compare(0, journal.size(), journal), 0);
     for (const std::string& line : Lines(saved.substr(journal.size())))
