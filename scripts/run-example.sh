@@ -31,22 +31,26 @@ echo "Qel ran the cantilever session headless (exit status $status)."
 echo "Record of what Qel showed: $record"
 grep -E '^(list: 1 \| top|box:|script-failed:|watchdog:)' "$record" | sed 's/^/  /' || true
 shown=0
-for f in examples/cantilever/cantilever.SES examples/cantilever/cantilever.PRT \
-         examples/cantilever/cantilever.OUT examples/cantilever/cantilever.DIS \
-         examples/cantilever/cantilever.STR examples/cantilever/cantilever.bmp \
-         examples/cantilever/cantilever.png; do
+for ext in SES PRT OUT DIS NDR EIN bmp png; do
+  f=examples/cantilever/cantilever.$ext
   if [ -f "$f" ]; then
-    case $f in
-      *.SES) what="session journal" ;;
-      *.PRT) what="project (with its table files beside it)" ;;
-      *.OUT) what="engine listing" ;;
-      *.DIS) what="displacement results" ;;
-      *.STR) what="stress results" ;;
-      *.bmp|*.png) what="result picture" ;;
+    case $ext in
+      SES) what="session journal" ;;
+      PRT) what="project (with its table files beside it)" ;;
+      OUT) what="engine listing" ;;
+      DIS) what="displacement results" ;;
+      NDR) what="nodal stress results" ;;
+      EIN) what="element results" ;;
+      bmp|png) what="result picture" ;;
     esac
     printf '  %-42s %s\n' "$what:" "$bin/$f"
     shown=1
   fi
 done
 [ "$shown" = 1 ] || echo "  (no files were written)"
+if [ -f examples/cantilever/cantilever.OUT ]; then
+  # The largest displacements of the listing: the tip's, against P L^3 / 3 E I = 16.6667 mm.
+  echo "Largest displacements in the listing (tip deflection P L^3 / 3 E I = 16.6667 mm):"
+  grep -A1 '^ DISMAX' examples/cantilever/cantilever.OUT | sed 's/^/  /' || true
+fi
 exit "$status"
