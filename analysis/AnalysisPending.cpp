@@ -26,8 +26,4 @@ int HelperNodeCount = 0;
 int AddHelperNodes() { return 0; }
 int RemoveHelperNodes() { return 1; }
 
-int StartAnalysis() { return 0; }
-int CheckRerun(int) { return 1; }
-int WriteSizingFiles() { return 0; }
-
 int AnalysisCheck(int) { return 1; }
