@@ -420,5 +420,21 @@ TEST_F(EngineStartTest, WaitEngineAndNoSecondRunMeanwhile) {
   EXPECT_EQ(Starts.size(), 2u);
 }
 
+// The real start: qzana beside the program, started by its path in the program folder, runs
+// on the hand-off files and leaves its results under the project's name.
+TEST_F(EngineStartTest, RealEngineProgramRuns) {
+  const std::string engine = std::string(QEL_PROGRAM_DIR) + "/qzana";
+  ASSERT_TRUE(os::FileExists(engine));
+  fs::create_symlink(engine, At("qzana"));
+  ReuseSetUp();
+  EngineStarter = DefaultEngineStarter;
+  ASSERT_EQ(CheckRerun(AnalysisStatic), 1);
+  ASSERT_GT(LastEnginePid, 0);
+  ASSERT_EQ(WaitForEngine(), 1);
+  EXPECT_GE(ui::FindRecord("note: engine-end qzana"), 0);
+  EXPECT_TRUE(os::FileExists(project + ".DIS"));
+  EXPECT_NE(ReadText(project + ".OUT").find("D I S P L A C E M E N T S"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace analysistest
