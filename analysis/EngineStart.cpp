@@ -206,9 +206,9 @@ void ResetEngineStart() {
 int WriteSizingFiles() {
   const std::string folder = HandOffFolder();
   int ok = WriteSizingFile(folder);
-  // The helper nodes were appended for the input file just written; they leave the node
-  // table on every way out. A reused input file added none.
-  if (InputFileMode != 2) RemoveHelperNodes();
+  // The helper nodes appended for the input file just written leave the node table on every
+  // way out (a reused input file added none, and then this changes nothing).
+  RemoveHelperNodes();
   if (!ok) return 0;
   return WriteDiskSpaceFile(folder);
 }
