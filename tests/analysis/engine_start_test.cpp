@@ -126,6 +126,8 @@ class EngineStartTest : public ::testing::Test {
       ElementTable[e].InUse = 1;
       ElementTable[e].NodeCount = 2;
     }
+    int32_t at = 0;   // a mesh keeps its node lists in the pool
+    ASSERT_EQ(ReserveListPoolWords(&at, 3), 1);
     ui::ClearRecord();
   }
 
@@ -176,6 +178,8 @@ TEST_F(EngineStartTest, ReusedInputFileRunsAndResultsArriveUnderTheProjectName) 
   EXPECT_TRUE(os::FileExists(project + ".NOD"));
   EXPECT_TRUE(os::FileExists(project + ".ELE"));
   EXPECT_TRUE(os::FileExists(project + ".ANA"));
+  EXPECT_EQ(ui::FindRecord("cannot be written"), -1);
+  EXPECT_GE(ui::FindRecord("\"Done. Success.\""), 0);
   EXPECT_NE(ReadText(project + ".SES").find("STATIC,0,0,0,0,0,0,0,0,"), std::string::npos);
   ASSERT_NE(SessionJournal, nullptr);
   EXPECT_EQ(ReadText(At("SYS0001.SAS")).find("STATIC"), std::string::npos);
