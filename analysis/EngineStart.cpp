@@ -14,6 +14,7 @@
 #include "analysis/AnalysisCommands.h"
 #include "analysis/ControlRecord.h"
 #include "analysis/InputFile.h"
+#include "analysis/InputSections.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "shell/Dispatcher.h"
