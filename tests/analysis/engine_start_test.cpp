@@ -440,5 +440,41 @@ TEST_F(EngineStartTest, RealEngineProgramRuns) {
   EXPECT_NE(ReadText(project + ".OUT").find("D I S P L A C E M E N T S"), std::string::npos);
 }
 
+// A new input file: written from the model with its helper nodes, which leave the node table
+// again on every way out of the sizing files.
+TEST_F(EngineStartTest, NewInputFileAndItsHelperNodes) {
+  ASSERT_EQ(RunCommand("STATIC,0,0,0,0,0,0,0,0"), 1);
+  // A spring to the ground: its second end is a helper node at the ground point.
+  ElementGroupRecord& spring = ElementGroupTable[0];
+  spring = ElementGroupRecord{};
+  spring.ElementKind = 6;
+  spring.SubKind = 0;
+  spring.Node2 = -1;
+  spring.Point[2] = -1.0f;
+  ElementGroupCount = 1;
+
+  ASSERT_EQ(StartAnalysis(), 1);
+  EXPECT_EQ(NodeCount, 3);
+  EXPECT_EQ(HelperNodeCount, 1);
+  EXPECT_EQ(ElementGroupTable[0].Node2, -1);
+  EXPECT_EQ(ReadText(At("ANINP")), "qz_ana_z.qel\nqz_ana_z\n" + project + "\n0\n");
+  EXPECT_EQ(ReadText(At("qz_ana_z.QEL")).rfind("*TITLE\n", 0), 0u);
+  std::string sizing = ReadText(At("SYS0001.000"));
+  EXPECT_EQ(sizing.substr(0, sizing.find(' ')), "5");   // four nodes written, one of them a helper
+  EXPECT_EQ(ReadText(At("dspace.dat")), "5123,20480\n");
+  EXPECT_TRUE(os::FileExists(project + ".NOD"));
+  EXPECT_EQ(Starts.size(), 1u);
+
+  // The sizing file cannot be written: no start, and the helper node is gone all the same.
+  Starts.clear();
+  fs::remove(At("SYS0001.000"));
+  fs::create_directory(At("SYS0001.000"));
+  EXPECT_EQ(StartAnalysis(), 0);
+  EXPECT_EQ(NodeCount, 3);
+  EXPECT_EQ(ElementGroupTable[0].Node2, -1);
+  EXPECT_TRUE(Starts.empty());
+  EXPECT_EQ(Boxes("Memory_test"), 1);
+}
+
 }  // namespace
 }  // namespace analysistest
