@@ -14,8 +14,5 @@ int WriteCurveSection(FILE*) { return 0; }
 int WriteInitialSection(FILE*) { return 0; }
 int WritePrescribedDisp(FILE*) { return 0; }
 
-int StartAnalysis() { return 0; }
-int CheckRerun(int) { return 1; }
-int WriteSizingFiles() { RemoveHelperNodes(); return 1; }
 
 int AnalysisCheck(int) { return 1; }
