@@ -14,13 +14,6 @@ int WriteMaterialsSection(FILE*) { return 0; }
 int WriteGeomPropsSection(FILE*) { return 0; }
 int WriteElementsSection(FILE*) { return 0; }
 
-int WriteConstraintsSection(FILE*) { return 0; }
-int WriteMultipointSection(FILE*) { return 0; }
-int WriteLoadsSection(FILE*) { return 0; }
-int WriteCurveSection(FILE*) { return 0; }
-int WriteInitialSection(FILE*) { return 0; }
-int WritePrescribedDisp(FILE*) { return 0; }
-
 int SavedNodeCount = 0;
 int HelperNodeCount = 0;
 int AddHelperNodes() { return 0; }
