@@ -58,6 +58,14 @@ void MergeNodeRecords(int kind, int loadCase, std::vector<MergedNode>& out) {
   for (int32_t r = 0; r < BcLoadCount; ++r) {
     const BcLoadRecord& rec = BcLoadTable[r];
     if (rec.Kind != kind || !RecordInCase(rec, loadCase)) continue;
+    if (kind == BcKindDynamicDisplacement && rec.TimeCurve <= 0) {
+      // The engine tells a prescribed motion from a force by its (negated) time curve.
+      char text[120];
+      std::snprintf(text, sizeof text,
+                    "The dynamic displacement %d has no time curve and is not written.", r + 1);
+      PrintMessage(text);
+      continue;
+    }
     EntityNodes(rec.EntityType, rec.EntityIndex, nodes);
     for (int32_t node : nodes) {
       MergedNode* m = nullptr;

@@ -139,6 +139,12 @@ TEST_F(LoadsTest, DynamicDisplacementsOnlyInADynamicRun)
     EXPECT_EQ(Section(WriteLoadsSection),
               "*LOADS 1 \n#FORCES,1,0,0,0,0,0\n3,0,1,0,0,0,0,0\n"
               "#DYDISP,1,0,0,1,0,0\n1,0,0.01,0,0,2.5,0,0\n");
+    // Without a time curve the engine would take the motion for a force.
+    Run({"LCSET,0", "DYDISP,6,1,2,0.02"});
+    EXPECT_EQ(Section(WriteLoadsSection),
+              "*LOADS 1 \n#FORCES,1,0,0,0,0,0\n3,0,1,0,0,0,0,0\n"
+              "#DYDISP,1,0,0,1,0,0\n1,0,0.01,0,0,2.5,0,0\n");
+    EXPECT_TRUE(HasMessage("The dynamic displacement 4 has no time curve and is not written."));
 }
 
 // Field runs carry no structural blocks; prescribed displacements are not written here

@@ -1,0 +1,139 @@
+// The constraint, multipoint, load, curve and initial-condition sections that the writer
+// makes for typed models, run through the engine together with node, material, property and
+// element lines written here: the engine reads every line and solves to the closed-form
+// answers.
+#include <cmath>
+
+#include "engine_run_support.h"
+#include "input_bc_fixture.h"
+
+namespace {
+
+using inputbctest::InputBcTest;
+
+class InputEngineTest : public InputBcTest {
+ protected:
+  static std::string Nodes() {
+    std::string s = "*NODES\n";
+    char line[160];
+    for (int i = 0; i < NodeCount; ++i) {
+      std::snprintf(line, sizeof line, "%d 0 %e %e %e\n", i + 1, double(NodeTable[i].X),
+                    double(NodeTable[i].Y), double(NodeTable[i].Z));
+      s += line;
+    }
+    return s;
+  }
+  // One element group block over the whole element table.
+  static std::string Elements(const char* header, int nodes) {
+    std::string s = std::string("*ELEMENTS\n") + header + "\n";
+    for (int e = 0; e < ElementCount; ++e) {
+      s += std::to_string(e + 1);
+      for (int k = 0; k < nodes; ++k) s += " " + std::to_string(ElementTable[e].Nodes[k] + 1);
+      s += "\n";
+    }
+    return s;
+  }
+  // The typed analysis line's "*TITLE" block, the given model lines, then every section of
+  // the writers under test and "*END".
+  std::string InputFile(const std::string& model) {
+    std::string s = Section(WriteTitleSection) + model;
+    s += Section(WriteConstraintsSection) + Section(WriteMultipointSection);
+    s += Section(WriteLoadsSection) + Section(WriteCurveSection) + Section(WriteInitialSection);
+    return s + "*END\n";
+  }
+  analysistest::EngineRunOutcome RunEngine(const std::string& input, const char* sizes) {
+    const std::string dir = Path("engine");
+    std::filesystem::create_directories(dir);
+    return analysistest::RunEngineOnInput(dir, input, sizes);
+  }
+  static void ExpectRel(double value, double expect, double tol = 1e-6) {
+    EXPECT_NEAR(value, expect, tol * std::max(1.0, std::fabs(expect))) << "expected " << expect;
+  }
+};
+
+constexpr double E = 200000.0, A = 100.0;
+
+// The triangle truss, pinned at key point 0, on a roller at key point 1, pulled along x at
+// key point 2 (case 1); case 2 settles the roller by a prescribed displacement.
+TEST_F(InputEngineTest, PlaneTrussForcesAndMemberForces)
+{
+    PlaneTruss();
+    Run({"STATIC 0 1 1 0 0 0 0 0", "CNST,1,0,3,0,0", "CNST,1,1,2,0,0", "FORCE,1,2,1,1000,0"});
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n100\n" +
+                              Elements("#TRUSS 1 2 1 1 0 0 0", 2);
+    const std::string input = InputFile(model);
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    // Bars: 0-1 carries nothing, 1-2 -750 (compression), 0-2 1250; the loaded node moves by
+    // the sum of N n L / E A.
+    ExpectRel(r.Displacement(1, KpNode(2), 0), 9500.0 / (E * A));
+    EXPECT_EQ(r.Displacement(1, KpNode(0), 0), 0.0);
+    EXPECT_EQ(r.Displacement(1, KpNode(1), 1), 0.0);
+    auto forces = analysistest::ListingRows(r.Listing, "FORCE = ");
+    ASSERT_EQ(forces.size(), 3u) << r.Listing;
+    std::vector<double> sorted;
+    for (const auto& f : forces) {
+        ASSERT_FALSE(f.empty());
+        sorted.push_back(f[0]);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    ExpectRel(sorted[0], -750.0);
+    EXPECT_NEAR(sorted[1], 0.0, 1e-6);
+    ExpectRel(sorted[2], 1250.0);
+}
+
+// A settlement of the roller, typed as a prescribed displacement: the statically determinate
+// truss turns about the pin without member forces.
+TEST_F(InputEngineTest, PrescribedDisplacementTurnsTheTruss)
+{
+    PlaneTruss();
+    Run({"STATIC 0 1 1 0 0 0 0 0", "CNST,1,0,3,0,0", "DISP,1,1,2,0.001"});
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n100\n" +
+                              Elements("#TRUSS 1 2 1 1 0 0 0", 2);
+    const std::string input = InputFile(model);
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    const double theta = 0.001 / 4.0;
+    ExpectRel(r.Displacement(1, KpNode(1), 1), 0.001);
+    ExpectRel(r.Displacement(1, KpNode(2), 0), -3.0 * theta);
+    ExpectRel(r.Displacement(1, KpNode(2), 1), 4.0 * theta);
+    for (const auto& f : analysistest::ListingRows(r.Listing, "FORCE = ")) {
+        ASSERT_FALSE(f.empty());
+        EXPECT_NEAR(f[0], 0.0, 1e-6);
+    }
+}
+
+// The cantilever of four beams: a tip force in case 1, a uniform line load in case 2, both
+// against beam theory.
+TEST_F(InputEngineTest, CantileverTipForceAndLineLoad)
+{
+    Cantilever();
+    Run({"STATIC 0 0 0 0 0 0 0 0", "CNST,1,0,63,0,0", "FORCE,1,1,2,-100,0", "LCASE,2",
+         "PRESS,2,0,0,0,-5"});
+    const double I = 1000.0, L = 10.0;
+    std::string props = "*GPROP,1,21\n100,1000,1000,1,1,0,0\n0,0,0,0,0,0,0\n0,0,2000,0,0,0,0\n";
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n" + props +
+                              Elements("#BEAM 1 2 1 1 0 0 0", 2);
+    const std::string input = InputFile(model);
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    ExpectRel(r.Displacement(1, KpNode(1), 1), -100.0 * L * L * L / (3 * E * I));
+    ExpectRel(r.Displacement(2, KpNode(1), 1), -5.0 * L * L * L * L / (8 * E * I));
+}
+
+// The plate of four quadrilaterals held along its left edge and pushed by a pressure on its
+// right edge: a uniform strain.
+TEST_F(InputEngineTest, PlateEdgePressure)
+{
+    Plate();
+    Run({"STATIC 0 0 0 0 0 0 0 0", "CNST,2,3,1,0,0", "CNST,1,0,2,0,0", "PRESS,2,1,0,0,10"});
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n" +
+                              Elements("#TWOD 1 4 1 1 0 0 0", 4);
+    const std::string input = InputFile(model);
+    const auto r = RunEngine(input, "20,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    for (int n : CurveNodes(1)) ExpectRel(std::fabs(r.Displacement(1, n + 1, 0)), 10.0 * 2.0 / E);
+    for (int n : CurveNodes(3)) EXPECT_EQ(r.Displacement(1, n + 1, 0), 0.0);
+}
+
+}  // namespace
