@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/Input.h"
 #include "engine/Qz.h"
 #include "engine/fmain.h"
 
@@ -26,7 +27,57 @@ T At(const std::vector<unsigned char>& b, std::size_t pos) {
   return v;
 }
 
+EngineCurveReadBack* Seen = nullptr;
+
+void CurveSnapshotDriver(WorkArrayPartitionRecord& areas) {
+  InputArraysRecord arrays;
+  if (!InputArraysFromPartition(areas, arrays)) StopRun(" STOP - no room");
+  ReadInputFile(arrays);
+  EngineCurveReadBack& r = *Seen;
+  for (int n = 0; n <= MaxTimeCurves; ++n) {
+    r.TimePoints.push_back(TimeCurves[n].Points);
+    r.TimeValues.emplace_back(TimeCurves[n].Y, TimeCurves[n].Y + 11);
+    r.TimeX.emplace_back(TimeCurves[n].X, TimeCurves[n].X + 11);
+  }
+  for (int n = 0; n <= MaxSpectra; ++n) {
+    r.SpectrumPoints.push_back(SpectrumCurves[n].Points);
+    r.SpectrumDamping.push_back(SpectrumCurves[n].Damping);
+    r.SpectrumValues.emplace_back(SpectrumCurves[n].Value, SpectrumCurves[n].Value + 6);
+  }
+  for (int n = 0; n <= MaxTemperatureCurves; ++n) {
+    r.ConductivityPoints.push_back(ConductivityCurves[n].Points);
+    r.SpecificHeatPoints.push_back(SpecificHeatCurves[n].Points);
+    r.SpecificHeatValues.emplace_back(SpecificHeatCurves[n].Y, SpecificHeatCurves[n].Y + 6);
+  }
+  const int64_t N = ProblemSizes.N;
+  r.InitialDisplacements.assign(arrays.InitialDisplacements, arrays.InitialDisplacements + 3 * N);
+  r.InitialVelocities.assign(arrays.InitialVelocities, arrays.InitialVelocities + 3 * N);
+  EndOfRun();
+}
+
 }  // namespace
+
+EngineCurveReadBack ReadCurvesBack(const std::string& folder, const std::string& input,
+                                   const std::string& sizes) {
+  EngineCurveReadBack r;
+  Seen = &r;
+  const std::string project = folder + "/model";
+  std::ofstream(folder + "/SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
+  std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
+  std::ofstream(folder + "/dspace.dat") << "100000,200000\n";
+  std::ofstream(folder + "/qz_ana_z.QEL") << input;
+  AnalysisDriverEntry = CurveSnapshotDriver;
+  EngineRunOptions options;
+  options.Folder = folder;
+  options.Capture = &r.Capture;
+  std::FILE* out = std::fopen((folder + "/status.txt").c_str(), "w");
+  options.Out = out;
+  r.Status = RunEngine(options);
+  if (out) std::fclose(out);
+  AnalysisDriverEntry = InputOnlyAnalysisDriver;
+  Seen = nullptr;
+  return r;
+}
 
 double EngineRunOutcome::Displacement(int k, int n, int j) const {
   const int64_t N = At<int32_t>(Dis, 1);

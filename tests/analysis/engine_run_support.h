@@ -21,6 +21,26 @@ struct EngineRunOutcome {
 EngineRunOutcome RunEngineOnInput(const std::string& folder, const std::string& input,
                                   const std::string& sizes);
 
+// What the engine's input reader made of the curve and initial-condition sections.
+struct EngineCurveReadBack {
+  int Status = -1;
+  std::string Capture;
+  // Per time curve 1..30: its point count (-7 harmonic) and its values Y (X for harmonic),
+  // 1-based places.
+  std::vector<int> TimePoints;
+  std::vector<std::vector<double>> TimeValues, TimeX;
+  std::vector<int> SpectrumPoints;   // 1..2
+  std::vector<double> SpectrumDamping;
+  std::vector<std::vector<double>> SpectrumValues;
+  std::vector<int> ConductivityPoints, SpecificHeatPoints;   // materials 1..99
+  std::vector<std::vector<double>> SpecificHeatValues;
+  std::vector<double> InitialDisplacements, InitialVelocities;   // three per node
+};
+
+// Runs only the engine's input reader on `input` in `folder`.
+EngineCurveReadBack ReadCurvesBack(const std::string& folder, const std::string& input,
+                                   const std::string& sizes);
+
 // The numbers that follow `label` on every listing line that holds it.
 std::vector<std::vector<double>> ListingRows(const std::string& listing, const std::string& label);
 

@@ -103,6 +103,24 @@ TEST_F(InputEngineTest, PrescribedDisplacementTurnsTheTruss)
     }
 }
 
+// Two parallel bars whose free ends are tied along x by a multiple-constraint set: a force on
+// one end stretches both.
+TEST_F(InputEngineTest, MultipointSetSharesTheLoad)
+{
+    Run({"PT,0,0,0,0", "PT,1,2,0,0", "PT,2,0,1,0", "PT,3,2,1,0", "SEG,0,0,1", "SEG,1,2,3",
+         "MTRUSS,1,-1,2", "STATIC 0 0 0 0 0 0 0 0", "CNST,1,0,3,0,0", "CNST,1,2,3,0,0",
+         "CNST,1,1,2,0,0", "CNST,1,3,2,0,0", "MCNST,1,1,1,1", "MCNST,1,3,1,1",
+         "FORCE,1,1,1,1000,0"});
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n100\n" +
+                              Elements("#TRUSS 1 2 1 1 0 0 0", 2);
+    const std::string input = InputFile(model);
+    ASSERT_NE(input.find("#MULTIPOINT 1, 2, 1, 0, 0, 0, 0, 0\n"), std::string::npos) << input;
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    ExpectRel(r.Displacement(1, KpNode(1), 0), 1000.0 * 2.0 / (2 * E * A));
+    ExpectRel(r.Displacement(1, KpNode(3), 0), 1000.0 * 2.0 / (2 * E * A));
+}
+
 // The cantilever of four beams: a tip force in case 1, a uniform line load in case 2, both
 // against beam theory.
 TEST_F(InputEngineTest, CantileverTipForceAndLineLoad)
@@ -134,6 +152,66 @@ TEST_F(InputEngineTest, PlateEdgePressure)
     ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
     for (int n : CurveNodes(1)) ExpectRel(std::fabs(r.Displacement(1, n + 1, 0)), 10.0 * 2.0 / E);
     for (int n : CurveNodes(3)) EXPECT_EQ(r.Displacement(1, n + 1, 0), 0.0);
+}
+
+// Curves and initial conditions as the engine reads them: time curves of pairs and of
+// harmonic terms, a spectrum under its own number, the specific-heat curve in its own table,
+// initial displacements and velocities of the typed entities.
+TEST_F(InputEngineTest, CurvesAndInitialConditionsReadBack)
+{
+    Cantilever();
+    Run({"STATIC 0 0 0 0 0 0 0 0", "VINITIAL,2,0,1,2,3", "DINITIAL,6,1,0.5,0,0"});
+    auto curve = [](LoadCurveRecord* table, int32_t& count, int slot, int number, int mark,
+                    int type, int pairs) -> LoadCurveRecord& {
+        LoadCurveRecord& c = table[slot];
+        c = LoadCurveRecord{};
+        c.Number = number;
+        c.Mark = mark;
+        c.Type = type;
+        c.PairCount = pairs;
+        for (int k = 0; k < pairs; ++k) {
+            c.X[k] = float(k);
+            c.Y[k] = float(k) + 0.5f;
+        }
+        if (slot >= count) count = slot + 1;
+        return c;
+    };
+    curve(TimeCurveTable, TimeCurveCount, 0, 1, TimeCurveMark, 0, 7);
+    curve(TimeCurveTable, TimeCurveCount, 1, 2, TimeCurveMark, 0, 2);
+    LoadCurveRecord& h = curve(TimeCurveTable, TimeCurveCount, 2, 3, TimeCurveMark, 1, 7);
+    for (int k = 0; k < 7; ++k) h.X[k] = float(10 + k);
+    curve(SpectrumCurveTable, SpectrumCurveCount, 0, 1, SpectrumCurveMark, 0, 4).Damping = 0.05f;
+    MaterialCount = 1;
+    MaterialTable[0].ConductivityPairs = 2;
+    MaterialTable[0].SpecificHeatPairs = 3;
+    for (int k = 0; k < 3; ++k) {
+        MaterialTable[0].ConductivityTemperatures[k] = MaterialTable[0].SpecificHeatTemperatures[k] = float(k);
+        MaterialTable[0].Conductivities[k] = 7.0f;
+        MaterialTable[0].SpecificHeats[k] = float(k + 1);
+    }
+    ControlRecord.TemperatureCurve = 1;
+    const std::string input = InputFile(Nodes());
+    const std::string dir = Path("engine");
+    std::filesystem::create_directories(dir);
+    const auto r = analysistest::ReadCurvesBack(dir, input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << input;
+    ASSERT_EQ(r.TimePoints.size(), 31u);
+    EXPECT_EQ(r.TimePoints[1], 7);
+    for (int p = 1; p <= 7; ++p) EXPECT_DOUBLE_EQ(r.TimeValues[1][p], p - 0.5) << p;
+    EXPECT_EQ(r.TimePoints[2], 2);
+    EXPECT_EQ(r.TimePoints[3], -7);   // harmonic
+    for (int k = 1; k <= 7; ++k) EXPECT_DOUBLE_EQ(r.TimeX[3][k], 9.0 + k);
+    EXPECT_EQ(r.SpectrumPoints[1], 4);
+    EXPECT_DOUBLE_EQ(r.SpectrumDamping[1], 0.05);   // as printed
+    EXPECT_DOUBLE_EQ(r.SpectrumValues[1][4], 3.5);
+    EXPECT_EQ(r.SpectrumPoints[2], 0);
+    EXPECT_EQ(r.ConductivityPoints[1], 2);
+    EXPECT_EQ(r.SpecificHeatPoints[1], 3);
+    EXPECT_DOUBLE_EQ(r.SpecificHeatValues[1][3], 3.0);
+    for (int n : CurveNodes(0)) {
+        EXPECT_DOUBLE_EQ(r.InitialVelocities[3 * n + 2], 3.0) << n;
+    }
+    EXPECT_DOUBLE_EQ(r.InitialDisplacements[3 * 1 + 0], 0.5);
 }
 
 }  // namespace
