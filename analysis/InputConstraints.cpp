@@ -26,6 +26,7 @@ constexpr int VolumeNodeListWord = 13;
 constexpr int VolumeElementCountWord = 14;
 constexpr int VolumeElementListWord = 15;
 constexpr uint8_t GroupRemovedMarker = '@';
+constexpr int EngineLineColumns = 90;
 
 // A list in the pool, or null when the record's offset and count do not lie in it (a damaged
 // record read from a project never sends the walk outside the pool).
@@ -182,9 +183,14 @@ int WriteConstraintLines(FILE* file, const NodeWork* work) {
     const NodeWork& w = work[i];
     if (!w.Flag || NodeDeactivated(i)) continue;
     DofMaskToString(w.Mask, code);
-    int n = std::snprintf(line, sizeof line, "%d,%d,%s,%d,%d", i + 1, w.Csys, code, i + 1, 1);
-    for (int k = 0; k < 6 && n > 0 && n < int(sizeof line); ++k)
-      n += std::snprintf(line + n, sizeof line - n, " %g", double(w.Values[k]));
+    // The engine reads 90 columns: long prescribed values lose digits rather than whole
+    // values (a value past the column would read as 0).
+    for (int digits = 6; digits >= 2; --digits) {
+      int n = std::snprintf(line, sizeof line, "%d,%d,%s,%d,%d", i + 1, w.Csys, code, i + 1, 1);
+      for (int k = 0; k < 6 && n > 0 && n < int(sizeof line); ++k)
+        n += std::snprintf(line + n, sizeof line - n, " %.*g", digits, double(w.Values[k]));
+      if (n <= EngineLineColumns) break;
+    }
     WriteLine(file, line);
     WriteLine(file, "\n");
     for (int k = 0; k < DofPerNode && k < 6; ++k)

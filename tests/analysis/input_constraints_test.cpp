@@ -147,6 +147,24 @@ TEST_F(ConstraintsTest, PrescribedDisplacementsJoinTheNodeLines)
               "2,0,010111,2,1 0 0.5 0 0 0 0\n");
 }
 
+// Six long prescribed values would pass the 90 columns the engine reads: the line keeps every
+// value, with fewer digits.
+TEST_F(ConstraintsTest, LongPrescribedValuesStayWithinTheEngineColumns)
+{
+    Cantilever();
+    Run({"DISP,1,1,63,-1.23456789e-05"});
+    const std::string text = Section(WriteConstraintsSection);
+    const std::string n = std::to_string(KpNode(1));
+    const std::string want = n + ",0,111111," + n + ",1" + " -1.2346e-05 -1.2346e-05 -1.2346e-05" +
+                             " -1.2346e-05 -1.2346e-05 -1.2346e-05\n";
+    EXPECT_NE(text.find(want), std::string::npos) << text;
+    EXPECT_LE(want.size() - 1, 90u);
+    // Short values keep the six digits of "%g".
+    Run({"DISP,1,1,63,0.125"});
+    EXPECT_NE(Section(WriteConstraintsSection).find(",1 0.125 0.125 0.125 0.125 0.125 0.125\n"),
+              std::string::npos);
+}
+
 TEST_F(ConstraintsTest, FieldAnalysesTakeNoConstraints)
 {
     PlaneTruss();

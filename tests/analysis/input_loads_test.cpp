@@ -43,6 +43,9 @@ TEST_F(LoadsTest, LoadCasesAndTheEmptyCases)
     // No records at all: message 243, no section.
     EXPECT_EQ(Section(WriteLoadsSection, &r), "");
     EXPECT_EQ(r, 0);
+    char text[MessageTextSize + 1] = {};
+    ASSERT_EQ(MessageText(243, text, sizeof text), 1);
+    EXPECT_TRUE(HasMessage(text));
     // Constraints alone: the single empty case.
     Run({"CNST,1,0,3,0,0"});
     EXPECT_EQ(Section(WriteLoadsSection, &r), "*LOADS 1 \n");
