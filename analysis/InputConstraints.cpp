@@ -373,6 +373,51 @@ int WriteConstraintsSection(FILE* file) {
   return WriteConstraintLines(file, work.get());
 }
 
+namespace {
+
+// The nodes of set s in record order, and the direction text of its last record.
+void CollectMultipointSet(int s, char* code, std::vector<int32_t>& setNodes) {
+  std::vector<int32_t> nodes;
+  setNodes.clear();
+  int mask = 0;
+  for (int32_t r = 0; r < BcLoadCount; ++r) {
+    const BcLoadRecord& rec = BcLoadTable[r];
+    if (rec.Kind != BcKindMultipleConstraint || rec.Reserved == BcRecordSkipped ||
+        rec.SetNumber != s)
+      continue;
+    EntityNodes(rec.EntityType, rec.EntityIndex, nodes);
+    setNodes.insert(setNodes.end(), nodes.begin(), nodes.end());
+    mask = rec.DirectionCode;
+  }
+  MultipointNodeCount = static_cast<int32_t>(setNodes.size());
+  DofMaskToShortString(mask, code);
+}
+
+// " %d, %d, %d, %d, %d, %d": 1 where the code text has "1", else 0.
+void FormatSixInts(const char* code, char* out, std::size_t size) {
+  int f[6];
+  const std::size_t n = std::strlen(code);
+  for (int k = 0; k < 6; ++k) f[k] = n > std::size_t(k) && code[k] == '1';
+  std::snprintf(out, size, " %d, %d, %d, %d, %d, %d", f[0], f[1], f[2], f[3], f[4], f[5]);
+}
+
+// The node numbers seven to a line, the remainder as a last line.
+void WriteMultipointNodes(FILE* file, const std::vector<int32_t>& setNodes) {
+  std::string text;
+  for (std::size_t k = 0; k < setNodes.size(); ++k) {
+    char piece[24];
+    std::snprintf(piece, sizeof piece, "%d,", setNodes[k] + 1);
+    text += piece;
+    if (k % 7 == 6 || k + 1 == setNodes.size()) {
+      text += "\n";
+      WriteLine(file, text.c_str());
+      text.clear();
+    }
+  }
+}
+
+}  // namespace
+
 int WriteMultipointSection(FILE* file) {
   if (!file || !StructuralAnalysisWanted()) return 0;
   constexpr int SetSlots = 100;
@@ -383,7 +428,7 @@ int WriteMultipointSection(FILE* file) {
     if (rec.SetNumber >= 1 && rec.SetNumber < SetSlots) marked[rec.SetNumber] = 1;
   }
   char line[160];
-  std::vector<int32_t> nodes, setNodes;
+  std::vector<int32_t> setNodes;
   for (int s = 1; s < SetSlots; ++s) {
     if (!marked[s]) continue;
     if (s > MultipointSetLimit) {
@@ -394,41 +439,13 @@ int WriteMultipointSection(FILE* file) {
       PrintMessage(line);
       continue;
     }
-    // CollectMultipointSet
-    setNodes.clear();
-    int mask = 0;
-    for (int32_t r = 0; r < BcLoadCount; ++r) {
-      const BcLoadRecord& rec = BcLoadTable[r];
-      if (rec.Kind != BcKindMultipleConstraint || rec.Reserved == BcRecordSkipped ||
-          rec.SetNumber != s)
-        continue;
-      EntityNodes(rec.EntityType, rec.EntityIndex, nodes);
-      setNodes.insert(setNodes.end(), nodes.begin(), nodes.end());
-      mask = rec.DirectionCode;
-    }
-    MultipointNodeCount = static_cast<int32_t>(setNodes.size());
     char code[8];
-    DofMaskToShortString(mask, code);
-    // FormatSixInts
+    CollectMultipointSet(s, code, setNodes);
     char flags[64];
-    int f[6];
-    for (int k = 0; k < 6; ++k) f[k] = std::strlen(code) > std::size_t(k) && code[k] == '1';
-    std::snprintf(flags, sizeof flags, " %d, %d, %d, %d, %d, %d", f[0], f[1], f[2], f[3], f[4],
-                  f[5]);
+    FormatSixInts(code, flags, sizeof flags);
     std::snprintf(line, sizeof line, "#MULTIPOINT %d, %d,%s\n", s, MultipointNodeCount, flags);
     WriteLine(file, line);
-    // WriteMultipointNodes
-    std::string text;
-    for (std::size_t k = 0; k < setNodes.size(); ++k) {
-      char piece[24];
-      std::snprintf(piece, sizeof piece, "%d,", setNodes[k] + 1);
-      text += piece;
-      if (k % 7 == 6 || k + 1 == setNodes.size()) {
-        text += "\n";
-        WriteLine(file, text.c_str());
-        text.clear();
-      }
-    }
+    WriteMultipointNodes(file, setNodes);
   }
   return std::ferror(file) ? 0 : 1;
 }

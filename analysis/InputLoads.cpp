@@ -217,6 +217,8 @@ void SurfacePressure(FILE* file, int record, int32_t surface) {
   }
 }
 
+// A pressure record (kind 5) and a coordinate-varying pressure record (kind 23): one header
+// each, then the loaded element faces of its curve or surface.
 int WritePressureRecord(FILE* file, int record) {
   const BcLoadRecord& rec = BcLoadTable[record];
   PressureHeader(file, rec);
@@ -231,6 +233,9 @@ int WritePressureRecord(FILE* file, int record) {
     SurfacePressure(file, record, rec.EntityIndex);
   return 1;
 }
+
+int WriteEdgePressure(FILE* file, int record) { return WritePressureRecord(file, record); }
+int WriteSurfacePressure(FILE* file, int record) { return WritePressureRecord(file, record); }
 
 // ---- temperatures and body loads ------------------------------------------------------
 
@@ -298,8 +303,10 @@ int WriteLoadCaseBlocks(FILE* file, int loadCase) {
     if (structural || kind > BcKindCentrifugal) WriteThermalHeaders(file, r, kind);
     switch (kind) {
       case BcKindPressure:
+        if (structural) WriteEdgePressure(file, r);
+        break;
       case BcKindVaryingPressure:
-        if (structural) WritePressureRecord(file, r);
+        if (structural) WriteSurfacePressure(file, r);
         break;
       case BcKindStructuralTemperature:
         if (structural) WriteNodeValueLines(file, r);
