@@ -58,8 +58,9 @@ constexpr double E = 200000.0, A = 100.0;
 TEST_F(InputEngineTest, PlaneTrussForcesAndMemberForces)
 {
     PlaneTruss();
-    Run({"STATIC 0 1 1 0 0 0 0 0", "CNST,1,0,3,0,0", "CNST,1,1,2,0,0", "FORCE,1,2,1,1000,0"});
-    const std::string model = Nodes() + "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n100\n" +
+    Run({"STATIC 0 1 1 0 0 0 0 0", "CNST,1,0,3,0,0", "CNST,1,1,2,0,0", "FORCE,1,2,1,1000,0",
+         "LCASE,2", "TEMP,9,0,50"});
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0.3,1.2e-5,0,0,0,0,0,0,0\n*GPROP,1,1\n100\n" +
                               Elements("#TRUSS 1 2 1 1 0 0 0", 2);
     const std::string input = InputFile(model);
     const auto r = RunEngine(input, "10,10,60,16000,8");
@@ -70,7 +71,7 @@ TEST_F(InputEngineTest, PlaneTrussForcesAndMemberForces)
     EXPECT_EQ(r.Displacement(1, KpNode(0), 0), 0.0);
     EXPECT_EQ(r.Displacement(1, KpNode(1), 1), 0.0);
     auto forces = analysistest::ListingRows(r.Listing, "FORCE = ");
-    ASSERT_EQ(forces.size(), 3u) << r.Listing;
+    ASSERT_EQ(forces.size(), 6u) << r.Listing;   // three bars in two cases
     std::vector<double> sorted;
     for (const auto& f : forces) {
         ASSERT_FALSE(f.empty());
@@ -79,7 +80,14 @@ TEST_F(InputEngineTest, PlaneTrussForcesAndMemberForces)
     std::sort(sorted.begin(), sorted.end());
     ExpectRel(sorted[0], -750.0);
     EXPECT_NEAR(sorted[1], 0.0, 1e-6);
-    ExpectRel(sorted[2], 1250.0);
+    EXPECT_NEAR(sorted[2], 0.0, 1e-6);
+    EXPECT_NEAR(sorted[3], 0.0, 1e-6);
+    EXPECT_NEAR(sorted[4], 0.0, 1e-6);
+    ExpectRel(sorted[5], 1250.0);
+    // Case 2, a uniform rise of 50 on the whole part: the triangle grows about the pin without
+    // forces.
+    ExpectRel(r.Displacement(2, KpNode(2), 0), 1.2e-5 * 50 * 4);
+    ExpectRel(r.Displacement(2, KpNode(2), 1), 1.2e-5 * 50 * 3);
 }
 
 // A settlement of the roller, typed as a prescribed displacement: the statically determinate
