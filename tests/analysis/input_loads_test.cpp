@@ -1,4 +1,6 @@
 // The structural load blocks of "*LOADS" for models built by typed lines.
+#include <set>
+
 #include "input_bc_fixture.h"
 
 namespace {
@@ -169,6 +171,65 @@ TEST_F(LoadsTest, OutsideTemperatureFile)
     EXPECT_EQ(Section(WriteLoadsSection),
               "*LOADS 1 \n#TEMPERATURE\n1,20\n2,35.5\n3,-4\n"
               "*LOADS 2 \n#FORCES,0,0,0,0,0,0\n3,0,1,0,0,0,0,0\n#TEMPERATURE\n2,35.5\n3,-4\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A pressure on a surface of solids: the face of each element that lies in the surface, in the
+// engine's face order.
+TEST_F(LoadsTest, SolidFacesOnASurfaceInTheEngineOrder)
+{
+    const float corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                 {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (const auto& p : corners) ASSERT_GE(AddNode(p), 0);
+    const int brick[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    const int tetra[4] = {0, 1, 3, 4};
+    ASSERT_EQ(AddBrickElement(brick), 1);
+    ASSERT_EQ(AddTetraElement(tetra), 1);
+    // The engine's faces, by the places of their corners in the element's node list.
+    const std::vector<std::set<int>> brickFaces = {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7},
+                                                   {4, 1, 5, 8}, {1, 2, 3, 4}, {5, 6, 7, 8}};
+    const std::vector<std::set<int>> tetraFaces = {{1, 2, 4}, {2, 3, 4}, {3, 1, 4}, {1, 2, 3}};
+    struct Case {
+        int Element, OwnFace, Expected;
+    };
+    std::vector<Case> cases;
+    for (int element : {0, 1}) {
+        const auto& faces = element == 0 ? brickFaces : tetraFaces;
+        for (int f = 0; f < int(faces.size()); ++f) {
+            int nodes[4] = {};
+            const int n = FaceNodes(nodes, element, f);
+            std::set<int> places;
+            for (int k = 0; k < n; ++k) places.insert(NodePositionInElement(nodes[k], element));
+            int expected = 0;
+            for (int g = 0; g < int(faces.size()); ++g)
+                if (faces[g] == places) expected = g + 1;
+            cases.push_back({element, f, expected});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Element) + " face " + std::to_string(c.OwnFace));
+        FreeBcRecords();
+        SurfaceCount = 0;
+        SurfaceRecord& s = SurfaceTable[SurfaceCount++];
+        s = SurfaceRecord{};
+        int nodes[4] = {};
+        const int n = FaceNodes(nodes, c.Element, c.OwnFace);
+        int32_t at = 0;
+        ASSERT_EQ(ReserveListPoolWords(&at, n + 1), 1);
+        for (int k = 0; k < n; ++k) ListPoolWords(at)[k] = nodes[k];
+        ListPoolWords(at)[n] = c.Element;
+        s.NodeCount = n;
+        s.NodeList = at;
+        s.ElementCount = 1;
+        s.ElementList = at + 4 * n;
+        Run({"PRESS,4,0,0,0,3"});
+        const std::string e = std::to_string(c.Element + 1);
+        EXPECT_EQ(Section(WriteLoadsSection), "*LOADS 1 \n#PRESSURE 0 0\n" + e + "," +
+                                                  std::to_string(c.Expected) + ",0," + e + ",1,3\n");
+    }
 }
 
 }  // namespace
