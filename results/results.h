@@ -8,3 +8,4 @@
 #include "results/ResultReaders.h"
 #include "results/ResultServices.h"
 #include "results/ResultStore.h"
+#include "results/StressReader.h"
