@@ -66,7 +66,8 @@ int WriteTimeCurves(FILE* file, int* blocks) {
   *blocks = 0;
   if (!TimeCurveTable || TimeCurveCount < 1) return 0;
   char line[200];
-  for (int i = 0; i < TimeCurveCapacity; ++i) {
+  const int count = TimeCurveCount < TimeCurveCapacity ? TimeCurveCount : TimeCurveCapacity;
+  for (int i = 0; i < count; ++i) {
     const LoadCurveRecord& c = TimeCurveTable[i];
     if (c.Mark != TimeCurveMark) continue;
     if (c.Number < 1 || c.Number > EngineTimeCurveLimit) {
@@ -96,7 +97,9 @@ int WriteSpectrumCurves(FILE* file, int timeBlocks) {
   if (!SpectrumCurveTable || SpectrumCurveCount < 1) return 0;
   char line[96];
   int written = 0;
-  for (int i = 0; i < SpectrumCurveCapacity; ++i) {
+  const int count =
+      SpectrumCurveCount < SpectrumCurveCapacity ? SpectrumCurveCount : SpectrumCurveCapacity;
+  for (int i = 0; i < count; ++i) {
     const LoadCurveRecord& c = SpectrumCurveTable[i];
     if (c.Mark != SpectrumCurveMark) continue;
     if (c.Number < 1 || c.Number > EngineSpectrumLimit) {
