@@ -36,7 +36,6 @@ int32_t PickedBeamElement = -1;
 int32_t PickedBeamNode = -1;
 float PickedBeamForces[6];
 float PickedBeamAxes[3][3];
-int32_t VfsResultFlag = 0;
 int32_t PresentationRunning = 0;
 
 namespace {
@@ -323,7 +322,7 @@ void ResetStressReader()
     PickedBeamElement = PickedBeamNode = -1;
     std::memset(PickedBeamForces, 0, sizeof PickedBeamForces);
     std::memset(PickedBeamAxes, 0, sizeof PickedBeamAxes);
-    VfsResultFlag = 0;
+    ProjectState.VfsResultFlag = 0;
     PresentationRunning = 0;
 }
 
@@ -581,7 +580,7 @@ float NodeVonMises(const float s[6])
 
 int ReadStress(int family)
 {
-    if (VfsResultFlag == 1)
+    if (ProjectState.VfsResultFlag == 1)
         return ReadAlternativeStress();
     ClearPickedBeamForces();
     auto r = std::make_unique<StressRead>();
@@ -738,7 +737,7 @@ int ReadStress(int family)
 
 int ReadBeamEndForces()
 {
-    if (VfsResultFlag == 1)
+    if (ProjectState.VfsResultFlag == 1)
         return ReadAlternativeStress();
     ClearPickedBeamForces();
     auto r = std::make_unique<StressRead>();

@@ -21,10 +21,8 @@ extern int32_t PickedBeamNode;
 extern float PickedBeamForces[6];
 extern float PickedBeamAxes[3][3];
 
-// Project state words this reader answers to until their owners land: VfsResultFlag of the
-// project state file (1: read "%s.VFS"), and 1 while a presentation is running (the shell
-// surface is then the top one, nothing is asked).
-extern int32_t VfsResultFlag;
+// 1 while a presentation is running (the shell surface is then the top one, nothing is asked).
+// Whether "%s.VFS" is read is the project state's VfsResultFlag.
 extern int32_t PresentationRunning;
 
 // Puts the words above back to their start values (new and close project, tests).

@@ -319,14 +319,14 @@ TEST_F(StressTest, AlternativeStressFileIsReadAsStored)
     BlockImage vfs;
     vfs.Put(0, values.data(), 4 * 33);
     vfs.Save(PathOf("VFS"));
-    VfsResultFlag = 1;
+    ProjectState.VfsResultFlag = 1;
     EXPECT_EQ(ReadStress(), 2);
     EXPECT_FLOAT_EQ(Slot(10, 2), 32.0f);
     ReleaseStressResult();
     vfs.Save(PathOf("VFS"), 40);   // not 11 arrays of the node count
     EXPECT_EQ(ReadStress(), 0);
     EXPECT_EQ(ResultKindLoaded.Stress, 0);
-    VfsResultFlag = 0;
+    ProjectState.VfsResultFlag = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
