@@ -7,12 +7,4 @@
 #include "analysis/InputFile.h"
 #include "analysis/ModelCheck.h"
 
-int WriteConstraintsSection(FILE*) { return 0; }
-int WriteMultipointSection(FILE*) { return 0; }
-int WriteLoadsSection(FILE*) { return 0; }
-int WriteCurveSection(FILE*) { return 0; }
-int WriteInitialSection(FILE*) { return 0; }
-int WritePrescribedDisp(FILE*) { return 0; }
-
-
 int AnalysisCheck(int) { return 1; }

@@ -13,6 +13,7 @@
 
 #include "analysis/AnalysisCommands.h"
 #include "analysis/ControlRecord.h"
+#include "analysis/InputBc.h"
 #include "analysis/InputFile.h"
 #include "analysis/InputSections.h"
 #include "platform/os/os.h"

@@ -4,6 +4,7 @@
 #include "analysis/AnalysisCommands.h"
 #include "analysis/ControlRecord.h"
 #include "analysis/EngineStart.h"
+#include "analysis/InputBc.h"
 #include "analysis/InputFile.h"
 #include "analysis/InputSections.h"
 #include "analysis/ModelCheck.h"
