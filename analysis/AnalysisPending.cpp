@@ -29,5 +29,3 @@ int RemoveHelperNodes() { return 1; }
 int StartAnalysis() { return 0; }
 int CheckRerun(int) { return 1; }
 int WriteSizingFiles() { return 0; }
-
-int AnalysisCheck(int) { return 1; }
