@@ -18,8 +18,8 @@
 #include "shell/Settings.h"
 #include "shell/Tables.h"
 
-int ModelCheckStage = 0;
-int SoftSpringChosen = 0;
+int32_t ModelCheckStage = 0;
+int32_t SoftSpringChosen = 0;
 int FrequencyShiftChosen = 0;
 double FrequencyShiftValue = 0.0;
 

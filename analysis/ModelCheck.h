@@ -2,14 +2,16 @@
 // box with the menu steps that define it, and the analysis does not go on.
 #pragma once
 
+#include <cstdint>
+
 // 1 when the analysis of the given AnalysisType code may go on, 0 after a hint box.
 int AnalysisCheck(int code);
 
 // What the analysis dialogs tell the check (and the engine start clears again).
 // 0 normal; 1 first pass of static or buckling (constraints and loads not required); 2 first
 // pass of frequency (constraints not required).
-extern int ModelCheckStage;
-extern int SoftSpringChosen;        // 1: the static dialog chose a soft spring
+extern int32_t ModelCheckStage;
+extern int32_t SoftSpringChosen;    // 1: the static dialog chose a soft spring
 extern int FrequencyShiftChosen;    // the frequency dialog's shift flag; the check may set it
 extern double FrequencyShiftValue;  // and its shift value
 void ResetModelCheckState();
