@@ -11,7 +11,7 @@
 namespace analysistest {
 namespace {
 
-class DialogTest : public CheckTest {
+class AnalysisDialogTest : public CheckTest {
  protected:
   // A truss with its properties, a constraint and a load, and the field conditions of the
   // thermal, electric and seepage analyses: every check passes.
@@ -65,7 +65,7 @@ class DialogTest : public CheckTest {
   }
 };
 
-TEST_F(DialogTest, EmptyProjectAskedForStaticShowsTheGeometryHint) {
+TEST_F(AnalysisDialogTest, EmptyProjectAskedForStaticShowsTheGeometryHint) {
   // From the menu bar and from the ANALYSIS panel alike.
   EXPECT_EQ(RouteMenuCommand(501), 0);
   EXPECT_EQ(AnalysisMenuAction("Static"), 0);
@@ -77,7 +77,7 @@ TEST_F(DialogTest, EmptyProjectAskedForStaticShowsTheGeometryHint) {
   EXPECT_EQ(AnalysisType, AnalysisNone);
 }
 
-TEST_F(DialogTest, MeshedTrussWithoutConstraintsShowsTheConstraintHintAfterTheDialog) {
+TEST_F(AnalysisDialogTest, MeshedTrussWithoutConstraintsShowsTheConstraintHintAfterTheDialog) {
   MeshedTruss();
   Loaded();
   ui::AddScriptLine("answer TestDlg_static OK");
@@ -98,7 +98,7 @@ TEST_F(DialogTest, MeshedTrussWithoutConstraintsShowsTheConstraintHintAfterTheDi
   EXPECT_FLOAT_EQ(ControlWordFloat(196), 1e-9f);
 }
 
-TEST_F(DialogTest, ThermalStepIsSentTwiceAndSkipsTheSecondCheck) {
+TEST_F(AnalysisDialogTest, ThermalStepIsSentTwiceAndSkipsTheSecondCheck) {
   MeshedTruss();   // neither constraints nor loads
   ui::AddScriptLine("answer TestDlg_static OK 106=3 102=0");
   EXPECT_EQ(StaticAnalysisDialog(), 1);
@@ -108,7 +108,7 @@ TEST_F(DialogTest, ThermalStepIsSentTwiceAndSkipsTheSecondCheck) {
   EXPECT_EQ(ControlWord(192), 3);
 }
 
-TEST_F(DialogTest, FrequencyWithoutConstraintsInMetricUnitsAsksForTheShift) {
+TEST_F(AnalysisDialogTest, FrequencyWithoutConstraintsInMetricUnitsAsksForTheShift) {
   MeshedTruss();
   UnitSystem = 1;
   ui::AddScriptLine("answer TestDlg_freq OK");
@@ -143,7 +143,7 @@ TEST_F(DialogTest, FrequencyWithoutConstraintsInMetricUnitsAsksForTheShift) {
 }
 
 // Each dialog's line from its answers: the order of the fields in the command.
-TEST_F(DialogTest, DialogsComposeTheirCommandLines) {
+TEST_F(AnalysisDialogTest, DialogsComposeTheirCommandLines) {
   CompleteModel();
   const struct {
     int (*Handler)();
@@ -189,7 +189,7 @@ TEST_F(DialogTest, DialogsComposeTheirCommandLines) {
 }
 
 // Fixed defaults for a new analysis; the record's own words once the analysis was set up.
-TEST_F(DialogTest, DefaultsComeFromTheRecordOfTheSameAnalysis) {
+TEST_F(AnalysisDialogTest, DefaultsComeFromTheRecordOfTheSameAnalysis) {
   CompleteModel();
   const struct {
     int (*Handler)();
@@ -239,7 +239,7 @@ TEST_F(DialogTest, DefaultsComeFromTheRecordOfTheSameAnalysis) {
 }
 
 // A line its executor refuses starts nothing and leaves the analysis as it was.
-TEST_F(DialogTest, RefusedCommandLineStartsNothing) {
+TEST_F(AnalysisDialogTest, RefusedCommandLineStartsNothing) {
   CompleteModel();
   ASSERT_EQ(RunCommand("STATIC 0 1 1 0 0 0 0 0"), 1);
   const std::size_t lines = Lines().size();
@@ -256,7 +256,7 @@ TEST_F(DialogTest, RefusedCommandLineStartsNothing) {
   EXPECT_EQ(Lines().size(), lines);
 }
 
-TEST_F(DialogTest, BucklingWithoutThermalStepNeedsTheStaticLoads) {
+TEST_F(AnalysisDialogTest, BucklingWithoutThermalStepNeedsTheStaticLoads) {
   MeshedTruss();
   Supported();
   ui::AddScriptLine("answer TestDlg_buck OK");
@@ -267,7 +267,7 @@ TEST_F(DialogTest, BucklingWithoutThermalStepNeedsTheStaticLoads) {
   EXPECT_EQ(LastLine(), "BUCKLING,1,0,1,0,0,1,15,0.0001,1,");
 }
 
-TEST_F(DialogTest, DynaStressNeedsNodesAndAStepOfTheDynamicRun) {
+TEST_F(AnalysisDialogTest, DynaStressNeedsNodesAndAStepOfTheDynamicRun) {
   EXPECT_EQ(DynaStressDialog(), 0);
   EXPECT_EQ(Newest(), "The modelling is not complete!");
   EXPECT_FALSE(DialogOpened("TestDlg_stress"));
@@ -286,10 +286,10 @@ TEST_F(DialogTest, DynaStressNeedsNodesAndAStepOfTheDynamicRun) {
   EXPECT_EQ(ControlWord(223), 20);
 }
 
-class RestartTest : public DialogTest {
+class RestartTest : public AnalysisDialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    AnalysisDialogTest::SetUp();
     CompleteModel();
     std::snprintf(ProjectName, sizeof ProjectName, "%s/beam", folder.c_str());
   }
