@@ -13,10 +13,9 @@
 #include "analysis/ControlRecord.h"
 #include "shell/CommandLine.h"
 #include "shell/Messages.h"
+#include "shell/ProjectFiles.h"
 #include "shell/Settings.h"
 
-int StandinVfdResultFlag = 0;
-int StandinVfsResultFlag = 0;
 
 namespace {
 
@@ -117,8 +116,8 @@ int ExecStatic() {
   r.OutsideFlag = 0;
   r.SoftSpring = softSpring;
   r.SoftSpringValue = softValue;
-  StandinVfdResultFlag = 0;
-  StandinVfsResultFlag = 0;
+  ProjectState.VfdResultFlag = 0;
+  ProjectState.VfsResultFlag = 0;
   SetText(r.ControlText, "*CONTROL %d 0 %d %d %d %d %d %d %d %g", AnalysisStatic,
           Inverted(stress), Inverted(print), pDelta, stiffening, heatCoupling, heatStep,
           softSpring, Wide(softValue));

@@ -52,8 +52,3 @@ int RegisterAnalysisCommands();
 // defines the bars.
 extern const ui::MenuItemSpec AnalysisMenuBarItems[];
 extern const int AnalysisMenuBarItemCount;
-
-// --- Stand-ins for services of areas that have not landed ---------------------------------
-// The result display's reading flags of the ".VFD"/".VFS" results, which STATIC clears.
-extern int StandinVfdResultFlag;
-extern int StandinVfsResultFlag;

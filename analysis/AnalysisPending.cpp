@@ -7,13 +7,6 @@
 #include "analysis/InputFile.h"
 #include "analysis/ModelCheck.h"
 
-int WriteAnalysisInput() { return 0; }
-int WriteNodesSection(FILE*) { return 0; }
-int WriteCsysSection(FILE*) { return 0; }
-int WriteMaterialsSection(FILE*) { return 0; }
-int WriteGeomPropsSection(FILE*) { return 0; }
-int WriteElementsSection(FILE*) { return 0; }
-
 int WriteConstraintsSection(FILE*) { return 0; }
 int WriteMultipointSection(FILE*) { return 0; }
 int WriteLoadsSection(FILE*) { return 0; }
@@ -21,11 +14,6 @@ int WriteCurveSection(FILE*) { return 0; }
 int WriteInitialSection(FILE*) { return 0; }
 int WritePrescribedDisp(FILE*) { return 0; }
 
-int SavedNodeCount = 0;
-int HelperNodeCount = 0;
-int AddHelperNodes() { return 0; }
-int RemoveHelperNodes() { return 1; }
-
 int StartAnalysis() { return 0; }
 int CheckRerun(int) { return 1; }
-int WriteSizingFiles() { return 0; }
+int WriteSizingFiles() { RemoveHelperNodes(); return 1; }

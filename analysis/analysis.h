@@ -6,4 +6,5 @@
 #include "analysis/ControlRecord.h"
 #include "analysis/EngineStart.h"
 #include "analysis/InputFile.h"
+#include "analysis/InputSections.h"
 #include "analysis/ModelCheck.h"

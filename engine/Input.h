@@ -160,13 +160,14 @@ extern EngineElementGroupRecord EngineElementGroups[MaxElementGroups + 1];   // 
 // The 7-character element words by type (1..10).
 extern const char* const ElementGroupWords[11];
 
-constexpr int MaxLocalSystems = 10;   // ids 3..12, slot = id - 2
+// Every system the main program can define (ids 3..49), slot = id - 2.
+constexpr int MaxLocalSystems = 47;
 struct LocalSystemRecord {
   int32_t Type = -1;     // -1 absent, 0 rectangular, 1 cylindrical, 2 spherical
   double Axes[9] = {};   // 3x3 by columns, row r = local axis r in global components
   double Origin[3] = {};
 };
-extern LocalSystemRecord LocalSystems[MaxLocalSystems + 1];   // [slot 1..10]
+extern LocalSystemRecord LocalSystems[MaxLocalSystems + 1];   // [slot 1..47]
 
 constexpr int MaxMultipointSets = 20;
 constexpr int MaxMultipointNodes = 50;

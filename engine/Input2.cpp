@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/Input.h"
 #include "engine/Window.h"
@@ -92,7 +93,8 @@ void ReadMaterials(const char* numbers, int, int) {
   const int count = static_cast<int>(std::strlen(patterns[c]));
   if (ReadFreeValues(numbers, patterns[c], nullptr, r) < count) return;
   switch (c) {
-    case 0: m.EX = r[0]; m.EY = r[1]; m.EZ = r[2]; m.VXY = r[3]; m.VZX = r[4]; m.VYZ = r[5]; break;
+    // The Poisson's ratios come in the main program's order: NUXY, NUYZ, NUZX.
+    case 0: m.EX = r[0]; m.EY = r[1]; m.EZ = r[2]; m.VXY = r[3]; m.VYZ = r[4]; m.VZX = r[5]; break;
     case 1:
       m.GXY = r[0]; m.GZX = r[1]; m.GYZ = r[2]; m.ALX = r[3]; m.ALY = r[4]; m.ALZ = r[5];
       m.DENS = r[6];
@@ -577,6 +579,31 @@ void FinishConstraints() {
   }
 }
 
+// A node that only orients beams (the third node of a three-node beam, in no element as one
+// of its own nodes) has no stiffness: its six freedoms are fixed, so that the main program's
+// reference-point nodes never leave the stiffness matrix singular.
+void FixOrientationNodes() {
+  const int highest = ModelCounts.HighestNode;
+  if (highest < 1) return;
+  std::vector<char> role(static_cast<size_t>(highest) + 1, 0);   // 1 orients, 2 carries
+  for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
+    const int32_t* rec = ElementRecord(e);
+    const int group = rec[ElemGroup];
+    if (group < 1 || group > MaxElementGroups) continue;
+    const EngineElementGroupRecord& g = EngineElementGroups[group];
+    const int enod = std::clamp(static_cast<int>(g.ENOD), 0, MaxElementNodes);
+    for (int k = 0; k < enod; ++k) {
+      const int node = rec[ElemNode1 + k];
+      if (node < 1 || node > highest) continue;
+      const bool orients = g.ElementGroupType == GroupBeam && enod == 3 && k == 2;
+      role[static_cast<size_t>(node)] = orients ? std::max<char>(role[static_cast<size_t>(node)], 1) : 2;
+    }
+  }
+  for (int n = 1; n <= highest; ++n)
+    if (role[static_cast<size_t>(n)] == 1 && NodeExistence(n) >= 0)
+      for (int k = 0; k < 6; ++k) ConstraintCode(n, k) = 1;
+}
+
 }  // namespace
 
 // ---- the listing tables -------------------------------------------------------------------
@@ -944,6 +971,7 @@ void ReadInputFile(InputArraysRecord& arrays) {
     }
   }
   FinishConstraints();
+  FixOrientationNodes();
   if (AnalysisControl.InputPrintFlag == 1) return;
   WriteUnitLine(UnitListing, (" " + std::string(49, '-')).c_str());
   PrintModelTables();

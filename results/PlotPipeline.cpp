@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "results/ContourColour.h"
 #include "results/Legend.h"
+#include "results/ResultCommands.h"
 #include "results/ResultServices.h"
 #include "results/ResultStore.h"
 #include "shell/shell.h"
@@ -645,7 +646,8 @@ int RedrawResultPlot()
 
 int RegisterPlotActions()
 {
-    GraphicsServices.PlotResult = RedrawResultPlot;
+    // The view redraw repeats the result picture through PlotResult of the result commands.
+    RegisterResultCommands();
     GraphicsServices.MaterialGroupPlot = MaterialGroupPlot;
     GraphicsServices.DrawMaterialGroup = ServiceDrawMaterialGroup;
     GraphicsServices.SetupLight = SetupLight;

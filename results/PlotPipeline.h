@@ -72,13 +72,12 @@ int MaterialGroupPlot();
 int DrawMaterialGroup(int group);
 int ShowOneMaterialGroup();
 
-// The picture of the loaded result as the view redraw repeats it: the mode chosen from
-// ResultComponent (deformed shape 51, element plot 53, node plot 54, contour 107). Stand-in
-// for the result command's PlotResult until it lands.
+// The picture of the loaded result for its ResultComponent (deformed shape 51, element plot
+// 53, node plot 54, contour 107), without the node reload and release of PlotResult.
 int RedrawResultPlot();
 
 // Points the drawing code's services (result plot, material groups, light, component) at the
-// routines here. Called at start-up.
+// routines here and registers the result commands (RegisterResultCommands). Called at start-up.
 int RegisterPlotActions();
 
 void ResetPlotPipeline();

@@ -2,8 +2,6 @@
 // readers refuse, so no half-built result is ever shown; the reactions stay 0.
 #include "results/ResultPending.h"
 
-int ChooseShellLayer() { return 1; }
-int ReadStress() { return 0; }
 int ReadThermal() { return 0; }
 int ReadSeepage() { return 0; }
 int ReadElectric() { return 0; }

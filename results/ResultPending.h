@@ -3,10 +3,9 @@
 // ResultPending.cpp holds refusing stand-ins until the real readers replace them.
 #pragma once
 
-// Asks which shell layer the stress result shows; 1 chosen, 0 cancelled.
-int ChooseShellLayer();
-// Stress, thermal, seepage and electric readers; 1 read, 0 refused.
-int ReadStress();
+#include "results/StressReader.h" // ChooseShellLayer, ReadStress
+
+// Thermal, seepage and electric readers; 1 read, 0 refused.
 int ReadThermal();
 int ReadSeepage();
 int ReadElectric();

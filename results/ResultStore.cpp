@@ -1,6 +1,7 @@
 // The result store, its release and LoadResult, the result file access shared by the readers,
 // and the availability tests.
 #include "results/ResultStore.h"
+#include "results/StressReader.h"
 
 #include <bit>
 #include <cfloat>
@@ -285,6 +286,7 @@ int ResetResultStore()
     DeformMode = 0;
     ModeValue = 0.0f;
     FieldStepCount = 0;
+    ResetStressReader();
     return 1;
 }
 

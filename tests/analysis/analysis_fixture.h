@@ -14,6 +14,7 @@
 #include "analysis/analysis.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
+#include "shell/ProjectFiles.h"
 #include "shell/MenuActions.h"
 #include "shell/shell.h"
 
@@ -54,8 +55,8 @@ class AnalysisTest : public ::testing::Test {
     ResetControlRecord();
     ResetMenuActions();
     InputFileMode = 0;
-    StandinVfdResultFlag = 0;
-    StandinVfsResultFlag = 0;
+    ProjectState.VfdResultFlag = 0;
+    ProjectState.VfsResultFlag = 0;
     MainWindow = 0;
     CancelFlag = 0;
     ASSERT_EQ(RegisterAnalysisCommands(), 1);

@@ -226,13 +226,13 @@ TEST_F(AnalysisTest, RecordAccumulatesTheSetUpsAndSpecKeepsTheStressFlag) {
 }
 
 TEST_F(AnalysisTest, StaticClearsTheResultReadingFlags) {
-  StandinVfdResultFlag = 1;
-  StandinVfsResultFlag = 1;
+  ProjectState.VfdResultFlag = 1;
+  ProjectState.VfsResultFlag = 1;
   ASSERT_EQ(RunCommand("FREQUENCY 1 0 1 0 10 200 1e-4 1 -3 1 1"), 1);
-  EXPECT_EQ(StandinVfdResultFlag, 1);
+  EXPECT_EQ(ProjectState.VfdResultFlag, 1);
   ASSERT_EQ(RunCommand("STATIC 0 1 1 0 0 0 0 0"), 1);
-  EXPECT_EQ(StandinVfdResultFlag, 0);
-  EXPECT_EQ(StandinVfsResultFlag, 0);
+  EXPECT_EQ(ProjectState.VfdResultFlag, 0);
+  EXPECT_EQ(ProjectState.VfsResultFlag, 0);
 }
 
 TEST_F(AnalysisTest, KeywordsCompareTheirFirstFiveCharacters) {

@@ -425,7 +425,7 @@ TEST_F(InputRun, BadIndexesStopWithTheLineOfTheFile) {
       {nodes + "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n#MULTIPOINT 1, 2, 1, 0, 0, 0, 0, 0\n1, 9,\n", "Multipoint set 1: node 9 is not defined (input line 6)"},
       {nodes + "*CONSTRAINTS\n#MULTIPOINT 21, 2, 1, 0, 0, 0, 0, 0\n", "Multipoint set 21 is outside 1 to 20"},
       {nodes + "*CONSTRAINTS\n#MULTIPOINT 1, 60, 1, 0, 0, 0, 0, 0\n", "has 60 nodes (at most 50)"},
-      {nodes + "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n1,13,111111,1,1\n", "coordinate system 13 of node 1"},
+      {nodes + "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n1,50,111111,1,1\n", "coordinate system 50 of node 1"},
       {nodes + "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n1,5,111111,1,1\n", "Node 1: constraint coordinate system 5 is not defined"},
       {nodes + "*CURVE\n#TIME 31 0 2\n", "Time curve 31 is outside 1 to 30"},
       {nodes + "*CURVE\n#TIME 2 0 501\n", "Time curve 2 has more than 500 points"},
@@ -434,7 +434,7 @@ TEST_F(InputRun, BadIndexesStopWithTheLineOfTheFile) {
       {nodes + "*INITIAL\n#VELOCITY\n101,1,2,3\n", "Initial condition: node 101 is outside"},
       {"*NODES\n200 0 0 0 0\n", "Node number 200 is outside the node capacity 1 to 100 (input line 2)"},
       {"*NODES\n1 7 0 0 0\n", "Node 1 uses coordinate system 7, which is not defined"},
-      {"*CSYS\n14,0,0,0,0,1,0,0,0,1,0\n", "Coordinate system 14 exceeds the limit of 12"},
+      {"*CSYS\n50,0,0,0,0,1,0,0,0,1,0\n", "Coordinate system 50 exceeds the limit of 49"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -444,6 +444,29 @@ TEST_F(InputRun, BadIndexesStopWithTheLineOfTheFile) {
     EXPECT_NE(Output.find("ANALYSIS Error"), std::string::npos);
     EXPECT_NE(Listing().find(" STOP - "), std::string::npos);
   }
+}
+
+// The conventions shared with the main program's writer: the Poisson's ratios in the order
+// NUXY, NUYZ, NUZX; every local system up to 49; a node that only orients beams is fixed.
+TEST_F(InputRun, ConventionsOfTheMainProgramsWriter) {
+  ASSERT_EQ(Read(std::string(Head) +
+                 "*CSYS\n49,1,0,0,0,1,0,0,0,1,0\n"
+                 "*NODES\n1 49 2 90 0\n2 0 1 0 0\n3 0 2 0 0\n4 0 0 1 0\n"
+                 "*MPROP 1 1 \n** Wood \n10 20 30 0.1 0.2 0.3 \n1 2 3 0 0 0 5 \n"
+                 "*ELEMENTS\n#BEAM 1 3 1 1 0 0 0\n1 2 3 4 \n#TRUSS 2 2 1 1 0 0 0\n2 1 2\n"
+                 "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n*END\n"),
+            0);
+  const EngineMaterialRecord& m = EngineMaterials[1];
+  EXPECT_EQ(m.VXY, 0.1);
+  EXPECT_EQ(m.VYZ, 0.2);
+  EXPECT_EQ(m.VZX, 0.3);
+  EXPECT_EQ(m.GZX, 2.0);
+  EXPECT_EQ(LocalSystems[47].Type, 1);
+  EXPECT_NEAR(X(1, 0), 0.0, 1e-12);   // radius 2 at 90 degrees
+  EXPECT_NEAR(X(1, 1), 2.0, 1e-12);
+  EXPECT_EQ(Codes(4), std::vector<int>(6, 1));   // orients the beam only
+  EXPECT_EQ(Codes(2), std::vector<int>(6, 0));
+  EXPECT_EQ(Codes(1), std::vector<int>(6, 0));   // also a truss node
 }
 
 TEST_F(InputRun, ElementGroupsPlugInTheirOwnChecks) {

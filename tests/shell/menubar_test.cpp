@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "menubar_fixture.h"
+#include "results/ResultCommands.h"
 
 namespace shelltest {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
       {750, "ElementColourMenu", ElementColourMenu},
       {758, "CoordinateViewerMenu", CoordinateViewerMenu},
       {710, "ToggleToolBar", ToggleToolBar}, {711, "ToggleStatusBar", ToggleStatusBar},
-      {419, "ListResultsCommand", nullptr}, {616, "DisplayResultsCommand", nullptr},
+      {419, "ListResultsCommand", nullptr}, {616, "DisplayResultsCommand", DisplayResultsCommand},
       {704, "SetSketchGrid", nullptr},      {40063, "LargerBcSymbols", nullptr},
       {691, "AutoStatusReport", nullptr},   {428, "ShowLesson", nullptr},
   };

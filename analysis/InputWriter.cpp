@@ -1,0 +1,103 @@
+// The analysis input file "qz_ana_z.QEL": its sections in their fixed order, then the sizing
+// files. The file is written under a scratch name and takes its own name only when it is
+// complete, so a failed write never leaves a partial file (nor spoils the previous one).
+#include <cstdio>
+#include <string>
+
+#include "analysis/AnalysisCommands.h"
+#include "analysis/ControlRecord.h"
+#include "analysis/EngineStart.h"
+#include "analysis/InputFile.h"
+#include "analysis/InputSections.h"
+#include "properties/BcStore.h"
+#include "results/ResultStore.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuActions.h"
+#include "shell/Messages.h"
+#include "shell/ProjectFiles.h"
+
+namespace {
+
+constexpr const char* InputName = "qz_ana_z.QEL";
+constexpr const char* ScratchName = "qz_ana_z.QEL.part";
+
+std::string InFolder(const char* name)
+{
+    if (!ProgramFolder[0])
+        return name;
+    return std::string(ProgramFolder) + "/" + name;
+}
+
+int NeutralFileModel()
+{
+    return ProjectServices.FemapLinkMode ? ProjectServices.FemapLinkMode()
+                                         : ProjectState.FemapLinkMode;
+}
+
+// Everything after the title block, in the order the engine needs (the "*CONTROL" line before
+// the loads, the local systems after them). 0 when the node table refused a helper node.
+int WriteModelSections(FILE* f)
+{
+    if (!WriteNodesSection(f))
+        return 0;
+    WriteMaterialsSection(f);
+    WriteGeomPropsSection(f);
+    WriteElementsSection(f);
+    // The constraint and load writers decide themselves which analyses take their lines.
+    WriteConstraintsSection(f);
+    WriteMultipointSection(f);
+    if (BcLoadCount > 0)
+        WriteLoadsSection(f);
+    // The thermal, seepage and electric load blocks have no writer yet.
+    SetStatusText("Waiting 3  . . . ");
+    if (LocalCoordinateCount > 0)
+        WriteCsysSection(f);
+    WriteCurveSection(f);
+    if (InitialConditionCount > 0)
+        WriteInitialSection(f);
+    if (AnalysisType == AnalysisDynaStress)
+        WritePrescribedDisp(f);
+    std::fprintf(f, "*END\n");
+    return 1;
+}
+
+} // namespace
+
+int WriteAnalysisInput()
+{
+    if (ResultLoaded == 1)
+        ReleaseStressResult();
+    // A model read from a neutral file has its own writer, which this program does not have.
+    if (NeutralFileModel() == 1) {
+        PrintMessage("Error: The analysis input file of a neutral-file model cannot be written.");
+        return 0;
+    }
+    const std::string path = InFolder(InputName);
+    const std::string scratch = InFolder(ScratchName);
+    FILE* f = std::fopen(scratch.c_str(), "w");
+    if (!f) {
+        PrintMessageValue("Error: cannot open file ", InputName);
+        return 0;
+    }
+    // Radiation view factors have no computation yet: no view factor tables, no ".VFC" file.
+    int ok = WriteTitleSection(f);
+    int refused = 0;
+    if (ok && !WriteModelSections(f))
+        refused = 1;
+    std::fflush(f);
+    ok = ok && !refused && !std::ferror(f);
+    if (std::fclose(f) != 0)
+        ok = 0;
+    if (ok && std::rename(scratch.c_str(), path.c_str()) != 0)
+        ok = 0;
+    if (!ok) {
+        std::remove(scratch.c_str());
+        RemoveHelperNodes();
+        if (!refused)   // a refused helper node was reported where it happened
+            PrintMessageValue("Error: cannot write file ", InputName);
+        return 0;
+    }
+    const int sized = WriteSizingFiles();
+    RemoveHelperNodes();   // the sizing writer takes them away; this holds on every path
+    return sized ? 1 : 0;
+}

@@ -1,0 +1,610 @@
+// The result commands on a two-bar truss solved by the engine: the menu-bar displacement ids
+// and the RESULTS panel with its DISPLACEMENT pop-up and DISP PLOT menu draw the contour of each
+// component; the load-case question defaults to the stored cases and refuses cases the file
+// does not hold; LC_Combine, the contour range, the special contour and the animation speed
+// commands; a missing result file gives its message and no picture.
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/Qz.h"
+#include "mesh/mesh.h"
+#include "plot_fixture.h"
+#include "properties/GeomProp.h"
+#include "properties/Material.h"
+#include "properties/properties.h"
+#include "result_fixture.h"
+
+namespace {
+
+const double E = 200000.0, A = 100.0, alpha = 1.2e-5, a = 3.0, h = 4.0, P = 1000.0, T = 50.0;
+const double L = std::sqrt(a * a + h * h), s = h / L;
+const double ForceY = -P * L / (2 * E * A * s * s);  // apex Y displacement, case 1
+const double ThermalY = -alpha * T * L / s;           // apex Y displacement, case 2
+
+// Two bars from the supports (-a, 0) and (a, 0) to the apex (0, -h). Case 1: a downward force
+// at the apex; case 2: a uniform temperature rise.
+std::string TwoBarInput() {
+  std::ostringstream o;
+  o << "*TITLE\nTwo-bar truss\n"
+    << "*CONTROL,0,0,0,0,0,0,5,0,0,0\n"
+    << "*NODES\n1,0," << -a << ",0,0\n2,0," << a << ",0,0\n3,0,0," << -h << ",0\n"
+    << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,111111\n2,0,111111\n"
+    << "*MPROP,1,0\n" << E << ",0.3," << alpha << ",0,0,0,0,0,0,0\n"
+    << "*GPROP,1,1\n" << A << "\n"
+    << "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,3,0,0,0\n2,2,3,0,0,0\n"
+    << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n3,0,0," << -P << ",0,0,0,0,0,0\n"
+    << "*LOADS,2\n#TEMPERATURE\n1," << T << ",3,1\n"
+    << "*END\n";
+  return o.str();
+}
+
+class ResultCommandTest : public plottest::PlotTest {
+ protected:
+  static std::string EngineFolder;
+  static int EngineStatus;
+
+  // One engine run for the whole suite, before any window of the main program exists.
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/qel_rcmd_engine_XXXXXX";
+    EngineFolder = mkdtemp(pattern);
+    const std::string project = EngineFolder + "/model";
+    std::ofstream(EngineFolder + "/SYS0001.000") << "10,10,60,16000,8\n2\n3\n" << project << "\n";
+    std::ofstream(EngineFolder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
+    std::ofstream(EngineFolder + "/dspace.dat") << "100000,200000\n";
+    std::ofstream(EngineFolder + "/qz_ana_z.QEL") << TwoBarInput();
+    InstallAnalysisDriver();
+    EngineRunOptions options;
+    options.Folder = EngineFolder;
+    std::string capture;
+    options.Capture = &capture;
+    std::FILE* out = std::fopen((EngineFolder + "/status.txt").c_str(), "w");
+    options.Out = out;
+    EngineStatus = RunEngine(options);
+    std::fclose(out);
+    ui::ResetUi();
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    std::filesystem::remove_all(EngineFolder, ec);
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(EngineStatus, 0) << "the engine run of the truss failed";
+    PlotTest::SetUp();
+    ResetResultCommands();
+    ResetProcessPanels();
+    ResetMenuActions();
+    RegisterResultCommands();
+    std::filesystem::copy_file(std::string(QEL_PROGRAM_DIR) + "/MENU.TXT", Path("MENU.TXT"),
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(OpenProcessMenu(), 1);
+    std::snprintf(ProjectName, sizeof ProjectName, "%s/Truss", folder.c_str());
+    // The model the engine solved: three nodes, two truss elements in one truss group.
+    NodeCount = 0;
+    Node(-a, 0);
+    Node(a, 0);
+    Node(0, -h);
+    for (int e = 0; e < 2; ++e) {
+      ElementRecord& r = ElementTable[ElementCount++];
+      r = ElementRecord{};
+      r.InUse = 1;
+      r.TypeCode = ElementTypeTruss;
+      r.NodeCount = 2;
+      r.Nodes[0] = e;
+      r.Nodes[1] = 2;
+    }
+    ElementGroupTable[0] = ElementGroupRecord{};
+    ElementGroupTable[0].ElementKind = 1;
+    ElementGroupCount = 1;
+    ControlRecord = ControlRecordData{};
+    AnalysisType = 0;
+    ResetMessageList();
+    ui::ClearRecord();
+  }
+  void TearDown() override {
+    ResetResultCommands();
+    ResetProcessPanels();
+    ResetMenuActions();
+    ElementGroupCount = 0;
+    PlotTest::TearDown();
+  }
+
+  // The engine's result files under the project's name.
+  void CopyResults() {
+    for (const auto& f : std::filesystem::directory_iterator(EngineFolder)) {
+      const std::string name = f.path().filename().string();
+      if (name.rfind("model.", 0) == 0)
+        std::filesystem::copy_file(f.path(), Path(("Truss." + name.substr(6)).c_str()),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+  static void Script(const std::string& line) { ASSERT_EQ(ui::AddScriptLine(line.c_str()), 1); }
+  static void AnswerCase(int number) { Script("answer TestDlg OK 1008=" + std::to_string(number)); }
+  static std::string Top() { return MessageListCount() > 0 ? MessageListLine(0) : ""; }
+  static bool Printed(const std::string& text) {
+    for (int i = 0; i < MessageListCount(); ++i)
+      if (text == MessageListLine(i)) return true;
+    return false;
+  }
+  static float MaxOf(int slot) {
+    float m = ResultArrays[slot][0];
+    for (int i = 1; i < NodeCount; ++i) m = std::fmax(m, ResultArrays[slot][i]);
+    return m;
+  }
+  static float MinOf(int slot) {
+    float m = ResultArrays[slot][0];
+    for (int i = 1; i < NodeCount; ++i) m = std::fmin(m, ResultArrays[slot][i]);
+    return m;
+  }
+  // A contour of the slot is on screen: range and colour bar of that component.
+  static void ExpectContourOf(int slot, const char* title) {
+    ASSERT_EQ(ResultLoaded, 1);
+    EXPECT_EQ(ResultComponent, slot);
+    EXPECT_FLOAT_EQ(ContourRange.Maximum, MaxOf(slot));
+    EXPECT_FLOAT_EQ(ContourRange.Minimum, MinOf(slot));
+    EXPECT_EQ(std::string(LastColourBar.Title).rfind(title, 0), 0u) << LastColourBar.Title;
+    ASSERT_GT(LastColourBar.Count, 0);
+    char top[LegendLabelSize];
+    FormatBarLabel(top, sizeof top, ContourRange.Maximum);
+    EXPECT_STREQ(LastColourBar.Labels[0], top);
+    EXPECT_GT(Count(Picture(), ContourColourTable[0]) + Count(Picture(), ContourColourTable[59]), 0);
+  }
+  void ExpectUndeformed() {
+    EXPECT_FLOAT_EQ(NodeTable[2].X, 0.0f);
+    EXPECT_FLOAT_EQ(NodeTable[2].Y, static_cast<float>(-h));
+  }
+};
+
+std::string ResultCommandTest::EngineFolder;
+int ResultCommandTest::EngineStatus = 1;
+
+TEST_F(ResultCommandTest, MenuBarIdsDrawEveryDisplacementComponent) {
+  CopyResults();
+  const struct {
+    int Id, Case;
+    const char* Title;
+    double ApexY;
+  } rows[] = {
+      {601, 1, "Displace X", ForceY}, {602, 1, "Displace Y", ForceY}, {603, 2, "Displace Z", ThermalY},
+      {604, 1, "Rotation X", ForceY}, {607, 2, "Sqrt XYZ", ThermalY},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Id);
+    AnswerCase(r.Case);
+    EXPECT_EQ(RouteMenuCommand(r.Id), 1);
+    EXPECT_EQ(ResultKind, ResultKindDisplacement);
+    EXPECT_EQ(CurrentResultStep, r.Case - 1);
+    EXPECT_EQ(ViewContentMode, 3);
+    ExpectContourOf(r.Id - 601, r.Title);
+    EXPECT_NEAR(ResultArrays[1][2], r.ApexY, 1e-6 * std::fabs(r.ApexY));
+    // The shape was drawn deformed and put back.
+    ExpectUndeformed();
+    EXPECT_EQ(NodesDeformed(), 0);
+  }
+  EXPECT_EQ(LastResultRequest.Kind, ResultKindDisplacement);
+  EXPECT_EQ(LastResultRequest.Component, 6);
+}
+
+TEST_F(ResultCommandTest, PanelPopupAndPlotMenuSetComponentAndDeformation) {
+  CopyResults();
+  const struct {
+    const char* Deform;
+    const char* Component;
+    int DeformMode, Slot;
+    const char* Title;
+  } rows[] = {
+      {"Undeformed", "X displacement", 0, 0, "Displace X"},
+      {"Real Deformed", "Y displacement", 2, 1, "Displace Y"},
+      {"Adjust Deformed", "DispXYZ", 1, 6, "Sqrt XYZ"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Component);
+    ASSERT_EQ(ClickPanelItem("DISPLACEMENT", "Plot"), 1);
+    ASSERT_EQ(ClickPanelItem("DISP PLOT", r.Deform), 1);
+    ASSERT_EQ(ClickPanelItem("DISP PLOT", r.Component), 1);
+    ASSERT_EQ(ClickPanelItem("DISP PLOT", "Done"), 1);
+    AnswerCase(1);
+    ASSERT_EQ(ClickPanelItem("RESULTS", "Displacement"), 1);
+    EXPECT_EQ(DeformMode, r.DeformMode);
+    EXPECT_EQ(PlotRequestWord(PlotWordDeformMode), r.DeformMode);
+    EXPECT_EQ(PlotRequestWord(PlotWordComponent), r.Slot);
+    EXPECT_STREQ(ResultUnitLabel, LegendUnitName(0));
+    ExpectContourOf(r.Slot, r.Title);
+    ExpectUndeformed();
+  }
+  // Undeformed and then Real Deformed in one visit: the later item wins.
+  ASSERT_EQ(ClickPanelItem("DISPLACEMENT", "Plot"), 1);
+  ASSERT_EQ(ClickPanelItem("DISP PLOT", "Undeformed"), 1);
+  ASSERT_EQ(ClickPanelItem("DISP PLOT", "Done"), 1);
+  AnswerCase(1);
+  ASSERT_EQ(ClickPanelItem("RESULTS", "Displacement"), 1);
+  EXPECT_EQ(DeformMode, 0);
+
+  // An element picture releases the result; Quit draws nothing.
+  ASSERT_EQ(ClickPanelItem("DISPLACEMENT", "ElemWire"), 1);
+  ASSERT_EQ(ClickPanelItem("RESULTS", "Displacement"), 1);
+  EXPECT_EQ(ResultComponent, 41);
+  EXPECT_EQ(ResultLoaded, 0);
+  EXPECT_EQ(PlotRequestWord(PlotWordElementWire), 1);
+  ASSERT_EQ(ClickPanelItem("DISPLACEMENT", "Quit"), 1);
+  EXPECT_EQ(ResultMenuDriver("DISPLACEMENT", 1), 0);
+}
+
+TEST_F(ResultCommandTest, LoadCaseQuestionDefaultsToStoredCasesAndRefusesOthers) {
+  CopyResults();
+  // First question: case 1; the next offers the case answered last.
+  AnswerCase(2);
+  ASSERT_EQ(RouteMenuCommand(602), 1);
+  EXPECT_GE(ui::FindRecord("\"Load case number [1]: \""), 0);
+  // The question's list offers the stored cases.
+  int listed[8] = {};
+  ASSERT_NE(DialogServices.ResultLoadCases, nullptr);
+  EXPECT_EQ(DialogServices.ResultLoadCases(listed, 8), 2);
+  EXPECT_EQ(listed[0], 1);
+  EXPECT_EQ(listed[1], 2);
+  AnswerCase(1);
+  ASSERT_EQ(RouteMenuCommand(602), 1);
+  EXPECT_GE(ui::FindRecord("\"Load case number [2]: \""), 0);
+  ASSERT_EQ(ResultLoaded, 1);
+
+  // Cases the file does not hold are refused before anything is loaded or drawn.
+  for (int typed : {3, 0, 52, -4}) {
+    SCOPED_TRACE(typed);
+    ReleaseResult();
+    const raster::Image before = Picture();
+    AnswerCase(typed);
+    EXPECT_EQ(RouteMenuCommand(602), 0);
+    EXPECT_EQ(Top(), "Load case number <" + std::to_string(typed) + "> doesn't exist!");
+    EXPECT_EQ(ResultLoaded, 0);
+    EXPECT_TRUE(SamePixels(before, Picture()));
+  }
+  // A cancelled question loads nothing.
+  EXPECT_EQ(RouteMenuCommand(602), 0);
+  EXPECT_EQ(ResultLoaded, 0);
+}
+
+TEST_F(ResultCommandTest, OneStoredCaseIsDrawnWithoutAQuestion) {
+  // Only case 2 solved: it is the case drawn, and nobody is asked.
+  std::vector<double> values(18, 0.0);
+  values[6 * 2 + 1] = -0.5;
+  rt::CaseFileImage(3, {{2, 1.0, values}}).Save(Path("Truss.DIS"));
+  ASSERT_EQ(RouteMenuCommand(602), 1);
+  EXPECT_LT(ui::FindRecord("Load case number"), 0);
+  EXPECT_EQ(CurrentResultStep, 1);
+  ExpectContourOf(1, "Displace Y");
+  EXPECT_FLOAT_EQ(ResultArrays[1][2], -0.5f);
+  int listed[8] = {};
+  EXPECT_EQ(DialogServices.ResultLoadCases(listed, 8), 1);
+  EXPECT_EQ(listed[0], 2);
+}
+
+TEST_F(ResultCommandTest, MissingResultFileGivesItsMessageAndNoPicture) {
+  const raster::Image before = Picture();
+  EXPECT_EQ(RouteMenuCommand(603), 0);
+  EXPECT_EQ(Top(), "No results, please run static analysis.");
+  EXPECT_EQ(ResultLoaded, 0);
+  EXPECT_TRUE(SamePixels(before, Picture()));
+  // The same from the panel.
+  ResetMessageList();
+  ASSERT_EQ(ClickPanelItem("DISPLACEMENT", "Plot"), 1);
+  ASSERT_EQ(ClickPanelItem("DISP PLOT", "Done"), 1);
+  ASSERT_EQ(ClickPanelItem("RESULTS", "Displacement"), 1);
+  EXPECT_TRUE(Printed("No results, please run static analysis."));
+  EXPECT_EQ(ResultLoaded, 0);
+  EXPECT_TRUE(SamePixels(before, Picture()));
+  // Buckling has its own message.
+  ResetMessageList();
+  EXPECT_EQ(RouteMenuCommand(636), 0);
+  EXPECT_EQ(Top(), "No results, please run buckling analysis.");
+}
+
+TEST_F(ResultCommandTest, StressOfATrussModelIsRefusedBeforeAnyQuestion) {
+  CopyResults();
+  EXPECT_EQ(RouteMenuCommand(616), 0);
+  EXPECT_EQ(Top(), "It cannot draw stress contour for truss element.");
+  EXPECT_LT(ui::FindRecord("dialog:"), 0);
+  ElementGroupTable[0].ElementKind = 2;
+  EXPECT_EQ(RouteMenuCommand(610), 0);
+  EXPECT_EQ(Top(), "It cannot draw stress contour for beam element.");
+  // The stress pop-up's plot menu says the same in its own words.
+  EXPECT_EQ(StressPlotMenu(2), 0);
+  EXPECT_EQ(Top(), "Plot and Animation are not available for beam stress");
+  // Time History of a stress is a steady problem.
+  ElementGroupTable[0].ElementKind = 3;
+  ResetMessageList();
+  EXPECT_EQ(ResultTimeHistory(2), 0);
+  EXPECT_EQ(Top(), "This is the steady state problem.");
+}
+
+TEST_F(ResultCommandTest, CombinationIsDrawnWithoutAskingUntilAStepQuestion) {
+  CopyResults();
+  Script("answer TestDlg OK 1008=2");
+  Script("answer TestDlg_lcase OK 102=1 103=1.0");
+  Script("answer TestDlg_lcase OK 102=9 103=1.0");    // not stored: the entry is asked again
+  Script("answer TestDlg_lcase OK 102=2 103=-1.0");
+  ASSERT_EQ(ClickPanelItem("RESULTS", "LC_Combine"), 1);
+  EXPECT_EQ(CombinationActive, 1);
+  EXPECT_TRUE(Printed("Load case number <9> doesn't exist!"));
+  EXPECT_GE(ui::FindRecord("\"Input 2nd Load Case\""), 0);
+  EXPECT_EQ(PlotRequestWord(PlotWordCombinationCount), 2);
+  EXPECT_EQ(PlotRequestWord(PlotWordFirstCase + 1), 1);
+  ui::ClearRecord();
+  ASSERT_EQ(RouteMenuCommand(602), 1);
+  EXPECT_LT(ui::FindRecord("Load case number"), 0);
+  EXPECT_NEAR(ResultArrays[1][2], static_cast<float>(ForceY) - static_cast<float>(ThermalY), 1e-6);
+  // A mode question (cancelled here) ends the combination: the next plot asks again.
+  EXPECT_EQ(RouteMenuCommand(626), 0);
+  EXPECT_EQ(CombinationActive, 0);
+  AnswerCase(1);
+  ASSERT_EQ(RouteMenuCommand(602), 1);
+  EXPECT_GE(ui::FindRecord("Load case number"), 0);
+  EXPECT_NEAR(ResultArrays[1][2], ForceY, 1e-6 * std::fabs(ForceY));
+
+  // A count above the combination's room is refused; a cancelled count keeps what was there.
+  Script("answer TestDlg OK 1008=11");
+  EXPECT_EQ(LoadCaseCombineDialog(), 0);
+  EXPECT_EQ(CombinationActive, 0);
+  EXPECT_EQ(LoadCaseCombineDialog(), 0);
+  EXPECT_EQ(LoadCaseCombination.Count, 1);
+}
+
+TEST_F(ResultCommandTest, ContourRangesApplyToTheNextPictureOnly) {
+  CopyResults();
+  AnswerCase(1);
+  ASSERT_EQ(RouteMenuCommand(602), 1);
+  const float lowest = MinOf(1);
+  ASSERT_LT(lowest, -1e-6f);
+  // The clamp: the same result is loaded and drawn again with the values clamped.
+  const float bound = lowest / 2;
+  char lower[32];
+  std::snprintf(lower, sizeof lower, "%.9g", static_cast<double>(bound));
+  Script(std::string("answer VALUE_RANGE OK 102=1 103=") + lower);
+  EXPECT_EQ(RouteMenuCommand(617), 1);
+  EXPECT_GE(ui::FindRecord("\"Set Contour Plot Range\""), 0);
+  ASSERT_EQ(ResultLoaded, 1);
+  EXPECT_NEAR(MinOf(1), bound, 1e-6);
+  EXPECT_EQ(RangeClampPending, 0);
+  AnswerCase(1);
+  ASSERT_EQ(RouteMenuCommand(602), 1);
+  EXPECT_FLOAT_EQ(MinOf(1), lowest);
+  // The fixed legend range.
+  Script("answer VALUE_RANGE OK 102=0.5 103=-0.5");
+  EXPECT_EQ(RouteMenuCommand(664), 1);
+  EXPECT_FLOAT_EQ(ContourRange.Maximum, 0.5f);
+  EXPECT_FLOAT_EQ(ContourRange.Minimum, -0.5f);
+  EXPECT_EQ(FixedContourRange.Set, 0);
+  // Cancel: nothing pending.
+  EXPECT_EQ(RouteMenuCommand(617), 0);
+  EXPECT_EQ(RangeClampPending, 0);
+}
+
+TEST_F(ResultCommandTest, SpecialContourAndAnimationSpeedDrawNothing) {
+  CopyResults();
+  AnswerCase(1);
+  ASSERT_EQ(RouteMenuCommand(602), 1);
+  Script("answer SPECIAL_CONTOUR OK 1008=yellow 103=3.7");
+  EXPECT_EQ(RouteMenuCommand(619), 1);
+  EXPECT_EQ(SpecialContour.ColourIndex, 14);
+  EXPECT_EQ(SpecialContour.Count, 3);
+  EXPECT_EQ(ResultLoaded, 0);
+  // The next range command has nothing to draw.
+  const raster::Image before = Picture();
+  Script("answer VALUE_RANGE OK 102=1 103=0");
+  EXPECT_EQ(RouteMenuCommand(664), 1);
+  EXPECT_EQ(ResultLoaded, 0);
+  EXPECT_TRUE(SamePixels(before, Picture()));
+  // Special contour offers the last colour; Cancel ends the special colour.
+  ui::ClearRecord();
+  EXPECT_EQ(SpecialContourCommand(), 0);
+  EXPECT_STREQ(SpecialContourColourName, "yellow");
+  EXPECT_GE(ui::FindRecord("103=\"3\""), 0);
+  EXPECT_EQ(SpecialContour.Count, 0);
+  const struct {
+    const char* Name;
+    int Index;
+  } colours[] = {{"Brown", 6}, {"LIGHTMAGENTA", 13}, {"darkwhite", 7}, {"Orange", 15}};
+  for (const auto& c : colours) EXPECT_EQ(SpecialContourColourIndex(c.Name), c.Index) << c.Name;
+
+  AnswerCase(1);
+  ASSERT_EQ(RouteMenuCommand(602), 1);
+  Script("answer TestDlg OK 1008=300");
+  EXPECT_EQ(RouteMenuCommand(663), 1);
+  EXPECT_EQ(AnimationSettings.Interval, 300);
+  EXPECT_EQ(ResultLoaded, 0);
+  EXPECT_EQ(RouteMenuCommand(663), 1);   // cancelled: unchanged
+  EXPECT_EQ(AnimationSettings.Interval, 300);
+}
+
+TEST_F(ResultCommandTest, StepQuestionsAreBoundedByAnalysisAndFile) {
+  ControlRecord.Eigenvalues = 2;
+  ControlRecord.DynamicSteps = 5;
+  const struct {
+    int Kind, Typed, Result, Step;
+    const char* Message;
+  } rows[] = {
+      {3, 0, 0, -1, "The number of eigenvalues is out of the limitation! <2>."},
+      {3, 3, 0, -1, "The number of eigenvalues is out of the limitation! <2>."},
+      {3, 2, 1, 1, nullptr},
+      {5, -5, 1, 0, nullptr},
+      {5, 6, 0, -1, "The number of time steps is out of the limitation! <5>."},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Typed);
+    CurrentResultStep = -1;
+    CombinationActive = 1;
+    AnswerCase(r.Typed);
+    EXPECT_EQ(AskResultStep(r.Kind), r.Result);
+    EXPECT_EQ(CombinationActive, 0);
+    EXPECT_EQ(CurrentResultStep, r.Step);
+    if (r.Message) {
+      EXPECT_EQ(Top(), r.Message);
+    }
+  }
+  // A mode file holding one mode bounds the question below the analysis word.
+  rt::EigenImage(3, 6, 1, {100.0}, std::vector<int32_t>(18, 0), {std::vector<double>(6, 0.0)})
+      .Save(Path("Truss.EIG"));
+  AnswerCase(2);
+  EXPECT_EQ(AskResultStep(3), 0);
+  EXPECT_EQ(Top(), "The number of eigenvalues is out of the limitation! <1>.");
+  // A steady thermal result has no question.
+  ControlRecord.HeatTimeSteps = 1;
+  ui::ClearRecord();
+  EXPECT_EQ(AskResultStep(6), 1);
+  EXPECT_EQ(CurrentResultStep, 0);
+  EXPECT_LT(ui::FindRecord("Input time step number "), 0);
+}
+
+TEST_F(ResultCommandTest, NotYetAvailableDisplaysSayWhatIsMissing) {
+  CopyResults();
+  ASSERT_EQ(ClickPanelItem("DISPLACEMENT", "At Node"), 1);
+  AnswerCase(1);
+  ASSERT_EQ(ClickPanelItem("RESULTS", "Displacement"), 1);
+  EXPECT_TRUE(Printed("Picking node results is not available in this version."));
+  EXPECT_EQ(ResultLoaded, 0);   // an At Node picture releases its result
+  ExpectUndeformed();
+  ASSERT_EQ(ClickPanelItem("RESULTS", "List Results"), 1);
+  EXPECT_EQ(Top(), "The result list is not available in this version.");
+  // Field results wait for their readers: no picture, the load is refused.
+  const raster::Image before = Picture();
+  EXPECT_EQ(RouteMenuCommand(662), 1);
+  EXPECT_EQ(ResultLoaded, 0);
+  EXPECT_TRUE(SamePixels(before, Picture()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultCommandTest, NonlinearStepsBeyondTheFileAreRefused) {
+  AnalysisType = 13;
+  // Two stored steps, ended by the second and third block.
+  std::vector<rt::CaseBlock> blocks;
+  for (int b = 0; b < 3; ++b) {
+    std::vector<double> v(18, 0.0);
+    v[6 * 2 + 1] = -0.1 * (b + 1);
+    blocks.push_back({0, 0.5 * (b + 1), v});
+  }
+  rt::NonlinearImage(3, 10, blocks, {1, 2}).Save(Path("Truss.NLU"));
+  for (int typed : {3, 0, 300}) {
+    SCOPED_TRACE(typed);
+    AnswerCase(typed);
+    EXPECT_EQ(RouteMenuCommand(602), 0);
+    EXPECT_EQ(Top(), "Nonlinear analysis time step <" + std::to_string(typed) + "> doesn't exist!");
+    EXPECT_EQ(ResultLoaded, 0);
+  }
+  AnswerCase(2);
+  ASSERT_EQ(RouteMenuCommand(602), 1);
+  EXPECT_GE(ui::FindRecord("\"Nonlinear analysis time step [1]: \""), 0);
+  EXPECT_EQ(ResultSource, 2);
+  EXPECT_EQ(DeformMode, 2);
+  EXPECT_EQ(CurrentResultStep, 1);
+  EXPECT_FLOAT_EQ(ResultArrays[1][2], -0.3f);
+  ExpectUndeformed();
+}
+
+}  // namespace
+
+namespace {
+
+// A session as a script drives it: the pop-up and plot menu clicks, the load-case answer, the
+// RESULTS item, then the picture saved.
+TEST_F(ResultCommandTest, ScriptedSessionDrawsAndSavesTheContour) {
+  CopyResults();
+  for (const char* line : {"panel DISPLACEMENT Plot", "panel DISP PLOT Y displacement", "panel DISP PLOT Done",
+                           "answer TestDlg OK 1008=1", "panel RESULTS Displacement", "save-picture disp.bmp",
+                           "menu 607", "answer TestDlg OK 1008=2"})
+    Script(line);
+  ui::RunScriptToEnd();
+  EXPECT_TRUE(std::filesystem::exists(Path("disp.bmp")));
+  EXPECT_GE(ui::FindRecord("dialog-end: TESTDLG | 1 | 1008=\"1\""), 0);
+  ExpectContourOf(6, "Sqrt XYZ");
+  EXPECT_EQ(CurrentResultStep, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The stress items of the menu bar on an engine-run cantilever plate of four-node plane
+// elements: each component is loaded and drawn as a contour of the ramp's colours.
+class StressCommandTest : public plottest::PlotTest {};
+
+std::string PlateInput(int nx, int ny, double width, double height, double load) {
+  std::ostringstream o;
+  o << "*TITLE\nCantilever plate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) o << j * (nx + 1) + i + 1 << ",0," << width * i / nx << "," << height * j / ny << ",0\n";
+  o << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
+  for (int j = 0; j <= ny; ++j) o << j * (nx + 1) + 1 << ",0,11\n";
+  o << "*MPROP,1,0\n70000,0.25,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
+  int e = 1;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i, ++e) {
+      const int n = j * (nx + 1) + i + 1;
+      o << e << "," << n << "," << n + 1 << "," << n + nx + 2 << "," << n + nx + 1 << "\n";
+    }
+  o << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int j = 0; j <= ny; ++j) o << j * (nx + 1) + nx + 1 << ",0,0," << -load / (ny + 1) << ",0,0,0,0,0,0\n";
+  o << "*END\n";
+  return o.str();
+}
+
+TEST_F(StressCommandTest, StressItemsDrawEachComponent) {
+  const int nx = 4, ny = 2;
+  const std::string project = Path("plate");
+  std::ofstream(Path("SYS0001.000")) << "40,20,80,16000,8\n2\n3\n" << project << "\n";
+  std::ofstream(Path("ANINP")) << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
+  std::ofstream(Path("dspace.dat")) << "100000,200000\n";
+  std::ofstream(Path("qz_ana_z.QEL")) << PlateInput(nx, ny, 40.0, 20.0, 300.0);
+  InstallAnalysisDriver();
+  EngineRunOptions options;
+  options.Folder = folder;
+  std::string capture;
+  options.Capture = &capture;
+  std::FILE* out = std::fopen(Path("status.txt").c_str(), "w");
+  options.Out = out;
+  ASSERT_EQ(RunEngine(options), 0) << capture;
+
+  Plate(nx, ny, 40.0, 20.0);
+  MaterialRecord& m = MaterialTable[MaterialCount++];
+  m = MaterialRecord{};
+  m.MaterialKind = MaterialIsotropic;
+  m.Constants[0] = 70000.0f;
+  m.Constants[1] = 0.25f;
+  m.Constants[9] = 250.0f;
+  ElementGroupTable[0] = ElementGroupRecord{};
+  ElementGroupTable[0].ElementKind = 3;
+  ElementGroupCount = 1;
+  std::snprintf(ProjectName, sizeof ProjectName, "%s", project.c_str());
+  ViewTop();
+  const struct {
+    int Id, Slot;
+  } rows[] = {{610, 3}, {611, 4}, {613, 6}, {616, 9}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Id);
+    ui::ClearRecord();
+    ASSERT_EQ(RouteMenuCommand(r.Id), 1);
+    EXPECT_LT(ui::FindRecord("Load case number"), 0);   // one stored case: no question
+    ASSERT_EQ(ResultLoaded, 1);
+    EXPECT_EQ(ResultKind, ResultKindStress);
+    EXPECT_EQ(ResultComponent, r.Slot);
+    float hi = ResultArrays[r.Slot][0], lo = hi;
+    for (int i = 1; i < NodeCount; ++i) {
+      hi = std::fmax(hi, ResultArrays[r.Slot][i]);
+      lo = std::fmin(lo, ResultArrays[r.Slot][i]);
+    }
+    EXPECT_FLOAT_EQ(ContourRange.Maximum, hi);
+    EXPECT_FLOAT_EQ(ContourRange.Minimum, lo);
+    std::set<int> colours;
+    for (uint8_t p : Picture().pixels)
+      if (p >= ContourRampFirst && p < ContourRampFirst + 60) colours.insert(p);
+    EXPECT_GE(colours.size(), 5u);
+    EXPECT_FLOAT_EQ(NodeTable[nx].X, 40.0f);   // drawn deformed, put back
+    EXPECT_FLOAT_EQ(NodeTable[nx].Y, 0.0f);
+  }
+  ElementGroupCount = 0;
+}
+
+}  // namespace
