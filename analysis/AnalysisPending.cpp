@@ -13,7 +13,3 @@ int WriteLoadsSection(FILE*) { return 0; }
 int WriteCurveSection(FILE*) { return 0; }
 int WriteInitialSection(FILE*) { return 0; }
 int WritePrescribedDisp(FILE*) { return 0; }
-
-int StartAnalysis() { return 0; }
-int CheckRerun(int) { return 1; }
-int WriteSizingFiles() { RemoveHelperNodes(); return 1; }

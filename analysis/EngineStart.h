@@ -1,6 +1,10 @@
 // Starting the engine: the hand-off files and the sizing files.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 // Writes "ANINP", the analysis input file (unless InputFileMode is 2) and the sizing files,
 // saves the project and the journal, and starts qzana without waiting. 1 started, 0 not.
 int StartAnalysis();
@@ -8,3 +12,46 @@ int StartAnalysis();
 int CheckRerun(int requestedType);
 // Writes "SYS0001.000" and "dspace.dat" and takes the helper nodes away again. 1 or 0.
 int WriteSizingFiles();
+
+// Runs an analysis command line and starts the engine only when the command stored the
+// analysis: a refused line never starts a run on the control line of an older command.
+// 1 started, 0 refused or not started.
+int RunAnalysisCommand(const char* line);
+
+// 1 after the free disk space could not be queried and the user was asked to write
+// "dspace.dat" by hand; while it is 1 the sizing files leave "dspace.dat" alone. It is the
+// project header's word, so it is saved with the project and cleared by Close Project.
+extern uint16_t& DiskSpaceByHand;
+
+// Starts the engine program: argv[0] is its absolute path, `folder` the working folder.
+// Returns the process id, or -1 when the program could not be started. Tests replace it.
+using EngineStartFunction = long (*)(const std::vector<std::string>& argv,
+                                     const std::string& folder);
+extern EngineStartFunction EngineStarter;
+long DefaultEngineStarter(const std::vector<std::string>& argv, const std::string& folder);
+
+// Free bytes available to the user and the total size of the disk holding `folder`.
+// 1 done, 0 when the query failed. Tests replace it.
+using DiskSpaceFunction = int (*)(const std::string& folder, int64_t* freeBytes,
+                                  int64_t* totalBytes);
+extern DiskSpaceFunction DiskSpaceQuery;
+int DefaultDiskSpaceQuery(const std::string& folder, int64_t* freeBytes, int64_t* totalBytes);
+
+// Process id of the engine started last; 0 when none was started.
+extern long LastEnginePid;
+// Absolute path of the program folder (the folder of the hand-off files) and of the engine
+// program in it.
+std::string HandOffFolder();
+std::string EngineProgramPath();
+// Waits until the engine started last has ended (the script line "wait-engine"). 1 when it
+// ended or none was running, 0 when the wait gave up.
+int WaitForEngine();
+// Hooks back to their defaults, no engine remembered (tests, a fresh start).
+void ResetEngineStart();
+
+// --- Stand-ins for the constraint writer's counts and the model check's choices, which have
+// not landed: the sizing file reads the first two, the engine start clears the other two. ---
+extern int32_t DofPerNode;            // 2, 3 or 6, from the "#NODAL" line
+extern int32_t ConstrainedDofCount;   // fixed degrees of freedom written
+extern int32_t ModelCheckStage;       // 0 normal, 1 or 2 a first pass of the check
+extern int32_t SoftSpringChosen;      // the static dialog chose a soft spring

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/EngineStart.h"
 #include "platform/os/os.h"
 #include "properties/BcStore.h"
 #include "properties/Materials.h"
@@ -247,6 +248,8 @@ int ShellScriptHook(const char* line) {
     return 1;
   }
   if (std::strncmp(line, "panel ", 6) == 0) return RunPanelScriptLine(line);
+  std::vector<std::string> words = ui::SplitScriptWords(line);
+  if (words.size() == 1 && words[0] == "wait-engine") return WaitForEngine();
   return 0;
 }
 
