@@ -11,8 +11,36 @@
 namespace analysistest {
 namespace {
 
+// The engine starts the tests saw, in place of starting the program.
+int EngineStarts = 0;
+long CountingStarter(const std::vector<std::string>&, const std::string&) {
+  ++EngineStarts;
+  return 0;   // no process to wait for
+}
+int FixedDiskSpace(const std::string&, int64_t* freeBytes, int64_t* totalBytes) {
+  *freeBytes = int64_t(4) << 30;
+  *totalBytes = int64_t(16) << 30;
+  return 1;
+}
+
 class AnalysisDialogTest : public CheckTest {
  protected:
+  void SetUp() override {
+    CheckTest::SetUp();
+    std::filesystem::copy_file(std::string(QEL_PROGRAM_DIR) + "/MENU.TXT", folder + "/MENU.TXT");
+    std::snprintf(ProjectName, sizeof ProjectName, "%s/proj", folder.c_str());
+    ResetEngineStart();
+    EngineStarter = CountingStarter;
+    DiskSpaceQuery = FixedDiskSpace;
+    EngineMemorySetting = 1;
+    EngineStarts = 0;
+  }
+  void TearDown() override {
+    ResetEngineStart();
+    EngineMemorySetting = 0;
+    ProjectName[0] = '\0';
+    CheckTest::TearDown();
+  }
   // A truss with its properties, a constraint and a load, and the field conditions of the
   // thermal, electric and seepage analyses: every check passes.
   static void CompleteModel() {
@@ -25,15 +53,16 @@ class AnalysisDialogTest : public CheckTest {
     AddBc(BcKindVoltage);
     AddBc(BcKindSeepageHead);
   }
-  // The journal's lines written since the test began.
+  // The journal's lines written since the test began: those that every engine start moved
+  // into the project's session file, then the current ones.
   std::vector<std::string> Lines() {
     std::vector<std::string> out;
-    std::string j = Journal();
+    std::string j = ReadFile(std::string(ProjectName) + ".SES") + Journal();
     std::size_t p = 0;
     while (p < j.size()) {
       std::size_t e = j.find('\n', p);
       if (e == std::string::npos) e = j.size();
-      out.push_back(j.substr(p, e - p));
+      if (j[p] != '#') out.push_back(j.substr(p, e - p));
       p = e + 1;
     }
     return out;
@@ -73,8 +102,36 @@ TEST_F(AnalysisDialogTest, EmptyProjectAskedForStaticShowsTheGeometryHint) {
   ASSERT_EQ(boxes.size(), 2u);
   for (const std::string& b : boxes) EXPECT_NE(b.find("Hints of Modeling\" | \"Next define Geometry,"), std::string::npos);
   EXPECT_FALSE(DialogOpened("TestDlg_static"));
-  EXPECT_TRUE(Journal().empty());
+  EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(AnalysisType, AnalysisNone);
+}
+
+static int Count(const std::vector<std::string>& lines, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : lines) n += l == line;
+  return n;
+}
+
+// Analysis > Static from the menu bar, then from the ANALYSIS panel: each reaches the engine
+// start once, with the hand-off files written.
+TEST_F(AnalysisDialogTest, CompleteModelReachesTheEngineStartOnce) {
+  CompleteModel();
+  ui::AddScriptLine("answer TestDlg_static OK");
+  EXPECT_EQ(RouteMenuCommand(501), 1);
+  EXPECT_EQ(EngineStarts, 1);
+  EXPECT_EQ(Count(ui::RecordLines(), "note: engine-start qzana"), 1);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(os::FileExists(folder + "/ANINP"));
+  EXPECT_TRUE(os::FileExists(folder + "/qz_ana_z.qel") || os::FileExists(folder + "/qz_ana_z.QEL"));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"STATIC,0,1,1,0,0,0,0,1e-09,"});
+
+  ui::ClearRecord();
+  ui::AddScriptLine("answer TestDlg_static OK");
+  EXPECT_EQ(AnalysisMenuAction("Static"), 1);
+  EXPECT_EQ(EngineStarts, 2);
+  EXPECT_EQ(Count(ui::RecordLines(), "note: engine-start qzana"), 1);
+  EXPECT_EQ(ModelCheckStage, 0);
+  EXPECT_EQ(SoftSpringChosen, 0);
 }
 
 TEST_F(AnalysisDialogTest, MeshedTrussWithoutConstraintsShowsTheConstraintHintAfterTheDialog) {
@@ -85,7 +142,7 @@ TEST_F(AnalysisDialogTest, MeshedTrussWithoutConstraintsShowsTheConstraintHintAf
   EXPECT_TRUE(DialogOpened("TestDlg_static"));   // the first pass needs no constraints
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_TRUE(BoxShown("Hints of Modeling", "Next Define Constraint,\n\n1."));
-  EXPECT_TRUE(Journal().empty());
+  EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(ModelCheckStage, 0);
 
   // A soft spring stands in for the constraints; an empty value is sent as 1.0e-9.
@@ -248,6 +305,7 @@ TEST_F(AnalysisDialogTest, RefusedCommandLineStartsNothing) {
   EXPECT_EQ(Newest(), "Error: Input value is out of range!");
   EXPECT_EQ(AnalysisType, AnalysisStatic);
   EXPECT_EQ(Lines().size(), lines);
+  EXPECT_EQ(EngineStarts, 0);
   // Cancel and the seepage question's Cancel stop as well.
   ui::AddScriptLine("answer TestDlg_buck Cancel");
   EXPECT_EQ(BucklingAnalysisDialog(), 0);
@@ -342,6 +400,10 @@ TEST_F(RestartTest, SecondOfThreePointsBecomesTheThirdRun) {
   EXPECT_EQ(NonlinearAnalysisDialog(), 1);
   EXPECT_EQ(RestartPointCount, 3);
   ExpectPoint(2, 0.5f, 2.0f, 4);
+  // The run leaves its state as the third restart database.
+  std::string aninp = ReadFile(folder + "/ANINP");
+  EXPECT_NE(aninp.find("\n3\n"), std::string::npos) << aninp;
+  EXPECT_EQ(EngineStarts, 1);
 }
 
 TEST_F(RestartTest, MissingOrUnknownRestartPointStartsNothing) {
@@ -354,7 +416,7 @@ TEST_F(RestartTest, MissingOrUnknownRestartPointStartsNothing) {
   EXPECT_EQ(NonlinearAnalysisDialog(), 0);
   EXPECT_TRUE(BoxShown("Nonlinear Restart Info", text));
   EXPECT_EQ(RestartPointCount, 1);
-  EXPECT_TRUE(Journal().empty());
+  EXPECT_TRUE(Lines().empty());
   EXPECT_FALSE(os::FileExists(folder + "/TMP.NRD"));
 }
 
@@ -370,7 +432,7 @@ TEST_F(RestartTest, FullRestartTableIsNotOverrun) {
   EXPECT_EQ(NonlinearAnalysisDialog(), 0);
   EXPECT_TRUE(BoxShown("Nonlinear Restart Info", "The restart table is full (99 points)."));
   EXPECT_EQ(RestartPointCount, RestartPointCapacity);
-  EXPECT_TRUE(Journal().empty());
+  EXPECT_TRUE(Lines().empty());
   // The point before it still continues.
   Database(RestartPointCapacity - 1, "before");
   std::snprintf(answer, sizeof answer, "answer TestDlg_nstatic OK 113=%.9g 114=2",
