@@ -13,8 +13,10 @@
 
 #include "analysis/AnalysisCommands.h"
 #include "analysis/ControlRecord.h"
+#include "analysis/InputBc.h"
 #include "analysis/InputFile.h"
 #include "analysis/InputSections.h"
+#include "analysis/ModelCheck.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "shell/Dispatcher.h"

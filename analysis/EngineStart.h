@@ -48,10 +48,3 @@ std::string EngineProgramPath();
 int WaitForEngine();
 // Hooks back to their defaults, no engine remembered (tests, a fresh start).
 void ResetEngineStart();
-
-// --- Stand-ins for the constraint writer's counts and the model check's choices, which have
-// not landed: the sizing file reads the first two, the engine start clears the other two. ---
-extern int32_t DofPerNode;            // 2, 3 or 6, from the "#NODAL" line
-extern int32_t ConstrainedDofCount;   // fixed degrees of freedom written
-extern int32_t ModelCheckStage;       // 0 normal, 1 or 2 a first pass of the check
-extern int32_t SoftSpringChosen;      // the static dialog chose a soft spring

@@ -5,6 +5,7 @@
 #include "analysis/AnalysisDialogs.h"
 #include "analysis/ControlRecord.h"
 #include "analysis/EngineStart.h"
+#include "analysis/InputBc.h"
 #include "analysis/InputFile.h"
 #include "analysis/InputSections.h"
 #include "analysis/ModelCheck.h"

@@ -19,6 +19,9 @@ namespace {
 // Beam member-load equivalents per (slot - 1) * N + node, as added to the load file.
 std::unordered_map<int64_t, std::array<double, 6>> BeamShares;
 
+// Sub-block kind of "#DYDISP" (after the 20 words below and 21, none).
+constexpr int32_t kDynamicMotionKind = 22;
+
 const char* const kLoadWords[21] = {"",        "FORCES ", "PRESSUR", "TEMPERA", "GRAVITY", "LDCOMB ", "HEATGEN",
                                     "CONVECT", "NHFLUX ", "EHFLUX ", "VOLTAGE", "CURRGEN", "NCURREN", "ECURREN",
                                     "HEAD   ", "FLOWGEN", "NFLOW  ", "RECHARG", "PTEMPER", "CENTRIF", "RADIATI"};
@@ -133,6 +136,9 @@ void ReadLoads(const char* numbers, int /*length*/) {
         LoadReader.Kind = k;
         break;
       }
+    // "#DYDISP": prescribed motions of a dynamic run, read as force lines whose curve numbers
+    // are negated (a negative curve number marks a prescribed motion in the load file).
+    if (std::strncmp(InputLineState.Keyword, "DYDI", 4) == 0) LoadReader.Kind = kDynamicMotionKind;
     int32_t iv[6] = {};
     double rv[6] = {};
     const int slot = LoadReader.CurrentSlot;
@@ -167,6 +173,10 @@ void ReadLoads(const char* numbers, int /*length*/) {
           LoadPresence.BodyForce = 1;
         }
         break;
+      case kDynamicMotionKind:
+        if (ScanFields(numbers, "iiiiii", iv, rv) == 6)
+          for (int j = 0; j < 6; ++j) LoadPresence.ForceCurveNumbers[j] = -std::abs(iv[j]);
+        break;
       default:
         break;  // LDCOMB and the field kinds read nothing here
     }
@@ -182,6 +192,9 @@ void ReadLoads(const char* numbers, int /*length*/) {
       break;
     case 3:
       if (AnalysisControl.MODEX == 0 || AnalysisControl.MODEX == 2) ReadNodalTemperatureLine(numbers);
+      break;
+    case kDynamicMotionKind:
+      if (AnalysisControl.MODEX == 3) ReadForceLine(numbers);
       break;
     default:
       break;

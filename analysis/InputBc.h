@@ -1,0 +1,55 @@
+// What the constraint, load, curve and initial-condition writers of the analysis input file
+// share: the model walks over entity nodes and element lists, the degree-of-freedom code
+// texts, and the counts that the sizing file reads after the input file is written.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// Values per node of the model (2, 3 or 6), set with the "#NODAL" line.
+extern int32_t DofPerNode;
+// Fixed degrees of freedom written in the constraint lines (over the first DofPerNode codes).
+extern int32_t ConstrainedDofCount;
+// Nodes of the multiple-constraint set being written.
+extern int32_t MultipointNodeCount;
+// Highest multiple-constraint set the engine keeps; a higher set is reported and left out.
+inline constexpr int MultipointSetLimit = 20;
+// Highest time curve and spectrum number the engine keeps.
+inline constexpr int EngineTimeCurveLimit = 30;
+inline constexpr int EngineSpectrumLimit = 2;
+
+// Six "0"/"1" characters, character k for mask bit k-1 (out holds 7). Returns 1.
+int DofMaskToString(int mask, char* out);
+// The same without the trailing "0" characters ("" for mask 0). Returns 1.
+int DofMaskToShortString(int mask, char* out);
+
+// 3 when the model has a solid record or its live nodes do not all lie in one plane z = c,
+// else 2.
+int ModelSpaceDimension();
+// 1 unless the analysis is electric, seepage or (in the program's own flow) thermal.
+int StructuralAnalysisWanted();
+
+// 0-based nodes of an entity (1 key point, 2 curve, 4 surface, 6 node, 8 volume, 9 whole
+// part) in list order; entities that do not exist give none. Returns the count.
+int EntityNodes(int entityType, int32_t entity, std::vector<int32_t>& out);
+// Element list of a curve (2), surface (4) or volume (8): 0-based element indices, the
+// elements removed by hand left out. Returns the count.
+int EntityElements(int entityKind, int32_t entity, std::vector<int32_t>& out);
+// Nodes of an element that are nodes (a three-node beam's third word is not one).
+int ElementNodeCount(int32_t element);
+// 1 when the element is removed or de-activated.
+int ElementLeftOut(int32_t element);
+
+// Face of a 4- or 10-node tetrahedron (0 to 3) or an 8-node brick (0 to 5) whose corner nodes
+// all lie in the surface's node list, in the element's own face order. 0 when found.
+int EdgeSurface(int* face, int surface, int32_t element);
+int EdgeOutwardDirection(int* face, int surface, int32_t element);
+// Coordinate-varying loads: the measure range over the record's curve or surface, then the
+// value at an element face centre (faceFlag 1) or at a node (faceFlag 0).
+int VaryingLoadRange(int record, int32_t entity, int entityType, int unused);
+int VaryingLoadAtPoint(int record, int32_t element, int face, int faceFlag, float* value);
+
+// The load lines from earlier field results appended after the last load case.
+int WriteTemperatureLoads(FILE* file);
+int WriteFieldLoads(FILE* file);

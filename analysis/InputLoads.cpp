@@ -1,0 +1,489 @@
+// The structural load blocks of "*LOADS": forces, dynamic displacements, pressures,
+// structural temperatures, gravity and centrifugal loads, and the outside temperature file.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/ControlRecord.h"
+#include "analysis/InputBc.h"
+#include "analysis/InputFile.h"
+#include "graphics/Topology.h"
+#include "mesh/MeshPrimitives.h"
+#include "platform/ui/ui.h"
+#include "properties/BcStore.h"
+#include "shell/MainWindow.h"
+#include "shell/Messages.h"
+#include "shell/Settings.h"
+#include "shell/Tables.h"
+
+namespace {
+
+constexpr int MaxLoadCase = 50;
+
+// The sub-block the engine is in: the kind of the last header written and the time curves of
+// the last field headers (those belong to the field blocks). -1 when no header was written.
+struct LoadHeaderState {
+  int32_t Words[9];
+};
+LoadHeaderState LoadHeaderMemory;
+
+void ClearLoadHeaderMemory() {
+  for (int32_t& w : LoadHeaderMemory.Words) w = -1;
+}
+
+void Put(FILE* file, const char* text) {
+  std::fputs(text, file);
+  std::fflush(file);
+}
+
+int RecordInCase(const BcLoadRecord& r, int loadCase) {
+  return r.LoadCase == loadCase && r.Reserved != BcRecordSkipped;
+}
+
+// ---- forces and dynamic displacements -------------------------------------------------
+
+struct MergedNode {
+  int32_t Node;
+  int Csys;
+  float Values[6];
+  int32_t Curves[6];
+};
+
+// Records of `kind` in the case merged by node, in the order their nodes first appear; a
+// later record overwrites the components it sets. A key point's record acts on its node.
+void MergeNodeRecords(int kind, int loadCase, std::vector<MergedNode>& out) {
+  out.clear();
+  std::vector<int32_t> nodes;
+  for (int32_t r = 0; r < BcLoadCount; ++r) {
+    const BcLoadRecord& rec = BcLoadTable[r];
+    if (rec.Kind != kind || !RecordInCase(rec, loadCase)) continue;
+    if (kind == BcKindDynamicDisplacement && rec.TimeCurve <= 0) {
+      // The engine tells a prescribed motion from a force by its (negated) time curve.
+      char text[120];
+      std::snprintf(text, sizeof text,
+                    "The dynamic displacement %d has no time curve and is not written.", r + 1);
+      PrintMessage(text);
+      continue;
+    }
+    EntityNodes(rec.EntityType, rec.EntityIndex, nodes);
+    for (int32_t node : nodes) {
+      MergedNode* m = nullptr;
+      for (MergedNode& e : out)
+        if (e.Node == node) m = &e;
+      if (!m) {
+        out.push_back(MergedNode{node, rec.CoordinateSystem, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}});
+        m = &out.back();
+      }
+      for (int k = 0; k < 6; ++k)
+        if (rec.DirectionCode & (1 << k)) {
+          m->Values[k] = rec.Value;
+          m->Curves[k] = rec.TimeCurve;
+        }
+    }
+  }
+}
+
+int WriteMergedBlock(FILE* file, const char* word, int kind, int loadCase) {
+  std::vector<MergedNode> merged;
+  MergeNodeRecords(kind, loadCase, merged);
+  int32_t header[6] = {0, 0, 0, 0, 0, 0};
+  int haveHeader = 0;
+  char line[256];
+  for (const MergedNode& m : merged) {
+    if (!haveHeader || std::memcmp(header, m.Curves, sizeof header) != 0) {
+      int n = std::snprintf(line, sizeof line, "%s", word);
+      for (int k = 0; k < 6; ++k) n += std::snprintf(line + n, sizeof line - n, ",%d", m.Curves[k]);
+      std::snprintf(line + n, sizeof line - n, "\n");
+      Put(file, line);
+      std::memcpy(header, m.Curves, sizeof header);
+      haveHeader = 1;
+      LoadHeaderMemory.Words[0] = kind;
+    }
+    int n = std::snprintf(line, sizeof line, "%d,%d", m.Node + 1, m.Csys);
+    for (int k = 0; k < 6; ++k)
+      n += std::snprintf(line + n, sizeof line - n, ",%g", double(m.Values[k]));
+    std::snprintf(line + n, sizeof line - n, "\n");
+    Put(file, line);
+  }
+  return 1;
+}
+
+int WriteForceLoads(FILE* file, int loadCase) {
+  if (!StructuralAnalysisWanted()) return 0;
+  return WriteMergedBlock(file, "#FORCES", BcKindForce, loadCase);
+}
+
+int WriteDynamicDisplacements(FILE* file, int loadCase) {
+  if (AnalysisType != AnalysisDynamic || !StructuralAnalysisWanted()) return 0;
+  return WriteMergedBlock(file, "#DYDISP", BcKindDynamicDisplacement, loadCase);
+}
+
+// ---- pressures --------------------------------------------------------------------------
+
+void PressureHeader(FILE* file, const BcLoadRecord& rec) {
+  char line[64];
+  std::snprintf(line, sizeof line, "#PRESSURE %d %d\n", 0, rec.TimeCurve);
+  Put(file, line);
+  LoadHeaderMemory.Words[0] = rec.Kind;
+}
+
+// The value of the record at an element face: the record's own, or the varying value there.
+float PressureAt(int record, int32_t element, int face) {
+  const BcLoadRecord& rec = BcLoadTable[record];
+  if (rec.Kind != BcKindVaryingPressure) return rec.Value;
+  float v = 0;
+  VaryingLoadAtPoint(record, element, face, 1, &v);
+  return v;
+}
+
+void PressureLine(FILE* file, int32_t element, int face, int code, float value) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%g\n", element + 1, face, code, element + 1, 1,
+                double(value));
+  Put(file, line);
+}
+
+int SurfaceHasElements(int s) {
+  return SurfaceTable && s >= 0 && s < SurfaceCount && SurfaceTable[s].ElementCount > 0;
+}
+
+int ShellOrPlateType(int32_t code) {
+  return (code >= ElementTypeTri3 && code <= ElementTypeFurtherQuad8) ||
+         code == ElementTypeFileShell;
+}
+
+void CurvePressure(FILE* file, int record, int32_t curve) {
+  const BcLoadRecord& rec = BcLoadTable[record];
+  std::vector<int32_t> elements;
+  if (CurveTable[curve].MeshMark == CurveMeshMarkLineElements) {
+    EntityElements(BcEntityCurve, curve, elements);
+    for (int32_t e : elements)
+      PressureLine(file, e, rec.BeamFace + 1, rec.PressureDirection, PressureAt(record, e, 0));
+    return;
+  }
+  std::vector<int> surfaces(SurfaceCount > 0 ? SurfaceCount : 1, 0);
+  const int found = SurfacesOfCurve(surfaces.data(), curve);
+  if (found < 1) return;
+  int s = surfaces[0];
+  if (found >= 2) {
+    if (SurfaceHasElements(surfaces[0]) && SurfaceHasElements(surfaces[1])) {
+      if (rec.Kind == BcKindVaryingPressure)
+        ui::ShowMessageBox(MainWindow, "The pressure cannot be defined",
+                           "The edge belongs two surfaces, The pressure cannot be defined on it");
+      else
+        ui::ShowMessageBox(MainWindow, "The pressure",
+                           "The edge belongs two surfaces, the pressure cannot be defined on it.");
+    } else if (!SurfaceHasElements(surfaces[0])) {
+      s = surfaces[1];
+    }
+  }
+  std::vector<int32_t> nodes;
+  EntityNodes(BcEntityCurve, curve, nodes);
+  if (CurveIsCircle(curve) && !nodes.empty()) nodes.push_back(nodes.front());
+  // Meshes of 6- and 8-node elements keep mid-side nodes on the curve: step over them.
+  const int step = (SurfaceTable[s].ElementType == 6 || SurfaceTable[s].ElementType == 8) ? 2 : 1;
+  EntityElements(BcEntitySurface, s, elements);
+  for (std::size_t k = 0; k + step < nodes.size(); k += step) {
+    for (int32_t e : elements) {
+      const int edge = ElementEdgeNumber(e, nodes[k], nodes[k + step]);
+      if (edge < 0) continue;
+      PressureLine(file, e, edge + 1, rec.PressureDirection, PressureAt(record, e, edge));
+    }
+  }
+}
+
+void SurfacePressure(FILE* file, int record, int32_t surface) {
+  const BcLoadRecord& rec = BcLoadTable[record];
+  static const int tetraOrder[4] = {3, 0, 2, 1};
+  static const int brickOrder[6] = {4, 5, 0, 1, 2, 3};
+  std::vector<int32_t> elements;
+  EntityElements(BcEntitySurface, surface, elements);
+  for (int32_t e : elements) {
+    const ElementRecord& r = ElementTable[e];
+    int face = -1;
+    if (ShellOrPlateType(r.TypeCode)) {
+      face = 4;
+      if (rec.PressureTopBottom == 4 || rec.PressureTopBottom == 5) face = rec.PressureTopBottom;
+    } else if (r.TypeCode == ElementTypeTetra && (r.NodeCount == 4 || r.NodeCount == 10)) {
+      int own = 0;
+      if (EdgeSurface(&own, surface, e) == 0) face = tetraOrder[own];
+    } else if (r.TypeCode == ElementTypeBrick && r.NodeCount == 8) {
+      int own = 0;
+      if (EdgeOutwardDirection(&own, surface, e) == 0) face = brickOrder[own];
+    }
+    if (face < 0) continue;
+    PressureLine(file, e, face + 1, rec.PressureDirection, PressureAt(record, e, face));
+  }
+}
+
+// A pressure record (kind 5) and a coordinate-varying pressure record (kind 23): one header
+// each, then the loaded element faces of its curve or surface.
+int WritePressureRecord(FILE* file, int record) {
+  const BcLoadRecord& rec = BcLoadTable[record];
+  PressureHeader(file, rec);
+  if (rec.Kind == BcKindVaryingPressure &&
+      (rec.EntityType == BcEntityCurve || rec.EntityType == BcEntitySurface))
+    VaryingLoadRange(record, rec.EntityIndex, rec.EntityType, 0);
+  if (rec.EntityType == BcEntityCurve && CurveTable && rec.EntityIndex >= 0 &&
+      rec.EntityIndex < CurveCount)
+    CurvePressure(file, record, rec.EntityIndex);
+  else if (rec.EntityType == BcEntitySurface && SurfaceTable && rec.EntityIndex >= 0 &&
+           rec.EntityIndex < SurfaceCount)
+    SurfacePressure(file, record, rec.EntityIndex);
+  return 1;
+}
+
+int WriteEdgePressure(FILE* file, int record) { return WritePressureRecord(file, record); }
+int WriteSurfacePressure(FILE* file, int record) { return WritePressureRecord(file, record); }
+
+// ---- temperatures and body loads ------------------------------------------------------
+
+int WriteThermalHeaders(FILE* file, int record, int kind) {
+  (void)record;
+  if (kind == BcKindStructuralTemperature) {
+    const int32_t a = ControlRecord.AnalysisWord;
+    if (LoadHeaderMemory.Words[0] != BcKindStructuralTemperature && a != AnalysisThermal &&
+        a != AnalysisElectric && a != AnalysisSeepage) {
+      Put(file, "#TEMPERATURE\n");
+      LoadHeaderMemory.Words[0] = BcKindStructuralTemperature;
+    }
+  }
+  // The thermal, seepage and electric headers are written here by the field load blocks.
+  return 1;
+}
+
+int WriteNodeValueLines(FILE* file, int record) {
+  const BcLoadRecord& rec = BcLoadTable[record];
+  std::vector<int32_t> nodes;
+  EntityNodes(rec.EntityType, rec.EntityIndex, nodes);
+  char line[64];
+  for (int32_t n : nodes) {
+    std::snprintf(line, sizeof line, "%d,%g\n", n + 1, double(rec.Value));
+    Put(file, line);
+  }
+  return 1;
+}
+
+// "TEMPIN.TMP" in the data folder: node and temperature per line, "!" lines are notes.
+int WriteOutsideTemperatures(FILE* file) {
+  char path[FolderPathSize + 16];
+  const int n = std::snprintf(path, sizeof path, "%s/TEMPIN.TMP", FixedDataFolder);
+  if (n <= 0 || n >= int(sizeof path) || FixedDataFolder[0] == '\0') return 0;
+  FILE* in = std::fopen(path, "r");
+  if (!in) return 0;
+  if (LoadHeaderMemory.Words[0] != BcKindStructuralTemperature) {
+    Put(file, "#TEMPERATURE\n");
+    LoadHeaderMemory.Words[0] = BcKindStructuralTemperature;
+  }
+  char text[256];
+  char line[64];
+  while (std::fgets(text, sizeof text, in)) {
+    if (text[0] == '!') continue;
+    int node = 0;
+    float t = 0;
+    if (std::sscanf(text, "%d  %f", &node, &t) != 2) continue;
+    std::snprintf(line, sizeof line, "%d,%g\n", node, double(t));
+    Put(file, line);
+  }
+  std::fclose(in);
+  return 1;
+}
+
+int WriteLoadCaseBlocks(FILE* file, int loadCase) {
+  const int structural = StructuralAnalysisWanted();
+  char line[200];
+  for (int32_t r = 0; r < BcLoadCount; ++r) {
+    const BcLoadRecord& rec = BcLoadTable[r];
+    if (!RecordInCase(rec, loadCase)) continue;
+    const int kind = rec.Kind;
+    if (kind == BcKindConstraint || kind == BcKindMultipleConstraint ||
+        kind == BcKindDisplacement || kind == BcKindForce)
+      continue;
+    if (structural || kind > BcKindCentrifugal) WriteThermalHeaders(file, r, kind);
+    switch (kind) {
+      case BcKindPressure:
+        if (structural) WriteEdgePressure(file, r);
+        break;
+      case BcKindVaryingPressure:
+        if (structural) WriteSurfacePressure(file, r);
+        break;
+      case BcKindStructuralTemperature:
+        if (structural) WriteNodeValueLines(file, r);
+        break;
+      case BcKindGravity:
+        if (!structural) break;
+        std::snprintf(line, sizeof line, "#GRAVITY %g,%g,%g\n", double(rec.Values[0]),
+                      double(rec.Values[1]), double(rec.Values[2]));
+        Put(file, line);
+        LoadHeaderMemory.Words[0] = kind;
+        break;
+      case BcKindCentrifugal:
+        if (!structural) break;
+        std::snprintf(line, sizeof line, "#CENTRIFUGAL %g,%g,%g,%g,%g,%g\n",
+                      double(rec.Values[0]), double(rec.Values[1]), double(rec.Values[2]),
+                      double(rec.Values[3]), double(rec.Values[4]), double(rec.Values[5]));
+        Put(file, line);
+        LoadHeaderMemory.Words[0] = kind;
+        break;
+      default:
+        // Thermal, seepage and electric blocks of the case go here (field load writers).
+        break;
+    }
+  }
+  if (ControlRecord.AnalysisWord == AnalysisStatic) WriteOutsideTemperatures(file);
+  return 1;
+}
+
+}  // namespace
+
+int WriteLoadsSection(FILE* file) {
+  if (!file) return 0;
+  if (!BcLoadTable || BcLoadCount < 1) {
+    ShowMessage(243);
+    return 0;
+  }
+  uint8_t used[MaxLoadCase + 1] = {};
+  int any = 0;
+  for (int32_t r = 0; r < BcLoadCount; ++r) {
+    const BcLoadRecord& rec = BcLoadTable[r];
+    if (rec.Kind == BcKindConstraint || rec.Reserved == BcRecordSkipped) continue;
+    if (rec.LoadCase >= 1 && rec.LoadCase <= MaxLoadCase) used[rec.LoadCase] = any = 1;
+  }
+  ClearLoadHeaderMemory();
+  if (!any) {
+    Put(file, "*LOADS 1 \n");
+    return 0;
+  }
+  char line[32];
+  for (int c = 1; c <= MaxLoadCase; ++c) {
+    if (!used[c]) continue;
+    ClearLoadHeaderMemory();
+    std::snprintf(line, sizeof line, "*LOADS %d \n", c);
+    Put(file, line);
+    WriteForceLoads(file, c);
+    WriteDynamicDisplacements(file, c);
+    WriteLoadCaseBlocks(file, c);
+    // Prescribed displacements of the case travel in the constraint lines, where the engine
+    // reads prescribed values (WriteConstraintsSection).
+  }
+  const int32_t a = ControlRecord.AnalysisWord;
+  if (a == AnalysisStatic && ControlRecord.HeatCoupling > 0) WriteTemperatureLoads(file);
+  if ((a == AnalysisThermal || a == AnalysisBuckling) && ControlRecord.VoltageCombine == 1)
+    WriteFieldLoads(file);
+  ClearLoadHeaderMemory();
+  return std::ferror(file) ? 0 : 1;
+}
+
+// ---- faces of solids and coordinate-varying loads ----------------------------------------
+
+namespace {
+
+// 1 when every node lies in the surface's node list.
+int NodesInSurface(const int* nodes, int count, int surface) {
+  std::vector<int32_t> list;
+  EntityNodes(BcEntitySurface, surface, list);
+  for (int k = 0; k < count; ++k) {
+    bool found = false;
+    for (int32_t n : list)
+      if (n == nodes[k]) found = true;
+    if (!found) return 0;
+  }
+  return 1;
+}
+
+int SolidFaceOnSurface(int* face, int surface, int32_t element, int faces) {
+  if (!ElementTable || element < 0 || element >= ElementCount) return 1;
+  for (int f = 0; f < faces; ++f) {
+    int nodes[4] = {};
+    const int n = FaceNodes(nodes, element, f);
+    if (n > 0 && NodesInSurface(nodes, n, surface)) {
+      *face = f;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+float VaryingLoadMin = 1e16f, VaryingLoadMax = -1e16f, VaryingLoadScale = 1.0f;
+
+// The measure of a point for the record's variation kind, from its reference point.
+float VaryingLoadValue(const BcLoadRecord& rec, const float* p) {
+  const float dx = p[0] - rec.Values[3], dy = p[1] - rec.Values[4], dz = p[2] - rec.Values[5];
+  switch (rec.DirectionCode) {
+    case 1: return dx;
+    case 2: return dy;
+    case 3: return std::sqrt(dx * dx + dy * dy);
+    case 4: return dz;
+    case 5: return std::sqrt(dx * dx + dz * dz);
+    case 6: return std::sqrt(dy * dy + dz * dz);
+    case 7: return std::sqrt(dx * dx + dy * dy + dz * dz);
+    default: return 0.0f;
+  }
+}
+
+}  // namespace
+
+int EdgeSurface(int* face, int surface, int32_t element) {
+  return SolidFaceOnSurface(face, surface, element, 4);
+}
+
+int EdgeOutwardDirection(int* face, int surface, int32_t element) {
+  return SolidFaceOnSurface(face, surface, element, 6);
+}
+
+int VaryingLoadRange(int record, int32_t entity, int entityType, int) {
+  VaryingLoadMin = 1e16f;
+  VaryingLoadMax = -1e16f;
+  if (entityType != BcEntityCurve && entityType != BcEntitySurface) return 1;
+  std::vector<int32_t> nodes;
+  EntityNodes(entityType, entity, nodes);
+  for (int32_t n : nodes) {
+    const float p[3] = {NodeTable[n].X, NodeTable[n].Y, NodeTable[n].Z};
+    const float m = VaryingLoadValue(BcLoadTable[record], p);
+    if (m < VaryingLoadMin) VaryingLoadMin = m;
+    if (m > VaryingLoadMax) VaryingLoadMax = m;
+  }
+  return 1;
+}
+
+int VaryingLoadAtPoint(int record, int32_t element, int face, int faceFlag, float* value) {
+  const BcLoadRecord& rec = BcLoadTable[record];
+  float p[3] = {0, 0, 0};
+  if (faceFlag == 0) {
+    if (element >= 0 && element < NodeCount) {
+      p[0] = NodeTable[element].X;
+      p[1] = NodeTable[element].Y;
+      p[2] = NodeTable[element].Z;
+    }
+  } else if (ElementTable && element >= 0 && element < ElementCount) {
+    int nodes[ElementNodeSlots] = {};
+    int n = 0;
+    const ElementRecord& r = ElementTable[element];
+    if (r.TypeCode == ElementTypeTetra || r.TypeCode == ElementTypeBrick) {
+      n = FaceNodes(nodes, element, face);
+    } else if (ShellOrPlateType(r.TypeCode) && face < 4) {
+      n = EdgeNodes(nodes, element, face);
+    } else {
+      n = ElementNodeCount(element);
+      for (int k = 0; k < n; ++k) nodes[k] = r.Nodes[k];
+    }
+    for (int k = 0; k < n; ++k) {
+      if (nodes[k] < 0 || nodes[k] >= NodeCount) continue;
+      p[0] += NodeTable[nodes[k]].X / float(n);
+      p[1] += NodeTable[nodes[k]].Y / float(n);
+      p[2] += NodeTable[nodes[k]].Z / float(n);
+    }
+  }
+  const float a = rec.Values[0], b = rec.Values[1];
+  const float ref = std::fabs(b) > std::fabs(a) ? b : a;
+  if (VaryingLoadMax == VaryingLoadMin) {
+    *value = b;
+    VaryingLoadScale = 1.0f;
+    return 1;
+  }
+  const float m = VaryingLoadValue(rec, p);
+  *value = (b - a) / (VaryingLoadMax - VaryingLoadMin) * (m - VaryingLoadMin) + a;
+  VaryingLoadScale = ref != 0.0f ? *value / ref : 1.0f;
+  return 1;
+}

@@ -1,0 +1,225 @@
+// The constraint, multipoint, load, curve and initial-condition sections that the writer
+// makes for typed models, run through the engine together with node, material, property and
+// element lines written here: the engine reads every line and solves to the closed-form
+// answers.
+#include <cmath>
+
+#include "input_engine_support.h"
+#include "input_bc_fixture.h"
+
+namespace {
+
+using inputbctest::InputBcTest;
+
+class InputEngineTest : public InputBcTest {
+ protected:
+  static std::string Nodes() {
+    std::string s = "*NODES\n";
+    char line[160];
+    for (int i = 0; i < NodeCount; ++i) {
+      std::snprintf(line, sizeof line, "%d 0 %e %e %e\n", i + 1, double(NodeTable[i].X),
+                    double(NodeTable[i].Y), double(NodeTable[i].Z));
+      s += line;
+    }
+    return s;
+  }
+  // One element group block over the whole element table.
+  static std::string Elements(const char* header, int nodes) {
+    std::string s = std::string("*ELEMENTS\n") + header + "\n";
+    for (int e = 0; e < ElementCount; ++e) {
+      s += std::to_string(e + 1);
+      for (int k = 0; k < nodes; ++k) s += " " + std::to_string(ElementTable[e].Nodes[k] + 1);
+      s += "\n";
+    }
+    return s;
+  }
+  // The typed analysis line's "*TITLE" block, the given model lines, then every section of
+  // the writers under test and "*END".
+  std::string InputFile(const std::string& model) {
+    std::string s = Section(WriteTitleSection) + model;
+    s += Section(WriteConstraintsSection) + Section(WriteMultipointSection);
+    s += Section(WriteLoadsSection) + Section(WriteCurveSection) + Section(WriteInitialSection);
+    return s + "*END\n";
+  }
+  analysistest::EngineRunOutcome RunEngine(const std::string& input, const char* sizes) {
+    const std::string dir = Path("engine");
+    std::filesystem::create_directories(dir);
+    return analysistest::RunEngineOnInput(dir, input, sizes);
+  }
+  static void ExpectRel(double value, double expect, double tol = 1e-6) {
+    EXPECT_NEAR(value, expect, tol * std::max(1.0, std::fabs(expect))) << "expected " << expect;
+  }
+};
+
+constexpr double E = 200000.0, A = 100.0;
+
+// The triangle truss, pinned at key point 0, on a roller at key point 1, pulled along x at
+// key point 2 (case 1); case 2 settles the roller by a prescribed displacement.
+TEST_F(InputEngineTest, PlaneTrussForcesAndMemberForces)
+{
+    PlaneTruss();
+    Run({"STATIC 0 1 1 0 0 0 0 0", "CNST,1,0,3,0,0", "CNST,1,1,2,0,0", "FORCE,1,2,1,1000,0",
+         "LCASE,2", "TEMP,9,0,50"});
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0.3,1.2e-5,0,0,0,0,0,0,0\n*GPROP,1,1\n100\n" +
+                              Elements("#TRUSS 1 2 1 1 0 0 0", 2);
+    const std::string input = InputFile(model);
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    // Bars: 0-1 carries nothing, 1-2 -750 (compression), 0-2 1250; the loaded node moves by
+    // the sum of N n L / E A.
+    ExpectRel(r.Displacement(1, KpNode(2), 0), 9500.0 / (E * A));
+    EXPECT_EQ(r.Displacement(1, KpNode(0), 0), 0.0);
+    EXPECT_EQ(r.Displacement(1, KpNode(1), 1), 0.0);
+    auto forces = analysistest::ListingRows(r.Listing, "FORCE = ");
+    ASSERT_EQ(forces.size(), 6u) << r.Listing;   // three bars in two cases
+    std::vector<double> sorted;
+    for (const auto& f : forces) {
+        ASSERT_FALSE(f.empty());
+        sorted.push_back(f[0]);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    ExpectRel(sorted[0], -750.0);
+    EXPECT_NEAR(sorted[1], 0.0, 1e-6);
+    EXPECT_NEAR(sorted[2], 0.0, 1e-6);
+    EXPECT_NEAR(sorted[3], 0.0, 1e-6);
+    EXPECT_NEAR(sorted[4], 0.0, 1e-6);
+    ExpectRel(sorted[5], 1250.0);
+    // Case 2, a uniform rise of 50 on the whole part: the triangle grows about the pin without
+    // forces.
+    ExpectRel(r.Displacement(2, KpNode(2), 0), 1.2e-5 * 50 * 4);
+    ExpectRel(r.Displacement(2, KpNode(2), 1), 1.2e-5 * 50 * 3);
+}
+
+// A settlement of the roller, typed as a prescribed displacement: the statically determinate
+// truss turns about the pin without member forces.
+TEST_F(InputEngineTest, PrescribedDisplacementTurnsTheTruss)
+{
+    PlaneTruss();
+    Run({"STATIC 0 1 1 0 0 0 0 0", "CNST,1,0,3,0,0", "DISP,1,1,2,0.001"});
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n100\n" +
+                              Elements("#TRUSS 1 2 1 1 0 0 0", 2);
+    const std::string input = InputFile(model);
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    const double theta = 0.001 / 4.0;
+    ExpectRel(r.Displacement(1, KpNode(1), 1), 0.001);
+    ExpectRel(r.Displacement(1, KpNode(2), 0), -3.0 * theta);
+    ExpectRel(r.Displacement(1, KpNode(2), 1), 4.0 * theta);
+    for (const auto& f : analysistest::ListingRows(r.Listing, "FORCE = ")) {
+        ASSERT_FALSE(f.empty());
+        EXPECT_NEAR(f[0], 0.0, 1e-6);
+    }
+}
+
+// Two parallel bars whose free ends are tied along x by a multiple-constraint set: a force on
+// one end stretches both.
+TEST_F(InputEngineTest, MultipointSetSharesTheLoad)
+{
+    Run({"PT,0,0,0,0", "PT,1,2,0,0", "PT,2,0,1,0", "PT,3,2,1,0", "SEG,0,0,1", "SEG,1,2,3",
+         "MTRUSS,1,-1,2", "STATIC 0 0 0 0 0 0 0 0", "CNST,1,0,3,0,0", "CNST,1,2,3,0,0",
+         "CNST,1,1,2,0,0", "CNST,1,3,2,0,0", "MCNST,1,1,1,1", "MCNST,1,3,1,1",
+         "FORCE,1,1,1,1000,0"});
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n100\n" +
+                              Elements("#TRUSS 1 2 1 1 0 0 0", 2);
+    const std::string input = InputFile(model);
+    ASSERT_NE(input.find("#MULTIPOINT 1, 2, 1, 0, 0, 0, 0, 0\n"), std::string::npos) << input;
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    ExpectRel(r.Displacement(1, KpNode(1), 0), 1000.0 * 2.0 / (2 * E * A));
+    ExpectRel(r.Displacement(1, KpNode(3), 0), 1000.0 * 2.0 / (2 * E * A));
+}
+
+// The cantilever of four beams: a tip force in case 1, a uniform line load in case 2, both
+// against beam theory.
+TEST_F(InputEngineTest, CantileverTipForceAndLineLoad)
+{
+    Cantilever();
+    Run({"STATIC 0 0 0 0 0 0 0 0", "CNST,1,0,63,0,0", "FORCE,1,1,2,-100,0", "LCASE,2",
+         "PRESS,2,0,0,0,-5"});
+    const double I = 1000.0, L = 10.0;
+    std::string props = "*GPROP,1,21\n100,1000,1000,1,1,0,0\n0,0,0,0,0,0,0\n0,0,2000,0,0,0,0\n";
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n" + props +
+                              Elements("#BEAM 1 2 1 1 0 0 0", 2);
+    const std::string input = InputFile(model);
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    ExpectRel(r.Displacement(1, KpNode(1), 1), -100.0 * L * L * L / (3 * E * I));
+    ExpectRel(r.Displacement(2, KpNode(1), 1), -5.0 * L * L * L * L / (8 * E * I));
+}
+
+// The plate of four quadrilaterals held along its left edge and pushed by a pressure on its
+// right edge: a uniform strain.
+TEST_F(InputEngineTest, PlateEdgePressure)
+{
+    Plate();
+    Run({"STATIC 0 0 0 0 0 0 0 0", "CNST,2,3,1,0,0", "CNST,1,0,2,0,0", "PRESS,2,1,0,0,10"});
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n" +
+                              Elements("#TWOD 1 4 1 1 0 0 0", 4);
+    const std::string input = InputFile(model);
+    const auto r = RunEngine(input, "20,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    for (int n : CurveNodes(1)) ExpectRel(std::fabs(r.Displacement(1, n + 1, 0)), 10.0 * 2.0 / E);
+    for (int n : CurveNodes(3)) EXPECT_EQ(r.Displacement(1, n + 1, 0), 0.0);
+}
+
+// Curves and initial conditions as the engine reads them: time curves of pairs and of
+// harmonic terms, a spectrum under its own number, the specific-heat curve in its own table,
+// initial displacements and velocities of the typed entities.
+TEST_F(InputEngineTest, CurvesAndInitialConditionsReadBack)
+{
+    Cantilever();
+    Run({"STATIC 0 0 0 0 0 0 0 0", "VINITIAL,2,0,1,2,3", "DINITIAL,6,1,0.5,0,0"});
+    auto curve = [](LoadCurveRecord* table, int32_t& count, int slot, int number, int mark,
+                    int type, int pairs) -> LoadCurveRecord& {
+        LoadCurveRecord& c = table[slot];
+        c = LoadCurveRecord{};
+        c.Number = number;
+        c.Mark = mark;
+        c.Type = type;
+        c.PairCount = pairs;
+        for (int k = 0; k < pairs; ++k) {
+            c.X[k] = float(k);
+            c.Y[k] = float(k) + 0.5f;
+        }
+        if (slot >= count) count = slot + 1;
+        return c;
+    };
+    curve(TimeCurveTable, TimeCurveCount, 0, 1, TimeCurveMark, 0, 7);
+    curve(TimeCurveTable, TimeCurveCount, 1, 2, TimeCurveMark, 0, 2);
+    LoadCurveRecord& h = curve(TimeCurveTable, TimeCurveCount, 2, 3, TimeCurveMark, 1, 7);
+    for (int k = 0; k < 7; ++k) h.X[k] = float(10 + k);
+    curve(SpectrumCurveTable, SpectrumCurveCount, 0, 1, SpectrumCurveMark, 0, 4).Damping = 0.05f;
+    MaterialCount = 1;
+    MaterialTable[0].ConductivityPairs = 2;
+    MaterialTable[0].SpecificHeatPairs = 3;
+    for (int k = 0; k < 3; ++k) {
+        MaterialTable[0].ConductivityTemperatures[k] = MaterialTable[0].SpecificHeatTemperatures[k] = float(k);
+        MaterialTable[0].Conductivities[k] = 7.0f;
+        MaterialTable[0].SpecificHeats[k] = float(k + 1);
+    }
+    ControlRecord.TemperatureCurve = 1;
+    const std::string input = InputFile(Nodes());
+    const std::string dir = Path("engine");
+    std::filesystem::create_directories(dir);
+    const auto r = analysistest::ReadCurvesBack(dir, input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << input;
+    ASSERT_EQ(r.TimePoints.size(), 31u);
+    EXPECT_EQ(r.TimePoints[1], 7);
+    for (int p = 1; p <= 7; ++p) EXPECT_DOUBLE_EQ(r.TimeValues[1][p], p - 0.5) << p;
+    EXPECT_EQ(r.TimePoints[2], 2);
+    EXPECT_EQ(r.TimePoints[3], -7);   // harmonic
+    for (int k = 1; k <= 7; ++k) EXPECT_DOUBLE_EQ(r.TimeX[3][k], 9.0 + k);
+    EXPECT_EQ(r.SpectrumPoints[1], 4);
+    EXPECT_DOUBLE_EQ(r.SpectrumDamping[1], 0.05);   // as printed
+    EXPECT_DOUBLE_EQ(r.SpectrumValues[1][4], 3.5);
+    EXPECT_EQ(r.SpectrumPoints[2], 0);
+    EXPECT_EQ(r.ConductivityPoints[1], 2);
+    EXPECT_EQ(r.SpecificHeatPoints[1], 3);
+    EXPECT_DOUBLE_EQ(r.SpecificHeatValues[1][3], 3.0);
+    for (int n : CurveNodes(0)) {
+        EXPECT_DOUBLE_EQ(r.InitialVelocities[3 * n + 2], 3.0) << n;
+    }
+    EXPECT_DOUBLE_EQ(r.InitialDisplacements[3 * 1 + 0], 0.5);
+}
+
+}  // namespace
