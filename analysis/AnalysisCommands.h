@@ -23,10 +23,10 @@ int ExecElectric();
 // Longest problem title kept; the engine prints 80 columns of a title line.
 constexpr int MaxTitleLength = 80;
 
-// Handlers of the analysis entries (PROCESS panel "ANALYSIS" and menu bar ids 501 to 510).
-// The set-up dialogs are not built yet: each handler runs its bare command word, so the
-// getters ask for every value in turn with its default. 1 when the command stored the
-// analysis, 0 otherwise.
+// Handlers of the analysis entries (PROCESS panel "ANALYSIS" and menu bar ids 501 to 510):
+// the model check, the analysis dialog, its command line and the engine start
+// (AnalysisDialogs.cpp). 1 once the engine start was called, 0 when the handler stopped before
+// (a failed check, Cancel, or a command line its executor refused).
 int TitleDialog();   // AnalysisType 12, then "TITLE"; a refused title restores AnalysisType
 int StaticAnalysisDialog();
 int NonlinearAnalysisDialog();

@@ -1,5 +1,5 @@
 // The analysis entries of the menus: the PROCESS panel "ANALYSIS", the menu bar's "Analysis"
-// pop-up (ids 500 to 510), and the handlers they run.
+// pop-up (ids 500 to 510), and the handlers they run (in AnalysisDialogs.cpp).
 #include <cstdio>
 #include <cstring>
 
@@ -9,25 +9,6 @@
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuActions.h"
-
-int TitleDialog() {
-  const int16_t before = AnalysisType;
-  AnalysisType = AnalysisTitleOnly;
-  if (RunCommand("TITLE")) return 1;
-  AnalysisType = before;
-  return 0;
-}
-
-int StaticAnalysisDialog() { return RunCommand("STATIC"); }
-int NonlinearAnalysisDialog() { return RunCommand("NSTATIC"); }
-int DynaStressDialog() { return RunCommand("STRESS"); }
-int FrequencyAnalysisDialog() { return RunCommand("FREQUENCY"); }
-int BucklingAnalysisDialog() { return RunCommand("BUCKLING"); }
-int DynamicAnalysisDialog() { return RunCommand("DYNAMIC"); }
-int SpectrumAnalysisDialog() { return RunCommand("SPEC"); }
-int ThermalAnalysisDialog() { return RunCommand("THERMAL"); }
-int SeepageAnalysisDialog() { return RunCommand("SEEPAGE"); }
-int ElectricAnalysisDialog() { return RunCommand("ELECTRIC"); }
 
 namespace {
 

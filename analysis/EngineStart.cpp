@@ -16,6 +16,7 @@
 #include "analysis/InputBc.h"
 #include "analysis/InputFile.h"
 #include "analysis/InputSections.h"
+#include "analysis/ModelCheck.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "shell/Dispatcher.h"

@@ -48,7 +48,3 @@ std::string EngineProgramPath();
 int WaitForEngine();
 // Hooks back to their defaults, no engine remembered (tests, a fresh start).
 void ResetEngineStart();
-
-// --- Stand-ins for the model check's choices, which the engine start clears. ---
-extern int32_t ModelCheckStage;       // 0 normal, 1 or 2 a first pass of the check
-extern int32_t SoftSpringChosen;      // the static dialog chose a soft spring

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/AnalysisCommands.h"
+#include "analysis/AnalysisDialogs.h"
 #include "analysis/ControlRecord.h"
 #include "analysis/EngineStart.h"
 #include "analysis/InputBc.h"

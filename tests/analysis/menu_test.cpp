@@ -31,33 +31,28 @@ TEST_F(AnalysisTest, MenuBarIdsRunTheirAnalysis) {
   const struct {
     int Id;
     const char* Handler;
-    int Answers;
-    int Type;
   } routes[] = {
-      {501, "StaticAnalysisDialog", 8, AnalysisStatic},
-      {502, "NonlinearAnalysisDialog", 8, AnalysisNonlinear},
-      {503, "FrequencyAnalysisDialog", 11, AnalysisFrequency},
-      {504, "BucklingAnalysisDialog", 9, AnalysisBuckling},
-      {505, "DynamicAnalysisDialog", 9, AnalysisDynamic},
-      {506, "DynaStressDialog", 1, AnalysisDynaStress},
-      {507, "SpectrumAnalysisDialog", 11, AnalysisSpectrum},
-      {508, "ThermalAnalysisDialog", 11, AnalysisThermal},
-      {509, "SeepageAnalysisDialog", 1, AnalysisSeepage},
-      {510, "ElectricAnalysisDialog", 1, AnalysisElectric},
+      {501, "StaticAnalysisDialog"},    {502, "NonlinearAnalysisDialog"},
+      {503, "FrequencyAnalysisDialog"}, {504, "BucklingAnalysisDialog"},
+      {505, "DynamicAnalysisDialog"},   {506, "DynaStressDialog"},
+      {507, "SpectrumAnalysisDialog"},  {508, "ThermalAnalysisDialog"},
+      {509, "SeepageAnalysisDialog"},   {510, "ElectricAnalysisDialog"},
   };
+  // Each route reaches its analysis's handler, which finds the empty model incomplete: the
+  // geometry hint, or for the dynamic stresses the message that the modelling is not done.
   for (const auto& r : routes) {
     SCOPED_TRACE(r.Id);
     EXPECT_STREQ(MenuHandlerName(r.Id), r.Handler);
-    for (int i = 0; i < r.Answers; ++i) ui::AddScriptLine("answer TESTDLG OK 1008=");
-    EXPECT_EQ(RouteMenuCommand(r.Id), 1);
-    EXPECT_EQ(ui::ScriptLinesLeft(), 0);
-    EXPECT_EQ(AnalysisType, r.Type);
-    EXPECT_EQ(ControlWord(187), r.Type);
+    ui::ClearRecord();
+    EXPECT_EQ(RouteMenuCommand(r.Id), 0);
+    if (r.Id == 506) {
+      EXPECT_EQ(Newest(), "The modelling is not complete!");
+    } else {
+      EXPECT_GE(ui::FindRecord("box: \"Hints of Modeling\" | \"Next define Geometry,"), 0);
+    }
+    EXPECT_EQ(AnalysisType, AnalysisNone);
   }
-  // One journal line per analysis, every default written back.
-  std::string j = Journal();
-  EXPECT_EQ(std::count(j.begin(), j.end(), '\n'), 10);
-  EXPECT_EQ(j.substr(0, j.find('\n') + 1), "STATIC,0,0,0,0,0,0,0,0.000000,\n");
+  EXPECT_TRUE(Journal().empty());
 }
 
 TEST_F(AnalysisTest, MenuBarPopUpHoldsTheElevenItems) {
@@ -82,13 +77,12 @@ TEST_F(AnalysisTest, TitleItemChoosesTitleOnlyUnlessTheTitleIsRefused) {
   EXPECT_EQ(AnalysisMenuAction("No such item"), 0);
 }
 
-TEST_F(AnalysisTest, PanelItemsRunTheirCommands) {
-  ui::AddScriptLine("answer TESTDLG OK 1008=1");
-  EXPECT_EQ(AnalysisMenuAction("Seepage"), 1);
-  EXPECT_EQ(AnalysisType, AnalysisSeepage);
-  ui::AddScriptLine("answer TESTDLG OK 1008=4");
-  EXPECT_EQ(AnalysisMenuAction("DynaStress"), 1);
-  EXPECT_EQ(ControlWord(223), 4);
+TEST_F(AnalysisTest, PanelItemsRunTheirHandlers) {
+  EXPECT_EQ(AnalysisMenuAction("Seepage"), 0);
+  EXPECT_GE(ui::FindRecord("box: \"Hints of Modeling\" | \"Next define Geometry,"), 0);
+  EXPECT_EQ(AnalysisMenuAction("DynaStress"), 0);
+  EXPECT_EQ(Newest(), "The modelling is not complete!");
+  EXPECT_TRUE(Journal().empty());
 }
 
 }  // namespace
