@@ -61,10 +61,8 @@ class ExampleAnalysis : public ExampleRun {
   void RunExample(const std::string& name, const std::string& title) {
     CopyExample(name);
     ASSERT_EQ(RunQel("examples/" + name + ".script"), 0) << record;
-    if (!Recorded("note: engine-start", "qzana"))
-      GTEST_SKIP() << "Qel started no engine: the analysis dialogs and the engine start are not "
-                      "in this build yet";
     EXPECT_FALSE(Recorded("script-failed", "")) << record;
+    ASSERT_TRUE(Recorded("note: engine-start", "qzana")) << record;
     EXPECT_FALSE(Recorded("watchdog", "")) << record;
     ASSERT_TRUE(Recorded("note: engine-end", "qzana")) << record;
     for (const char* ext : {".OUT", ".DIS", ".bmp", ".png"})
@@ -116,7 +114,7 @@ class ExampleAnalysis : public ExampleRun {
 
 TEST_F(ExampleAnalysis, CantileverTipDeflectionIsPLCubedOverThreeEI) {
   RunExample("cantilever", "Cantilever with a tip load");
-  if (IsSkipped() || HasFatalFailure()) return;
+  if (HasFatalFailure()) return;
   const int tip = NodeNear(1000, 0);
   ASSERT_GE(tip, 0);
   ResultComponent = 1;
@@ -137,7 +135,7 @@ TEST_F(ExampleAnalysis, CantileverTipDeflectionIsPLCubedOverThreeEI) {
 
 TEST_F(ExampleAnalysis, TrussMemberForcesFollowTheMethodOfJoints) {
   RunExample("truss", "Warren truss bridge");
-  if (IsSkipped() || HasFatalFailure()) return;
+  if (HasFatalFailure()) return;
   // The joints and bars as the journal builds them (key point i is joint i).
   std::vector<PlaneJoint> joints;
   for (int i = 0; i < 5; ++i) joints.push_back({4000.0 * i, 0, 0, 0, 0, 0});
@@ -176,7 +174,7 @@ TEST_F(ExampleAnalysis, TrussMemberForcesFollowTheMethodOfJoints) {
 
 TEST_F(ExampleAnalysis, PlateStressConcentrationAtTheHoleIsKirschs) {
   RunExample("plate", "Plate with a hole in tension");
-  if (IsSkipped() || HasFatalFailure()) return;
+  if (HasFatalFailure()) return;
   ResultComponent = 3;   // stress along x, the load's direction
   ASSERT_EQ(LoadResult(ResultKindStress), 1);
   const double applied = 100.0;
