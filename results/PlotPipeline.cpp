@@ -12,6 +12,7 @@
 #include "graphics/graphics.h"
 #include "mesh/mesh.h"
 #include "platform/ui/ui.h"
+#include "results/BeamBoxes.h"
 #include "results/ContourColour.h"
 #include "results/Legend.h"
 #include "results/ResultCommands.h"
@@ -36,7 +37,6 @@ constexpr const char* MaterialGroupTitle = "Material Group";
 // computing the keys and sorting), sized once per face list capacity.
 std::vector<float> DepthKeys;
 
-int StandinBeamContourSetup(int) { return 1; }
 int StandinSurfaceReport(int) { return 1; }
 
 // Names live in the material record (properties area) at byte 409, at most 102 characters.
@@ -58,7 +58,7 @@ int StandinMaterialName(int group, char* out, int size)
     return 1;
 }
 
-constexpr PlotServiceTable DefaultPlotServices = {StandinBeamContourSetup, StandinSurfaceReport,
+constexpr PlotServiceTable DefaultPlotServices = {BeamContourSetup, StandinSurfaceReport,
                                                   StandinMaterialName};
 
 int32_t FaceListCapacity() { return MaxElements + ElementSurplus; }
@@ -443,12 +443,11 @@ int BuildFaceList()
     for (int32_t e = 0; e < ElementCount; ++e)
         if (ElementTable[e].EditMark == 2 && !AppendElementFaces(e))
             return 0;
+    // Boxes refused for want of room leave the faces listed so far to be drawn; only a full
+    // face list ends the picture.
     if (ResultKind != ResultKindStress && AtNodeMode != 1)
-        if (!PlotServices.BeamContourSetup(-1)) {
-            if (FaceListFailure == 0)
-                ListFull();
+        if (!PlotServices.BeamContourSetup(-1) && FaceListFailure != 0)
             return 0;
-        }
     return OrderAndSort();
 }
 

@@ -38,8 +38,8 @@ extern int32_t FaceListFailure;
 // Services of other areas the pipeline calls; each points at a stand-in until its area
 // lands (the comment names the routine to point it at).
 struct PlotServiceTable {
-    // BeamContourSetup(curve) of the beam boxes (-1 all beams): appends box faces; 0 when the
-    // face list is full.
+    // BeamContourSetup(curve) of the beam boxes (-1 all beams, the default): appends box
+    // faces; 0 when their room is missing or the face list is full.
     int (*BeamContourSetup)(int curve);
     // The surface report "OnSurface.dat" of RenderSurfacePlot.
     int (*SurfaceReport)(int surface);
