@@ -105,6 +105,7 @@ class ExampleAnalysis : public ExampleRun {
       for (int y = 0; y < img.height; ++y)
         for (int x = legendX + img.width / 5; x < img.width; ++x)
           if (IsRampColour(at(x, y))) model.insert(at(x, y));
+      std::printf("%s: %d contour colours on the model\n", name.c_str(), int(model.size()));
       EXPECT_GE(int(model.size()), modelColours) << "contour colours on the model";
     }
     // The PNG is the same picture in the other format.
@@ -129,8 +130,8 @@ TEST_F(ExampleAnalysis, CantileverTipDeflectionIsPLCubedOverThreeEI) {
   ASSERT_EQ(largest.size(), 1u) << listing;
   ASSERT_GE(largest[0].size(), 2u);
   EXPECT_NEAR(largest[0][1], expected, 1e-4 * std::fabs(expected));
-  // Beams show no model colours until the beam boxes of the contour are built.
-  ExpectContourPicture("cantilever", 0);
+  // The beams are drawn as boxes in the contour's colours.
+  ExpectContourPicture("cantilever", 10);
 }
 
 TEST_F(ExampleAnalysis, TrussMemberForcesFollowTheMethodOfJoints) {
@@ -169,7 +170,7 @@ TEST_F(ExampleAnalysis, TrussMemberForcesFollowTheMethodOfJoints) {
         << "element " << e + 1;
     EXPECT_NEAR(forces[std::size_t(e)][1], f / 2000.0, 2e-5 * std::max(std::fabs(f), 10000.0) / 2000.0);
   }
-  ExpectContourPicture("truss", 0);
+  ExpectContourPicture("truss", 10);
 }
 
 TEST_F(ExampleAnalysis, PlateStressConcentrationAtTheHoleIsKirschs) {
