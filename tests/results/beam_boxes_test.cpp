@@ -128,6 +128,7 @@ TEST_F(BeamBoxTest, HalfWidthFollowsTheSectionOrTheGrid) {
   const int area = Prop(GeomPropTruss, 400.0f, 0);     // a section by its constants
   const int shaped = Prop(GeomPropBeam, 30.0f, 2);     // a section by its shape
   const int empty = Prop(GeomPropBeam, 0.0f, 0);
+  const float grid = ProjectState.GridUnits;
   ProjectState.GridUnits = 8.0f;
   const struct {
     int property;
@@ -148,6 +149,7 @@ TEST_F(BeamBoxTest, HalfWidthFollowsTheSectionOrTheGrid) {
   float half = 0.0f;
   BeamBoxHalfSize(&half, empty);
   EXPECT_FLOAT_EQ(half, 5.0f);
+  ProjectState.GridUnits = grid;
 }
 
 TEST_F(BeamBoxTest, BoxesOfCurvesAndHandBeamsLeaveTheCountsAsTheyWere) {
