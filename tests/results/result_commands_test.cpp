@@ -604,6 +604,24 @@ TEST_F(StressCommandTest, StressItemsDrawEachComponent) {
     EXPECT_FLOAT_EQ(NodeTable[nx].X, 40.0f);   // drawn deformed, put back
     EXPECT_FLOAT_EQ(NodeTable[nx].Y, 0.0f);
   }
+  // From the panel: the component chosen in STRESS PLOT is the one drawn; neither the node nor
+  // the element picture starts chosen, so they never override it.
+  ResetResultCommands();
+  ResetProcessPanels();
+  ResetMenuActions();
+  RegisterResultCommands();
+  std::filesystem::copy_file(std::string(QEL_PROGRAM_DIR) + "/MENU.TXT", Path("MENU.TXT"),
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(OpenProcessMenu(), 1);
+  for (const auto& c : {std::pair<const char*, int>{"Sigma X", 3}, {"Von Mises", 9}}) {
+    SCOPED_TRACE(c.first);
+    ASSERT_EQ(ClickPanelItem("STRESS", "Plot"), 1);
+    ASSERT_EQ(ClickPanelItem("STRESS PLOT", c.first), 1);
+    ASSERT_EQ(ClickPanelItem("STRESS PLOT", "Done"), 1);
+    ASSERT_EQ(ClickPanelItem("RESULTS", "Stress"), 1);
+    EXPECT_EQ(ResultComponent, c.second);
+    EXPECT_EQ(PlotRequestWord(PlotWordComponent), c.second);
+  }
   ElementGroupCount = 0;
 }
 
