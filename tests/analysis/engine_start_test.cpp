@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_reset.h"
 #include "analysis/analysis.h"
 #include "engine_run_support.h"
 #include "platform/os/os.h"
@@ -86,15 +87,7 @@ class EngineStartTest : public ::testing::Test {
     ui::StartOptions o;
     o.headless = 1;
     ASSERT_TRUE(ui::StartUi(o));
-    ResetCommandLine();
-    ResetDialogFields();
-    ResetMessageList();
-    ResetSettings();
-    ResetKeywordExecutors();
-    ResetMenuHandlers();
-    ResetMessageTables();
-    ResetProcessPanels();
-    ResetMenuActions();
+    testsupport::ResetShellServices();
     ResetProjectCommands();
     ResetProjectFileSet();
     ResetProjectFileState();

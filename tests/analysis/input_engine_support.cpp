@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -86,14 +87,16 @@ double EngineRunOutcome::Displacement(int k, int n, int j) const {
 }
 
 EngineRunOutcome RunEngineOnInput(const std::string& folder, const std::string& input,
-                                  const std::string& sizes) {
+                                  const std::string& sizes, bool readOnly) {
   EngineRunOutcome r;
+  std::filesystem::create_directories(folder);
   const std::string project = folder + "/model";
   std::ofstream(folder + "/SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
   std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
   std::ofstream(folder + "/dspace.dat") << "100000,200000\n";
-  std::ofstream(folder + "/qz_ana_z.QEL") << input;
+  std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << input;
   InstallAnalysisDriver();
+  if (readOnly) AnalysisDriverEntry = InputOnlyAnalysisDriver;
   EngineRunOptions options;
   options.Folder = folder;
   options.Capture = &r.Capture;
@@ -101,6 +104,9 @@ EngineRunOutcome RunEngineOnInput(const std::string& folder, const std::string& 
   options.Out = out;
   r.Status = RunEngine(options);
   if (out) std::fclose(out);
+  // Later tests of this program read input files only.
+  AnalysisDriverEntry = InputOnlyAnalysisDriver;
+  LoadReaderHooks = LoadReaderHooksRecord{};
   r.Listing = ReadText(project + ".OUT");
   std::ifstream dis(project + ".DIS", std::ios::binary);
   r.Dis.assign(std::istreambuf_iterator<char>(dis), {});

@@ -16,10 +16,11 @@ struct EngineRunOutcome {
   double Displacement(int k, int n, int j) const;
 };
 
-// Writes the hand-off files and `input` as "qz_ana_z.QEL" into `folder` and runs the engine
-// there in-process with the sizes line `sizes` (nodes, elements, ...).
+// Writes the hand-off files and `input` as "qz_ana_z.QEL" into `folder` (made when missing)
+// and runs the engine there in-process with the sizes line `sizes` (nodes, elements, ...) and
+// its full analysis driver (readOnly: the input reader alone, which lists the tables it read).
 EngineRunOutcome RunEngineOnInput(const std::string& folder, const std::string& input,
-                                  const std::string& sizes);
+                                  const std::string& sizes, bool readOnly = false);
 
 // What the engine's input reader made of the curve and initial-condition sections.
 struct EngineCurveReadBack {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "writer_engine_support.h"
+#include "input_engine_support.h"
 #include "writer_fixture.h"
 
 namespace analysistest {
@@ -169,23 +169,23 @@ TEST_F(WriterTest, EngineSolvesEveryWrittenModel) {
     Run(c.Boundary);
     ASSERT_EQ(WriteAnalysisInput(), 1);
     const std::string input = WithBoundaryLines(Input(), c.Fallback);
-    const writertest::EngineRunResult r = writertest::RunEngineOnFile(
+    const analysistest::EngineRunOutcome r = analysistest::RunEngineOnInput(
         folder + "/engine_" + c.Name, input, "50,50,300,40000,8");
     ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
     if (std::string(c.Name) == "truss") {
       // Diagonal 1250 in tension, the vertical 750 in compression, the bottom chord idle.
       const double EA = 210000.0 * 2.5;
-      ExpectNear(r.Displacement(3, 1), -750.0 * 3 / EA, 1e-6);
-      ExpectNear(r.Displacement(3, 0), (1250.0 * 5 / EA + 0.6 * 750.0 * 3 / EA) / 0.8, 1e-6);
-      EXPECT_NEAR(r.Displacement(2, 0), 0.0, 1e-12);
+      ExpectNear(r.Displacement(1, 3, 1), -750.0 * 3 / EA, 1e-6);
+      ExpectNear(r.Displacement(1, 3, 0), (1250.0 * 5 / EA + 0.6 * 750.0 * 3 / EA) / 0.8, 1e-6);
+      EXPECT_NEAR(r.Displacement(1, 2, 0), 0.0, 1e-12);
     } else if (std::string(c.Name) == "beam") {
       // Bending about the local z axis (the section's It) under a tip load along y.
-      ExpectNear(r.Displacement(4, 1), -5.0 * 27 / (3 * 200000.0 * 80), 1e-6);
+      ExpectNear(r.Displacement(1, 4, 1), -5.0 * 27 / (3 * 200000.0 * 80), 1e-6);
     } else {
       // Uniform tension 1 in x: the far edge moves 2 / E, the top edge contracts nu / E.
-      ExpectNear(r.Displacement(3, 0), 2.0 / 1000, 1e-6);
-      ExpectNear(r.Displacement(4, 0), 2.0 / 1000, 1e-6);
-      ExpectNear(r.Displacement(6, 1), -0.25 / 1000, 1e-6);
+      ExpectNear(r.Displacement(1, 3, 0), 2.0 / 1000, 1e-6);
+      ExpectNear(r.Displacement(1, 4, 0), 2.0 / 1000, 1e-6);
+      ExpectNear(r.Displacement(1, 6, 1), -0.25 / 1000, 1e-6);
     }
   }
 }
@@ -398,8 +398,8 @@ TEST_F(WriterTest, LongPropertySetsReachTheEngineWhole) {
   const std::string props = Section(WriteGeomPropsSection);
   EXPECT_NE(props.find("\n120,121,122,\n"), std::string::npos) << props;
   const std::string input = Section(WriteTitleSection) + "*NODES\n1 0 0 0 0\n" + props + "*END\n";
-  const writertest::EngineRunResult run =
-      writertest::RunEngineOnFile(folder + "/engine_props", input, "5,5,30,40000,8", true);
+  const analysistest::EngineRunOutcome run =
+      analysistest::RunEngineOnInput(folder + "/engine_props", input, "5,5,30,40000,8", true);
   ASSERT_EQ(run.Status, 0) << run.Capture;
   EXPECT_NE(run.Listing.find("   0.1160E+03   0.1170E+03   0.1180E+03   0.1190E+03   0.1200E+03\n   0.1210E+03   0.1220E+03\n"), std::string::npos)
       << run.Listing;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/shell_reset.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "shell/shell.h"
@@ -136,15 +137,7 @@ class ExampleRun : public ::testing::Test {
     ui::StartOptions o;
     o.headless = 1;
     ASSERT_TRUE(ui::StartUi(o));
-    ResetCommandLine();
-    ResetDialogFields();
-    ResetMessageList();
-    ResetSettings();
-    ResetKeywordExecutors();
-    ResetMenuHandlers();
-    ResetMessageTables();
-    ResetProcessPanels();
-    ResetMenuActions();
+    testsupport::ResetShellServices();
     ResetMouseInput();
     ResetProjectCommands();
     ResetProjectFileSet();

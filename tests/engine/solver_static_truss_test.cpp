@@ -14,25 +14,15 @@
 
 #include "engine/Qz.h"
 #include "engine/fmain.h"
+#include "result_file_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream f(p);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-std::vector<unsigned char> ReadBytes(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), {});
-}
-template <class T>
-T At(const std::vector<unsigned char>& b, size_t pos) {
-  T v{};
-  if (pos + sizeof v <= b.size()) std::memcpy(&v, b.data() + pos, sizeof v);
-  return v;
-}
+using enginetest::At;
+using enginetest::ReadBytes;
+using enginetest::ReadText;
 
 struct EngineRun {
   fs::path dir;

@@ -8,7 +8,7 @@
 #include "result_fixture.h"
 
 #if __has_include("engine/Qz.h")
-#include "engine/Qz.h"
+#include "engine_inputs.h"
 #define QEL_RESULTS_ENGINE_RUN 1
 #endif
 
@@ -20,23 +20,7 @@ namespace {
 
 const double E = 200000.0, A = 100.0, alpha = 1.2e-5, a = 3.0, h = 4.0, P = 1000.0, T = 50.0;
 
-// Two bars from the supports (-a, 0) and (a, 0) to the apex (0, -h). Case 1: a downward force
-// P at the apex; case 2: a uniform temperature rise T.
-std::string TwoBarInput()
-{
-    std::ostringstream s;
-    s << "*TITLE\nTwo-bar truss\n"
-      << "*CONTROL,0,0,0,0,0,0,5,0,0,0\n"
-      << "*NODES\n1,0," << -a << ",0,0\n2,0," << a << ",0,0\n3,0,0," << -h << ",0\n"
-      << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,111111\n2,0,111111\n"
-      << "*MPROP,1,0\n" << E << ",0.3," << alpha << ",0,0,0,0,0,0,0\n"
-      << "*GPROP,1,1\n" << A << "\n"
-      << "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,3,0,0,0\n2,2,3,0,0,0\n"
-      << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n3,0,0," << -P << ",0,0,0,0,0,0\n"
-      << "*LOADS,2\n#TEMPERATURE\n1," << T << ",3,1\n"
-      << "*END\n";
-    return s.str();
-}
+std::string TwoBarInput() { return engineinputs::TwoBarInput(E, A, alpha, a, h, P, T); }
 
 // Displacement rows of the listing for one node, one row per case in turn (as many values
 // as the model has degrees of freedom per node).
@@ -75,19 +59,9 @@ TEST_F(EngineRunTest, TwoBarTrussDisplacementsReadBack)
 {
     namespace fs = std::filesystem;
     const std::string project = (Folder / "model").string();
-    std::ofstream(Folder / "SYS0001.000") << "10,10,60,16000,8\n2\n3\n" << project << "\n";
-    std::ofstream(Folder / "ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-    std::ofstream(Folder / "dspace.dat") << "100000,200000\n";
-    std::ofstream(Folder / "qz_ana_z.QEL") << TwoBarInput();
-    InstallAnalysisDriver();
-    EngineRunOptions options;
-    options.Folder = Folder.string();
     std::string capture;
-    options.Capture = &capture;
-    std::FILE* out = std::fopen((Folder / "status.txt").string().c_str(), "w");
-    options.Out = out;
-    const int status = RunEngine(options);
-    std::fclose(out);
+    const int status =
+        engineinputs::RunEngineOnInput(Folder.string(), project, "10,10,60,16000,8", TwoBarInput(), &capture);
     ASSERT_EQ(status, 0) << capture;
 
     std::snprintf(ProjectName, sizeof ProjectName, "%s", project.c_str());

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/Qz.h"
+#include "engine_inputs.h"
 #include "mesh/mesh.h"
 #include "plot_fixture.h"
 #include "properties/GeomProp.h"
@@ -23,22 +23,7 @@ const double L = std::sqrt(a * a + h * h), s = h / L;
 const double ForceY = -P * L / (2 * E * A * s * s);  // apex Y displacement, case 1
 const double ThermalY = -alpha * T * L / s;           // apex Y displacement, case 2
 
-// Two bars from the supports (-a, 0) and (a, 0) to the apex (0, -h). Case 1: a downward force
-// at the apex; case 2: a uniform temperature rise.
-std::string TwoBarInput() {
-  std::ostringstream o;
-  o << "*TITLE\nTwo-bar truss\n"
-    << "*CONTROL,0,0,0,0,0,0,5,0,0,0\n"
-    << "*NODES\n1,0," << -a << ",0,0\n2,0," << a << ",0,0\n3,0,0," << -h << ",0\n"
-    << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,111111\n2,0,111111\n"
-    << "*MPROP,1,0\n" << E << ",0.3," << alpha << ",0,0,0,0,0,0,0\n"
-    << "*GPROP,1,1\n" << A << "\n"
-    << "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,3,0,0,0\n2,2,3,0,0,0\n"
-    << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n3,0,0," << -P << ",0,0,0,0,0,0\n"
-    << "*LOADS,2\n#TEMPERATURE\n1," << T << ",3,1\n"
-    << "*END\n";
-  return o.str();
-}
+std::string TwoBarInput() { return engineinputs::TwoBarInput(E, A, alpha, a, h, P, T); }
 
 class ResultCommandTest : public plottest::PlotTest {
  protected:
@@ -50,19 +35,9 @@ class ResultCommandTest : public plottest::PlotTest {
     char pattern[] = "/tmp/qel_rcmd_engine_XXXXXX";
     EngineFolder = mkdtemp(pattern);
     const std::string project = EngineFolder + "/model";
-    std::ofstream(EngineFolder + "/SYS0001.000") << "10,10,60,16000,8\n2\n3\n" << project << "\n";
-    std::ofstream(EngineFolder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-    std::ofstream(EngineFolder + "/dspace.dat") << "100000,200000\n";
-    std::ofstream(EngineFolder + "/qz_ana_z.QEL") << TwoBarInput();
-    InstallAnalysisDriver();
-    EngineRunOptions options;
-    options.Folder = EngineFolder;
     std::string capture;
-    options.Capture = &capture;
-    std::FILE* out = std::fopen((EngineFolder + "/status.txt").c_str(), "w");
-    options.Out = out;
-    EngineStatus = RunEngine(options);
-    std::fclose(out);
+    EngineStatus = engineinputs::RunEngineOnInput(EngineFolder, project, "10,10,60,16000,8",
+                                                  TwoBarInput(), &capture);
     ui::ResetUi();
   }
   static void TearDownTestSuite() {
@@ -531,41 +506,16 @@ namespace {
 // elements: each component is loaded and drawn as a contour of the ramp's colours.
 class StressCommandTest : public plottest::PlotTest {};
 
-std::string PlateInput(int nx, int ny, double width, double height, double load) {
-  std::ostringstream o;
-  o << "*TITLE\nCantilever plate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
-  for (int j = 0; j <= ny; ++j)
-    for (int i = 0; i <= nx; ++i) o << j * (nx + 1) + i + 1 << ",0," << width * i / nx << "," << height * j / ny << ",0\n";
-  o << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
-  for (int j = 0; j <= ny; ++j) o << j * (nx + 1) + 1 << ",0,11\n";
-  o << "*MPROP,1,0\n70000,0.25,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
-  int e = 1;
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i, ++e) {
-      const int n = j * (nx + 1) + i + 1;
-      o << e << "," << n << "," << n + 1 << "," << n + nx + 2 << "," << n + nx + 1 << "\n";
-    }
-  o << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
-  for (int j = 0; j <= ny; ++j) o << j * (nx + 1) + nx + 1 << ",0,0," << -load / (ny + 1) << ",0,0,0,0,0,0\n";
-  o << "*END\n";
-  return o.str();
-}
 
 TEST_F(StressCommandTest, StressItemsDrawEachComponent) {
   const int nx = 4, ny = 2;
   const std::string project = Path("plate");
-  std::ofstream(Path("SYS0001.000")) << "40,20,80,16000,8\n2\n3\n" << project << "\n";
-  std::ofstream(Path("ANINP")) << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-  std::ofstream(Path("dspace.dat")) << "100000,200000\n";
-  std::ofstream(Path("qz_ana_z.QEL")) << PlateInput(nx, ny, 40.0, 20.0, 300.0);
-  InstallAnalysisDriver();
-  EngineRunOptions options;
-  options.Folder = folder;
   std::string capture;
-  options.Capture = &capture;
-  std::FILE* out = std::fopen(Path("status.txt").c_str(), "w");
-  options.Out = out;
-  ASSERT_EQ(RunEngine(options), 0) << capture;
+  ASSERT_EQ(engineinputs::RunEngineOnInput(
+                folder, project, "40,20,80,16000,8",
+                engineinputs::CantileverPlateInput(nx, ny, 40.0, 20.0, 70000.0, 0.25, 1.0, 300.0), &capture),
+            0)
+      << capture;
 
   Plate(nx, ny, 40.0, 20.0);
   MaterialRecord& m = MaterialTable[MaterialCount++];
@@ -603,6 +553,24 @@ TEST_F(StressCommandTest, StressItemsDrawEachComponent) {
     EXPECT_GE(colours.size(), 5u);
     EXPECT_FLOAT_EQ(NodeTable[nx].X, 40.0f);   // drawn deformed, put back
     EXPECT_FLOAT_EQ(NodeTable[nx].Y, 0.0f);
+  }
+  // From the panel: the component chosen in STRESS PLOT is the one drawn; neither the node nor
+  // the element picture starts chosen, so they never override it.
+  ResetResultCommands();
+  ResetProcessPanels();
+  ResetMenuActions();
+  RegisterResultCommands();
+  std::filesystem::copy_file(std::string(QEL_PROGRAM_DIR) + "/MENU.TXT", Path("MENU.TXT"),
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(OpenProcessMenu(), 1);
+  for (const auto& c : {std::pair<const char*, int>{"Sigma X", 3}, {"Von Mises", 9}}) {
+    SCOPED_TRACE(c.first);
+    ASSERT_EQ(ClickPanelItem("STRESS", "Plot"), 1);
+    ASSERT_EQ(ClickPanelItem("STRESS PLOT", c.first), 1);
+    ASSERT_EQ(ClickPanelItem("STRESS PLOT", "Done"), 1);
+    ASSERT_EQ(ClickPanelItem("RESULTS", "Stress"), 1);
+    EXPECT_EQ(ResultComponent, c.second);
+    EXPECT_EQ(PlotRequestWord(PlotWordComponent), c.second);
   }
   ElementGroupCount = 0;
 }

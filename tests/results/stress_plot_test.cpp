@@ -13,7 +13,7 @@
 #include "properties/Material.h"
 
 #if __has_include("engine/Qz.h")
-#include "engine/Qz.h"
+#include "engine_inputs.h"
 #define QEL_STRESS_ENGINE_RUN 1
 #endif
 
@@ -47,42 +47,14 @@ const int Nx = 4, Ny = 2;
 // The plate over 0..40 x 0..20, node (i, j) numbered j (Nx + 1) + i + 1 as the fixture builds it,
 // held on its left edge, a downward load P shared by the nodes of its right edge.
 std::string CantileverInput() {
-  std::ostringstream s;
-  s << "*TITLE\nCantilever plate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
-  for (int j = 0; j <= Ny; ++j)
-    for (int i = 0; i <= Nx; ++i)
-      s << j * (Nx + 1) + i + 1 << ",0," << Width * i / Nx << "," << Height * j / Ny << ",0\n";
-  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
-  for (int j = 0; j <= Ny; ++j) s << j * (Nx + 1) + 1 << ",0,11\n";
-  s << "*MPROP,1,0\n" << E << "," << nu << ",0,0,0,0,0,0,0,0\n*GPROP,1,1\n" << Thickness << "\n";
-  s << "*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
-  int e = 1;
-  for (int j = 0; j < Ny; ++j)
-    for (int i = 0; i < Nx; ++i, ++e) {
-      const int a = j * (Nx + 1) + i + 1;
-      s << e << "," << a << "," << a + 1 << "," << a + Nx + 2 << "," << a + Nx + 1 << "\n";
-    }
-  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
-  for (int j = 0; j <= Ny; ++j) s << j * (Nx + 1) + Nx + 1 << ",0,0," << -P / (Ny + 1) << ",0,0,0,0,0,0\n";
-  s << "*END\n";
-  return s.str();
+  return engineinputs::CantileverPlateInput(Nx, Ny, Width, Height, E, nu, Thickness, P);
 }
 
 TEST_F(StressPlotTest, ContourOfACantileverPlateFromAnEngineRun) {
   const std::string project = Path("plate");
-  std::ofstream(Path("SYS0001.000")) << "40,20,80,16000,8\n2\n3\n" << project << "\n";
-  std::ofstream(Path("ANINP")) << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-  std::ofstream(Path("dspace.dat")) << "100000,200000\n";
-  std::ofstream(Path("qz_ana_z.QEL")) << CantileverInput();
-  InstallAnalysisDriver();
-  EngineRunOptions options;
-  options.Folder = folder;
   std::string capture;
-  options.Capture = &capture;
-  std::FILE* out = std::fopen(Path("status.txt").c_str(), "w");
-  options.Out = out;
-  const int status = RunEngine(options);
-  std::fclose(out);
+  const int status =
+      engineinputs::RunEngineOnInput(folder, project, "40,20,80,16000,8", CantileverInput(), &capture);
   ASSERT_EQ(status, 0) << capture;
 
   // The model tables as the input file describes them.

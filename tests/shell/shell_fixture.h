@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/shell_reset.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "shell/shell.h"
@@ -73,15 +74,7 @@ class ShellTest : public ::testing::Test {
   }
 
   static void ResetShell() {
-    ResetCommandLine();
-    ResetDialogFields();
-    ResetMessageList();
-    ResetSettings();
-    ResetKeywordExecutors();
-    ResetMenuHandlers();
-    ResetMessageTables();
-    ResetProcessPanels();
-    ResetMenuActions();
+    testsupport::ResetShellServices();
     ResetMouseInput();
     ProjectName[0] = '\0';
     MainWindow = 0;
