@@ -48,6 +48,7 @@ class ViewTest : public ::testing::Test {
     o.headless = 1;
     ASSERT_TRUE(ui::StartUi(o));
     ResetProgram();
+    ResetArea();
     ASSERT_EQ(StartProgram(""), 1);
     ASSERT_NE(MainWindow, 0);
     ResetMessageList();
@@ -63,10 +64,15 @@ class ViewTest : public ::testing::Test {
     ProcessEndHook = nullptr;
     FreeModelTables();
     ResetProgram();
+    ResetArea();
     os::SetCurrentFolder(oldCwd);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
+
+  // What a fixture of an area built on the graphics puts back besides, before the program
+  // starts and after it ended.
+  virtual void ResetArea() {}
 
   static void ResetProgram() {
     ResetCommandLine();

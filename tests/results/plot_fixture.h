@@ -1,49 +1,26 @@
-// A started program on the headless layer in a fresh program folder, with a builder of a
-// small meshed plate (nodes, four-node elements, one surface listing them, corner key points)
-// and a result block filled by the test, for the contour, legend and plot pipeline tests.
+// The drawing tests' started program (tests/graphics/view_fixture.h) with the result display
+// put back as well, a builder of a small meshed plate (nodes, four-node elements, one surface
+// listing them, corner key points) and a result block filled by the test, for the contour,
+// legend and plot pipeline tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "graphics/graphics.h"
-#include "platform/os/os.h"
-#include "platform/ui/ui.h"
 #include "results/results.h"
-#include "shell/shell.h"
+#include "tests/graphics/view_fixture.h"
 
 namespace plottest {
 
-inline void IgnoreEnd(int) {}
-
-class PlotTest : public ::testing::Test {
+class PlotTest : public graphicstest::ViewTest {
  protected:
-  std::string folder;
-  std::string oldCwd;
-
   void SetUp() override {
-    oldCwd = os::CurrentFolder();
-    char tmpl[] = "/tmp/qel_plot_XXXXXX";
-    folder = mkdtemp(tmpl);
-    for (const char* f : {"DEVICE", "PALETTE", "blue.plt", "green.plt", "red.plt", "gray.plt"})
-      std::filesystem::copy_file(std::string(QEL_PROGRAM_DIR) + "/" + f, folder + "/" + f);
-    setenv("QEL_PROGRAM_FOLDER", folder.c_str(), 1);
-    setenv("QEL_DATA_FOLDER", (folder + "/data").c_str(), 1);
-    unsetenv("ANALYZER");
-    os::SetCurrentFolder(folder);
-    ui::ResetUi();
-    ui::StartOptions o;
-    o.headless = 1;
-    ASSERT_TRUE(ui::StartUi(o));
-    ResetProgram();
-    ASSERT_EQ(StartProgram(""), 1);
-    ASSERT_NE(MainWindow, 0);
+    ViewTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(NodeTable, nullptr);
     RegisterPlotActions();
     ResetMessageList();
@@ -51,63 +28,17 @@ class PlotTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    ResetResultStore();
-    ResetResultStandins();
-    ResetPlotPipeline();
-    CloseSessionJournal();
-    CloseLogFiles();
-    ui::StopUi();
-    ui::ResetUi();
-    MainWindow = 0;
-    ProcessEndHook = nullptr;
-    FreeModelTables();
-    ResetProgram();
-    os::SetCurrentFolder(oldCwd);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    ResetArea();
+    ViewTest::TearDown();
   }
 
-  static void ResetProgram() {
-    ResetCommandLine();
-    ResetDialogFields();
-    ResetMessageList();
-    ResetSettings();
-    ResetKeywordExecutors();
-    ResetMenuHandlers();
-    ResetMessageTables();
-    ResetDevice();
-    ResetGraphicsWindows();
-    ResetViewMatrix();
-    ResetViewControl();
-    ResetGeometryDraw();
-    ResetGraphicsServices();
-    ResetShadedDrawing();
+  void ResetArea() override {
     ResetResultStore();
     ResetResultStandins();
     ResetPlotPipeline();
-    ProjectName[0] = '\0';
-    MainWindow = 0;
-    ExitFlag = 0;
-    HintsOff = 0;
-    LanguageVariant = 0;
-    InputFileMode = 0;
-    AutoMeshMode = 0;
-    CurrentWindowIndex = 0;
-    FixedDataFolder[0] = '\0';
-    DataFolder[0] = '\0';
-    ProcessEndHook = IgnoreEnd;
   }
 
   // ---- model builders ----
-
-  static int Kp(double x, double y, double z = 0.0) {
-    KeyPointRecord& k = KeyPointTable[KeyPointCount];
-    k.NodeLink = NodeLinkNone;
-    k.X = static_cast<float>(x);
-    k.Y = static_cast<float>(y);
-    k.Z = static_cast<float>(z);
-    return KeyPointCount++;
-  }
 
   static int Node(double x, double y, double z = 0.0) {
     NodeTable[NodeCount] = NodeRecord{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
@@ -175,16 +106,6 @@ class PlotTest : public ::testing::Test {
   }
 
   // ---- pictures ----
-  static raster::Image& Picture() { return *ui::WindowPicture(MainWindow); }
-  static int At(int x, int y) { return raster::GetPixel(Picture(), x, y); }
-  static int Count(const raster::Image& img, int index) {
-    int n = 0;
-    for (uint8_t p : img.pixels) n += p == index;
-    return n;
-  }
-  static bool SamePixels(const raster::Image& a, const raster::Image& b) {
-    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
-  }
   static void NodePixel(int node, int* x, int* y) { NodeToScreen(x, y, node); }
 
   // Resizes the main window so that its client area is w x h.
@@ -196,8 +117,6 @@ class PlotTest : public ::testing::Test {
     ui::PumpEvents(ui::PumpNoWait);
     FitBackBufferToWindow();
   }
-
-  std::string Path(const char* name) const { return folder + "/" + name; }
 };
 
 }  // namespace plottest
