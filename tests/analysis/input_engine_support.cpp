@@ -11,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/Qz.h"
 #include "engine/fmain.h"
+#include "tests/engine/engine_in_folder.h"
 
 namespace analysistest {
 
@@ -91,19 +92,7 @@ EngineRunOutcome RunEngineOnInput(const std::string& folder, const std::string& 
   EngineRunOutcome r;
   std::filesystem::create_directories(folder);
   const std::string project = folder + "/model";
-  std::ofstream(folder + "/SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
-  std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-  std::ofstream(folder + "/dspace.dat") << "100000,200000\n";
-  std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << input;
-  InstallAnalysisDriver();
-  if (readOnly) AnalysisDriverEntry = InputOnlyAnalysisDriver;
-  EngineRunOptions options;
-  options.Folder = folder;
-  options.Capture = &r.Capture;
-  std::FILE* out = std::fopen((folder + "/status.txt").c_str(), "w");
-  options.Out = out;
-  r.Status = RunEngine(options);
-  if (out) std::fclose(out);
+  r.Status = enginetest::RunEngineInFolder(folder, project, sizes, input, &r.Capture, readOnly);
   // Later tests of this program read input files only.
   AnalysisDriverEntry = InputOnlyAnalysisDriver;
   LoadReaderHooks = LoadReaderHooksRecord{};

@@ -21,7 +21,7 @@
 #include "engine/Colsol.h"
 #include "engine/Qz.h"
 #include "engine/fmain.h"
-#include "result_file_support.h"
+#include "engine_in_folder.h"
 
 namespace {
 
@@ -76,19 +76,8 @@ EngineRun RunModel(const std::string& name, const std::string& input, const std:
   r.dir = fs::temp_directory_path() / ("qz_e2e_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(r.dir);
   fs::create_directories(r.dir);
-  const std::string project = (r.dir / "model").string();
-  std::ofstream(r.dir / "SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
-  std::ofstream(r.dir / "ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-  std::ofstream(r.dir / "dspace.dat") << "100000,200000\n";
-  std::ofstream(r.dir / "qz_ana_z.QEL") << input;
-  InstallAnalysisDriver();
-  EngineRunOptions options;
-  options.Folder = r.dir.string();
-  options.Capture = &r.capture;
-  std::FILE* out = std::fopen((r.dir / "status.txt").string().c_str(), "w");
-  options.Out = out;
-  r.status = RunEngine(options);
-  std::fclose(out);
+  r.status = enginetest::RunEngineInFolder(r.dir.string(), (r.dir / "model").string(), sizes,
+                                           input, &r.capture);
   r.listing = ReadText(r.dir / "model.OUT");
   r.dis = ReadBytes(r.dir / "model.DIS");
   r.ndr = ReadBytes(r.dir / "model.NDR");

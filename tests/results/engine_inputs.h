@@ -2,12 +2,10 @@
 // result files in a folder under a project's name.
 #pragma once
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "engine/Qz.h"
+#include "tests/engine/engine_in_folder.h"
 
 namespace engineinputs {
 
@@ -56,25 +54,7 @@ inline std::string CantileverPlateInput(int nx, int ny, double width, double hei
   return o.str();
 }
 
-// Writes the hand-off files with the sizes line `sizes` and `input` as the engine's input into
-// `folder`, and runs the engine there in-process; its results arrive under `project`. The
-// engine's status (0 done); its screen lines go to `capture`.
-inline int RunEngineOnInput(const std::string& folder, const std::string& project,
-                            const std::string& sizes, const std::string& input,
-                            std::string* capture) {
-  std::ofstream(folder + "/SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
-  std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-  std::ofstream(folder + "/dspace.dat") << "100000,200000\n";
-  std::ofstream(folder + "/qz_ana_z.QEL") << input;
-  InstallAnalysisDriver();
-  EngineRunOptions options;
-  options.Folder = folder;
-  options.Capture = capture;
-  std::FILE* out = std::fopen((folder + "/status.txt").c_str(), "w");
-  options.Out = out;
-  const int status = RunEngine(options);
-  if (out) std::fclose(out);
-  return status;
-}
+// The in-process engine run of the engine's tests.
+using enginetest::RunEngineInFolder;
 
 }  // namespace engineinputs

@@ -61,7 +61,7 @@ TEST_F(EngineRunTest, TwoBarTrussDisplacementsReadBack)
     const std::string project = (Folder / "model").string();
     std::string capture;
     const int status =
-        engineinputs::RunEngineOnInput(Folder.string(), project, "10,10,60,16000,8", TwoBarInput(), &capture);
+        engineinputs::RunEngineInFolder(Folder.string(), project, "10,10,60,16000,8", TwoBarInput(), &capture);
     ASSERT_EQ(status, 0) << capture;
 
     std::snprintf(ProjectName, sizeof ProjectName, "%s", project.c_str());

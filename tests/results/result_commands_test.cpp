@@ -36,7 +36,7 @@ class ResultCommandTest : public plottest::PlotTest {
     EngineFolder = mkdtemp(pattern);
     const std::string project = EngineFolder + "/model";
     std::string capture;
-    EngineStatus = engineinputs::RunEngineOnInput(EngineFolder, project, "10,10,60,16000,8",
+    EngineStatus = engineinputs::RunEngineInFolder(EngineFolder, project, "10,10,60,16000,8",
                                                   TwoBarInput(), &capture);
     ui::ResetUi();
   }
@@ -511,7 +511,7 @@ TEST_F(StressCommandTest, StressItemsDrawEachComponent) {
   const int nx = 4, ny = 2;
   const std::string project = Path("plate");
   std::string capture;
-  ASSERT_EQ(engineinputs::RunEngineOnInput(
+  ASSERT_EQ(engineinputs::RunEngineInFolder(
                 folder, project, "40,20,80,16000,8",
                 engineinputs::CantileverPlateInput(nx, ny, 40.0, 20.0, 70000.0, 0.25, 1.0, 300.0), &capture),
             0)

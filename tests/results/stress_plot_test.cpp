@@ -54,7 +54,7 @@ TEST_F(StressPlotTest, ContourOfACantileverPlateFromAnEngineRun) {
   const std::string project = Path("plate");
   std::string capture;
   const int status =
-      engineinputs::RunEngineOnInput(folder, project, "40,20,80,16000,8", CantileverInput(), &capture);
+      engineinputs::RunEngineInFolder(folder, project, "40,20,80,16000,8", CantileverInput(), &capture);
   ASSERT_EQ(status, 0) << capture;
 
   // The model tables as the input file describes them.
