@@ -349,6 +349,23 @@ TEST(DynamicNewmark, BlockedProfileGivesTheInMemoryAnswer) {
   EXPECT_GT(std::fabs(one.Stored(10, 0, 1)), 0.0);
 }
 
+// A chain of bars too long for the integration vectors beside the stiffness blocks in a
+// 6 MB work array (it holds the input tables, not the eight vectors of 30,000 equations
+// after the first block slot): the run stops with a message instead of ending silently.
+TEST(DynamicNewmark, NoRoomForTheIntegrationVectorsStops) {
+  const int nodes = 30000;
+  std::ostringstream s;
+  s << "*TITLE\nChain\n*CONTROL,3,1,1,1,0,0,5,0,0,0\n0 1 10 0 0\n*NODES\n1,0,0,0,0," << nodes << ",1,1,0,0\n"
+    << "*CONSTRAINTS\n#NODAL 0,1,1,1,1,1\n1,0,111111\n"
+    << "*MPROP,1,0\n100,0.3,0,2,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n";
+  for (int e = 1; e < nodes; ++e) s << e << "," << e << "," << e + 1 << ",0,0,0\n";
+  s << "*CURVE\n*END\n";
+  const DynamicRun r = RunModel("noroom", s.str(), "30010,30010,30010,64,6");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.capture.find(" STOP - not enough memory for the time integration"), std::string::npos) << r.capture;
+  EXPECT_NE(r.listing.find(" STOP - not enough memory for the time integration"), std::string::npos);
+}
+
 // The curve routine itself: linear interpolation and extrapolation, the harmonic curve, and
 // curves that cannot be evaluated leave the value alone.
 TEST(CurveValue, InterpolationExtrapolationAndHarmonic) {
