@@ -2,7 +2,6 @@
 // filling, free-format values), the section loop with the echo, the title and control
 // sections, nodes, coordinate systems and constraints.
 #include "engine/Input.h"
-#include "engine/Dynamc.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/Dynamc.h"
 #include "engine/Window.h"
 #include "engine/util.h"
 

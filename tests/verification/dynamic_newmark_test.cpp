@@ -196,12 +196,15 @@ TEST(DynamicNewmark, ForceCurvesAndAMissingCurve) {
   struct Case {
     const char* name;
     std::string forces, curves;
-    double factorAtT;   // force factor as a function of t: f(t) = factorAtT * t
-    bool missing;
+    double slope;          // the force is slope * t
+    const char* warning;   // the listing's one line about the curve, or none
   };
   const Case cases[] = {
-      {"ramp", "#FORCES 2,0,0,0,0,0\n2,0,10,0,0,0,0,0\n", "#TIME 2 0 2\n1,1,2,2,\n", 1.0, false},
-      {"missing", "#FORCES 9,0,0,0,0,0\n2,0,10,0,0,0,0,0\n", "", 0.0, true},
+      {"ramp", "#FORCES 2,0,0,0,0,0\n2,0,10,0,0,0,0,0\n", "#TIME 2 0 2\n1,1,2,2,\n", 10.0, nullptr},
+      {"missing", "#FORCES 9,0,0,0,0,0\n2,0,10,0,0,0,0,0\n", "", 0.0, " Warning - Time curve 9 cannot be evaluated"},
+      {"beyond", "#FORCES 40,0,0,0,0,0\n2,0,10,0,0,0,0,0\n", "", 0.0, " Warning - Time curve 40 cannot be evaluated"},
+      {"one point", "#FORCES 3,0,0,0,0,0\n2,0,10,0,0,0,0,0\n", "#TIME 3 0 1\n1,1,\n", 0.0,
+       " Warning - Time curve 3 cannot be evaluated"},
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
@@ -214,11 +217,13 @@ TEST(DynamicNewmark, ForceCurvesAndAMissingCurve) {
     const DynamicRun r = RunModel(cs.name, o.Input());
     ASSERT_EQ(r.status, 0) << r.capture << r.listing;
     static double slope = 0;
-    slope = 10 * cs.factorAtT;
+    slope = cs.slope;
     const Recurrence h = NewmarkByHand(100, 1, 0, 0.01, 50, 0, 0, 0, [](double t) { return slope * t; });
     for (int n = 1; n <= 50; ++n) ASSERT_NEAR(r.Stored(n, 0), h.U[n - 1], 1e-14) << n;
-    EXPECT_EQ(r.Count(" Warning - Time curve 9 cannot be evaluated"), cs.missing ? 1u : 0u);
-    if (!cs.missing) {
+    EXPECT_EQ(r.Count(" Warning - Time curve "), cs.warning ? 1u : 0u);
+    if (cs.warning) {
+      EXPECT_EQ(r.Count(cs.warning), 1u);
+    } else {
       EXPECT_GT(std::fabs(r.Stored(50, 0)), 1e-3);
     }
   }
