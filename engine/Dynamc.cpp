@@ -103,23 +103,40 @@ void BeginCurveStep(CurveStepCache& cache, double t) {
   std::fill(cache.Known, cache.Known + 31, uint8_t{0});
 }
 
+namespace {
+
+void ReportCurve(CurveStepCache& cache, int curve) {
+  cache.Failures += 1;
+  char line[160];
+  std::snprintf(line, sizeof line,
+                " Warning - Time curve %d cannot be evaluated (missing, fewer than two points or times not"
+                " ascending): its loads take the factor 0.0",
+                curve);
+  WriteUnitLine(UnitListing, line);
+}
+
+}  // namespace
+
 double CurveStepFactor(CurveStepCache& cache, int curve) {
   if (curve <= 0) return 1.0;
-  const int slot = curve <= MaxTimeCurves ? curve : 0;  // slot 0: every number beyond the table
-  if (cache.Known[slot]) return cache.Value[slot];
-  double f = 0.0;
-  if (!TimeCurveFactor(curve, cache.Time, f) && !cache.Reported[slot]) {
-    cache.Reported[slot] = 1;
-    cache.Failures += 1;
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  " Warning - Time curve %d cannot be evaluated (missing, fewer than two points or times not"
-                  " ascending): its loads take the factor 0.0",
-                  curve);
-    WriteUnitLine(UnitListing, line);
+  if (curve > MaxTimeCurves) {
+    // No such curve: named once (as long as the short list of such numbers has room).
+    int seen = 0;
+    for (int i = 0; i < cache.BeyondCount; ++i) seen |= cache.ReportedBeyond[i] == curve;
+    if (!seen && cache.BeyondCount < 16) {
+      cache.ReportedBeyond[cache.BeyondCount++] = curve;
+      ReportCurve(cache, curve);
+    }
+    return 0.0;
   }
-  cache.Known[slot] = 1;
-  cache.Value[slot] = f;
+  if (cache.Known[curve]) return cache.Value[curve];
+  double f = 0.0;
+  if (!TimeCurveFactor(curve, cache.Time, f) && !cache.Reported[curve]) {
+    cache.Reported[curve] = 1;
+    ReportCurve(cache, curve);
+  }
+  cache.Known[curve] = 1;
+  cache.Value[curve] = f;
   return f;
 }
 

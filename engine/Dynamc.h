@@ -24,6 +24,8 @@ struct CurveStepCache {
   double Value[31] = {};
   uint8_t Known[31] = {};
   uint8_t Reported[31] = {};
+  int32_t ReportedBeyond[16] = {};   // numbers beyond the curve table named so far
+  int BeyondCount = 0;
   int Failures = 0;
 };
 // Starts a new step at time t (the failure reports are kept).

@@ -430,14 +430,15 @@ TEST(CurveValue, StepFactorsPerEquation) {
   TimeCurves[2].Points = 1;   // a single point: no value
   CurveStepCache cache;
   BeginCurveStep(cache, 0.5);
-  const int codes[] = {1, 0, 1, 2, 1, -3, 31, 1};
-  const double expect[] = {2.0, 1.0, 2.0, 0.0, 2.0, 1.0, 0.0, 2.0};
+  const int codes[] = {1, 0, 1, 2, 1, -3, 31, 1, 40, 31, 2};
+  const double expect[] = {2.0, 1.0, 2.0, 0.0, 2.0, 1.0, 0.0, 2.0, 0.0, 0.0, 0.0};
   for (size_t i = 0; i < std::size(codes); ++i) EXPECT_EQ(CurveStepFactor(cache, codes[i]), expect[i]) << i;
-  EXPECT_EQ(cache.Failures, 2);
+  EXPECT_EQ(cache.Failures, 3);   // curves 2, 31 and 40, each once
   BeginCurveStep(cache, 0.25);
   EXPECT_EQ(CurveStepFactor(cache, 1), 1.0);
   EXPECT_EQ(CurveStepFactor(cache, 2), 0.0);
-  EXPECT_EQ(cache.Failures, 2);   // named once per run
+  EXPECT_EQ(CurveStepFactor(cache, 40), 0.0);
+  EXPECT_EQ(cache.Failures, 3);   // named once per run
   double f = 7;
   EXPECT_EQ(TimeCurveFactor(3, 0.5, f), 0);   // no curve 3
   EXPECT_EQ(f, 0.0);
