@@ -205,7 +205,3 @@ int WritePrescribedDisp(FILE* file) {
   return std::ferror(file) ? 0 : 1;
 }
 
-// The thermal and electric result readers these need have not landed: a result that cannot be
-// read writes nothing.
-int WriteTemperatureLoads(FILE*) { return 0; }
-int WriteFieldLoads(FILE*) { return 0; }
