@@ -441,11 +441,72 @@ TEST_F(ResultCommandTest, NotYetAvailableDisplaysSayWhatIsMissing) {
   ExpectUndeformed();
   ASSERT_EQ(ClickPanelItem("RESULTS", "List Results"), 1);
   EXPECT_EQ(Top(), "The result list is not available in this version.");
-  // Field results wait for their readers: no picture, the load is refused.
+  // A seepage result that was never solved: no picture, the load is refused.
   const raster::Image before = Picture();
   EXPECT_EQ(RouteMenuCommand(662), 1);
   EXPECT_EQ(ResultLoaded, 0);
   EXPECT_TRUE(SamePixels(before, Picture()));
+}
+
+// The field results of the menu bar and the TEMPERATURE pop-up: the nodal value and the flux
+// -k g of the two bars meeting at the apex, averaged there, drawn as contours.
+TEST_F(ResultCommandTest, FieldResultsAreDrawnFromTheirFiles) {
+  ASSERT_NE(MaterialTable, nullptr);
+  MaterialTable[0] = MaterialRecord{};
+  MaterialTable[0].MaterialKind = MaterialIsotropic;
+  MaterialTable[0].Constants[4] = 2.0f;   // KX
+  MaterialTable[0].Constants[6] = 0.5f;   // KE
+  MaterialTable[0].Constants[7] = 1e-3f;  // KS
+  MaterialCount = 1;
+  auto fieldFiles = [&](const char* values, const char* gradients) {
+    rt::BlockImage v;
+    v.Int(0, 3);
+    v.Int(4, 1);
+    const double t[3] = {10.0, 20.0, 40.0};
+    v.Put(8, t, sizeof t);
+    v.Save(Path(values));
+    rt::BlockImage g;
+    for (int e = 0; e < 2; ++e) {
+      const int64_t at = 288 * e;
+      g.Put(at + 287, "", 1);
+      g.Int(at, e + 1);
+      g.Int(at + 4, 1);
+      g.Int(at + 8, 3);                // the apex
+      g.Real(at + 12, 0.0);
+      g.Real(at + 20, e == 0 ? -1.0 : -3.0);
+      g.Real(at + 28, 0.0);
+    }
+    g.Save(Path(gradients));
+  };
+  fieldFiles("Truss.TEM", "Truss.TGD");
+  fieldFiles("Truss.ELC", "Truss.VGD");
+  fieldFiles("Truss.SEE", "Truss.SGD");
+  ControlRecord.HeatTimeSteps = 1;   // steady: no step question
+  const struct {
+    int Id, Kind;
+    const char* Title;
+    float ApexFluxY;
+  } rows[] = {
+      {660, ResultKindThermal, "Temperature", 4.0f},
+      {661, ResultKindElectric, "Voltage", 1.0f},
+      {662, ResultKindSeepage, "Head", 0.002f},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Id);
+    EXPECT_EQ(RouteMenuCommand(r.Id), 1);
+    EXPECT_EQ(ResultKind, r.Kind);
+    ExpectContourOf(0, r.Title);
+    EXPECT_FLOAT_EQ(ResultArrays[0][2], 40.0f);
+    EXPECT_FLOAT_EQ(ResultArrays[2][2], r.ApexFluxY);
+    EXPECT_FLOAT_EQ(ResultArrays[2][0], 0.0f);
+  }
+  ASSERT_EQ(ClickPanelItem("TEMPERATURE", "Plot"), 1);
+  ASSERT_EQ(ClickPanelItem("TEMP PLOT", "TGradient Y"), 1);
+  ASSERT_EQ(ClickPanelItem("TEMP PLOT", "Done"), 1);
+  ASSERT_EQ(ClickPanelItem("RESULTS", "Temperature"), 1);
+  EXPECT_EQ(ResultKind, ResultKindThermal);
+  ExpectContourOf(2, "Heat Flux Y");
+  EXPECT_FLOAT_EQ(ResultArrays[4][2], 16.0f);
 }
 
 }  // namespace
