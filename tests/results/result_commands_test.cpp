@@ -507,6 +507,11 @@ TEST_F(ResultCommandTest, FieldResultsAreDrawnFromTheirFiles) {
   EXPECT_EQ(ResultKind, ResultKindThermal);
   ExpectContourOf(2, "Heat Flux Y");
   EXPECT_FLOAT_EQ(ResultArrays[4][2], 16.0f);
+  // The same item as a script line reaches the electric result.
+  Script("menu 661");
+  ui::RunScriptToEnd();
+  EXPECT_EQ(ResultKind, ResultKindElectric);
+  ExpectContourOf(0, "Voltage");
 }
 
 }  // namespace
