@@ -507,6 +507,13 @@ TEST_F(ResultCommandTest, FieldResultsAreDrawnFromTheirFiles) {
   EXPECT_EQ(ResultKind, ResultKindThermal);
   ExpectContourOf(2, "Heat Flux Y");
   EXPECT_FLOAT_EQ(ResultArrays[4][2], 16.0f);
+  // The HEAD pop-up and its plot menu, then RESULTS Seepage: the chosen velocity.
+  ASSERT_EQ(ClickPanelItem("HEAD", "Plot"), 1);
+  ASSERT_EQ(ClickPanelItem("HEAD PLOT", "Velocity Y"), 1);
+  ASSERT_EQ(ClickPanelItem("HEAD PLOT", "Done"), 1);
+  ASSERT_EQ(ClickPanelItem("RESULTS", "Seepage"), 1);
+  EXPECT_EQ(ResultKind, ResultKindSeepage);
+  ExpectContourOf(2, "Velocity Y");
   // The same item as a script line reaches the electric result.
   Script("menu 661");
   ui::RunScriptToEnd();
