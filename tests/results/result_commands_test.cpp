@@ -521,6 +521,37 @@ TEST_F(ResultCommandTest, FieldResultsAreDrawnFromTheirFiles) {
   ExpectContourOf(0, "Voltage");
 }
 
+// The engine's own listing and element file of the two-bar truss: the support reactions of the
+// force balance (statics: each bar carries P / (2 sin) = 625, so the supports take -+375 and 500)
+// and the volume 2 A L of the bars with their centre of gravity halfway down.
+TEST_F(ResultCommandTest, ReactionsAndMassOfTheSolvedTruss) {
+  CopyResults();
+  ResultComponent = ComponentAtNodeDisplacement;
+  ASSERT_EQ(SetSingleLoadCase(0), 1);
+  ASSERT_EQ(LoadResult(ResultKindDisplacement), 1);
+  ASSERT_NE(ResultArrays[16], nullptr);
+  const double F = P / (2 * s), Rx = F * a / L, Ry = F * h / L;
+  EXPECT_NEAR(ResultArrays[11][0], -Rx, 1e-3 * Rx);
+  EXPECT_NEAR(ResultArrays[12][0], Ry, 1e-3 * Ry);
+  EXPECT_NEAR(ResultArrays[11][1], Rx, 1e-3 * Rx);
+  EXPECT_NEAR(ResultArrays[12][1], Ry, 1e-3 * Ry);
+  EXPECT_FLOAT_EQ(ResultArrays[11][2], 0.0f);   // the free apex has no reaction
+  EXPECT_FLOAT_EQ(ResultArrays[12][2], 0.0f);
+
+  ASSERT_NE(MaterialTable, nullptr);
+  MaterialTable[0] = MaterialRecord{};
+  MaterialTable[0].MaterialKind = MaterialIsotropic;
+  MaterialTable[0].Constants[3] = 7.85e-9f;   // DENS
+  MaterialCount = 1;
+  double volume = 0, mass = 0, centre[3] = {9, 9, 9};
+  ASSERT_EQ(ReadElementVolumes(&volume, &mass, centre), 1);
+  EXPECT_NEAR(volume, 2 * A * L, 1e-6 * 2 * A * L);
+  EXPECT_NEAR(mass, 7.85e-9 * 2 * A * L, 1e-6 * 7.85e-9 * 2 * A * L);
+  EXPECT_NEAR(centre[0], 0.0, 1e-6);
+  EXPECT_NEAR(centre[1], -h / 2, 1e-6);
+  EXPECT_NEAR(centre[2], 0.0, 1e-6);
+}
+
 }  // namespace
 
 namespace {
