@@ -514,6 +514,13 @@ TEST_F(ResultCommandTest, FieldResultsAreDrawnFromTheirFiles) {
   ASSERT_EQ(ClickPanelItem("RESULTS", "Seepage"), 1);
   EXPECT_EQ(ResultKind, ResultKindSeepage);
   ExpectContourOf(2, "Velocity Y");
+  ASSERT_EQ(ClickPanelItem("VOLTAGE", "Plot"), 1);
+  ASSERT_EQ(ClickPanelItem("ELE PLOT", "Current Y"), 1);
+  ASSERT_EQ(ClickPanelItem("ELE PLOT", "Done"), 1);
+  ASSERT_EQ(ClickPanelItem("RESULTS", "Electric"), 1);
+  EXPECT_EQ(ResultKind, ResultKindElectric);
+  ExpectContourOf(2, "Current Y");
+  EXPECT_FLOAT_EQ(ResultArrays[2][2], 1.0f);
   // The same item as a script line reaches the electric result.
   Script("menu 661");
   ui::RunScriptToEnd();
