@@ -50,6 +50,5 @@ int EdgeOutwardDirection(int* face, int surface, int32_t element);
 int VaryingLoadRange(int record, int32_t entity, int entityType, int unused);
 int VaryingLoadAtPoint(int record, int32_t element, int face, int faceFlag, float* value);
 
-// The load lines from earlier field results appended after the last load case.
-int WriteTemperatureLoads(FILE* file);
-int WriteFieldLoads(FILE* file);
+// The load lines from earlier field results appended after the last load case
+// (WriteTemperatureLoads, WriteFieldLoads) belong to the result display: results/FieldResults.h.

@@ -8,6 +8,7 @@
 #include "analysis/ControlRecord.h"
 #include "analysis/InputBc.h"
 #include "analysis/InputFile.h"
+#include "results/FieldResults.h"
 #include "graphics/Topology.h"
 #include "mesh/MeshPrimitives.h"
 #include "platform/ui/ui.h"
