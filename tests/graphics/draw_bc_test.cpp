@@ -49,9 +49,10 @@ TEST_F(DrawBcTest, ConstraintWedgesFollowTheAxisAndTheSymbolSize) {
   EXPECT_NEAR(small[2] - small[0], 18 * 0.94, 1.5);
   EXPECT_TRUE(SamePixels(Picture(), BackBuffer.Image));
 
-  // "Larger  BC Symbol" from the View menu doubles it.
+  // "Larger  BC Symbol" from the View menu (as a user picks it) doubles it.
   ClearGraphicsWindow(0);
-  EXPECT_EQ(RouteMenuCommand(40063), 1);
+  ASSERT_EQ(ui::AddScriptLine("menu 40063"), 1);
+  ui::RunScriptToEnd();
   EXPECT_EQ(LoadSymbolSize, 36.0f);
   DrawBcLoad(x, 0);
   const auto large = Box(Picture(), Kind(1));

@@ -213,6 +213,33 @@ TEST_F(DrawMeshTest, CurveNodesAreMarkedOnlyWhenTheCurveCarriesLineElements) {
   EXPECT_EQ(HighlightCurveNodes(0), 1);
 }
 
+TEST_F(DrawMeshTest, CorruptListsAndFarOffNodesEndOneSymbolOnly) {
+  const int a = Node(0, 0), b = Node(10, 0), c = Node(10, 10);
+  const int far = Node(1e12, -1e12);
+  const int bad = Element(ElementTypeTri3, {a, b, 99999});     // no such node
+  const int neg = Element(ElementTypeQuad4, {a, -5, b, c});
+  const int wild = Element(ElementTypeBrick, {a, b, c, 77777, a, b, c, a});
+  ElementTable[Element(ElementTypeTri3, {a, b, c})].NodeCount = 200;   // more than its slots
+  const int off = Element(ElementTypeTruss, {a, far});
+  const int good = Element(ElementTypeTri3, {a, b, c});
+  (void)bad, (void)neg, (void)wild, (void)good;
+  EXPECT_EQ(DrawMesh(), 1);
+  EXPECT_EQ(AtModel(5, 0), ElementColourIndex);   // the sound triangle is there
+  // The line toward the far-off node is clipped to the picture.
+  EXPECT_EQ(AtModel(0.5, -0.5), ForegroundColourIndex);
+  MeshedSurface(0, {off, 12345, -3, good}, {a, b, 4242}, {0, 0, 0, 0});
+  EXPECT_EQ(DrawSurfaceElements(0), 1);
+  EXPECT_EQ(HighlightSurfaceNodes(0), 1);
+  // A surface whose lists point outside the pool draws nothing.
+  SurfaceTable[0].ElementList = ListPool.End;
+  SurfaceTable[0].NodeList = -8;
+  const raster::Image before = Picture();
+  EXPECT_EQ(DrawSurfaceElements(0), 1);
+  EXPECT_EQ(HighlightSurfaceNodes(0), 1);
+  EXPECT_EQ(DrawSurfaceElements(SurfaceCapacity + 5), 1);
+  EXPECT_TRUE(SamePixels(Picture(), before));
+}
+
 TEST_F(DrawMeshTest, NumbersAreWrittenBesideTheMeshWhenAsked) {
   const int a = Node(0, 0), b = Node(20, 0), c = Node(20, 20);
   Element(ElementTypeTri3, {a, b, c});
