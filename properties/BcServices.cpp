@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "graphics/BcSymbols.h"
 #include "platform/ui/ui.h"
 #include "properties/BcStore.h"
 #include "shell/Messages.h"
@@ -14,28 +15,6 @@ int BcStandinFemapLinkMode = 0;
 int BcStandinMeshProgressCode = 0;
 
 namespace {
-
-int StandinDrawBcLoad(int record)
-{
-    if (NodeCount <= 0) {
-        ShowMessage(76);
-        return 0;
-    }
-    if (!BcLoadTable || record < 0 || record >= BcLoadCount) return 0;
-    BcLoadTable[record].Shown = 1;
-    return 1;
-}
-
-int StandinDrawInitialCondition(int entry)
-{
-    if (NodeCount <= 0) {
-        ShowMessage(76);
-        return 0;
-    }
-    if (!InitialConditionTable || entry < 0 || entry >= InitialConditionCount) return 0;
-    InitialConditionTable[entry].Shown = 1;
-    return 1;
-}
 
 int StandinRedraw() { return 1; }
 int StandinFemapLinkMode() { return BcStandinFemapLinkMode; }
@@ -63,8 +42,8 @@ BcServiceTable BcServices;
 
 void ResetBcServices()
 {
-    BcServices.DrawBcLoad = StandinDrawBcLoad;
-    BcServices.DrawInitialCondition = StandinDrawInitialCondition;
+    BcServices.DrawBcLoad = DrawBcLoadRecord;
+    BcServices.DrawInitialCondition = DrawInitialCondition;
     BcServices.RedrawBcLoads = StandinRedraw;
     BcServices.FemapLinkMode = StandinFemapLinkMode;
     BcServices.ClearScreen = StandinClearScreen;

@@ -13,7 +13,7 @@ using BcMenuHandler = MenuActionHandler;
 
 struct BcServiceTable {
     // DrawBcLoad(record): draws the record's symbol and sets its shown flag; 0 with message 76
-    // when the model has no node. Stand-in: the flag and the message only.
+    // when the model has no node (graphics: DrawBcLoad).
     int (*DrawBcLoad)(int record);
     // DrawInitialCondition(entry): the same for an initial condition.
     int (*DrawInitialCondition)(int entry);

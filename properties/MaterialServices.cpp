@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/MeshDraw.h"
 #include "shell/Dialogs.h"
 #include "shell/Messages.h"
 
@@ -121,7 +122,7 @@ constexpr MaterialServiceTable DefaultServices = {
     StandinPlotTemperatureCurve,
     StandinPlotTemperatureCurveDialog,
     StandinCurveInputDialogs,
-    Nothing,               // DrawMasses
+    DrawMassesInCurrentWindow,
     NotAvailable,          // ThicknessItem
     NotAvailable,          // TrussAreaItem
     NotAvailable,          // BeamSectionItem
