@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "listings/Listings.h"
 #include "platform/ui/ui.h"
 #include "properties/BcStore.h"
 #include "shell/Messages.h"
@@ -41,14 +42,6 @@ int StandinRedraw() { return 1; }
 int StandinFemapLinkMode() { return BcStandinFemapLinkMode; }
 int StandinClearScreen() { return 1; }
 
-int StandinShowListReport(int reportId)
-{
-    char note[40];
-    std::snprintf(note, sizeof note, "list report %d", reportId);
-    ui::RecordNote(note);
-    return 1;
-}
-
 int StandinSetMeshProgressCode(int code)
 {
     BcStandinMeshProgressCode = code;
@@ -68,7 +61,7 @@ void ResetBcServices()
     BcServices.RedrawBcLoads = StandinRedraw;
     BcServices.FemapLinkMode = StandinFemapLinkMode;
     BcServices.ClearScreen = StandinClearScreen;
-    BcServices.ShowListReport = StandinShowListReport;
+    BcServices.ShowListReport = ShowListReport;
     BcServices.SetMeshProgressCode = StandinSetMeshProgressCode;
     BcServices.RegisterMenuAction = RegisterMenuAction;
     BcServices.ChooseInMenu = ChooseInMenu;

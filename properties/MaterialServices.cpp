@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "listings/Listings.h"
 #include "shell/Dialogs.h"
 #include "shell/Messages.h"
 
@@ -49,13 +50,6 @@ int StandinPickCurve()
 {
     auto& s = MaterialStandin;
     return NextPick(s.CurvePicks, s.CurvePickCount, &s.CurvePickNext);
-}
-
-int StandinShowListReport(int id)
-{
-    auto& s = MaterialStandin;
-    if (s.ListReportCount < 8) s.ListReports[s.ListReportCount++] = id;
-    return 1;
 }
 
 int StandinPlotTemperatureCurve(int, int)
@@ -112,7 +106,7 @@ constexpr MaterialServiceTable DefaultServices = {
     Nothing,               // DrawCurves
     Nothing,               // CaptureToBackBuffer
     Nothing,               // SelectDrawingWindow
-    StandinShowListReport,
+    ShowListReport,
     Nothing,               // GeoPlotMenu
     Nothing,               // KeepView
     Nothing,               // ClearElementDisplay
