@@ -77,6 +77,36 @@ TEST_F(ListingTest, DialogShowsTheReportUnderItsTitle)
     EXPECT_GE(ui::FindRecord("dialog-end: LISTDLG_M1 | 0"), 0);
 }
 
+TEST_F(ListingTest, ListingWindowLayout)
+{
+    static ui::Rect list, ok, cancel;
+    static int kind = -1;
+    OpenListReport("Layout", [] {
+        const ui::WindowId d = ListBoxHandle.Window;
+        kind = ui::ControlKindOf(d, ListBoxControl);
+        list = ui::ControlPlace(d, ListBoxControl);
+        ok = ui::ControlPlace(d, 1);
+        cancel = ui::ControlPlace(d, 2);
+        return 1;
+    });
+    EXPECT_EQ(kind, ui::ControlList);
+    // 9,10 of 277 x 141 dialog units; OK at 56,156 and Cancel at 167,156, 72 x 14 each.
+    int x = 9, y = 10, w = 277, h = 141;
+    ui::DialogUnitsToPixels(&x, &y);
+    ui::DialogUnitsToPixels(&w, &h);
+    EXPECT_EQ(list.x, x);
+    EXPECT_EQ(list.y, y);
+    EXPECT_EQ(list.width, w);
+    EXPECT_EQ(list.height, h);
+    int ox = 56, oy = 156, cx = 167, cy = 156;
+    ui::DialogUnitsToPixels(&ox, &oy);
+    ui::DialogUnitsToPixels(&cx, &cy);
+    EXPECT_EQ(ok.x, ox);
+    EXPECT_EQ(ok.y, oy);
+    EXPECT_EQ(cancel.x, cx);
+    EXPECT_EQ(cancel.y, cy);
+}
+
 TEST_F(ListingTest, OnlyOneListingWindowAtATime)
 {
     static int inner = -1;
