@@ -194,6 +194,11 @@ TEST_F(ListingTest, MomentAndPressureInOneLoadCase)
                     LoadEnd}));
     p.PressureTopBottom = 0;
     EXPECT_EQ(Run(ListStructuralLoads)[6], "\tSurface:\t3,\tTime curve:2\tsurface");
+    // The user-defined system has no unit names: the value lines end with a tab.
+    UnitSystem = 5;
+    Text user = Run(ListStructuralLoads);
+    EXPECT_EQ(user[3], "\tDirection:\tz,\tValue=\t25\t");
+    EXPECT_EQ(user[7], "\tDirection:\tNormal,\tValue=\t1.5\t");
 }
 
 TEST_F(ListingTest, LoadCasesAreListedInOrderWithTheirGroups)
