@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "graphics/BcSymbols.h"
+#include "listings/Listings.h"
 #include "platform/ui/ui.h"
 #include "properties/BcStore.h"
 #include "shell/Messages.h"
@@ -19,14 +20,6 @@ namespace {
 int StandinRedraw() { return 1; }
 int StandinFemapLinkMode() { return BcStandinFemapLinkMode; }
 int StandinClearScreen() { return 1; }
-
-int StandinShowListReport(int reportId)
-{
-    char note[40];
-    std::snprintf(note, sizeof note, "list report %d", reportId);
-    ui::RecordNote(note);
-    return 1;
-}
 
 int StandinSetMeshProgressCode(int code)
 {
@@ -47,7 +40,7 @@ void ResetBcServices()
     BcServices.RedrawBcLoads = StandinRedraw;
     BcServices.FemapLinkMode = StandinFemapLinkMode;
     BcServices.ClearScreen = StandinClearScreen;
-    BcServices.ShowListReport = StandinShowListReport;
+    BcServices.ShowListReport = ShowListReport;
     BcServices.SetMeshProgressCode = StandinSetMeshProgressCode;
     BcServices.RegisterMenuAction = RegisterMenuAction;
     BcServices.ChooseInMenu = ChooseInMenu;

@@ -23,7 +23,7 @@ struct BcServiceTable {
     int (*FemapLinkMode)();
     // ClearScreen (result display): fills the drawing window with its colour.
     int (*ClearScreen)();
-    // ShowListReport(report id) (listings).
+    // ShowListReport(report id) of the listings.
     int (*ShowListReport)(int reportId);
     // MeshProgressCode = code (meshing). Stand-in: BcStandinMeshProgressCode.
     int (*SetMeshProgressCode)(int code);

@@ -4,6 +4,7 @@
 #include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
+#include "listings/Listings.h"
 #include "mesh/mesh.h"
 #include "results/PlotPipeline.h"
 #include "shell/MenuBar.h"
@@ -26,5 +27,6 @@ int RegisterProgramActions() {
   RegisterPlotActions();
   RegisterUnitSystems();
   RegisterMenuBarActions();   // after the graphics area: the View menu ids are taken over
+  RegisterListingActions();
   return 1;
 }
