@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dxf_fixture.h"
+#include "mesh/MeshSteps.h"
 #include "results/ResultServices.h"
 
 namespace dxftest {
@@ -206,6 +207,52 @@ TEST_F(DxfImport, SolidsBuildTetrahedraAndEndWithoutTheQuestion) {
   EXPECT_FALSE(PrintedPart("Done. Success."));
   // The result display sees the drawing's mesh; deleting the mesh clears the mark.
   EXPECT_EQ(ResultDxfMeshModel(), 1);
+}
+
+TEST_F(DxfImport, TheDrawingsMeshMarkIsSavedAndGoesWithTheMesh) {
+  Import(Entities(Face("SOLID", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1})));
+  ASSERT_EQ(DxfMeshModel(), 1);
+  // The mesh has no node or element lists: the pool file keeps only its size word.
+  ASSERT_EQ(SaveProject(), 1);
+  EXPECT_EQ(graphicstest::ReadFile(Path("job.BUF")), std::string(4, '\0'));
+  CloseProjectReset();
+  EXPECT_EQ(DxfMeshModel(), 0);
+  ASSERT_GE(RetrieveProject(Path("job").c_str()), 0);
+  EXPECT_EQ(ElementCount, 1);
+  EXPECT_EQ(DxfMeshModel(), 1);
+  DeleteMesh();
+  EXPECT_EQ(DxfMeshModel(), 0);
+}
+
+TEST_F(DxfImport, PointsMergeAndEllipsesAreOnlyTraced) {
+  Import(Entities(P(0, "POINT") + Xyz(10, 1, 2, 3) + P(39, 0.5) + P(0, "POINT") +
+                  Xyz(10, 1.0002, 2, 3) + P(0, "ELLIPSE") + Xyz(10, 0, 0, 0) + Xyz(11, 4, 0, 0) +
+                  P(40, 0.5)));
+  EXPECT_EQ(KeyPointCount, 1);
+  EXPECT_EQ(CurveCount, 0);
+  const std::vector<std::string> points = Traced("DXFPOINT");
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0], "DXFPOINT,fX1=1.000000,fY1=2.000000,fZ1=3.000000,fThick=0.500000,"
+                       "fExtX=0.000000,fExtY=0.000000,fExtZ=1.000000;");
+  EXPECT_EQ(Traced("DXFELLIPSE"),
+            std::vector<std::string>{"DXFELLIPSE,fXC=0.000000,fYC=0.000000,fZC=0.000000,"
+                                     "fXM=4.000000,fYM=0.000000,fZM=0.000000,fRatio=0.500000,"
+                                     "fAngleS=0.000000,fAngleE=6.283185,fThick=0.000000,"
+                                     "fExtX=0.000000,fExtY=0.000000,fExtZ=1.000000;"});
+}
+
+TEST_F(DxfImport, ABlockPlacedInsideAnotherIsPlacedWithIt) {
+  // B holds A moved by (5, 0, 0); B is placed at (0, 10, 0), and no block holds itself.
+  const std::string blocks =
+      Section("BLOCKS", Block("A", LineEntity(0, 0, 0, 1, 0, 0)) +
+                            Block("B", Insert("A", 5, 0, 0) + Insert("B", 1, 1, 1)));
+  Import(Drawing(blocks + Section("ENTITIES", Insert("B", 0, 10, 0))));
+  ASSERT_EQ(CurveCount, 1);
+  const CurveRecord& c = CurveTable[0];
+  EXPECT_EQ(KeyPointTable[c.FirstKeyPoint].X, 5.0f);
+  EXPECT_EQ(KeyPointTable[c.SecondKeyPoint].X, 6.0f);
+  EXPECT_EQ(KeyPointTable[c.SecondKeyPoint].Y, 10.0f);
+  EXPECT_EQ(GeometrySnapshotTables.CurveCount, 2);
 }
 
 TEST_F(DxfImport, HeaderIsTracedAndAShortExtentReadsTheNextPairAgain) {
