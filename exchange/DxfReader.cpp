@@ -1,6 +1,5 @@
 // The DXF import: the command, the group code/value pair reader, the section loop, the HEADER
 // and BLOCKS sections, INSERT entities with the placement of their block, and the trace.
-#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -88,7 +87,6 @@ int ReadLine(FILE* file, std::string* line, int* tooLong)
 // Leading-integer conversion (leading blanks skipped), bounded to the int range.
 int LeadingInt(const std::string& text)
 {
-    errno = 0;
     const long v = std::strtol(text.c_str(), nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;
@@ -583,10 +581,7 @@ int ImportDxf()
         CloseFiles();
         return 0;
     }
-    std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(ProjectName).parent_path();
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ec);
     const std::string tracePath = (folder / "dxfout.txt").string();
     if (!(ImportTraceFile = std::fopen(tracePath.c_str(), "w"))) {
         CloseFiles();
