@@ -1,6 +1,7 @@
 // DXF entities into the model: the entity readers (group codes and defaults), the merge of
 // points into key points and nodes, the duplicate test of straight edges, and the builders of
 // lines, arcs, 3D faces, solids and polygon-mesh faces with their trace lines.
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -64,6 +65,19 @@ int StorePoint(int code, int base, double* point)
 }
 
 int StoreExtrusion(int code, double* extrusion) { return StorePoint(code, 210, extrusion); }
+
+// Coordinates are stored single precision; a sum of two large values (a block placed far out,
+// a huge radius) stays at the largest float instead of overflowing the conversion.
+float ToFloat(double v)
+{
+    if (!(v == v))
+        return 0.0f;
+    if (v > double(FLT_MAX))
+        return FLT_MAX;
+    if (v < -double(FLT_MAX))
+        return -FLT_MAX;
+    return float(v);
+}
 
 int Within(float a, float b) { return std::fabs(double(a) - double(b)) < double(MergeTolerance); }
 
@@ -166,7 +180,7 @@ int ElementTableFull()
 
 int DxfFindKeyPoint(const double* point)
 {
-    const float x = float(point[0]), y = float(point[1]), z = float(point[2]);
+    const float x = ToFloat(point[0]), y = ToFloat(point[1]), z = ToFloat(point[2]);
     for (int i = 0; i < KeyPointCount; ++i) {
         const KeyPointRecord& k = KeyPointTable[i];
         if (Within(k.X, x) && Within(k.Y, y) && Within(k.Z, z))
@@ -177,7 +191,7 @@ int DxfFindKeyPoint(const double* point)
 
 int DxfFindNode(const double* point)
 {
-    const float p[3] = {float(point[0]), float(point[1]), float(point[2])};
+    const float p[3] = {ToFloat(point[0]), ToFloat(point[1]), ToFloat(point[2])};
     for (int32_t i = 0; i < NodeCount; ++i) {
         const NodeRecord& n = NodeTable[i];
         if (Within(n.X, p[0]) && Within(n.Y, p[1]) && Within(n.Z, p[2]))
@@ -280,7 +294,7 @@ int EmitDxfArc(const double* c, double radius, double startAngle, double endAngl
     if (km < 0)
         return 1;
     // The centre is a construction point of this arc alone: never merged.
-    const int kc = AppendKeyPoint(float(c[0]), float(c[1]), float(c[2]), NodeLinkConstruction);
+    const int kc = AppendKeyPoint(ToFloat(c[0]), ToFloat(c[1]), ToFloat(c[2]), NodeLinkConstruction);
     if (kc < 0)
         return 1;
     CurveRecord r = FreshCurve(CurveTypeArc);
@@ -291,10 +305,10 @@ int EmitDxfArc(const double* c, double radius, double startAngle, double endAngl
     r.Normal[0] = 0.0f;
     r.Normal[1] = 0.0f;
     r.Normal[2] = 1.0f;
-    SetRecordFloat(&r, DxfArcStartWord, float(startAngle));
-    SetRecordFloat(&r, DxfArcEndWord, float(endAngle));
-    r.Angle = float((endAngle - startAngle) * DegreesToRadians);
-    r.Radius = float(radius);
+    SetRecordFloat(&r, DxfArcStartWord, ToFloat(startAngle));
+    SetRecordFloat(&r, DxfArcEndWord, ToFloat(endAngle));
+    r.Angle = ToFloat((endAngle - startAngle) * DegreesToRadians);
+    r.Radius = ToFloat(radius);
     SetRecordWord(&r, 31, 0);
     CurveTable[CurveCount++] = r;
     Trace("%d DXFARC,fX1=%f,fY1=%f,fZ1=%f,fR=%f,fAngleS=%f,fAngleE=%f,fThick=%f,fExtX=%f,"

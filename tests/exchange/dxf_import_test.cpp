@@ -442,6 +442,7 @@ TEST_F(DxfImport, AnyBytesEndWithAMessageOrAModel) {
       P(0, "SECTION") + P(0, "SECTION") + P(2, "ENTITIES") + LineEntity(0, 0, 0, 1, 0, 0),
       P(0, "SECTION") + P(2, "ENTITIES") + P(0, "LINE") + P(10, "nan") + P(11, "1e300"),
       P(0, "SECTION") + P(2, "ENTITIES") + Polyline(16, {{0, 0, 0}}, 100000, 100000),
+      P(0, "SECTION") + P(2, "ENTITIES") + Arc(3e38, 0, 3e38, 0, 90),
   };
   int k = 0;
   for (const std::string& text : cases) {
@@ -452,6 +453,7 @@ TEST_F(DxfImport, AnyBytesEndWithAMessageOrAModel) {
     EXPECT_EQ(std::string(ProjectName), Path(a.Project.c_str())) << k;
     EXPECT_EQ(Traced("C* End DXFIN").size(), 1u) << k;
     for (int i = 0; i < KeyPointCount; ++i) EXPECT_TRUE(std::isfinite(KeyPointTable[i].X)) << k;
+    for (int i = 0; i < CurveCount; ++i) EXPECT_TRUE(std::isfinite(CurveTable[i].Radius)) << k;
   }
   EXPECT_TRUE(Printed("Numbers of the DXF file that a float cannot hold were read as 0 (2)."));
   EXPECT_TRUE(Printed("The polygon mesh of 100000 x 100000 vertices is too large; it is read as lines."));
