@@ -552,14 +552,14 @@ int ImportDxf()
     // The dialog starts where the last import was, else in the per-user data folder.
     if (FixedDataFolder[0] == '\0' || !os::FolderExists(FixedDataFolder))
         InitFixedDataFolder();
-    ui::FileDialogSpec spec;
-    spec.title = "Open DXF File";
-    spec.filter = "DXF File(*.DXF)|*.dxf";
-    spec.defaultExtension = "dxf";
-    spec.initialPath = DxfLastPath[0] ? DxfLastPath : FixedDataFolder;
-    spec.mustExist = 1;
+    ui::FileDialogSpec dialog;
+    dialog.title = "Open DXF File";
+    dialog.filter = "DXF File(*.DXF)|*.dxf";
+    dialog.defaultExtension = "dxf";
+    dialog.initialPath = DxfLastPath[0] ? DxfLastPath : FixedDataFolder;
+    dialog.mustExist = 1;
     std::string chosen;
-    if (!ui::AskOpenFile(MainWindow, spec, &chosen) || chosen.empty())
+    if (!ui::AskOpenFile(MainWindow, dialog, &chosen) || chosen.empty())
         return 0;
     if (chosen.size() >= sizeof DxfLastPath)
         return ErrorBox("DXFIN Error", "File %s is not found.", chosen.c_str());
