@@ -1,6 +1,7 @@
 #include "shell/Registration.h"
 
 #include "analysis/analysis.h"
+#include "exchange/Exchange.h"
 #include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
@@ -26,6 +27,7 @@ int RegisterProgramActions() {
   RegisterMeshCommands();
   RegisterPlotActions();
   RegisterUnitSystems();
+  RegisterExchangeActions();
   RegisterMenuBarActions();   // after the graphics area: the View menu ids are taken over
   RegisterListingActions();
   return 1;
