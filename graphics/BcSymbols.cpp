@@ -25,8 +25,6 @@ float LoadValueSign = 1.0f;
 float PressureSideSign = 1.0f;
 int EdgeLoadSign = 1;
 
-QelLoadRecord* QelLoadTable = nullptr;
-int32_t QelLoadCount = 0;
 NeutralConstraintRecord* NeutralConstraintTable = nullptr;
 int32_t NeutralConstraintCount = 0;
 NeutralLoadRecord* NeutralLoadTable = nullptr;
@@ -790,20 +788,20 @@ int DrawBcLoad2(int record, int) {
     case BcKindMultipleConstraint:
     case BcKindDisplacement:
     case BcKindDynamicDisplacement:
-      ConstraintSymbols(r.Node, DofMaskOfChars(r.Dofs));
+      ConstraintSymbols(static_cast<int32_t>(r.NodeIndex), DofMaskOfChars(r.DofCode));
       break;
     case BcKindForce:
       for (int k = 0; k < 6; ++k) {
         if (r.Values[k] == 0) continue;
         LoadValueSign = r.Values[k];
-        ForceArrows(r.Node, 1 << k, 1.0);
+        ForceArrows(static_cast<int32_t>(r.NodeIndex), 1 << k, 1.0);
       }
       break;
     case BcKindPressure:
     case BcKindVaryingPressure:
       // The record carries no side word: pressure on the element's own side.
       PressureSideSign = 1.0f;
-      ElementPressure(r.Element, r.Face, r.Direction, r.Values[0]);
+      ElementPressure(static_cast<int32_t>(r.ElementIndex), r.FaceIndex, r.Direction, r.Values[0]);
       break;
     case BcKindStructuralTemperature:
     case BcKindThermalTemperature:
@@ -811,15 +809,15 @@ int DrawBcLoad2(int record, int) {
     case BcKindSeepageHead:
     case BcKindNodalFlow:
     case BcKindVoltage:
-    case BcKindNodalCurrent: FieldSymbolAtNode(r.Node, ShapeSquare); break;
+    case BcKindNodalCurrent: FieldSymbolAtNode(static_cast<int32_t>(r.NodeIndex), ShapeSquare); break;
     case BcKindConvection:
     case BcKindHeatFlow:
     case BcKindRecharge:
-    case BcKindCurrent: FaceNodeSymbols(r.Element, r.Face, ShapeCircle); break;
+    case BcKindCurrent: FaceNodeSymbols(static_cast<int32_t>(r.ElementIndex), r.FaceIndex, ShapeCircle); break;
     case BcKindRadiation:
     case BcKindHeatGeneration:
     case BcKindFlowGeneration:
-    case BcKindCurrentGeneration: FaceNodeSymbols(r.Element, r.Face, ShapeDiamond); break;
+    case BcKindCurrentGeneration: FaceNodeSymbols(static_cast<int32_t>(r.ElementIndex), r.FaceIndex, ShapeDiamond); break;
     default: break;
   }
   EndPicture();

@@ -10,26 +10,12 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "properties/BcStore.h"
+
 // Drawing state the record dispatchers set before each symbol.
 extern float LoadValueSign;     // sign: direction of force and beam-load arrows
 extern float PressureSideSign;  // -1 or +1 from a pressure record's side word (4 or 5)
 extern int EdgeLoadSign;        // -1 when a pressure's first value is negative, else +1
-
-// One record of the second load table (a model rebuilt from its analysis input file).
-struct QelLoadRecord {
-  int32_t Word0;
-  uint8_t Kind;         // byte 4: BcKind
-  uint8_t Byte5[2];
-  uint8_t Face;         // byte 7: 0-based element face (edges 0 to 3, faces 4 and up)
-  uint8_t Direction;    // byte 8: pressure direction code
-  uint8_t Byte9[13];
-  char Dofs[6];         // bytes 22-27: '1' for each degree of freedom it holds
-  uint8_t Byte28[4];
-  int32_t Node;         // word 8: 0-based node
-  int32_t Element;      // word 9: 0-based element
-  float Values[6];      // words 10-15
-};
-static_assert(sizeof(QelLoadRecord) == 64 && std::is_trivially_copyable_v<QelLoadRecord>);
 
 // Per-node constraint record of a model read from a neutral file (record n: node n).
 struct NeutralConstraintRecord {
@@ -52,11 +38,9 @@ struct NeutralLoadRecord {
 };
 static_assert(sizeof(NeutralLoadRecord) == 136 && std::is_trivially_copyable_v<NeutralLoadRecord>);
 
-// The tables these symbols read of the rebuilt and the imported models. Their owners (the
-// reader of the analysis input file and the neutral-file import) point them at their
-// records; null or a count of 0 draws nothing.
-extern QelLoadRecord* QelLoadTable;
-extern int32_t QelLoadCount;
+// The tables these symbols read of the imported models (the rebuilt model's QelLoadTable is
+// the BC store's). Their owner, the neutral-file import, points them at its records; null or
+// a count of 0 draws nothing.
 extern NeutralConstraintRecord* NeutralConstraintTable;
 extern int32_t NeutralConstraintCount;
 extern NeutralLoadRecord* NeutralLoadTable;

@@ -207,8 +207,9 @@ struct QelLoadRecord {
     int32_t LoadCase; // 0: 1-based
     uint8_t Kind; // 4: BcKind
     uint8_t Unused5[2];
-    uint8_t FaceIndex; // 7: 0-based
-    uint8_t Unused8[14];
+    uint8_t FaceIndex; // 7: 0-based element face (edges 0 to 3, faces 4 and up)
+    uint8_t Direction; // 8: pressure direction code
+    uint8_t Unused9[13];
     char DofCode[6]; // 22: DofCodeString of a constraint, not terminated
     uint8_t Unused28[4];
     uint32_t NodeIndex; // 32: 0-based

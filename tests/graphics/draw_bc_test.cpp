@@ -371,14 +371,14 @@ TEST_F(DrawBcTest, RebuiltAndImportedModelsDrawFromTheirOwnTables) {
   TwoQuads();
   QelLoadRecord q[3] = {};
   q[0].Kind = BcKindConstraint;
-  q[0].Node = 1;
-  std::memcpy(q[0].Dofs, "100000", 6);
+  q[0].NodeIndex = 1;
+  std::memcpy(q[0].DofCode, "100000", 6);
   q[1].Kind = BcKindForce;
-  q[1].Node = 2;
+  q[1].NodeIndex = 2;
   q[1].Values[1] = -4.0f;
   q[2].Kind = BcKindDisplacement;   // its own DOF characters, nothing of the BC table
-  q[2].Node = 3;
-  std::memcpy(q[2].Dofs, "010000", 6);
+  q[2].NodeIndex = 3;
+  std::memcpy(q[2].DofCode, "010000", 6);
   QelLoadTable = q;
   QelLoadCount = 3;
   for (int r = 0; r < 3; ++r) EXPECT_EQ(DrawBcLoad2(r, 0), 1);
