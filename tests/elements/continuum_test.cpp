@@ -353,13 +353,12 @@ TEST(SolidBrick, UniformTensionSameAtEveryCorner) {
   CurrentElement.PrintFlag = 1;
   auto st = Stresses(m, num, x);
   double k = m.E / ((1 + m.nu) * (1 - 2 * m.nu));
-  // The point stresses are exact; the corners carry the single-precision extrapolation factors.
+  // The point stresses are exact, and so are the corners: the extrapolation factors are exact.
   EXPECT_NEAR(st[0][81 + 1], k * (1 - m.nu) * 1e-3, 1e-12);
   EXPECT_NEAR(st[0][81 + 2], k * m.nu * 1e-3, 1e-12);
   for (int c = 1; c <= 8; c++) {
-    EXPECT_NEAR(st[0][(size_t)(c - 1) * 8 + 1], k * (1 - m.nu) * 1e-3, 1e-7);
-    EXPECT_NEAR(st[0][(size_t)(c - 1) * 8 + 2], k * m.nu * 1e-3, 1e-7);
-    EXPECT_DOUBLE_EQ(st[0][(size_t)(c - 1) * 8 + 1], st[0][1]);
+    EXPECT_NEAR(st[0][(size_t)(c - 1) * 8 + 1], k * (1 - m.nu) * 1e-3, 1e-12);
+    EXPECT_NEAR(st[0][(size_t)(c - 1) * 8 + 2], k * m.nu * 1e-3, 1e-12);
   }
   EXPECT_NE(scratch.Listing().find("  CNTR"), std::string::npos);
 }
