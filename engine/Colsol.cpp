@@ -71,7 +71,22 @@ QZ_KERNEL double ScaleByPivotsKernel(double* col, const double* d, int n) {
 
 // y[i] -= a[i] * s, i = 0 .. n - 1.
 QZ_KERNEL void AxpyKernel(double* y, const double* a, double s, int n) {
-  for (int i = 0; i < n; ++i) y[i] -= a[i] * s;
+  // Explicit lanes: y and a may overlap as far as the compiler knows, so it would not
+  // vectorise the plain loop by itself.
+  const Vec4 sv = {s, s, s, s};
+  int i = 0;
+  Vec4 y0, a0, y1, a1;
+  for (; i + 8 <= n; i += 8) {
+    LOAD4(y0, y + i);
+    LOAD4(a0, a + i);
+    LOAD4(y1, y + i + 4);
+    LOAD4(a1, a + i + 4);
+    y0 -= a0 * sv;
+    y1 -= a1 * sv;
+    std::memcpy(y + i, &y0, sizeof y0);
+    std::memcpy(y + i + 4, &y1, sizeof y1);
+  }
+  for (; i < n; ++i) y[i] -= a[i] * s;
 }
 
 inline int64_t DP(const int* dp, int c) { return dp[c - 1]; }
