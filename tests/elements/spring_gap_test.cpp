@@ -1,0 +1,234 @@
+// Spring and gap element routines on their own: the spring's matrices, forces and listing
+// line, and the gap's contact geometry, contact list and dense solver.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "helpers.h"
+
+namespace {
+
+using P3 = std::array<double, 3>;
+
+double S_[144], R_[12 * 51];
+
+// Gathers one spring element from p1 to p2 as the dispatcher would.
+void SetupSpring(const P3& p1, const P3& p2, double kA, double kT) {
+  CurrentElementData& e = CurrentElement;
+  e.Number = 1;
+  e.GroupType = ElementSpring;
+  e.Enod = 2;
+  e.CoordDim = 3, e.ValuesPerNode = 6;
+  for (int k = 1; k <= 10; k++) e.Nodes[k] = 0;
+  e.Nodes[1] = 1, e.Nodes[2] = 2;
+  for (int j = 0; j < 3; j++) e.Coord[j] = p1[j], e.Coord[3 + j] = p2[j];
+  for (int k = 0; k <= 155; k++) e.G[k] = 0.0;
+  e.G[1] = kA, e.G[2] = kT;
+  for (int k = 1; k <= 12; k++) e.Lm[k] = k;
+  SetElementAxes();
+}
+
+int CallSpring(int phase) {
+  ElementPhase = phase;
+  int nel = 1, reuse = 0, npack = 78, nd = 12, nd2 = 12, lc = 1;
+  return SpringElementGroup(nel, reuse, npack, S_, nd, nd2, R_, lc, nullptr);
+}
+
+double Sij(int i, int j) { return S_[(j - 1) * 12 + (i - 1)]; }
+
+TEST(Spring, StiffnessAlongXHasAxialAndTorsionalBlocksOnly) {
+  ElementScratch scratch;
+  SetupSpring({0, 0, 0}, {1, 0, 0}, 10.0, 5.0);
+  CallSpring(1);
+  EXPECT_DOUBLE_EQ(Sij(1, 1), 10.0);
+  EXPECT_DOUBLE_EQ(Sij(1, 7), -10.0);
+  EXPECT_DOUBLE_EQ(Sij(7, 7), 10.0);
+  EXPECT_DOUBLE_EQ(Sij(4, 4), 5.0);
+  EXPECT_DOUBLE_EQ(Sij(4, 10), -5.0);
+  EXPECT_DOUBLE_EQ(Sij(10, 4), -5.0);
+  // y and z rows (translations and rotations) are zero, and nothing couples forces to moments.
+  for (int r : {2, 3, 5, 6, 8, 9, 11, 12})
+    for (int c = 1; c <= 12; c++) EXPECT_EQ(Sij(r, c), 0.0) << r << "," << c;
+  for (int c : {4, 10}) EXPECT_EQ(Sij(1, c), 0.0);
+  // ".EIN": element number and type only.
+  int32_t head[2] = {};
+  scratch.ReadAt(23, 0, head, 8);
+  EXPECT_EQ(head[0], 1);
+  EXPECT_EQ(head[1], ElementSpring);
+}
+
+TEST(Spring, StretchedSpringForcesAndListingLine) {
+  ElementScratch scratch;
+  SetupSpring({0, 0, 0}, {1, 0, 0}, 10.0, 5.0);
+  CurrentElement.U[7] = 0.1;
+  CallSpring(2);
+  EXPECT_DOUBLE_EQ(CurrentElement.Force[1], 1.0);
+  EXPECT_DOUBLE_EQ(CurrentElement.Force[7], -1.0);
+  // Printed whatever the print flag: twice the spring force (f1 - f2 in element axes).
+  EXPECT_NE(scratch.Listing().find("  AXIAL FORCE =    0.20000E+01,   TORSIONAL FORCE =    0.00000E+00"),
+            std::string::npos)
+      << scratch.Listing();
+}
+
+TEST(Spring, SpringAlongGlobalYUsesTheDefaultThirdPoint) {
+  ElementScratch scratch;
+  SetupSpring({0, 0, 0}, {0, 2, 0}, 10.0, 5.0);
+  CallSpring(1);
+  EXPECT_DOUBLE_EQ(Sij(2, 2), 10.0);
+  EXPECT_DOUBLE_EQ(Sij(2, 8), -10.0);
+  EXPECT_DOUBLE_EQ(Sij(5, 5), 5.0);
+  EXPECT_EQ(Sij(1, 1), 0.0);
+  // A twist about y of node 2 and a pull along y: both show as element-axis x components.
+  CurrentElement.U[8] = 0.2;
+  CurrentElement.U[11] = 0.4;
+  CallSpring(2);
+  EXPECT_NE(scratch.Listing().find("  AXIAL FORCE =    0.40000E+01,   TORSIONAL FORCE =    0.40000E+01"),
+            std::string::npos)
+      << scratch.Listing();
+}
+
+TEST(Spring, ZeroLengthSpringAddsNothingAndPrintsZeros) {
+  ElementScratch scratch;
+  SetupSpring({1, 1, 1}, {1, 1, 1}, 10.0, 5.0);
+  CallSpring(1);
+  for (double v : S_) EXPECT_EQ(v, 0.0);
+  CurrentElement.U[7] = 0.1;
+  CallSpring(2);
+  EXPECT_NE(scratch.Listing().find("  AXIAL FORCE =    0.00000E+00"), std::string::npos);
+}
+
+TEST(Spring, GeometricStiffnessActsOnTranslationsOnly) {
+  // A spring stretched by e along x: q = kA e / L^2, P = I - c c^T on the translations.
+  ElementScratch scratch;
+  SetupSpring({0, 0, 0}, {2, 0, 0}, 10.0, 5.0);
+  CurrentElement.U[7] = 0.1;
+  CallSpring(3);
+  const double q = 10.0 * (0.1 / 2.0) / 2.0;
+  EXPECT_DOUBLE_EQ(Sij(2, 2), q);
+  EXPECT_DOUBLE_EQ(Sij(3, 3), q);
+  EXPECT_DOUBLE_EQ(Sij(2, 8), -q);
+  EXPECT_DOUBLE_EQ(Sij(8, 8), q);
+  EXPECT_EQ(Sij(1, 1), 0.0);
+  for (int r : {4, 5, 6, 10, 11, 12})
+    for (int c = 1; c <= 12; c++) EXPECT_EQ(Sij(r, c), 0.0);
+  // In the reformulated stress-stiffening pass it is added to the elastic stiffness.
+  ElementControl.Ipstf = 1;
+  ElementControl.FirstCaseIndex = 2;
+  CallSpring(1);
+  EXPECT_DOUBLE_EQ(Sij(1, 1), 10.0);
+  EXPECT_DOUBLE_EQ(Sij(2, 2), q);
+  EXPECT_DOUBLE_EQ(Sij(4, 4), 5.0);
+}
+
+// ---- gap ------------------------------------------------------------------------------------
+
+struct GeometryCase {
+  const char* what;
+  P3 p1, move, p2;
+  double g0;
+  int nel;
+  int status;
+  P3 p;  // required change of relative displacement
+};
+
+TEST(Gap, GeometryOpensClosesAndMeasuresThePenetration) {
+  // First node at the origin, second at (1, 0, 0): n = (-1, 0, 0).
+  const GeometryCase cases[] = {
+      {"moves toward, not far enough", {0, 0, 0}, {0.05, 0, 0}, {1, 0, 0}, 0.1, 1, -1, {0.05, 0, 0}},
+      {"moves through the gap", {0, 0, 0}, {0.3, 0, 0}, {1, 0, 0}, 0.1, 1, 1, {-0.2, 0, 0}},
+      {"moves away", {0, 0, 0}, {-0.3, 0, 0}, {1, 0, 0}, 0.1, 1, -1, {0.4, 0, 0}},
+      {"oblique path, frictional: back to the crossing", {0, 0, 0}, {0.2, 0.4, 0}, {1, 0, 0}, 0.1, 1, 1, {-0.1, -0.2, 0}},
+      {"oblique path, frictionless: normal part only", {0, 0, 0}, {0.2, 0.4, 0}, {1, 0, 0}, 0.1, -1, 1, {0.1, 0, 0}},
+      {"zero distance closes at any approach", {0, 0, 0}, {1e-6, 0, 0}, {1, 0, 0}, 0.0, 1, 1, {-1e-6, 0, 0}},
+  };
+  for (const GeometryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    double Pc[3], p[3], n[3], g0 = c.g0;
+    for (int i = 0; i < 3; i++) Pc[i] = c.p1[i] + c.move[i];
+    int status = 0;
+    GapGeometry(c.p1.data(), Pc, c.p2.data(), p, g0, status, c.nel, n);
+    EXPECT_EQ(status, c.status);
+    EXPECT_NEAR(n[0], -1.0, 1e-15);
+    for (int i = 0; i < 3; i++) EXPECT_NEAR(p[i], c.p[i], 1e-12) << i;
+  }
+  // Coincident nodes take the direction of the movement; no movement leaves the gap open.
+  double P[3] = {0, 0, 0}, Pc[3] = {0, 0.1, 0}, p[3], n[3], g0 = 0.0;
+  int status = 0;
+  GapGeometry(P, Pc, P, p, g0, status, 1, n);
+  EXPECT_EQ(status, 1);
+  EXPECT_NEAR(n[1], -1.0, 1e-15);
+  EXPECT_DOUBLE_EQ(g0, ElementSmall);
+  GapGeometry(P, P, P, p, g0, status, 1, n);
+  EXPECT_EQ(status, -1);
+}
+
+TEST(Gap, ListEntriesPerFreeTranslationOrOneNormalEntry) {
+  int32_t listEq1[MaxGapEntries + 1] = {}, listEq2[MaxGapEntries + 1] = {};
+  double required[MaxGapEntries + 1] = {};
+  const int32_t eq1[3] = {4, 0, 5}, eq2[3] = {7, 8, 0};
+  const double pen[3] = {0.1, 0.2, 0.3};
+  int count = 0;
+  AppendGapEntries(required, listEq1, eq1, 12, pen, count, 1, eq2, listEq2);
+  ASSERT_EQ(count, 2);  // y of node 1 is fixed
+  EXPECT_EQ(listEq1[1], 4);
+  EXPECT_EQ(listEq2[1], 7);
+  EXPECT_DOUBLE_EQ(required[1], 0.1);
+  EXPECT_EQ(listEq1[2], 5);
+  EXPECT_EQ(listEq2[2], 0);
+  EXPECT_DOUBLE_EQ(required[2], 0.3);
+  AppendGapEntries(required, listEq1, eq1, -13, pen, count, 2, eq2, listEq2);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(listEq1[3], -2);
+  EXPECT_DOUBLE_EQ(required[3], 0.1);
+  // The list never runs past its capacity.
+  count = MaxGapEntries - 1;
+  AppendGapEntries(required, listEq1, eq1, 12, pen, count, 3, eq2, listEq2);
+  EXPECT_EQ(count, MaxGapEntries);
+}
+
+TEST(Gap, DenseSolverPivotsAndSurvivesAVanishedPivot) {
+  // The largest first-column entry is in row 2: the rows are exchanged.
+  double A[9] = {1, 2, 1, 1, 1, 0, 2, 0, 3};  // by columns: rows (1 1 2), (2 1 0), (1 0 3)
+  double b[3] = {8, 4, 10}, x[3] = {};
+  EXPECT_EQ(SolveDenseSystem(A, x, b, 3, 3), 1);
+  EXPECT_NEAR(1 * x[0] + 1 * x[1] + 2 * x[2], 8, 1e-12);
+  EXPECT_NEAR(2 * x[0] + 1 * x[1] + 0 * x[2], 4, 1e-12);
+  EXPECT_NEAR(1 * x[0] + 0 * x[1] + 3 * x[2], 10, 1e-12);
+  // An entry that nothing can move (zero row and column) gets no force instead of a NaN.
+  double Z[4] = {2, 0, 0, 0}, bz[2] = {4, 1}, xz[2] = {};
+  EXPECT_EQ(SolveDenseSystem(Z, xz, bz, 2, 2), 0);
+  EXPECT_DOUBLE_EQ(xz[0], 2.0);
+  EXPECT_EQ(xz[1], 0.0);
+}
+
+TEST(Gap, RecordingCopiesThePropertyValuesAndMirrorsANegativeDistance) {
+  ElementScratch scratch;
+  ResetGapTable();
+  CurrentElementData& e = CurrentElement;
+  e.GroupType = ElementGap;
+  e.Enod = 2;
+  e.ValuesPerNode = 3;
+  e.Nodes[1] = 1, e.Nodes[2] = 2;
+  e.Coord[0] = 1, e.Coord[3] = 3;
+  e.G[1] = -0.5;
+  e.G[2] = 0.0;
+  for (int k = 1; k <= 6; k++) e.Lm[k] = k;
+  ElementPhase = 1;
+  int nel = 7, reuse = 0, npack = 21, nd = 6, nd2 = 6, lc = 1;
+  double R[6] = {};
+  for (int twice = 0; twice < 2; twice++) GapElementGroup(nel, reuse, npack, nd, nd2, R, lc, nullptr);
+  ASSERT_EQ(GapCount, 2);
+  for (int g = 1; g <= 2; g++) {
+    const GapRecord& r = GapTable.Row[g];
+    EXPECT_EQ(r.Element, -7);  // frictionless
+    EXPECT_DOUBLE_EQ(r.Distance, 0.5);
+    EXPECT_DOUBLE_EQ(r.Points[3], -1.0);  // 2 P1 - P2
+  }
+  EXPECT_DOUBLE_EQ(e.G[1], -0.5);
+  // A gap without a second node takes no row.
+  e.Nodes[2] = 0;
+  GapElementGroup(nel, reuse, npack, nd, nd2, R, lc, nullptr);
+  EXPECT_EQ(GapCount, 2);
+}
+
+}  // namespace
