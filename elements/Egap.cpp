@@ -248,7 +248,16 @@ void GapGeometry(const double* P1, const double* Pc, const double* P2, double* p
   const double a = Dot3(q1, n);
   double b = Dot3(qc, n);
   if (std::fabs(b) < ElementSmall) b = 0.0;
-  if (std::fabs(a - b) < ElementSmall) return;
+  if (std::fabs(a - b) < ElementSmall) {
+    // No movement along the normal: should the gap close later in the iteration, it closes by
+    // moving the remaining distance b onto the contact plane.
+    for (int i = 0; i < 3; i++) p[i] = -b * n[i];
+    if (nel < 0) {
+      p[0] = -b;
+      p[1] = p[2] = 0.0;
+    }
+    return;
+  }
   const double t = a / (a - b);
   for (int i = 0; i < 3; i++) p[i] = (1.0 - t) * (P1[i] - Pc[i]);
   if (a * b <= 0.0 || (a < 0.0 && b < 0.0)) status = 1;

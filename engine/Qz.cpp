@@ -173,6 +173,15 @@ void CheckElementRoutines() {
     DriverStop(" STOP - Element group " + std::to_string(g) + " (" + word +
                ") has no element routine in this engine");
   }
+  // The gap table and the contact iteration hold MaxGaps gaps: more are refused, not dropped.
+  int gaps = 0;
+  for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
+    const int g = ElementRecord(e)[ElemGroup];
+    if (g >= 1 && g <= MaxElementGroups && EngineElementGroups[g].ElementGroupType == GroupGap) ++gaps;
+  }
+  if (gaps > MaxGaps)
+    DriverStop(" STOP - The model has " + std::to_string(gaps) + " gap elements; at most " + std::to_string(MaxGaps) +
+               " are allowed");
 }
 
 // Work tables of the gap contact iteration, sized for the gap table.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
+#include "engine/Colsol.h"
+#include "engine/Equations.h"
 #include "helpers.h"
 
 namespace {
@@ -229,6 +232,123 @@ TEST(Gap, RecordingCopiesThePropertyValuesAndMirrorsANegativeDistance) {
   e.Nodes[2] = 0;
   GapElementGroup(nel, reuse, npack, nd, nd2, R, lc, nullptr);
   EXPECT_EQ(GapCount, 2);
+}
+
+// A chain of n equations, K = tridiag(c, 2.1, c), factorised in core; gap g (frictionless)
+// stops equation g from moving beyond its distance along +x (second node on the ground).
+// With c = +1 holding one equation back pushes its neighbour forward, so each closed gap can
+// drive the next one shut: a cascade of closing cycles.
+struct GapChain {
+  int n = 0;
+  std::vector<int> dp, id;
+  std::vector<double> slot, pivots, work;
+  GapWorkTables w;
+  GapFactorisedStiffness k;
+  GapChain(int count, double c) : n(count) {
+    ResetSkylineControl();
+    ResetGapTable();
+    std::vector<int> heights(n, 1);
+    heights[0] = 0;
+    dp.assign(n + 1, 0);
+    BuildDiagonalPointers(heights.data(), n, dp.data());
+    slot.assign(static_cast<size_t>(dp[n]), 0.0);
+    for (int col = 1; col <= n; col++) {
+      slot[dp[col - 1] - 1] = 2.1;
+      if (col > 1) slot[dp[col - 1]] = c;
+    }
+    Skyline.NEQ = n;
+    Skyline.EquationLimit = n;
+    EXPECT_EQ(PartitionStiffnessBlocks(dp.data(), n, dp[n] + 1), 1);
+    pivots.assign(n, 0.0);
+    work.assign(n, 0.0);
+    EXPECT_EQ(SolveSkyline(slot.data(), slot.data() + dp[n], dp.data(), work.data(), pivots.data()), 0);
+    id.assign(6 * (n + 1), 0);  // node n + 1 is the ground
+    for (int g = 1; g <= n; g++) {
+      GapRecord& r = GapTable.Row[g];
+      r.Element = -g;
+      r.SecondNode = n + 1;
+      r.Eq1[0] = g;
+      r.Points[3] = 1.0;  // first node at the origin, second at (1, 0, 0)
+      r.Distance = 1e-3;
+    }
+    GapTableCount = n;
+    k.Slot = slot.data();
+    k.DiagonalPointers = dp.data();
+    k.Pivots = pivots.data();
+    k.Neq = n;
+  }
+};
+
+TEST(GapIteration, GapShutByTheCorrectionJoinsAtItsDistance) {
+  // Only gap 1 is shut by the solution; holding node 1 back pushes node 2 forward past its
+  // stop, so gap 2 closes in the update and the list is solved again. Node 2 did not move in
+  // the solution: it still closes by moving its whole distance onto the stop.
+  ElementScratch scratch;
+  const int n = 4;
+  GapChain chain(n, 1.0);
+  std::vector<double> U(n, 0.0);
+  U[0] = 1.0;
+  int cycles = 0, solves = 0;
+  ASSERT_EQ(GapContactIteration(chain.k, U.data(), chain.w, chain.id.data(), n + 1, &cycles, &solves), 1);
+  EXPECT_EQ(cycles, 1);
+  EXPECT_GE(solves, 2);
+  EXPECT_EQ(GapClosedCount, 2);
+  EXPECT_NEAR(U[0], 1e-3, 1e-12);
+  EXPECT_NEAR(U[1], 1e-3, 1e-12);
+  EXPECT_LT(U[2], 1e-3);
+  EXPECT_LT(U[3], 1e-3);
+  // Closed gaps push their node back (-x); open ones carry nothing.
+  EXPECT_LT(GapTable.Row[1].Force[0], 0.0);
+  EXPECT_LT(GapTable.Row[2].Force[0], 0.0);
+  EXPECT_EQ(GapTable.Row[3].Force[0], 0.0);
+  EXPECT_EQ(GapTable.Row[4].Force[0], 0.0);
+  // Equilibrium of the corrected state: K U = P + contact forces, P = K U0.
+  const double K[4][4] = {{2.1, 1, 0, 0}, {1, 2.1, 1, 0}, {0, 1, 2.1, 1}, {0, 0, 1, 2.1}};
+  const double P[4] = {2.1, 1.0, 0.0, 0.0};
+  for (int i = 0; i < n; i++) {
+    double ku = 0.0;
+    for (int j = 0; j < n; j++) ku += K[i][j] * U[j];
+    EXPECT_NEAR(ku, P[i] + GapTable.Row[i + 1].Force[0], 1e-9) << i;
+  }
+  EXPECT_EQ(scratch.Listing().find("Warning"), std::string::npos);
+}
+
+TEST(GapIteration, GapsOnOneNodeAddTheirCorrections) {
+  // One node, x and y free (K = diag(2, 4)), a stop along +x and one along +y: the
+  // correction of both gaps must be kept, not only the later one's.
+  ElementScratch scratch;
+  GapChain chain(2, 0.0);
+  GapRecord& b = GapTable.Row[2];
+  b.Eq1[0] = 1, b.Eq1[1] = 2, b.Eq1[2] = 0;
+  GapTable.Row[1].Eq1[1] = 2;
+  b.Points[3] = 0.0, b.Points[4] = 1.0;  // the second stop lies along +y
+  std::vector<double> U = {0.5, 0.25};
+  ASSERT_EQ(GapContactIteration(chain.k, U.data(), chain.w, chain.id.data(), 3), 1);
+  EXPECT_NEAR(U[0], 1e-3, 1e-12);
+  EXPECT_NEAR(U[1], 1e-3, 1e-12);
+  EXPECT_NEAR(GapTable.Row[1].Force[0], -2.1 * (0.5 - 1e-3), 1e-9);
+  EXPECT_NEAR(GapTable.Row[2].Force[1], -2.1 * (0.25 - 1e-3), 1e-9);
+}
+
+TEST(GapIteration, AllGapsPullingLeaveThemOpenWithoutCorrection) {
+  // A frictional gap whose path crosses the stop while the stuck contact force would pull:
+  // K couples x and y so that the node moves towards the stop under a load pointing away.
+  ElementScratch scratch;
+  GapChain chain(2, 0.5);
+  GapRecord& r = GapTable.Row[1];
+  r.Element = 1;
+  r.Friction = 0.3;
+  r.Eq1[1] = 2;
+  GapTableCount = 1;
+  // K = (2.1 0.5; 0.5 2.1); the load (-0.5, -5) moves the node by K^-1 P, x > 0.
+  const double det = 2.1 * 2.1 - 0.25;
+  std::vector<double> U = {(2.1 * -0.5 - 0.5 * -5.0) / det, (-0.5 * -0.5 + 2.1 * -5.0) / det};
+  ASSERT_GT(U[0], 1e-3);
+  const std::vector<double> before = U;
+  ASSERT_EQ(GapContactIteration(chain.k, U.data(), chain.w, chain.id.data(), 3), 1);
+  EXPECT_EQ(U, before);
+  for (double f : r.Force) EXPECT_EQ(f, 0.0);
+  EXPECT_EQ(GapClosedCount, 0);
 }
 
 }  // namespace

@@ -225,11 +225,13 @@ struct GapModel {
   int op1 = 0;
   bool secondGap = false; // a second gap from node 2 to ground node 5 at (1, 2, 0)
   double secondDistance = 0.5;
+  int istrs = 0;
+  std::string extraCase;  // further "*LOADS" blocks
 };
 
 std::string GapDeck(const GapModel& m) {
   std::ostringstream s;
-  s << "*TITLE\nGap\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n"
+  s << "*TITLE\nGap\n*CONTROL,0,1," << m.istrs << ",0,0,0,5,0,0,0\n*NODES\n"
     << "1,0,0,0,0\n2,0,1,0,0\n3,0,1,-1,0\n4,0," << m.groundX << ",0,0\n5,0,1,2,0\n"
     << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,111111\n3,0,111111\n4,0,111111\n5,0,111111\n"
     << "*MPROP,1,0\n1000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n"
@@ -238,7 +240,7 @@ std::string GapDeck(const GapModel& m) {
     << "*GPROP 2,2\n" << m.distance << ", " << m.friction << "\n*ELEMENTS\n#GAP 2 2 0 2 0 " << m.op1 << "\n3 2 4\n";
   if (m.secondGap)
     s << "*GPROP 3,2\n" << m.secondDistance << ", 0\n*ELEMENTS\n#GAP 3 2 0 3 0 0\n4 2 5\n";
-  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0," << m.Px << "," << m.Py << ",0,0,0,0,0,0\n*END\n";
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0," << m.Px << "," << m.Py << ",0,0,0,0,0,0\n" << m.extraCase << "*END\n";
   return s.str();
 }
 
@@ -355,6 +357,46 @@ TEST(VerificationGap, TwoGapsPrintTheirHeadersAndOpposedLines) {
   ExpectRel(entries[0][1], m.Px - k * m.distance, 1e-9);
 }
 
+// Two stops at one node, along x and along y, both shut by the load: the node stops at both
+// distances and each stop carries its own direction's excess (the corrections of gaps that
+// share a node add up).
+TEST(VerificationGap, TwoStopsAtOneNodeBothHold) {
+  GapModel m;
+  m.secondGap = true;
+  m.secondDistance = 0.005;
+  m.Py = 20.0;
+  DeckRun r = RunDeck("gap_corner", GapDeck(m));
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  ExpectRel(r.U(2, 0), m.distance, 1e-9);
+  ExpectRel(r.U(2, 1), m.secondDistance, 1e-9);
+  auto g = GapLines(r.listing);
+  ASSERT_EQ(g.size(), 4u) << r.listing;
+  ExpectRel(g[0][1], -(m.Px - k * m.distance), kE12_4);
+  EXPECT_NEAR(g[0][2], 0.0, 1e-9);
+  ExpectRel(g[2][2], -(m.Py - k * m.secondDistance), kE12_4);
+  EXPECT_NEAR(g[2][1], 0.0, 1e-9);
+}
+
+// Every load case settles its own contact, with stresses or without, and a gap that slid in
+// one case holds by friction again in the next.
+TEST(VerificationGap, EveryLoadCaseSettlesItsContact) {
+  for (int istrs : {0, 1}) {
+    SCOPED_TRACE(istrs);
+    GapModel m;
+    m.istrs = istrs;
+    m.friction = 0.3;
+    m.Py = 10.0;  // case 1 slides
+    m.extraCase = "*LOADS,2\n#FORCES 0,0,0,0,0,0\n2,0,20,2,0,0,0,0,0,0\n";  // case 2 sticks
+    DeckRun r = RunDeck("gap_cases", GapDeck(m));
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+    const double t = m.distance / (20.0 / k);
+    ExpectRel(r.U(2, 0, 1), m.distance, 1e-9);
+    ExpectRel(r.U(2, 1, 1), 10.0 / k, 1e-9);
+    ExpectRel(r.U(2, 0, 2), m.distance, 1e-9);
+    ExpectRel(r.U(2, 1, 2), t * 2.0 / k, 1e-9);
+  }
+}
+
 // A cantilever (plane frame) whose tip rests on a rigid stop at distance g below it.
 // Reference: tip stiffness 3EI/L^3 (Timoshenko and Gere, Mechanics of Materials): the stop
 // closes when P L^3 / (3EI) > g, the tip deflection is exactly -g and the stop carries
@@ -409,6 +451,20 @@ TEST(VerificationGroups, GroupWithoutARoutineStopsTheRun) {
     EXPECT_NE(r.capture.find("ANALYSIS Error"), std::string::npos);
     EXPECT_EQ(r.capture.find("ANALYSIS Success."), std::string::npos);
   }
+}
+
+TEST(VerificationGroups, MoreGapsThanTheGapTableHoldsAreRefused) {
+  std::ostringstream s;
+  s << "*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n"
+    << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,111111\n"
+    << "*MPROP,1,0\n1000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,2\n1,0\n"
+    << "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2\n#GAP 2 2 0 1 0 0\n";
+  for (int e = 2; e <= 202; ++e) s << e << " 2 1\n";
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,1,0,0,0,0,0,0,0\n*END\n";
+  DeckRun r = RunDeck("many_gaps", s.str(), "20,220,120,16000,8");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.capture.find(" STOP - The model has 201 gap elements; at most 200 are allowed"), std::string::npos)
+      << r.capture;
 }
 
 TEST(VerificationGroups, SpringOrGapOnAnUndefinedNodeIsRefusedWhenRead) {
