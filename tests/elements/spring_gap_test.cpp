@@ -234,6 +234,43 @@ TEST(Gap, RecordingCopiesThePropertyValuesAndMirrorsANegativeDistance) {
   EXPECT_EQ(GapCount, 2);
 }
 
+TEST(Gap, NonlinearGapRecordsThePreviousIterateAndPrintsWithoutHeader) {
+  ElementScratch scratch;
+  ResetGapTable();
+  CurrentElementData& e = CurrentElement;
+  e.GroupType = ElementGap;
+  e.Enod = 2;
+  e.ValuesPerNode = 3;
+  e.Nodes[1] = 3, e.Nodes[2] = 4;
+  e.Coord[3] = 1.0;
+  e.G[1] = 0.25;
+  e.G[2] = 0.4;
+  for (int k = 1; k <= 6; k++) e.Lm[k] = k;
+  const double previous[6] = {0.1, 0, 0, 1.2, 0, 0};
+  ElementPhase = 1;
+  int nel = 9, nd = 6;
+  NonlinearGapElement(nel, nd, previous);
+  ASSERT_EQ(GapCount, 1);
+  EXPECT_DOUBLE_EQ(GapTable.Row[1].Points[0], 0.1);
+  EXPECT_DOUBLE_EQ(GapTable.Row[1].Points[3], 1.2);
+  EXPECT_EQ(GapTable.Row[1].Element, 9);  // frictional
+  // A second node on the ground: the input coordinates.
+  for (int k = 4; k <= 6; k++) e.Lm[k] = 0;
+  NonlinearGapElement(nel, nd, previous);
+  EXPECT_DOUBLE_EQ(GapTable.Row[2].Points[3], 1.0);
+  // Phase 2: the two value lines of each gap, no header.
+  GapTable.Row[1].Force[0] = -2.0;
+  GapCount = 0;
+  ElementPhase = 2;
+  NonlinearGapElement(nel, nd, nullptr);
+  EXPECT_DOUBLE_EQ(e.Force[1], -2.0);
+  EXPECT_DOUBLE_EQ(e.Force[4], 2.0);
+  const std::string listing = scratch.Listing();
+  EXPECT_EQ(listing.find("GAPD/FRIC"), std::string::npos);
+  EXPECT_NE(listing.find("    3  -0.2000E+01   0.0000E+00   0.0000E+00   0.2500E+00"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("    4   0.2000E+01   0.0000E+00   0.0000E+00   0.4000E+00"), std::string::npos) << listing;
+}
+
 // A chain of n equations, K = tridiag(c, 2.1, c), factorised in core; gap g (frictionless)
 // stops equation g from moving beyond its distance along +x (second node on the ground).
 // With c = +1 holding one equation back pushes its neighbour forward, so each closed gap can
