@@ -176,11 +176,13 @@ void RunIteration(benchmark::State& state, int patterns, int blocks) {
 }
 
 void BM_GapIterationInMemory(benchmark::State& state) { RunIteration(state, 0, 1); }
+void BM_GapIterationInMemoryAllPatternsInOnePass(benchmark::State& state) { RunIteration(state, MaxGapEntries, 1); }
 void BM_GapIterationInMemoryOnePatternAtATime(benchmark::State& state) { RunIteration(state, 1, 1); }
 void BM_GapIterationOutOfCore(benchmark::State& state) { RunIteration(state, 0, 8); }
 void BM_GapIterationOutOfCoreOnePatternAtATime(benchmark::State& state) { RunIteration(state, 1, 8); }
 
 BENCHMARK(BM_GapIterationInMemory)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_GapIterationInMemoryAllPatternsInOnePass)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_GapIterationInMemoryOnePatternAtATime)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_GapIterationOutOfCore)->Unit(benchmark::kSecond)->Iterations(1);
 // One pass over the blocks on disk per list entry: registered only when QZ_BENCH_GAP_SLOW is set.

@@ -333,6 +333,7 @@ int GapContactIteration(const GapFactorisedStiffness& k, double* U, GapWorkTable
   auto report = [&]() {
     if (cyclesOut) *cyclesOut = cycles;
     if (solvesOut) *solvesOut = solves;
+    std::vector<double>().swap(w.V);  // the patterns' room is not kept between load cases
   };
   GapClosedCount = 0;
   std::fill(std::begin(w.ListEq2), std::end(w.ListEq2), 0);

@@ -350,6 +350,87 @@ TEST(GapIteration, GapShutByTheCorrectionJoinsAtItsDistance) {
   EXPECT_EQ(scratch.Listing().find("Warning"), std::string::npos);
 }
 
+// A row of n nodes pressed down onto stops (frictional gaps, mu = 0.1): x of neighbours joined
+// by springs of 100 (and 1 to the ground), z held by springs of 1. A pull T at node 1 is carried
+// by the first gap still sticking, so the gaps slide one after the other, one per cycle.
+struct SlidingRow {
+  int n = 0, neq = 0;
+  std::vector<int> dp, id;
+  std::vector<double> slot, pivots, U0;
+  GapWorkTables w;
+  GapFactorisedStiffness k;
+  explicit SlidingRow(int count) : n(count), neq(2 * count) {
+    ResetSkylineControl();
+    ResetGapTable();
+    std::vector<int> heights(neq, 0);
+    for (int i = 2; i <= n; i++) heights[2 * i - 2] = 2;  // x_i reaches x_(i-1)
+    dp.assign(neq + 1, 0);
+    BuildDiagonalPointers(heights.data(), neq, dp.data());
+    slot.assign(static_cast<size_t>(dp[neq]), 0.0);
+    for (int i = 1; i <= n; i++) {
+      const int x = 2 * i - 1, z = 2 * i;
+      slot[dp[x - 1] - 1] = 1.0 + 100.0 * ((i > 1) + (i < n));
+      slot[dp[z - 1] - 1] = 1.0;
+      if (i > 1) slot[dp[x - 1] + 1] = -100.0;
+    }
+    Skyline.NEQ = neq;
+    Skyline.EquationLimit = neq;
+    EXPECT_EQ(PartitionStiffnessBlocks(dp.data(), neq, dp[neq] + 1), 1);
+    pivots.assign(neq, 0.0);
+    std::vector<double> work(neq, 0.0);
+    EXPECT_EQ(SolveSkyline(slot.data(), slot.data() + dp[neq], dp.data(), work.data(), pivots.data()), 0);
+    U0.assign(neq, 0.0);
+    U0[0] = 50.0;  // the pull T at node 1
+    for (int i = 1; i <= n; i++) U0[2 * i - 1] = -1.0;  // each node pressed down by 1
+    ReduceAndBackSubstitute(slot.data(), dp.data(), U0.data(), pivots.data(), neq, 1);
+    id.assign(6 * (n + 1), 0);
+    for (int g = 1; g <= n; g++) {
+      GapRecord& r = GapTable.Row[g];
+      r.Element = g;
+      r.Friction = 0.1;
+      r.SecondNode = n + 1;
+      r.Eq1[0] = 2 * g - 1, r.Eq1[1] = 0, r.Eq1[2] = 2 * g;
+      r.Points[5] = -1.0;  // the stop lies below the node
+      r.Distance = 0.5;
+    }
+    GapTableCount = n;
+    k.Slot = slot.data();
+    k.DiagonalPointers = dp.data();
+    k.Pivots = pivots.data();
+    k.Neq = neq;
+  }
+};
+
+TEST(GapIteration, ProgressiveSlidingEndsAtTheCycleLimitWithAWarning) {
+  for (int n : {5, 20}) {
+    SCOPED_TRACE(n);
+    ElementScratch scratch;
+    SlidingRow row(n);
+    std::vector<double> U = row.U0;
+    int cycles = 0, solves = 0;
+    const int within = GapContactIteration(row.k, U.data(), row.w, row.id.data(), n + 1, &cycles, &solves);
+    const bool warned = scratch.Listing().find(" Warning - Gap contact iteration stopped at its limit of sliding cycles") !=
+                        std::string::npos;
+    if (n == 5) {
+      // All slide, one per cycle: frictionless in the end, x as without stops, z on the stops.
+      EXPECT_EQ(within, 1);
+      EXPECT_FALSE(warned);
+      EXPECT_EQ(cycles, n);
+      for (int g = 1; g <= n; g++) {
+        EXPECT_LT(GapTable.Row[g].Element, 0) << g;
+        EXPECT_NEAR(U[2 * g - 2], row.U0[2 * g - 2], 1e-9) << g;
+        EXPECT_NEAR(U[2 * g - 1], -0.5, 1e-12) << g;
+      }
+    } else {
+      EXPECT_EQ(within, 0);
+      EXPECT_TRUE(warned) << scratch.Listing();
+      EXPECT_EQ(cycles, 15);
+      // The gaps not reached by the sliding still stick: their z is on the stop too.
+      for (int g = 1; g <= n; g++) EXPECT_NEAR(U[2 * g - 1], -0.5, 1e-9) << g;
+    }
+  }
+}
+
 TEST(GapIteration, GapsOnOneNodeAddTheirCorrections) {
   // One node, x and y free (K = diag(2, 4)), a stop along +x and one along +y: the
   // correction of both gaps must be kept, not only the later one's.
