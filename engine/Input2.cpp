@@ -170,9 +170,7 @@ namespace {
 
 void ReadElementGroupLine(const char* numbers) {
   int32_t v[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-  // Options left off the end of the line read 0 (the main program writes a gap group's line
-  // with its six leading numbers only).
-  if (ReadFreeIntegers(numbers, v, 9) < 6) return;
+  if (ReadFreeIntegers(numbers, v, 9) < 9) return;
   int group = v[0], enod = v[1], mat = v[2] == 0 ? 1 : v[2], prop = v[3] == 0 ? 1 : v[3];
   if (group < 0 || group > MaxElementGroups)
     StopElement("Element group %d is outside 1 to %d", group, MaxElementGroups, 0);
@@ -237,8 +235,7 @@ void ReadElementLine(const char* numbers) {
   std::memset(pattern, 'i', static_cast<size_t>(enod + 4));
   pattern[enod + 4] = '\0';
   int32_t v[16] = {};
-  // The generation values (NEL2, INC, NINC) may be left off: missing values read 0.
-  if (ReadFreeValues(numbers, pattern, v, nullptr) < enod + 1) return;
+  if (ReadFreeValues(numbers, pattern, v, nullptr) < enod + 4) return;
   int nel = v[0];
   int32_t nodes[MaxElementNodes] = {};
   for (int k = 0; k < enod; ++k) nodes[k] = v[1 + k];
