@@ -66,6 +66,9 @@ struct Oscillator {
   std::string print = "*PRINT,1,1,1,0\n";
   std::string initial = "*INITIAL\n#DISPLACEMENT\n2,1,0,0\n#ACCELERATION\n2,-100,0,0\n";
   std::string loads, curves;
+  // The stiffness and mass of the model: a bar with a density, or a spring with a mass element.
+  std::string body =
+      "*MPROP,1,0\n100,0.3,0,2,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,0,0,0\n";
 
   std::string Input() const {
     std::ostringstream s;
@@ -73,9 +76,7 @@ struct Oscillator {
     s << "*TITLE\nOscillator\n*CONTROL,3,1,1,0,0,0,5,0,0,0\n"
       << t0 << " " << t1 << " " << steps << " " << alpha << " " << beta << "\n"
       << print << "*NODES\n1,0,0,0,0\n2,0,1,0,0\n"
-      << "*CONSTRAINTS\n#NODAL 0,1,1,1,1,1\n1,0,111111\n"
-      << "*MPROP,1,0\n100,0.3,0,2,0,0,0,0,0,0\n*GPROP,1,1\n1\n"
-      << "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,0,0,0\n";
+      << "*CONSTRAINTS\n#NODAL 0,1,1,1,1,1\n1,0,111111\n" << body;
     if (!loads.empty()) s << "*LOADS,1\n" << loads;
     s << "*CURVE\n" << curves << initial << "*END\n";
     return s.str();
@@ -114,21 +115,33 @@ double HarmonicForce(double t) { return 50.0 * std::sin(7.0 * t); }
 // gives u_n = cos(2 n atan(w dt / 2)) exactly (Hughes, The Finite Element Method, sec. 9.3:
 // the rule is unconditionally stable, amplitude-preserving, with the period elongated by
 // w_h dt = 2 atan(w dt / 2)). Reference values for w = 10, dt = 0.01; tolerance 1e-6.
+// The same oscillator is built twice: a bar of density 2 (lumped mass rho A L / 2), and a spring
+// of axial stiffness 100 with a mass element of 1 at its free end.
 TEST(DynamicNewmark, UndampedOscillatorFollowsTheTrapezoidalPhase) {
+  const char* const springAndMass =
+      "*GPROP,1,2\n100 0\n*GPROP,2,6\n1 1 1 0 0 0\n*ELEMENTS\n#SPRING 1 2 0 1 0 0 0 0 0\n1 1 2\n"
+      "#MASS 2 1 0 2 0 0 0 0 0\n2 2\n";
+  for (const bool spring : {false, true}) {
+    SCOPED_TRACE(spring ? "spring and mass element" : "bar with density");
+    Oscillator o;
+    if (spring) o.body = springAndMass;
+    const DynamicRun r = RunModel(spring ? "free_spring" : "free", o.Input());
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+    ASSERT_EQ(r.Neq(), 1);
+    struct Case {
+      int step;
+      double u;
+    };
+    const Case cases[] = {{25, -0.799897}, {50, 0.279670}, {100, -0.843569}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.step);
+      EXPECT_NEAR(r.Stored(c.step, 0), c.u, 1e-6);
+      EXPECT_NEAR(r.Stored(c.step, 0), std::cos(2 * c.step * std::atan(10 * 0.01 / 2)), 1e-12);
+    }
+  }
   Oscillator o;
   const DynamicRun r = RunModel("free", o.Input());
   ASSERT_EQ(r.status, 0) << r.capture << r.listing;
-  ASSERT_EQ(r.Neq(), 1);
-  struct Case {
-    int step;
-    double u;
-  };
-  const Case cases[] = {{25, -0.799897}, {50, 0.279670}, {100, -0.843569}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.step);
-    EXPECT_NEAR(r.Stored(c.step, 0), c.u, 1e-6);
-    EXPECT_NEAR(r.Stored(c.step, 0), std::cos(2 * c.step * std::atan(10 * 0.01 / 2)), 1e-12);
-  }
   // No numerical damping: k u^2 + m v^2 stays k u0^2 = 100 at every step (to round-off).
   for (int n = 1; n <= 100; ++n) {
     const double u = r.Stored(n, 0), v = r.Stored(n, 1), a = r.Stored(n, 2);
