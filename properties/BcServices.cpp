@@ -46,7 +46,9 @@ int StandinShowListReport(int reportId)
     char note[40];
     std::snprintf(note, sizeof note, "list report %d", reportId);
     ui::RecordNote(note);
-    return 1;
+    // The listings are not in the program yet: say so rather than report a list.
+    ShowMessage(249);
+    return 0;
 }
 
 int StandinSetMeshProgressCode(int code)

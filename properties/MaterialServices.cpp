@@ -55,7 +55,9 @@ int StandinShowListReport(int id)
 {
     auto& s = MaterialStandin;
     if (s.ListReportCount < 8) s.ListReports[s.ListReportCount++] = id;
-    return 1;
+    // The listings are not in the program yet.
+    ShowMessage(249);
+    return 0;
 }
 
 int StandinPlotTemperatureCurve(int, int)

@@ -1,5 +1,15 @@
 #include "shell/Registration.h"
 
+#include "graphics/GeometryDraw.h"
+#include "graphics/GraphicsWindow.h"
+#include "graphics/ViewControl.h"
+#include "graphics/ViewMatrix.h"
+#include "properties/BcMenus.h"
+#include "properties/MaterialServices.h"
+#include "shell/MainWindow.h"
+#include "shell/ProcessPanels.h"
+#include "shell/ProjectFiles.h"
+
 #include "analysis/analysis.h"
 #include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
@@ -11,6 +21,48 @@
 #include "shell/UnitSystems.h"
 #include "properties/properties.h"
 #include "properties/Material.h"
+
+namespace {
+
+// The view kept in the project's state file: the matrix and the viewing direction.
+int ProjectViewMatrix(float matrix[16], float direction[3]) {
+  GetViewMatrix(matrix);
+  return GetViewDirection(direction);
+}
+int RestoreProjectViewMatrix(const float matrix[16], const float direction[3]) {
+  SetViewMatrix(matrix);
+  return SetViewDirectionVector(direction);
+}
+int ClearCurrentGraphicsWindow() { return ClearGraphicsWindow(CurrentWindowIndex); }
+
+int DrawCurrentCurves() { return DrawCurves(CurrentWindowIndex); }
+int SelectCurrentDrawingWindow() { return SelectGraphicsWindow(CurrentWindowIndex); }
+int FemapWord() { return ProjectServices.FemapLinkMode ? ProjectServices.FemapLinkMode() : 0; }
+
+// Services one area gives another, where both are in the program: pointed at the real
+// routines once every area has registered.
+int ConnectAreaServices() {
+  ProjectServices.GetViewMatrix = ProjectViewMatrix;
+  ProjectServices.SetViewMatrix = RestoreProjectViewMatrix;
+  ProjectServices.ClearGraphicsWindow = ClearCurrentGraphicsWindow;
+  ProjectServices.RedrawMenuPanel = RedrawMenuPanel;
+
+  MenuBarServices.DrawRotatingAxes = DrawRotatingAxes;
+  MenuBarServices.MaterialGroupPlot = MaterialGroupPlot;
+  MenuBarServices.ShowOneMaterialGroup = ShowOneMaterialGroup;
+
+  MaterialServices.FemapLinkMode = FemapWord;
+  MaterialServices.FemapModeNotice = FemapModeNotice;
+  MaterialServices.ModelDimension = ClassifyModelDimension;
+  MaterialServices.DrawCurves = DrawCurrentCurves;
+  MaterialServices.CaptureToBackBuffer = CaptureToBackBuffer;
+  MaterialServices.SelectDrawingWindow = SelectCurrentDrawingWindow;
+  MaterialServices.GeoPlotMenu = GeoPlotMenu;
+  MaterialServices.KeepView = SaveView;
+  return 1;
+}
+
+}  // namespace
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
@@ -26,5 +78,6 @@ int RegisterProgramActions() {
   RegisterPlotActions();
   RegisterUnitSystems();
   RegisterMenuBarActions();   // after the graphics area: the View menu ids are taken over
+  ConnectAreaServices();
   return 1;
 }

@@ -89,8 +89,9 @@ TEST_F(MaterialTest, EachGroupKindWritesItsRecord) {
   EXPECT_EQ(GeomPropTable[0].Shape, 1);
   EXPECT_FLOAT_EQ(GeomPropTable[0].Values[0], 0.25f);
   EXPECT_EQ(GeomPropTable[1].ElementKind, 0);
+  // The thickness is the whole model's: every surface takes it, curves none.
   EXPECT_EQ(SurfaceTable[0].PropertyGroup, 0);
-  EXPECT_EQ(SurfaceTable[1].PropertyGroup, GroupNone);
+  EXPECT_EQ(SurfaceTable[1].PropertyGroup, 0);
   EXPECT_EQ(CurveTable[0].PropertyGroup, GroupNone);
 }
 

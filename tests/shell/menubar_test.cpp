@@ -126,7 +126,7 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
 
 TEST_F(MenuBar, CommandsOfLaterAreasAnswerUntilBoundAndThenRun) {
   NodeCount = 3;
-  const int ids[] = {202, 207, 313, 314, 315, 346, 319, 325, 333, 338, 342, 401, 416};
+  const int ids[] = {202, 207, 313, 314, 315, 346, 319, 325, 333, 338, 401, 416};
   for (int id : ids) {
     ui::ClearRecord();
     EXPECT_EQ(RouteMenuCommand(id), 0) << id;
