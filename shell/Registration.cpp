@@ -5,7 +5,9 @@
 #include "graphics/ViewControl.h"
 #include "graphics/ViewMatrix.h"
 #include "properties/BcMenus.h"
+#include "properties/BcServices.h"
 #include "properties/MaterialServices.h"
+#include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
 #include "shell/ProcessPanels.h"
 #include "shell/ProjectFiles.h"
@@ -38,6 +40,9 @@ int ClearCurrentGraphicsWindow() { return ClearGraphicsWindow(CurrentWindowIndex
 int DrawCurrentCurves() { return DrawCurves(CurrentWindowIndex); }
 int SelectCurrentDrawingWindow() { return SelectGraphicsWindow(CurrentWindowIndex); }
 int FemapWord() { return ProjectServices.FemapLinkMode ? ProjectServices.FemapLinkMode() : 0; }
+int RedrawCurrentSurfaces() { return DrawSurfaces(CurrentWindowIndex); }
+int RedrawPoint3DKeyPoints() { return DrawType21KeyPoints(CurrentWindowIndex); }
+double MeshLengthOfLastMesh() { return LastMeshLength; }
 
 // Services one area gives another, where both are in the program: pointed at the real
 // routines once every area has registered.
@@ -50,6 +55,14 @@ int ConnectAreaServices() {
   MenuBarServices.DrawRotatingAxes = DrawRotatingAxes;
   MenuBarServices.MaterialGroupPlot = MaterialGroupPlot;
   MenuBarServices.ShowOneMaterialGroup = ShowOneMaterialGroup;
+
+  HistoryServices.FemapLinkMode = FemapWord;
+  HistoryServices.FemapModeNotice = FemapModeNotice;
+  BcServices.FemapLinkMode = FemapWord;
+  GeometryCommandServices.ClearWindow = ClearCurrentGraphicsWindow;
+  GeometryCommandServices.RedrawSurfaces = RedrawCurrentSurfaces;
+  GeometryCommandServices.RedrawPoint3DKeyPoints = RedrawPoint3DKeyPoints;
+  DialogServices.LastMeshLength = MeshLengthOfLastMesh;
 
   MaterialServices.FemapLinkMode = FemapWord;
   MaterialServices.FemapModeNotice = FemapModeNotice;
