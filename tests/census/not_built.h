@@ -179,8 +179,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
     {"BC/Load", "ReverseSurf", "Part 4.104"},
     {"BC/Load", "SetReferenceSurface", "Part 0.3"},
     {"BC/Load", "SetReferenceCurve", "Part 3.124"},
-    {"BC/Load", "Undo", "Part 5.123"},
-    {"BC/Load", "DeleteAll", "Part 5.123"},
     {"SEEPAGE", "Head", "Part 5.125"},
     {"SEEPAGE", "Nodal flow", "Part 5.125"},
     {"SEEPAGE", "Recharge", "Part 5.125"},
