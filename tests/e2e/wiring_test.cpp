@@ -9,6 +9,7 @@
 #include "e2e_fixture.h"
 #include "geometry/History.h"
 #include "geometry/Profile.h"
+#include "graphics/GeometryDraw.h"
 #include "graphics/ViewControl.h"
 #include "graphics/ViewMatrix.h"
 
@@ -103,6 +104,19 @@ TEST_F(Wiring, ViewingItemsMoveTheViewAsTheMenuBarItems) {
       EXPECT_NE(byPanel, start);
     }
   }
+}
+
+TEST_F(Wiring, GeometryPlotDrawsTheLayersTheUserMarks) {
+  StartInProcess();
+  TypeSquare();
+  ClearGeometryDisplayBit(0x7f);
+  // The marks are clicked in the choice that "Plot" opens; "Curve" is marked from the start.
+  Script("panel GEO PLOT Keypoint\npanel GEO PLOT Surface\npanel GEO PLOT Done\n"
+         "panel GEOMETRY Plot\n");
+  EXPECT_EQ(ui::FindRecord("This command is not available."), -1);
+  EXPECT_EQ(GeometryDisplayMask & (GeoLayerKeyPoints | GeoLayerCurves | GeoLayerSurfaces),
+            GeoLayerKeyPoints | GeoLayerCurves | GeoLayerSurfaces);
+  EXPECT_EQ(GeometryDisplayMask & GeoLayerFeatures, 0);
 }
 
 TEST_F(Wiring, ReopenedProjectKeepsItsRotatedView) {
