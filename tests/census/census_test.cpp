@@ -32,8 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int PanelShards = 8;
-constexpr int MenuBarShards = 2;
+constexpr int PanelShards = 12;
+constexpr int MenuBarShards = 3;
 constexpr int ItemSeconds = 20;   // a run still going after this is a hang
 
 std::string ReadText(const fs::path& path) {
