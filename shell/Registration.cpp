@@ -6,6 +6,7 @@
 #include "graphics/ViewMatrix.h"
 #include "properties/BcMenus.h"
 #include "properties/BcServices.h"
+#include "properties/BcStore.h"
 #include "properties/MaterialServices.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
@@ -44,6 +45,18 @@ int RedrawCurrentSurfaces() { return DrawSurfaces(CurrentWindowIndex); }
 int RedrawPoint3DKeyPoints() { return DrawType21KeyPoints(CurrentWindowIndex); }
 double MeshLengthOfLastMesh() { return LastMeshLength; }
 
+// The display reset clears the state file's display selections and the geometry display mask;
+// the mask is also copied into word 1 of the plot selection words.
+int ResetDisplayWords() {
+  GeometryDisplayMask = 0;
+  return ResetDisplayState();
+}
+int CopyMaskToPlotSelection(int mask) {
+  if (PlotSelectionRecord) PlotSelectionRecord->Words[1] = static_cast<uint32_t>(mask);
+  return 1;
+}
+
+
 // Services one area gives another, where both are in the program: pointed at the real
 // routines once every area has registered.
 int ConnectAreaServices() {
@@ -51,6 +64,8 @@ int ConnectAreaServices() {
   ProjectServices.SetViewMatrix = RestoreProjectViewMatrix;
   ProjectServices.ClearGraphicsWindow = ClearCurrentGraphicsWindow;
   ProjectServices.RedrawMenuPanel = RedrawMenuPanel;
+  GraphicsServices.ResetDisplayState = ResetDisplayWords;
+  GraphicsServices.CopyMaskToPlotState = CopyMaskToPlotSelection;
 
   MenuBarServices.DrawRotatingAxes = DrawRotatingAxes;
   MenuBarServices.MaterialGroupPlot = MaterialGroupPlot;
