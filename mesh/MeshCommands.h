@@ -61,6 +61,9 @@ int BuildMeshMenu();
 int MergeNodesMenu();
 int DeleteMeshMenu();
 int ClassifyModelDimension();
+// The dimension the property commands record: 5 once a mesh has said the model is made of
+// surfaces, else ClassifyModelDimension of the geometry as it stands.
+int CurrentModelDimension();
 
 // Binds the mesh keywords into the dispatcher (MWSHELL, MSUPER and MSOLID only once their
 // meshers are in the service table) and points the history's mesh deletion at DeleteMesh.

@@ -46,6 +46,14 @@ int ClassifyModelDimension()
     return dimension;
 }
 
+int CurrentModelDimension()
+{
+    // A surface model is told so by its mesh; otherwise the geometry as it stands decides.
+    if (ModelDimension == 5)
+        return 5;
+    return ClassifyModelDimension();
+}
+
 int MergeNodesMenu()
 {
     // The executor asks the tolerance and writes it into the line it journals.

@@ -81,7 +81,7 @@ int ConnectAreaServices() {
 
   MaterialServices.FemapLinkMode = FemapWord;
   MaterialServices.FemapModeNotice = FemapModeNotice;
-  MaterialServices.ModelDimension = ClassifyModelDimension;
+  MaterialServices.ModelDimension = CurrentModelDimension;
   MaterialServices.DrawCurves = DrawCurrentCurves;
   MaterialServices.CaptureToBackBuffer = CaptureToBackBuffer;
   MaterialServices.SelectDrawingWindow = SelectCurrentDrawingWindow;
