@@ -1,10 +1,10 @@
 // Connects the drawing and viewing code to the program: its keywords, the View menu ids, the
 // panel handlers and the history's drawing services.
 #include "geometry/History.h"
+#include "graphics/Device.h"
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/ViewControl.h"
-#include "graphics/Device.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuActions.h"

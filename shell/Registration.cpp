@@ -1,29 +1,28 @@
 #include "shell/Registration.h"
 
-#include "graphics/GeometryDraw.h"
-#include "graphics/GraphicsWindow.h"
-#include "graphics/ViewControl.h"
-#include "graphics/ViewMatrix.h"
-#include "properties/BcMenus.h"
-#include "properties/BcServices.h"
-#include "properties/BcStore.h"
-#include "properties/MaterialServices.h"
-#include "shell/Dialogs.h"
-#include "shell/MainWindow.h"
-#include "shell/ProcessPanels.h"
-#include "shell/ProjectFiles.h"
-
 #include "analysis/analysis.h"
 #include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
+#include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsServices.h"
+#include "graphics/GraphicsWindow.h"
+#include "graphics/ViewControl.h"
+#include "graphics/ViewMatrix.h"
 #include "mesh/mesh.h"
-#include "results/PlotPipeline.h"
-#include "shell/MenuBar.h"
-#include "shell/ProjectCommands.h"
-#include "shell/UnitSystems.h"
-#include "properties/properties.h"
+#include "properties/BcMenus.h"
+#include "properties/BcServices.h"
+#include "properties/BcStore.h"
 #include "properties/Material.h"
+#include "properties/MaterialServices.h"
+#include "properties/properties.h"
+#include "results/PlotPipeline.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuBar.h"
+#include "shell/ProcessPanels.h"
+#include "shell/ProjectCommands.h"
+#include "shell/ProjectFiles.h"
+#include "shell/UnitSystems.h"
 
 namespace {
 
@@ -55,7 +54,6 @@ int CopyMaskToPlotSelection(int mask) {
   if (PlotSelectionRecord) PlotSelectionRecord->Words[1] = static_cast<uint32_t>(mask);
   return 1;
 }
-
 
 // Services one area gives another, where both are in the program: pointed at the real
 // routines once every area has registered.
