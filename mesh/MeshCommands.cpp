@@ -15,6 +15,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
+#include "shell/MenuActions.h"
 #include "shell/Messages.h"
 #include "shell/Pending.h"
 
@@ -879,5 +880,6 @@ int RegisterMeshCommands()
     BindKeywordExecutor("MSUPER", MeshServices.MapMeshSurface16 ? ExecMsuper : nullptr);
     BindKeywordExecutor("MSOLID", MeshServices.MeshVolumes ? ExecMsolid : nullptr);
     HistoryServices.DeleteMesh = DeleteMesh;
+    BindMenuRegistrar("BuildMeshMenu", BuildMeshMenu);
     return 1;
 }
