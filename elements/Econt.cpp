@@ -246,7 +246,7 @@ ElementRoutine ElementRoutineOfType(int type) {
     case ElementTwod: return PlaneElementGroup;
     case ElementSolid: return SolidElementGroup;
     case ElementMass: return MassRoutine;
-    case ElementShell:
+    case ElementShell: return ShellElementGroup;
     case ElementSpring:
     case ElementGap:
     case ElementAxshel: return nullptr;

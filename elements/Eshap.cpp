@@ -1,29 +1,34 @@
 // Shape functions, Jacobians, integration rules and stress extrapolation of the continuum
-// elements. The rule constants are the single-precision values the rules were entered with.
+// elements.
 #include <cmath>
 
 #include "elements/Eint.h"
 
 ShapeFunctionData ShapeFunctionValues;
 
+// Rule constants as exact doubles: 1/sqrt(3), 1/3, 1/6, 2/3, the tetrahedron points
+// (5 -/+ sqrt(5)) / 20 and (5 + 3 sqrt(5)) / 20, and the extrapolation factors that undo them.
+constexpr double Sqrt3 = 1.7320508075688772;
+constexpr double Sqrt5 = 2.23606797749979;
+constexpr double TetA = (5.0 - Sqrt5) / 20.0;
+constexpr double TetB = (5.0 + 3.0 * Sqrt5) / 20.0;
+
 const GaussTableData GaussTables = {
     {{5, 7, 8}, {5, 6, 9}, {6, 7, 10}, {8, 9, 10}},
-    {1.866025447845459, -0.5, 0.1339745968580246},
-    1.6666666269302368,
-    -0.3333333432674408,
-    {2.5490381717681885, -0.6830127239227295, 0.1830126941204071, -0.049038100987672806},
-    1.9270509481430054,
-    -0.30901700258255005,
-    0.5773502588272095,
+    {1.0 + Sqrt3 / 2.0, -0.5, 1.0 - Sqrt3 / 2.0},
+    5.0 / 3.0,
+    -1.0 / 3.0,
+    {(5.0 + 3.0 * Sqrt3) / 4.0, -(Sqrt3 + 1.0) / 4.0, (Sqrt3 - 1.0) / 4.0, (5.0 - 3.0 * Sqrt3) / 4.0},
+    (1.0 - TetA) / (TetB - TetA),
+    -TetA / (TetB - TetA),
+    1.0 / Sqrt3,
 };
 
 namespace {
 
-constexpr double Third = 0.3333333432674408;
-constexpr double Sixth = 0.1666666716337204;
-constexpr double TwoThirds = 0.6666666865348816;
-constexpr double TetA = (double)0.1381966f;
-constexpr double TetB = (double)0.5854102f;
+constexpr double Third = 1.0 / 3.0;
+constexpr double Sixth = 1.0 / 6.0;
+constexpr double TwoThirds = 2.0 / 3.0;
 
 // Signs of the quadrilateral corners and of the brick nodes (also the order of the 2x2 and
 // 2x2x2 points).

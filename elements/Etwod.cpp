@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double DegToRad = 0.01745329052209854;
+constexpr double DegToRad = M_PI / 180.0;
 constexpr double ModeGuard = (double)1.0e-15f;
 
 struct PlaneRule {

@@ -1,0 +1,578 @@
+// Reference problems of the layered flat shell elements (3-node triangles, 4-node MITC4
+// quadrilaterals): whole engine runs from the input file to the listing and the result files,
+// against closed-form and published answers. Each case names its reference and tolerance.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "elements/elements.h"
+#include "../engine/engine_in_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using enginetest::At;
+
+struct ShellEntry {
+  int Element = 0;
+  double Force[6] = {};
+  double Value[8] = {};  // strains and curvatures at the node, element axes
+};
+
+struct ShellRun {
+  int status = -1;
+  std::string capture, listing;
+  std::vector<unsigned char> dis, ndr, ein;
+  double Displacement(int n, int j, int k = 1) const {
+    const int64_t N = At<int32_t>(dis, 1);
+    return At<double>(dis, 4 * N + 245 + (k - 1) * (48 * N + 8) + 8 + 48 * (n - 1) + 8 * j);
+  }
+  std::vector<ShellEntry> Entries(int n, int c = 1) const {
+    std::vector<ShellEntry> out;
+    const int32_t base = At<int32_t>(ndr, 41 + 4 * (c - 1));
+    const int32_t offset = At<int32_t>(ndr, 245 + 4 * (n - 1));
+    if (base <= 0 || offset < 0) return out;
+    const int32_t count = At<int32_t>(ndr, base + offset);
+    for (int i = 0; i < count; ++i) {
+      const size_t p = static_cast<size_t>(base) + offset + 4 + 116 * i;
+      ShellEntry e;
+      e.Element = At<int32_t>(ndr, p);
+      for (int j = 0; j < 6; ++j) e.Force[j] = At<double>(ndr, p + 4 + 8 * j);
+      for (int j = 0; j < 8; ++j) e.Value[j] = At<double>(ndr, p + 52 + 8 * j);
+      out.push_back(e);
+    }
+    return out;
+  }
+  double EinDouble(int e, int k) const { return At<double>(ein, 160 * (e - 1) + 8 + 8 * k); }
+};
+
+ShellRun RunShell(const std::string& name, const std::string& input, const std::string& sizes) {
+  ShellRun r;
+  const fs::path dir = fs::temp_directory_path() / ("qz_shell_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  r.status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, input, &r.capture);
+  r.listing = enginetest::ReadText(dir / "model.OUT");
+  r.dis = enginetest::ReadBytes(dir / "model.DIS");
+  r.ndr = enginetest::ReadBytes(dir / "model.NDR");
+  r.ein = enginetest::ReadBytes(dir / "model.EIN");
+  if (!std::getenv("QZ_E2E_KEEP")) fs::remove_all(dir);
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+std::vector<double> Numbers(const std::string& text) {
+  std::istringstream v(text);
+  std::vector<double> row;
+  double x;
+  while (v >> x) row.push_back(x);
+  return row;
+}
+
+// The listing lines of element e's stress block (after its head line).
+std::vector<std::string> ElementBlock(const std::string& listing, int e) {
+  std::vector<std::string> out;
+  char head[32];
+  std::snprintf(head, sizeof head, "  NEL =%6d,", e);
+  bool inside = false;
+  for (const std::string& line : Lines(listing)) {
+    if (line.rfind("  NEL =", 0) == 0) {
+      if (inside) break;
+      inside = line.rfind(head, 0) == 0;
+      continue;
+    }
+    if (!inside) continue;
+    if (line.empty()) {
+      if (!out.empty()) break;
+      continue;
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Values of the line of `block` that starts with `tag` (after the tag).
+std::vector<double> TaggedRow(const std::vector<std::string>& block, const std::string& tag) {
+  for (const std::string& line : block)
+    if (line.rfind(tag, 0) == 0) return Numbers(line.substr(tag.size()));
+  return {};
+}
+
+// "*GPROP" block, seven values per line.
+std::string PropertyBlock(int set, const std::vector<double>& values) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*GPROP," << set << "," << values.size() << "\n";
+  for (size_t i = 0; i < values.size(); ++i) s << values[i] << (i % 7 == 6 || i + 1 == values.size() ? "\n" : ",");
+  return s.str();
+}
+
+std::string Isotropic(int set, double E, double nu, double alpha = 0.0, double dens = 0.0) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*MPROP," << set << ",0\n" << E << "," << nu << "," << alpha << "," << dens << ",0,0,0,0,0,0\n";
+  return s.str();
+}
+
+// Orthotropic set: moduli, Poisson's ratios, shear moduli.
+[[maybe_unused]] std::string Orthotropic(int set, double E1, double E2, double nu12, double G12, double G13, double G23) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*MPROP," << set << ",1\n";
+  s << E1 << "," << E2 << "," << E2 << "," << nu12 << "," << nu12 << "," << nu12 << "\n";
+  s << G12 << "," << G13 << "," << G23 << ",0,0,0,0\n0,0,0,0,0,0,0\n0,0,0\n0,0,0,0,0,0\n";
+  return s.str();
+}
+
+// A flat mesh of nx x ny cells over [0, Lx] x [0, Ly] in the global x-y plane, nodes row by
+// row; each cell one quadrilateral or two triangles; `distort` moves the inner nodes.
+struct ShellMesh {
+  int nx = 1, ny = 1, enod = 4;
+  double Lx = 1, Ly = 1;
+  std::vector<std::array<double, 3>> xyz{{0, 0, 0}};  // 1-based
+  std::vector<std::vector<int>> elements;
+  ShellMesh(int nx_, int ny_, double lx, double ly, int enod_, bool distort = false)
+      : nx(nx_), ny(ny_), enod(enod_), Lx(lx), Ly(ly) {
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) {
+        double x = Lx * i / nx, y = Ly * j / ny;
+        if (distort && i > 0 && i < nx && j > 0 && j < ny) {
+          x += 0.23 * Lx / nx * std::sin(1.7 * i + 2.9 * j);
+          y += 0.19 * Ly / ny * std::cos(2.3 * i + 1.1 * j);
+        }
+        xyz.push_back({x, y, 0.0});
+      }
+    auto id = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+        if (enod == 4) elements.push_back({a, b, c, d});
+        else if ((i + j) % 2 == 0) elements.push_back({a, b, c}), elements.push_back({a, c, d});
+        else elements.push_back({a, b, d}), elements.push_back({b, c, d});
+      }
+  }
+  int Nodes() const { return static_cast<int>(xyz.size()) - 1; }
+  bool OnBoundary(int n) const {
+    const double x = xyz[n][0], y = xyz[n][1];
+    return x == 0 || y == 0 || std::fabs(x - Lx) < 1e-12 || std::fabs(y - Ly) < 1e-12;
+  }
+};
+
+struct ShellModel {
+  std::string control = "*CONTROL,0,1,0,0,0,0,5,0,0,0";
+  std::string nodal = "#NODAL 0,0,0,0,0,0";
+  std::string constraints, materials, properties, loads = "*LOADS,1\n";
+  std::string group = "1";  // "#SHELL 1,enod,<material>,<property>,<iec>,<op1..op4>"
+  std::string groupTail = ",1,1,-1,0,0,0,0";
+};
+
+std::string ShellInput(const ShellMesh& m, const ShellModel& s) {
+  std::ostringstream o;
+  o.precision(17);
+  o << "*TITLE\nShell\n" << s.control << "\n*NODES\n";
+  for (int n = 1; n <= m.Nodes(); ++n) o << n << ",0," << m.xyz[n][0] << "," << m.xyz[n][1] << "," << m.xyz[n][2] << "\n";
+  o << "*CONSTRAINTS\n" << s.nodal << "\n" << s.constraints;
+  o << s.materials << s.properties;
+  o << "*ELEMENTS\n#SHELL " << s.group << "," << m.enod << s.groupTail << "\n";
+  for (size_t e = 0; e < m.elements.size(); ++e) {
+    o << e + 1;
+    for (int k : m.elements[e]) o << "," << k;
+    o << "\n";
+  }
+  o << s.loads << "*END\n";
+  return o.str();
+}
+
+std::string Sizes(const ShellMesh& m) {
+  std::ostringstream s;
+  s << m.Nodes() + 10 << "," << m.elements.size() + 10 << "," << 6 * m.Nodes() << ",3000000,64";
+  return s.str();
+}
+
+// Prescribed constraint line of node n: all six values fixed at v.
+std::string Prescribe(int n, const double* v) {
+  std::ostringstream s;
+  s.precision(17);
+  s.precision(15);
+  s << n << ",0,111111,0,0";
+  for (int j = 0; j < 6; ++j) s << "," << v[j];
+  s << "\n";
+  return s.str();
+}
+
+void ExpectRel(double value, double expect, double tol, double floor = 0.0) {
+  EXPECT_NEAR(value, expect, tol * std::max(floor, std::fabs(expect))) << "expected " << expect;
+}
+
+constexpr double kFourDigits = 6e-4;  // listing fields carry four digits
+
+// ---------------------------------------------------------------------------------------------
+// Patch tests
+// ---------------------------------------------------------------------------------------------
+
+// The patch of MacNeal and Harder (1985): a 0.24 x 0.12 rectangle of five distorted
+// quadrilaterals (or each split into two triangles) with four inner nodes.
+ShellMesh MacNealHarderPatch(int enod) {
+  ShellMesh m(1, 1, 0.24, 0.12, 4);
+  m.enod = enod;
+  m.xyz = {{0, 0, 0},       {0, 0, 0},       {0.24, 0, 0},    {0.24, 0.12, 0}, {0, 0.12, 0},
+           {0.04, 0.02, 0}, {0.18, 0.03, 0}, {0.16, 0.08, 0}, {0.08, 0.08, 0}};
+  const std::vector<std::vector<int>> quads = {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}, {5, 6, 7, 8}};
+  m.elements.clear();
+  for (const auto& q : quads) {
+    if (enod == 4) m.elements.push_back(q);
+    else m.elements.push_back({q[0], q[1], q[2]}), m.elements.push_back({q[0], q[2], q[3]});
+  }
+  return m;
+}
+
+// Linear membrane field u = a + bx + cy, v = d + ex + fy with the rotation (e - c)/2, and the
+// constant-curvature field w = (A x^2 + B y^2 + C xy)/2 with its Kirchhoff rotations
+// (theta_x = w,y, theta_y = -w,x), prescribed on the boundary: the inner nodes take the same
+// field to round-off and every element the exact constant resultants.
+// Reference: the membrane and bending patch tests of MacNeal and Harder (1985), exact.
+TEST(ShellPatch, LinearMembraneAndConstantCurvatureReproducedToRoundOff) {
+  const double E = 1.0e6, nu = 0.25, t = 0.001;
+  const double a = 1e-3, b = 2e-3, c = -1e-3, d = 5e-4, e = 1e-3, f = -2e-3;
+  const double A = 2e-3, B = -1e-3, C = 3e-3;
+  for (int enod : {4, 3}) {
+    SCOPED_TRACE(enod == 4 ? "quadrilaterals" : "triangles");
+    const ShellMesh m = MacNealHarderPatch(enod);
+    auto field = [&](double x, double y, double* v) {
+      v[0] = a + b * x + c * y;
+      v[1] = d + e * x + f * y;
+      v[2] = 0.5 * (A * x * x + B * y * y + C * x * y);
+      v[3] = B * y + 0.5 * C * x;       // w,y
+      v[4] = -(A * x + 0.5 * C * y);    // -w,x
+      v[5] = 0.5 * (e - c);
+    };
+    auto boundary = [](int n) { return n <= 4; };
+    ShellModel s;
+    for (int n = 1; n <= 4; ++n) {
+      double v[6];
+      field(m.xyz[n][0], m.xyz[n][1], v);
+      const std::string line = Prescribe(n, v);
+      ASSERT_LE(line.size(), 91u) << line;  // the reader takes 90 columns
+      s.constraints += line;
+    }
+    s.materials = Isotropic(1, E, nu);
+    s.properties = PropertyBlock(1, {t});
+    ShellRun r = RunShell("patch" + std::to_string(enod), ShellInput(m, s), Sizes(m));
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+    double worst = 0.0;
+    const double scale[6] = {1e-3, 1e-3, 1e-4, 1e-3, 1e-3, 1e-3};
+    for (int n = 1; n <= m.Nodes(); ++n) {
+      if (boundary(n)) continue;
+      double v[6];
+      field(m.xyz[n][0], m.xyz[n][1], v);
+      for (int j = 0; j < 6; ++j) {
+        EXPECT_NEAR(r.Displacement(n, j), v[j], 1e-10 * scale[j]) << "node " << n << " value " << j;
+        worst = std::max(worst, std::fabs(r.Displacement(n, j) - v[j]) / scale[j]);
+      }
+    }
+    // The resultants at the centre of every element, in its own axes (first side along e1).
+    const double Dm = E * t / (1 - nu * nu), Db = E * t * t * t / (12 * (1 - nu * nu));
+    const double kx = -A, ky = -B, kxy = -C;
+    for (size_t el = 1; el <= m.elements.size(); ++el) {
+      std::vector<double> ctr = TaggedRow(ElementBlock(r.listing, static_cast<int>(el)), "  CENTER");
+      ASSERT_EQ(ctr.size(), 8u) << r.listing;
+      const auto& p1 = m.xyz[m.elements[el - 1][0]];
+      const auto& p2 = m.xyz[m.elements[el - 1][1]];
+      const double th = std::atan2(p2[1] - p1[1], p2[0] - p1[0]), cs = std::cos(th), sn = std::sin(th);
+      auto turn = [&](double sx, double sy, double sxy, double* out) {
+        out[0] = cs * cs * sx + sn * sn * sy + 2 * cs * sn * sxy;
+        out[1] = sn * sn * sx + cs * cs * sy - 2 * cs * sn * sxy;
+        out[2] = -cs * sn * sx + cs * sn * sy + (cs * cs - sn * sn) * sxy;
+      };
+      double Nx[3], Mx[3];
+      turn(Dm * (b + nu * f), Dm * (f + nu * b), Dm * (1 - nu) / 2 * (c + e), Nx);
+      turn(Db * (kx + nu * ky), Db * (ky + nu * kx), Db * (1 - nu) / 2 * kxy, Mx);
+      const double nscale = Dm * 2e-3, mscale = Db * 3e-3;
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(ctr[i], Nx[i], kFourDigits * nscale) << "element " << el;
+        EXPECT_NEAR(ctr[3 + i], Mx[i], kFourDigits * mscale) << "element " << el;
+      }
+      EXPECT_NEAR(ctr[6], 0.0, 1e-6 * mscale);
+      EXPECT_NEAR(ctr[7], 0.0, 1e-6 * mscale);
+    }
+    // The nodal entries carry the strains and curvatures, the same at every node.
+    for (int n = 1; n <= m.Nodes(); ++n)
+      for (const ShellEntry& en : r.Entries(n)) {
+        const double inv[2] = {en.Value[0] + en.Value[1], en.Value[3] + en.Value[4]};  // traces
+        EXPECT_NEAR(inv[0], b + f, 1e-9) << "node " << n << " element " << en.Element;
+        EXPECT_NEAR(inv[1], kx + ky, 1e-9) << "node " << n << " element " << en.Element;
+        EXPECT_NEAR(en.Value[6], 0.0, 1e-9);
+        EXPECT_NEAR(en.Value[7], 0.0, 1e-9);
+      }
+    std::printf("[ shell patch, %d-node ] inner nodes within %.1e of the exact field\n", enod, worst);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plates and strips in bending
+// ---------------------------------------------------------------------------------------------
+
+// Simply supported square plate under uniform pressure on face 5: a = 1, t = 0.01,
+// E = 1.092e7, nu = 0.3 (D = 1), q = 1. Reference: Navier series, w_c = 0.00406235 q a^4 / D
+// (Timoshenko and Woinowsky-Krieger, Theory of Plates and Shells, table 8); tolerance 1 %.
+std::string SimplySupportedPlate(int enod, int n, double q, const std::string& extraLoads = "") {
+  const ShellMesh m(n, n, 1.0, 1.0, enod);
+  ShellModel s;
+  s.nodal = "#NODAL 1,1,0,0,0,1";
+  for (int k = 1; k <= m.Nodes(); ++k) {
+    const double x = m.xyz[k][0], y = m.xyz[k][1];
+    const bool ex = x == 0 || std::fabs(x - 1) < 1e-12, ey = y == 0 || std::fabs(y - 1) < 1e-12;
+    if (!ex && !ey) continue;
+    // w = 0 on every edge; the rotation about the edge's own direction is held too.
+    std::string code = std::string("111") + (ex ? "1" : "0") + (ey ? "1" : "0") + "1";
+    s.constraints += std::to_string(k) + ",0," + code + "\n";
+  }
+  s.materials = Isotropic(1, 1.092e7, 0.3);
+  s.properties = PropertyBlock(1, {0.01});
+  std::ostringstream l;
+  l << "*LOADS,1\n#PRESSURE 0,0\n1,5,0," << m.elements.size() << ",1," << q << "\n" << extraLoads;
+  s.loads = l.str();
+  return ShellInput(m, s);
+}
+
+TEST(ShellPlate, SimplySupportedSquarePlateUnderPressureMatchesNavier) {
+  // 8 x 8 quadrilaterals; the triangles (two per cell) converge from below, 16 x 16 of them.
+  const double wc = 0.00406235;
+  for (const auto& [enod, n] : {std::pair{4, 8}, std::pair{3, 16}}) {
+    SCOPED_TRACE(enod);
+    const ShellMesh m(n, n, 1.0, 1.0, enod);
+    ShellRun r = RunShell("ssplate" + std::to_string(enod), SimplySupportedPlate(enod, n, 1.0), Sizes(m));
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing.substr(0, 4000);
+    const int centre = (n / 2) * (n + 1) + n / 2 + 1;
+    const double w = r.Displacement(centre, 2);
+    std::printf("[ SS plate %dx%d, %d-node ] w_c = %.6g (Navier %.6g)\n", n, n, enod, w, wc);
+    ExpectRel(w, wc, 0.01);
+  }
+}
+
+// A strip 10 x 1 (t = 0.1, E = 1.2e6, nu = 0) clamped at x = 0 with a load of 0.01 at the tip:
+// w = P L^3 / (3 E I) = 0.033333 (beam theory; the shear part P L / (k G A) is 6e-5 of it);
+// tolerance 1 %.
+TEST(ShellStrip, ClampedStripWithTipLoadFollowsBeamTheory) {
+  for (int enod : {4, 3}) {
+    SCOPED_TRACE(enod);
+    const ShellMesh m(20, 2, 10.0, 1.0, enod);
+    ShellModel s;
+    s.nodal = "#NODAL 0,0,0,0,0,1";
+    for (int k = 1; k <= m.Nodes(); ++k)
+      if (m.xyz[k][0] == 0) s.constraints += std::to_string(k) + ",0,111111\n";
+    s.materials = Isotropic(1, 1.2e6, 0.0);
+    s.properties = PropertyBlock(1, {0.1});
+    std::ostringstream l;
+    l << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+    for (int k = 1; k <= m.Nodes(); ++k)
+      if (std::fabs(m.xyz[k][0] - 10) < 1e-12) l << k << ",0,0,0," << (m.xyz[k][1] == 0.5 ? 0.005 : 0.0025) << ",0,0,0,0,0\n";
+    s.loads = l.str();
+    ShellRun r = RunShell("strip" + std::to_string(enod), ShellInput(m, s), Sizes(m));
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing.substr(0, 4000);
+    const double w = r.Displacement(m.Nodes(), 2);
+    std::printf("[ clamped strip, %d-node ] w_tip = %.6g (beam 0.033333)\n", enod, w);
+    ExpectRel(w, 0.01 * 1000.0 / (3 * 1.2e6 * 0.1 * 0.1 * 0.1 / 12), 0.01);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Element routines called directly: section matrices, drilling spring, masses, degenerate input
+// ---------------------------------------------------------------------------------------------
+
+ShellLayerWords TestMaterials[4];
+int TestLookup(int set, ShellLayerWords& out) {
+  if (set < 1 || set > 3 || TestMaterials[set].EX <= 0.0) return 0;
+  out = TestMaterials[set];
+  return 1;
+}
+
+ShellLayerWords IsotropicWords(double E, double nu, double dens = 0.0, double alpha = 0.0) {
+  ShellLayerWords w;
+  w.EX = w.EY = E, w.VXY = nu, w.GXY = w.GYZ = w.GZX = E / (2 * (1 + nu));
+  w.DENS = dens, w.ALX = w.ALY = alpha;
+  return w;
+}
+
+// One shell element set up as the element gather does it.
+void SetUpShell(int enod, const std::vector<std::array<double, 3>>& xyz, int nlay, const std::vector<double>& G,
+                int op4 = 0) {
+  ResetCurrentElement();
+  ResetElementControl();
+  ResetElementIo();
+  CurrentElementData& e = CurrentElement;
+  e.Number = 1, e.GroupType = ElementShell, e.Enod = enod, e.ValuesPerNode = 6, e.MaterialSet = 1, e.Iec = -1;
+  e.Op[1] = nlay, e.Op[4] = op4;
+  for (int k = 1; k <= enod; ++k) {
+    e.Nodes[k] = k;
+    for (int j = 0; j < 3; ++j) e.Coord[3 * (k - 1) + j] = xyz[k - 1][j];
+  }
+  for (size_t i = 0; i < G.size(); ++i) e.G[i + 1] = G[i];
+  SetElementAxes();
+  char message[160] = "";
+  ASSERT_EQ(SetShellLayerTable(TestLookup, message, sizeof message), 1) << message;
+}
+
+double ABD(int i, int j) { return ShellSection.ABD[(j - 1) * 6 + (i - 1)]; }
+
+const std::vector<std::array<double, 3>> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+// A symmetric [0/90/0] laminate of equal plies against classical lamination theory
+// (Jones, Mechanics of Composite Materials, ch. 4): A, D from the ply stiffnesses, B = 0,
+// no extension-shear or bending-twist terms; transverse shear from the ply moduli (k = 1 with
+// several layers). Exact to round-off.
+TEST(ShellSection, CrossPlyLaminateFollowsClassicalLaminationTheory) {
+  const double E1 = 25e6, E2 = 1e6, nu12 = 0.25, G12 = 0.5e6, G13 = 0.5e6, G23 = 0.2e6, h = 0.1;
+  TestMaterials[1] = ShellLayerWords{};
+  TestMaterials[1].EX = E1, TestMaterials[1].EY = E2, TestMaterials[1].VXY = nu12;
+  TestMaterials[1].GXY = G12, TestMaterials[1].GZX = G13, TestMaterials[1].GYZ = G23;
+  SetUpShell(4, kSquare, 3, {h, h, h, 1, 1, 1, 0, 90, 0, 0, 0});
+  ShellLayerMatrices(1, 3);
+  const double den = 1 - nu12 * nu12 * E2 / E1;
+  const double Q11 = E1 / den, Q22 = E2 / den, Q12 = nu12 * Q22, Q66 = G12;
+  const double H = 3 * h, outer = 2.0 / 3.0 * (std::pow(1.5 * h, 3) - std::pow(0.5 * h, 3)),
+               inner = 2.0 / 3.0 * std::pow(0.5 * h, 3);
+  const double tol = 1e-12;
+  ExpectRel(ABD(1, 1), Q11 * 2 * h + Q22 * h, tol);
+  ExpectRel(ABD(2, 2), Q22 * 2 * h + Q11 * h, tol);
+  ExpectRel(ABD(1, 2), Q12 * H, tol);
+  ExpectRel(ABD(3, 3), Q66 * H, tol);
+  ExpectRel(ABD(4, 4), Q11 * outer + Q22 * inner, tol);
+  ExpectRel(ABD(5, 5), Q22 * outer + Q11 * inner, tol);
+  ExpectRel(ABD(4, 5), Q12 * H * H * H / 12, tol);
+  ExpectRel(ABD(6, 6), Q66 * H * H * H / 12, tol);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 4; j <= 6; ++j) EXPECT_NEAR(ABD(i, j), 0.0, 1e-9 * ABD(1, 1)) << i << "," << j;
+  EXPECT_NEAR(ABD(1, 3), 0.0, 1e-12 * ABD(1, 1));
+  EXPECT_NEAR(ABD(4, 6), 0.0, 1e-12 * ABD(4, 4));
+  ExpectRel(ShellSection.S[0], h * (2 * G13 + G23), tol);
+  ExpectRel(ShellSection.S[3], h * (2 * G23 + G13), tol);
+}
+
+// One isotropic layer: without an offset the section is symmetric (B = 0, shear factor 5/6);
+// an offset e of the section from the nodes couples membrane and bending, B = Q e t, and
+// D = Q (t^3 / 12 + e^2 t) (parallel axes). Exact.
+TEST(ShellSection, OneLayerOffsetCouplesMembraneAndBending) {
+  const double E = 2e5, nu = 0.3, t = 0.1, off = 0.02;
+  TestMaterials[1] = IsotropicWords(E, nu);
+  const double Q11 = E / (1 - nu * nu), Q12 = nu * Q11, Gs = E / (2 * (1 + nu));
+  for (double offset : {0.0, off}) {
+    SCOPED_TRACE(offset);
+    SetUpShell(4, kSquare, 1, {t, 0, 0, offset, 0});
+    ShellLayerMatrices(1, 1);
+    ExpectRel(ABD(1, 1), Q11 * t, 1e-12);
+    EXPECT_NEAR(ABD(1, 4), Q11 * offset * t, 1e-12 * Q11 * t * t);
+    EXPECT_NEAR(ABD(4, 1), Q11 * offset * t, 1e-12 * Q11 * t * t);
+    EXPECT_NEAR(ABD(2, 4), Q12 * offset * t, 1e-12 * Q11 * t * t);
+    ExpectRel(ABD(4, 4), Q11 * (t * t * t / 12 + offset * offset * t), 1e-12);
+    ExpectRel(ShellSection.S[0], 5.0 / 6.0 * Gs * t, 1e-12);
+  }
+}
+
+// The triangle's drilling spring: 1.0e-5 x A11 x area on the pattern (1, -1/2, -1/2) along the
+// element normal, or A11 x area with OP4 not 0; the difference of the two matrices is exactly
+// the spring and touches nothing else (each row of the pattern sums to zero, so turning the
+// whole element about its normal costs nothing). Exact (the formulation's own spring).
+TEST(ShellElement, TriangleDrillingSpringFollowsTheNormal) {
+  const double E = 1e6, nu = 0.3, t = 0.05;
+  TestMaterials[1] = IsotropicWords(E, nu);
+  const std::vector<std::array<double, 3>> tri = {{0, 0, 0}, {2, 0.5, 1}, {0.3, 1.5, -0.4}};
+  std::vector<double> S[2];
+  double normal[3] = {}, area = 0.0;
+  for (int op4 : {0, 1}) {
+    SetUpShell(3, tri, 1, {t}, op4);
+    CurrentElementData& e = CurrentElement;
+    for (int j = 0; j < 3; ++j) normal[j] = e.T[2 + 3 * j];
+    area = e.Area;
+    std::vector<double> s(18 * 18, 0.0), R(18, 0.0);
+    int nel = 1, reuse = 0, npack = 171, nd = 18, nd2 = 18, lc = 1;
+    ElementControl.Numlc = 1;
+    ElementPhase = 1;
+    ASSERT_EQ(ShellElementGroup(nel, reuse, npack, s.data(), nd, nd2, R.data(), lc, nullptr), 1);
+    S[op4] = s;
+  }
+  const double A11 = E / (1 - nu * nu) * t, spring = A11 * area;
+  double worst = 0.0;
+  for (int i = 1; i <= 18; ++i)
+    for (int j = 1; j <= 18; ++j) {
+      const int I = (i - 1) / 6 + 1, J = (j - 1) / 6 + 1, p = (i - 1) % 6 + 1, q = (j - 1) % 6 + 1;
+      double expect = 0.0;
+      if (p >= 4 && q >= 4) expect = (1.0 - (double)1.0e-5f) * spring * (I == J ? 1.0 : -0.5) * normal[p - 4] * normal[q - 4];
+      const double got = S[1][(j - 1) * 18 + (i - 1)] - S[0][(j - 1) * 18 + (i - 1)];
+      EXPECT_NEAR(got, expect, 1e-9 * spring) << i << "," << j;
+      worst = std::max(worst, std::fabs(got - expect));
+    }
+  EXPECT_LT(worst, 1e-9 * spring);
+}
+
+// Lumped masses of a flat element normal to z: each node a quarter of rho t A on the
+// translations and of rho t^3 / 12 A on the rotations about x and y, nothing about z.
+TEST(ShellElement, FlatElementHasNoRotationalMassAboutItsNormal) {
+  const double rho = 7.8, t = 0.2;
+  TestMaterials[1] = IsotropicWords(1e6, 0.3, rho);
+  const std::vector<std::array<double, 3>> rect = {{0, 0, 0}, {2, 0, 0}, {2, 1.5, 0}, {0, 1.5, 0}};
+  SetUpShell(4, rect, 1, {t});
+  ElementControl.Modex = 1;
+  ElementControl.Numlc = 1;
+  ElementPhase = 1;
+  std::vector<double> s(24 * 24, 0.0), R(24, 0.0);
+  int nel = 1, reuse = 0, npack = 300, nd = 24, nd2 = 24, lc = 1;
+  ASSERT_EQ(ShellElementGroup(nel, reuse, npack, s.data(), nd, nd2, R.data(), lc, nullptr), 1);
+  const double area = 3.0;
+  for (int k = 0; k < 4; ++k) {
+    for (int j = 1; j <= 3; ++j) ExpectRel(CurrentElement.LumpedMass[6 * k + j], rho * t * area / 4, 1e-12);
+    ExpectRel(CurrentElement.LumpedMass[6 * k + 4], rho * t * t * t / 12 * area / 4, 1e-12);
+    ExpectRel(CurrentElement.LumpedMass[6 * k + 5], rho * t * t * t / 12 * area / 4, 1e-12);
+    EXPECT_EQ(CurrentElement.LumpedMass[6 * k + 6], 0.0);
+  }
+  ExpectRel(CurrentElement.Volume, area * t, 1e-12);
+}
+
+// An element whose nodes lie on one line: the warning, and nothing at all from the element.
+TEST(ShellElement, DegenerateElementWarnsAndContributesNothing) {
+  TestMaterials[1] = IsotropicWords(1e6, 0.3, 1.0, 1e-5);
+  SetUpShell(3, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 1, {0.1});
+  std::FILE* listing = std::tmpfile();
+  ASSERT_NE(listing, nullptr);
+  ElementAttachUnit(ElementControl.ListingUnit, listing);
+  ElementControl.Modex = 1;
+  ElementControl.Numlc = 1;
+  ElementControl.CaseTemperature[1] = 1;
+  CurrentElement.Temperature[1][1] = 50.0;
+  ElementPhase = 1;
+  std::vector<double> s(18 * 18, 7.0), R(18, 7.0);
+  int nel = 1, reuse = 0, npack = 171, nd = 18, nd2 = 18, lc = 1;
+  EXPECT_EQ(ShellElementGroup(nel, reuse, npack, s.data(), nd, nd2, R.data(), lc, nullptr), 0);
+  for (double v : s) EXPECT_EQ(v, 0.0);
+  for (double v : R) EXPECT_EQ(v, 0.0);
+  for (int i = 1; i <= 18; ++i) EXPECT_EQ(CurrentElement.LumpedMass[i], 0.0);
+  std::rewind(listing);
+  char text[200] = "";
+  ASSERT_NE(std::fgets(text, sizeof text, listing), nullptr);
+  EXPECT_NE(std::string(text).find(" Warning - Zero element stiffness "), std::string::npos) << text;
+  ElementAttachUnit(ElementControl.ListingUnit, nullptr);
+  std::fclose(listing);
+}
+
+}  // namespace
