@@ -576,3 +576,195 @@ TEST(ShellElement, DegenerateElementWarnsAndContributesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Loads, layer stresses and refusals through whole runs
+// ---------------------------------------------------------------------------------------------
+
+// A free plate with the temperature T = g z through its thickness (mean 0) bends to the
+// curvature kx = ky = alpha g without any moment: w = -alpha g (x^2 + y^2) / 2 from a node
+// held at the origin (Timoshenko and Woinowsky-Krieger, art. 14, thermal bending of a free
+// plate). Exact to round-off.
+TEST(ShellThermal, TemperatureGradientBendsAFreePlateToTheClosedFormCurvature) {
+  const double E = 2e5, nu = 0.3, alpha = 1.2e-5, g = 80.0, t = 0.05;
+  for (int enod : {4, 3}) {
+    SCOPED_TRACE(enod);
+    const ShellMesh m(4, 2, 2.0, 1.0, enod, true);
+    ShellModel s;
+    s.nodal = "#NODAL 0,0,0,0,0,1";
+    s.constraints = "1,0,111111\n5,0,010001\n";  // node 5 at (2, 0) stops the turn about z
+    s.materials = Isotropic(1, E, nu, alpha);
+    s.properties = PropertyBlock(1, {t, 0, 0, 0, g});
+    s.loads = "*LOADS,1\n#TEMPERATURE\n1,0,0,0\n";
+    ShellRun r = RunShell("thermal" + std::to_string(enod), ShellInput(m, s), Sizes(m));
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+    const double k = alpha * g;
+    for (int n = 1; n <= m.Nodes(); ++n) {
+      const double x = m.xyz[n][0], y = m.xyz[n][1];
+      EXPECT_NEAR(r.Displacement(n, 2), -k * (x * x + y * y) / 2, 1e-9 * k) << "node " << n;
+      EXPECT_NEAR(r.Displacement(n, 3), -k * y, 1e-9 * k) << "node " << n;
+      EXPECT_NEAR(r.Displacement(n, 4), k * x, 1e-9 * k) << "node " << n;
+      for (const ShellEntry& en : r.Entries(n)) {
+        EXPECT_NEAR(en.Value[3] + en.Value[4], 2 * k, 1e-9 * k);
+        EXPECT_NEAR(en.Value[0], 0.0, 1e-9 * k);
+      }
+    }
+    const double Db = E * t * t * t / (12 * (1 - nu * nu));
+    std::vector<double> ctr = TaggedRow(ElementBlock(r.listing, 1), "  CENTER");
+    ASSERT_EQ(ctr.size(), 8u);
+    for (int i = 3; i < 6; ++i) EXPECT_NEAR(ctr[i], 0.0, 1e-6 * Db * k);
+  }
+}
+
+// An edge load on the free end of a membrane strip (face 2 of the last elements, edge 2-3):
+// the load acts in the plane towards the element, so a pressure p on an edge of thickness t
+// gives NX = -p t and the end moves by -p L / E (bar in compression). Exact.
+TEST(ShellPressure, EdgeLoadCompressesAMembraneStrip) {
+  const double E = 1e5, t = 0.1, p = 50.0, L = 4.0;
+  const ShellMesh m(4, 1, L, 1.0, 4);
+  ShellModel s;
+  s.nodal = "#NODAL 0,0,1,1,1,1";
+  s.constraints = "1,0,110111\n6,0,100111\n";
+  s.materials = Isotropic(1, E, 0.0);
+  s.properties = PropertyBlock(1, {t});
+  s.loads = "*LOADS,1\n#PRESSURE 0,0\n4,2,0,0,0," + std::to_string(p) + "\n";
+  ShellRun r = RunShell("edge", ShellInput(m, s), Sizes(m));
+  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+  for (int n : {5, 10}) EXPECT_NEAR(r.Displacement(n, 0), -p * L / E, 1e-9 * p * L / E) << n;
+  for (int el = 1; el <= 4; ++el) {
+    std::vector<double> ctr = TaggedRow(ElementBlock(r.listing, el), "  CENTER");
+    ASSERT_EQ(ctr.size(), 8u);
+    EXPECT_NEAR(ctr[0], -p * t, kFourDigits * p * t);
+  }
+}
+
+// Face 6 pushes against the node-order normal: the plate of the Navier case deflects the
+// other way by the same amount; a global direction (CODE 3) along +z is face 5 here.
+TEST(ShellPressure, FaceSixAndGlobalDirectionsOfASurfacePressure) {
+  const ShellMesh m(4, 4, 1.0, 1.0, 4);
+  auto centre = [&](const std::string& input, const std::string& tag) {
+    ShellRun r = RunShell(tag, input, Sizes(m));
+    EXPECT_EQ(r.status, 0) << r.capture;
+    return r.Displacement(2 * 5 + 2 + 1, 2);
+  };
+  std::string five = SimplySupportedPlate(4, 4, 1.0);
+  std::string six = five, code3 = five;
+  six.replace(six.find("1,5,0,"), 6, "1,6,0,");
+  code3.replace(code3.find("1,5,0,"), 6, "1,5,3,");
+  const double w5 = centre(five, "face5"), w6 = centre(six, "face6"), w3 = centre(code3, "code3");
+  EXPECT_GT(std::fabs(w5), 1e-3);
+  EXPECT_NEAR(w6, -w5, 1e-12 * std::fabs(w5));
+  EXPECT_NEAR(w3, w5, 1e-12 * std::fabs(w5));
+}
+
+// A uniaxial stress sigma_x = E eps (nu = 0) in global axes, prescribed on the boundary of the
+// distorted patch. With IEC < 0 the layer lines stay in the element axes (first side along e1): the
+// element whose first side runs along y lists STY = sigma_x and STX = 0; with IEC = 0 every
+// element lists STX = sigma_x, STY = 0. The resultant lines are in element axes either way.
+// OP2 = 1 scales the moduli of the layer lines (by 1e-7) and leaves the resultants alone.
+TEST(ShellLayers, LayerStressAxesAndScaledLayerTable) {
+  const double E = 1e6, eps = 1e-3, t = 0.01;
+  const ShellMesh m = MacNealHarderPatch(4);
+  auto run = [&](int iec, int op2, int layers) {
+    ShellModel s;
+    s.groupTail = ",1,1," + std::to_string(iec) + "," + std::to_string(layers) + "," + std::to_string(op2) + ",0,0";
+    for (int n = 1; n <= 4; ++n) {
+      const double v[6] = {eps * m.xyz[n][0], 0, 0, 0, 0, 0};
+      s.constraints += Prescribe(n, v);
+    }
+    for (int n = 5; n <= 8; ++n) s.constraints += std::to_string(n) + ",0,001111\n";
+    s.materials = Isotropic(1, E, 0.0);
+    std::vector<double> g = {t};
+    if (layers == 3) g = {t / 3, t / 3, t / 3, 1, 1, 1, 0, 0, 0, 0, 0};
+    s.properties = PropertyBlock(1, g);
+    ShellRun r = RunShell("layers" + std::to_string(iec + 1) + std::to_string(op2) + std::to_string(layers),
+                          ShellInput(m, s), Sizes(m));
+    EXPECT_EQ(r.status, 0) << r.capture << r.listing;
+    return r;
+  };
+  const double sx = E * eps;
+  ShellRun own = run(-1, 0, 1), global = run(0, 0, 1), scaled = run(0, 1, 1), three = run(0, 0, 3);
+  // Element 2 (2, 3, 7, 6): its first side runs along +y.
+  std::vector<std::string> b = ElementBlock(own.listing, 2);
+  std::vector<double> top = TaggedRow(b, "(TOP)"), bot = TaggedRow(b, "(BOT)");
+  ASSERT_EQ(top.size(), 7u) << own.listing;
+  ASSERT_EQ(bot.size(), 6u);
+  EXPECT_EQ(top[0], 1.0);
+  EXPECT_NEAR(top[1], 0.0, kFourDigits * sx);
+  EXPECT_NEAR(top[2], sx, kFourDigits * sx);
+  EXPECT_NEAR(top[6], sx, kFourDigits * sx);  // von Mises of a uniaxial stress
+  EXPECT_NEAR(bot[1], sx, kFourDigits * sx);  // no layer number on the bottom line
+  for (int el = 1; el <= 5; ++el) {
+    SCOPED_TRACE(el);
+    std::vector<std::string> g = ElementBlock(global.listing, el);
+    std::vector<double> gt = TaggedRow(g, "(TOP)");
+    ASSERT_EQ(gt.size(), 7u);
+    EXPECT_NEAR(gt[1], sx, kFourDigits * sx);
+    EXPECT_NEAR(gt[2], 0.0, kFourDigits * sx);
+    EXPECT_NEAR(gt[3], 0.0, kFourDigits * sx);
+    // Resultant lines are the same with and without the scaled layer table.
+    std::vector<std::string> sc = ElementBlock(scaled.listing, el);
+    EXPECT_EQ(TaggedRow(sc, "  CENTER"), TaggedRow(g, "  CENTER"));
+    std::vector<double> st = TaggedRow(sc, "(TOP)");
+    ASSERT_EQ(st.size(), 7u);
+    EXPECT_NEAR(st[1], sx * (double)1.0e-7f, kFourDigits * sx * 1e-7);
+    // Three layers: listed from the top layer down, each with the same stress here.
+    std::vector<std::string> th = ElementBlock(three.listing, el);
+    std::vector<std::string> tops;
+    for (const std::string& line : th)
+      if (line.rfind("(TOP)", 0) == 0) tops.push_back(line);
+    ASSERT_EQ(tops.size(), 3u);
+    EXPECT_EQ(Numbers(tops[0].substr(5))[0], 3.0);
+    EXPECT_EQ(Numbers(tops[2].substr(5))[0], 1.0);
+    EXPECT_NEAR(Numbers(tops[1].substr(5))[1], sx, kFourDigits * sx);
+  }
+  // The node lines of a quadrilateral carry the resultants at its four nodes.
+  std::vector<double> n1 = TaggedRow(ElementBlock(global.listing, 1), "      1 ");
+  ASSERT_EQ(n1.size(), 8u);
+  EXPECT_NEAR(n1[0], sx * t, kFourDigits * sx * t);
+}
+
+// Input the shell cannot run is refused when it is read, with a STOP line naming the element:
+// eight-node shells, a layered section without all its values, an undefined layer material,
+// and a pressure face outside 1 to 6.
+TEST(ShellInputChecks, UnsoundShellInputIsRefusedWithAMessage) {
+  struct Case {
+    const char* name;
+    std::function<void(ShellModel&)> change;
+    int enod;
+    const char* expect;
+  };
+  const std::vector<Case> cases = {
+      {"eight", [](ShellModel&) {}, 8, "Element 1: a shell element of 8 nodes is not available"},
+      {"values", [](ShellModel& s) { s.groupTail = ",1,1,-1,2,0,0,0"; s.properties = PropertyBlock(1, {0.1, 0.1, 1}); },
+       4, "a shell of 2 layers needs 6"},
+      {"material", [](ShellModel& s) { s.properties = PropertyBlock(1, {0.1, 7, 0, 0, 0}); }, 4,
+       "material set 7 of shell layer 1 is not defined"},
+      {"face", [](ShellModel& s) { s.loads = "*LOADS,1\n#PRESSURE 0,0\n1,7,0,0,0,1.0\n"; }, 4,
+       "shell pressure face 7 is outside 1 to 6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellMesh m(1, 1, 1.0, 1.0, 4);
+    if (c.enod == 8) {
+      m.enod = 8;
+      for (const auto& p : std::vector<std::array<double, 3>>{{0.5, 0, 0}, {1, 0.5, 0}, {0.5, 1, 0}, {0, 0.5, 0}}) m.xyz.push_back(p);
+      m.elements[0] = {1, 2, 4, 3, 5, 6, 7, 8};
+    }
+    ShellModel s;
+    s.nodal = "#NODAL 0,0,0,0,0,1";
+    s.constraints = "1,0,111111\n2,0,111111\n";
+    s.materials = Isotropic(1, 1e6, 0.3);
+    s.properties = PropertyBlock(1, {0.1});
+    c.change(s);
+    ShellRun r = RunShell(std::string("refuse_") + c.name, ShellInput(m, s), Sizes(m));
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.listing.find(" STOP - "), std::string::npos) << r.listing;
+    EXPECT_NE(r.listing.find(c.expect), std::string::npos) << r.listing.substr(r.listing.size() > 2000 ? r.listing.size() - 2000 : 0);
+    EXPECT_TRUE(r.dis.empty());
+  }
+}
+
+}  // namespace
