@@ -131,16 +131,6 @@ std::string Isotropic(int set, double E, double nu, double alpha = 0.0, double d
   return s.str();
 }
 
-// Orthotropic set: moduli, Poisson's ratios, shear moduli.
-[[maybe_unused]] std::string Orthotropic(int set, double E1, double E2, double nu12, double G12, double G13, double G23) {
-  std::ostringstream s;
-  s.precision(17);
-  s << "*MPROP," << set << ",1\n";
-  s << E1 << "," << E2 << "," << E2 << "," << nu12 << "," << nu12 << "," << nu12 << "\n";
-  s << G12 << "," << G13 << "," << G23 << ",0,0,0,0\n0,0,0,0,0,0,0\n0,0,0\n0,0,0,0,0,0\n";
-  return s.str();
-}
-
 // A flat mesh of nx x ny cells over [0, Lx] x [0, Ly] in the global x-y plane, nodes row by
 // row; each cell one quadrilateral or two triangles; `distort` moves the inner nodes.
 struct ShellMesh {
@@ -765,6 +755,87 @@ TEST(ShellInputChecks, UnsoundShellInputIsRefusedWithAMessage) {
     EXPECT_NE(r.listing.find(c.expect), std::string::npos) << r.listing.substr(r.listing.size() > 2000 ? r.listing.size() - 2000 : 0);
     EXPECT_TRUE(r.dis.empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The geometric stiffness of a quadrilateral and a triangle in a uniform membrane state
+// (eps_x = eps, eps_y = 0): the transverse deflections w = x and w = y cost Nx A and Ny A
+// (the work of the membrane forces on the slopes, Nx = Q11 t eps, Ny = Q12 t eps), in every
+// translation direction alike, and the rotations take no part. Exact.
+TEST(ShellElement, GeometricStiffnessFromTheMembraneForces) {
+  const double E = 2e5, nu = 0.3, t = 0.02, eps = 1e-3;
+  TestMaterials[1] = IsotropicWords(E, nu);
+  const std::vector<std::array<double, 3>> quad = {{0, 0, 0}, {1.5, 0.1, 0}, {1.3, 1.2, 0}, {-0.1, 0.9, 0}};
+  for (int n : {4, 3}) {
+    SCOPED_TRACE(n);
+    SetUpShell(n, quad, 1, {t});
+    CurrentElementData& e = CurrentElement;
+    double area = e.Area;
+    if (n == 4) {
+      const auto& p = quad;
+      area = 0.5 * std::fabs((p[2][0] - p[0][0]) * (p[3][1] - p[1][1]) - (p[3][0] - p[1][0]) * (p[2][1] - p[0][1]));
+    }
+    for (int k = 1; k <= n; ++k) e.U[6 * (k - 1) + 1] = eps * quad[k - 1][0];
+    ElementControl.Numlc = 1;
+    ElementPhase = 3;
+    const int nd = 6 * n;
+    std::vector<double> S(nd * nd, 0.0), R(nd, 0.0);
+    int nel = 1, reuse = 0, npack = nd * (nd + 1) / 2, ndv = nd, nd2 = nd, lc = 1;
+    ASSERT_EQ(ShellElementGroup(nel, reuse, npack, S.data(), ndv, nd2, R.data(), lc, nullptr), 1);
+    const double Q11 = E / (1 - nu * nu), Nx = Q11 * t * eps, Ny = nu * Q11 * t * eps;
+    for (int dir = 0; dir < 3; ++dir)
+      for (int axis = 0; axis < 2; ++axis) {
+        std::vector<double> w(nd, 0.0);
+        for (int k = 0; k < n; ++k) w[6 * k + dir] = quad[k][axis];
+        double energy = 0.0;
+        for (int i = 0; i < nd; ++i)
+          for (int j = 0; j < nd; ++j) energy += w[i] * S[j * nd + i] * w[j];
+        ExpectRel(energy, (axis == 0 ? Nx : Ny) * area, 1e-12);
+      }
+    for (int i = 0; i < nd; ++i)
+      for (int j = 0; j < nd; ++j)
+        if (i % 6 >= 3 || j % 6 >= 3) {
+          EXPECT_EQ(S[j * nd + i], 0.0) << i << "," << j;
+        }
+    ElementPhase = 1;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The material angle of an orthotropic layer is measured from the element coordinate system's
+// first axis laid on the element (IEC >= 0), or from the element's first side (IEC < 0): an
+// element whose first side lies at 30 degrees to x has its fibres along that side with angle 0
+// and IEC < 0, or with angle 30 and the global system; angle 0 with the global system turns
+// them by -30 degrees in element axes (classical lamination theory, Jones ch. 2). Exact.
+TEST(ShellSection, OrthotropicAngleFromTheElementCoordinateSystem) {
+  const double E1 = 20e6, E2 = 2e6, nu12 = 0.3, G12 = 1e6, t = 0.1;
+  TestMaterials[1] = ShellLayerWords{};
+  TestMaterials[1].EX = E1, TestMaterials[1].EY = E2, TestMaterials[1].VXY = nu12;
+  TestMaterials[1].GXY = TestMaterials[1].GZX = TestMaterials[1].GYZ = G12;
+  const double c30 = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6);
+  const std::vector<std::array<double, 3>> quad = {{0, 0, 0}, {c30, s30, 0}, {c30 - s30, s30 + c30, 0}, {-s30, c30, 0}};
+  const double den = 1 - nu12 * nu12 * E2 / E1, Q11 = E1 / den, Q22 = E2 / den, Q12 = nu12 * Q22, Q66 = G12;
+  auto a11 = [&](int iec, double angle) {
+    SetUpShell(4, quad, 1, {t, 0, angle, 0, 0});
+    if (iec >= 0) {
+      // The global system laid on the element: its normal is z already.
+      const double I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      std::copy(I, I + 9, CurrentElement.Ecs);
+      CurrentElement.Iec = iec;
+    }
+    ShellLayerMatrices(1, 1);
+    return ABD(1, 1);
+  };
+  ExpectRel(a11(-1, 0.0), Q11 * t, 1e-12);
+  ExpectRel(a11(0, 30.0), Q11 * t, 1e-12);
+  const double c = c30, s = -s30;
+  ExpectRel(a11(0, 0.0), t * (Q11 * std::pow(c, 4) + 2 * (Q12 + 2 * Q66) * s * s * c * c + Q22 * std::pow(s, 4)), 1e-12);
 }
 
 }  // namespace
