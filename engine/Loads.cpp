@@ -2,6 +2,7 @@
 // loads, plane edge pressures, nodal temperatures, gravity and centrifugal loads.
 #include "engine/Loads.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -627,8 +628,14 @@ void ShellPressureLoads(int nel, int face, int code, const double* P) {
   double L = 0, projection = 0, height = 0, area = 0, T[9] = {};
   LocalAxisVector(X, Y, Z, L, projection, height, area, T);
   if (L < SmallLimit || area <= 0.0) return;
+  // The edge carries the whole section: the sum of the layer thicknesses (one layer: the
+  // property's first value).
   const int gp = row[ElemProperty];
-  const double t = (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) ? PropertyPool[PropertyFirst[gp]] : 0.0;
+  const int nlay = std::max(1, static_cast<int>(EngineElementGroups[g].OP[0]));
+  double t = 0.0;
+  if (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0)
+    for (int i = 0; i < nlay && i < PropertyCount[gp] && PropertyFirst[gp] + i <= PropertyPoolSize; ++i)
+      t += PropertyPool[PropertyFirst[gp] + i];
   const double p1 = P[0], p2 = P[1];
   const double F1 = (7 * p1 + 3 * p2) * L * t / 20, F2 = (3 * p1 + 7 * p2) * L * t / 20;
   double M1 = (3 * p1 + 2 * p2) * L * L * t / 60, M2 = -(2 * p1 + 3 * p2) * L * L * t / 60;

@@ -610,23 +610,31 @@ TEST(ShellThermal, TemperatureGradientBendsAFreePlateToTheClosedFormCurvature) {
 
 // An edge load on the free end of a membrane strip (face 2 of the last elements, edge 2-3):
 // the load acts in the plane towards the element, so a pressure p on an edge of thickness t
-// gives NX = -p t and the end moves by -p L / E (bar in compression). Exact.
+// gives NX = -p t and the end moves by -p L / E (bar in compression). A section of two layers
+// of t/2 carries the same load on its whole thickness. Exact.
 TEST(ShellPressure, EdgeLoadCompressesAMembraneStrip) {
   const double E = 1e5, t = 0.1, p = 50.0, L = 4.0;
   const ShellMesh m(4, 1, L, 1.0, 4);
-  ShellModel s;
-  s.nodal = "#NODAL 0,0,1,1,1,1";
-  s.constraints = "1,0,110111\n6,0,100111\n";
-  s.materials = Isotropic(1, E, 0.0);
-  s.properties = PropertyBlock(1, {t});
-  s.loads = "*LOADS,1\n#PRESSURE 0,0\n4,2,0,0,0," + std::to_string(p) + "\n";
-  ShellRun r = RunShell("edge", ShellInput(m, s), Sizes(m));
-  ASSERT_EQ(r.status, 0) << r.capture << r.listing;
-  for (int n : {5, 10}) EXPECT_NEAR(r.Displacement(n, 0), -p * L / E, 1e-9 * p * L / E) << n;
-  for (int el = 1; el <= 4; ++el) {
-    std::vector<double> ctr = TaggedRow(ElementBlock(r.listing, el), "  CENTER");
-    ASSERT_EQ(ctr.size(), 8u);
-    EXPECT_NEAR(ctr[0], -p * t, kFourDigits * p * t);
+  for (int layers : {1, 2}) {
+    SCOPED_TRACE(layers);
+    ShellModel s;
+    s.nodal = "#NODAL 0,0,1,1,1,1";
+    s.constraints = "1,0,110111\n6,0,100111\n";
+    s.materials = Isotropic(1, E, 0.0);
+    s.properties = PropertyBlock(1, {t});
+    if (layers == 2) {
+      s.groupTail = ",1,1,-1,2,0,0,0";
+      s.properties = PropertyBlock(1, {t / 2, t / 2, 1, 1, 0, 0, 0, 0});
+    }
+    s.loads = "*LOADS,1\n#PRESSURE 0,0\n4,2,0,0,0," + std::to_string(p) + "\n";
+    ShellRun r = RunShell("edge" + std::to_string(layers), ShellInput(m, s), Sizes(m));
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+    for (int n : {5, 10}) EXPECT_NEAR(r.Displacement(n, 0), -p * L / E, 1e-9 * p * L / E) << n;
+    for (int el = 1; el <= 4; ++el) {
+      std::vector<double> ctr = TaggedRow(ElementBlock(r.listing, el), "  CENTER");
+      ASSERT_EQ(ctr.size(), 8u);
+      EXPECT_NEAR(ctr[0], -p * t, kFourDigits * p * t);
+    }
   }
 }
 
