@@ -354,6 +354,19 @@ TEST(ShellPlate, SimplySupportedSquarePlateUnderPressureMatchesNavier) {
     const double w = r.Displacement(centre, 2);
     std::printf("[ SS plate %dx%d, %d-node ] w_c = %.6g (Navier %.6g)\n", n, n, enod, w, wc);
     ExpectRel(w, wc, 0.01);
+    // ".EIN": type 5, the element volumes sum to the plate's, the axes of the flat element
+    // (e3 = z) and the element coordinate system (here its own axes) follow the volume.
+    double volume = 0.0;
+    for (size_t el = 1; el <= m.elements.size(); ++el) {
+      const int e = static_cast<int>(el);
+      EXPECT_EQ(At<int32_t>(r.ein, 160 * (e - 1)), e);
+      EXPECT_EQ(At<int32_t>(r.ein, 160 * (e - 1) + 4), 5);
+      volume += r.EinDouble(e, 0);
+      EXPECT_NEAR(r.EinDouble(e, 1 + 8), 1.0, 1e-12);       // T(3, 3)
+      EXPECT_NEAR(r.EinDouble(e, 10 + 8), 1.0, 1e-12);      // element coordinate system (3, 3)
+    }
+    EXPECT_EQ(r.ein.size(), 160 * m.elements.size());
+    ExpectRel(volume, 0.01, 1e-12);
   }
 }
 
