@@ -860,3 +860,45 @@ TEST(ShellSection, OrthotropicAngleFromTheElementCoordinateSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Scordelis-Lo roof: a cylindrical shell segment (R = 25, L = 50, 40 degrees each side of
+// the crown, t = 0.25, E = 4.32e8, nu = 0) on rigid end diaphragms under its weight of 90 per
+// unit area; a quarter by symmetry, n x n quadrilaterals or twice as many triangles. Reference:
+// vertical deflection at the middle of the free edge 0.3024 (MacNeal and Harder, 1985, test 5);
+// tolerance 3 % for the flat facets of 10 x 10 cells.
+TEST(ShellRoof, ScordelisLoRoofUnderItsWeight) {
+  const int n = 10;
+  for (int enod : {4, 3}) {
+    SCOPED_TRACE(enod);
+    const double R = 25.0, L = 50.0, phi = 40.0 * M_PI / 180.0;
+    ShellMesh m(n, n, 1.0, 1.0, enod);
+    // Node (i, j): angle i / n * phi from the crown, y = j / n * L / 2.
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) {
+        const double th = phi * i / n;
+        m.xyz[j * (n + 1) + i + 1] = {R * std::sin(th), L / 2 * j / n, R * std::cos(th)};
+      }
+    ShellModel s;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) {
+        const int k = j * (n + 1) + i + 1;
+        char code[7] = "000000";
+        if (j == 0) code[0] = code[2] = code[4] = '1';          // diaphragm: ux = uz = 0, theta_y
+        if (j == n) code[1] = code[3] = code[5] = '1';          // mid-span symmetry
+        if (i == 0) code[0] = code[4] = code[5] = '1';          // crown symmetry
+        if (std::string(code) != "000000") s.constraints += std::to_string(k) + ",0," + code + "\n";
+      }
+    s.materials = Isotropic(1, 4.32e8, 0.0);
+    s.properties = PropertyBlock(1, {0.25});
+    s.loads = "*LOADS,1\n#PRESSURE 0,0\n1,5,3," + std::to_string(m.elements.size()) + ",1,-90\n";
+    ShellRun r = RunShell("roof" + std::to_string(enod), ShellInput(m, s), Sizes(m));
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing.substr(0, 3000);
+    const double w = r.Displacement(n * (n + 1) + n + 1, 2);
+    std::printf("[ Scordelis-Lo roof %dx%d, %d-node ] free-edge midpoint w = %.6g (reference -0.3024)\n", n, n, enod, w);
+    ExpectRel(w, -0.3024, 0.03);
+  }
+}
+
+}  // namespace
