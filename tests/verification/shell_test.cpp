@@ -902,3 +902,46 @@ TEST(ShellRoof, ScordelisLoRoofUnderItsWeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stress stiffening: a simply supported strip (L = 10, b = 1, t = 0.1, E = 1.2e6, nu = 0, so
+// EI = 100) pulled by T = 10 in case 1 carries a central load P = 1 in case 2, solved with the
+// matrix reformulated with the geometric stiffness of case 1's membrane forces. Reference: the
+// beam-column in tension, w = P / (2 k T) (k L / 2 - tanh(k L / 2)), k^2 = T / EI (Timoshenko and
+// Gere, Theory of Elastic Stability, art. 1.9), half the linear P L^3 / 48 EI; tolerance 1 %.
+TEST(ShellStiffening, TensionStiffensAStripUnderALateralLoad) {
+  const double L = 10.0, T = 10.0, P = 1.0, EI = 1.2e6 * 0.1 * 0.1 * 0.1 / 12;
+  for (int enod : {4, 3}) {
+    SCOPED_TRACE(enod);
+    const ShellMesh m(20, 1, L, 1.0, enod);
+    ShellModel s;
+    s.control = "*CONTROL,0,1,0,0,0,1,5,0,0,0";
+    s.nodal = "#NODAL 0,1,0,0,0,1";
+    for (int k = 1; k <= m.Nodes(); ++k) {
+      if (m.xyz[k][0] == 0) s.constraints += std::to_string(k) + ",0,111001\n";
+      if (std::fabs(m.xyz[k][0] - L) < 1e-12) s.constraints += std::to_string(k) + ",0,011001\n";
+    }
+    s.materials = Isotropic(1, 1.2e6, 0.0);
+    s.properties = PropertyBlock(1, {0.1});
+    std::ostringstream l;
+    l << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+    for (int k = 1; k <= m.Nodes(); ++k)
+      if (std::fabs(m.xyz[k][0] - L) < 1e-12) l << k << ",0," << T / 2 << ",0,0,0,0,0,0,0\n";
+    l << "*LOADS,2\n#FORCES 0,0,0,0,0,0\n";
+    for (int k = 1; k <= m.Nodes(); ++k)
+      if (std::fabs(m.xyz[k][0] - L / 2) < 1e-12) l << k << ",0,0,0," << P / 2 << ",0,0,0,0,0\n";
+    s.loads = l.str();
+    ShellRun r = RunShell("stiffen" + std::to_string(enod), ShellInput(m, s), Sizes(m));
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing.substr(0, 3000);
+    ASSERT_NE(r.listing.find("STRESS STIFFENING EFFECT"), std::string::npos);
+    const double k = std::sqrt(T / EI);
+    const double expect = P / (2 * k * T) * (k * L / 2 - std::tanh(k * L / 2));
+    const double w = r.Displacement(11, 2, 2);
+    std::printf("[ stiffened strip, %d-node ] w = %.6g (beam-column %.6g, linear %.6g)\n", enod, w, expect,
+                P * L * L * L / (48 * EI));
+    ExpectRel(w, expect, 0.01);
+  }
+}
+
+}  // namespace
