@@ -45,11 +45,15 @@ int ElementLeftOut(int32_t element);
 // all lie in the surface's node list, in the element's own face order. 0 when found.
 int EdgeSurface(int* face, int surface, int32_t element);
 int EdgeOutwardDirection(int* face, int surface, int32_t element);
-// Coordinate-varying loads: the measure range over the record's curve or surface, then the
-// value at an element face centre (faceFlag 1) or at a node (faceFlag 0).
+// Coordinate-varying loads (the input writer and the load symbols share them): the measure of
+// a point from the record's reference point by its variation kind 1 to 7 (another kind
+// leaves *measure as it was), the measure range over the record's curve or surface, then the
+// value at an element face centre (faceFlag 1) or at a node (faceFlag 0) with the shaft
+// factor of its arrow (value over the end value of larger magnitude).
+extern float VaryingLoadMin, VaryingLoadMax, VaryingLoadScale;
+int VaryingLoadValue(int record, const float* point, float* measure);
 int VaryingLoadRange(int record, int32_t entity, int entityType, int unused);
 int VaryingLoadAtPoint(int record, int32_t element, int face, int faceFlag, float* value);
 
-// The load lines from earlier field results appended after the last load case.
-int WriteTemperatureLoads(FILE* file);
-int WriteFieldLoads(FILE* file);
+// The load lines from earlier field results appended after the last load case
+// (WriteTemperatureLoads, WriteFieldLoads) belong to the result display: results/FieldResults.h.

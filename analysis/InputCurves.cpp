@@ -166,10 +166,18 @@ int WriteInitialSection(FILE* file) {
 
 int WritePrescribedDisp(FILE* file) {
   if (!file || AnalysisType != AnalysisDynaStress) return 0;
-  ResultFileHandle f{};
-  if (!OpenResultFile("dys", &f)) return 0;
-  ResultFileHeader h{};
   const int step = ControlRecord.StressStep - 1;
+  char why[160];
+  std::snprintf(why, sizeof why,
+                "*PDISP is left out of the analysis input file: no dynamic result of time step %d "
+                "can be read.",
+                step + 1);
+  ResultFileHandle f{};
+  if (!OpenResultFile("dys", &f)) {
+    PrintMessage(why);
+    return 0;
+  }
+  ResultFileHeader h{};
   int ok = ReadResultHeader(&f, &h);
   const int64_t nodes = h.Word[0], neq = h.Word[5], first = h.Word[8];
   ok = ok && nodes >= 1 && nodes <= NodeCount && neq >= 1 && step >= 0 &&
@@ -183,7 +191,10 @@ int WritePrescribedDisp(FILE* file) {
          ReadResultBytes(&f, first + 8 * neq * 3 * int64_t(step), vector.data(), 8 * neq);
   }
   CloseResultFile(&f);
-  if (!ok) return 0;
+  if (!ok) {
+    PrintMessage(why);
+    return 0;
+  }
   Put(file, "*PDISP \n");
   std::string line;
   char piece[40];
@@ -205,7 +216,3 @@ int WritePrescribedDisp(FILE* file) {
   return std::ferror(file) ? 0 : 1;
 }
 
-// The thermal and electric result readers these need have not landed: a result that cannot be
-// read writes nothing.
-int WriteTemperatureLoads(FILE*) { return 0; }
-int WriteFieldLoads(FILE*) { return 0; }

@@ -8,6 +8,8 @@
 #include "analysis/ControlRecord.h"
 #include "analysis/InputBc.h"
 #include "analysis/InputFile.h"
+#include "graphics/BcSymbols.h"
+#include "results/FieldResults.h"
 #include "graphics/Topology.h"
 #include "mesh/MeshPrimitives.h"
 #include "platform/ui/ui.h"
@@ -379,68 +381,79 @@ int WriteLoadsSection(FILE* file) {
 
 namespace {
 
-// 1 when every node lies in the surface's node list.
-int NodesInSurface(const int* nodes, int count, int surface) {
+// Corners of the element that lie in the surface's node list.
+int CornersOnSurface(int surface, int32_t element, int corners) {
   std::vector<int32_t> list;
   EntityNodes(BcEntitySurface, surface, list);
-  for (int k = 0; k < count; ++k) {
-    bool found = false;
-    for (int32_t n : list)
-      if (n == nodes[k]) found = true;
-    if (!found) return 0;
-  }
-  return 1;
+  const ElementRecord& r = ElementTable[element];
+  int n = 0;
+  for (int k = 0; k < corners && k < r.NodeCount; ++k)
+    for (int32_t m : list)
+      if (m == r.Nodes[k]) {
+        ++n;
+        break;
+      }
+  return n;
 }
-
-int SolidFaceOnSurface(int* face, int surface, int32_t element, int faces) {
-  if (!ElementTable || element < 0 || element >= ElementCount) return 1;
-  for (int f = 0; f < faces; ++f) {
-    int nodes[4] = {};
-    const int n = FaceNodes(nodes, element, f);
-    if (n > 0 && NodesInSurface(nodes, n, surface)) {
-      *face = f;
-      return 0;
-    }
-  }
-  return 1;
-}
-
-float VaryingLoadMin = 1e16f, VaryingLoadMax = -1e16f, VaryingLoadScale = 1.0f;
 
 // The measure of a point for the record's variation kind, from its reference point.
-float VaryingLoadValue(const BcLoadRecord& rec, const float* p) {
+float Measure(const BcLoadRecord& rec, const float* p) {
+  float m = 0.0f;
   const float dx = p[0] - rec.Values[3], dy = p[1] - rec.Values[4], dz = p[2] - rec.Values[5];
   switch (rec.DirectionCode) {
-    case 1: return dx;
-    case 2: return dy;
-    case 3: return std::sqrt(dx * dx + dy * dy);
-    case 4: return dz;
-    case 5: return std::sqrt(dx * dx + dz * dz);
-    case 6: return std::sqrt(dy * dy + dz * dz);
-    case 7: return std::sqrt(dx * dx + dy * dy + dz * dz);
-    default: return 0.0f;
+    case 1: m = dx; break;
+    case 2: m = dy; break;
+    case 3: m = std::sqrt(dx * dx + dy * dy); break;
+    case 4: m = dz; break;
+    case 5: m = std::sqrt(dx * dx + dz * dz); break;
+    case 6: m = std::sqrt(dy * dy + dz * dz); break;
+    case 7: m = std::sqrt(dx * dx + dy * dy + dz * dz); break;
+    default: break;
   }
+  return m;
 }
+
+int RecordValid(int record) { return BcLoadTable && record >= 0 && record < BcLoadCount; }
 
 }  // namespace
 
+float VaryingLoadMin = 1e16f, VaryingLoadMax = -1e16f, VaryingLoadScale = 1.0f;
+
+int VaryingLoadValue(int record, const float* point, float* measure) {
+  if (!RecordValid(record)) return 1;
+  const int kind = BcLoadTable[record].DirectionCode;
+  if (kind >= 1 && kind <= 7) *measure = Measure(BcLoadTable[record], point);
+  return 1;
+}
+
+// A tetrahedron face lies on the surface when three of its corners do: the face the symbols
+// find (TetFaceOnSurface).
 int EdgeSurface(int* face, int surface, int32_t element) {
-  return SolidFaceOnSurface(face, surface, element, 4);
+  if (!ElementTable || element < 0 || element >= ElementCount) return 1;
+  if (CornersOnSurface(surface, element, 4) < 3) return 1;
+  TetFaceOnSurface(face, surface, element);
+  return 0;
 }
 
 int EdgeOutwardDirection(int* face, int surface, int32_t element) {
-  return SolidFaceOnSurface(face, surface, element, 6);
+  if (!ElementTable || element < 0 || element >= ElementCount) return 1;
+  int found = -1;
+  HexFaceOnSurface(&found, surface, element);
+  if (found < 0) return 1;
+  *face = found;
+  return 0;
 }
 
 int VaryingLoadRange(int record, int32_t entity, int entityType, int) {
   VaryingLoadMin = 1e16f;
   VaryingLoadMax = -1e16f;
+  if (!RecordValid(record)) return 1;
   if (entityType != BcEntityCurve && entityType != BcEntitySurface) return 1;
   std::vector<int32_t> nodes;
   EntityNodes(entityType, entity, nodes);
   for (int32_t n : nodes) {
     const float p[3] = {NodeTable[n].X, NodeTable[n].Y, NodeTable[n].Z};
-    const float m = VaryingLoadValue(BcLoadTable[record], p);
+    const float m = Measure(BcLoadTable[record], p);
     if (m < VaryingLoadMin) VaryingLoadMin = m;
     if (m > VaryingLoadMax) VaryingLoadMax = m;
   }
@@ -448,6 +461,7 @@ int VaryingLoadRange(int record, int32_t entity, int entityType, int) {
 }
 
 int VaryingLoadAtPoint(int record, int32_t element, int face, int faceFlag, float* value) {
+  if (!RecordValid(record)) return 1;
   const BcLoadRecord& rec = BcLoadTable[record];
   float p[3] = {0, 0, 0};
   if (faceFlag == 0) {
@@ -482,7 +496,7 @@ int VaryingLoadAtPoint(int record, int32_t element, int face, int faceFlag, floa
     VaryingLoadScale = 1.0f;
     return 1;
   }
-  const float m = VaryingLoadValue(rec, p);
+  const float m = Measure(rec, p);
   *value = (b - a) / (VaryingLoadMax - VaryingLoadMin) * (m - VaryingLoadMin) + a;
   VaryingLoadScale = ref != 0.0f ? *value / ref : 1.0f;
   return 1;

@@ -7,8 +7,9 @@
 
 namespace {
 
-// Constants as the single-precision literals they were entered with.
-constexpr double Pi = (double)3.14159265358979f;
+// Pi exact; the empirical coefficients of the torsion and shear formulas as the single-precision
+// literals they were entered with.
+constexpr double Pi = 3.14159265358979323846;
 constexpr double C021 = (double)0.21f;
 constexpr double C18 = (double)1.8f;
 constexpr double C0105 = (double)0.105f;
@@ -17,7 +18,7 @@ constexpr double C015 = (double)0.15f;
 constexpr double C014 = (double)0.14f;
 constexpr double C007 = (double)0.07f;
 constexpr double C1em5 = (double)1.0e-5f;
-constexpr double PiQuarter = (double)0.785398163397448f;
+constexpr double PiQuarter = Pi / 4.0;
 
 double Jr(double b, double t) {
   if (b == 0.0) return 0.0;

@@ -1,26 +1,30 @@
 // Shape functions, Jacobians, integration rules and stress extrapolation of the continuum
-// elements.
+// elements. The rule constants are exact to double precision: patch tests then hold to round-off.
 #include <cmath>
 
 #include "elements/Eint.h"
 
 ShapeFunctionData ShapeFunctionValues;
 
-// Rule constants as exact doubles: 1/sqrt(3), 1/3, 1/6, 2/3, the tetrahedron points
-// (5 -/+ sqrt(5)) / 20 and (5 + 3 sqrt(5)) / 20, and the extrapolation factors that undo them.
-constexpr double Sqrt3 = 1.7320508075688772;
-constexpr double Sqrt5 = 2.23606797749979;
-constexpr double TetA = (5.0 - Sqrt5) / 20.0;
-constexpr double TetB = (5.0 + 3.0 * Sqrt5) / 20.0;
+namespace {
+constexpr double Sqrt3 = 1.7320508075688772935;
+constexpr double Sqrt5 = 2.2360679774997896964;
+}  // namespace
 
 const GaussTableData GaussTables = {
     {{5, 7, 8}, {5, 6, 9}, {6, 7, 10}, {8, 9, 10}},
+    // Corner values of the 2x2 points' bilinear interpolant: ((1 +- sqrt 3) / 2)^2 and their
+    // product.
     {1.0 + Sqrt3 / 2.0, -0.5, 1.0 - Sqrt3 / 2.0},
     5.0 / 3.0,
     -1.0 / 3.0,
-    {(5.0 + 3.0 * Sqrt3) / 4.0, -(Sqrt3 + 1.0) / 4.0, (Sqrt3 - 1.0) / 4.0, (5.0 - 3.0 * Sqrt3) / 4.0},
-    (1.0 - TetA) / (TetB - TetA),
-    -TetA / (TetB - TetA),
+    // The same for the 2x2x2 points: (1 + sqrt 3)^a (1 - sqrt 3)^b / 8 with a + b = 3.
+    {(10.0 + 6.0 * Sqrt3) / 8.0, -(2.0 + 2.0 * Sqrt3) / 8.0, (2.0 * Sqrt3 - 2.0) / 8.0,
+     (10.0 - 6.0 * Sqrt3) / 8.0},
+    // Four-point tetrahedron rule: (3 sqrt 5 + 1) / 4 at the point's own corner, (1 - sqrt 5) / 4
+    // at the others.
+    (3.0 * Sqrt5 + 1.0) / 4.0,
+    (1.0 - Sqrt5) / 4.0,
     1.0 / Sqrt3,
 };
 
@@ -29,6 +33,9 @@ namespace {
 constexpr double Third = 1.0 / 3.0;
 constexpr double Sixth = 1.0 / 6.0;
 constexpr double TwoThirds = 2.0 / 3.0;
+// The four-point tetrahedron rule: (5 - sqrt 5) / 20 and (5 + 3 sqrt 5) / 20.
+constexpr double TetA = (5.0 - Sqrt5) / 20.0;
+constexpr double TetB = (5.0 + 3.0 * Sqrt5) / 20.0;
 
 // Signs of the quadrilateral corners and of the brick nodes (also the order of the 2x2 and
 // 2x2x2 points).

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double DegToRad = M_PI / 180.0;
+constexpr double DegToRad = 3.14159265358979323846 / 180.0;
 constexpr double ModeGuard = (double)1.0e-15f;
 
 struct PlaneRule {
@@ -190,7 +190,7 @@ void PlaneIncompatibleModes(const double* X, double det, int formulation, double
   double d = det;
   if (formulation == 2) {
     double xm = (x[1] + x[2] + x[3] + x[4]) / 4.0;
-    double c = -0.08888889104127884 / d;
+    double c = -4.0 / 45.0 / d;
     double qs = xm != 0.0 ? 3.0 * xs / xm : 0.0, qr = xm != 0.0 ? 3.0 * xr / xm : 0.0;
     At(B, 6, 1, 9) = c * yr * (9.0 * s - qs);
     At(B, 6, 2, 10) = c * xr * (qs - 9.0 * s);

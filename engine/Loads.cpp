@@ -414,7 +414,7 @@ void PlanePressureLoads(int nel, int face, int code, const double* P) {
     const int gp = row[ElemProperty];
     t = (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) ? PropertyPool[PropertyFirst[gp]] : 0.0;
   }
-  const double g2 = GaussTables.Gauss2;
+  const double g2 = 0.57735026918962576451;  // 1 / sqrt 3
   const double xi2[2] = {-g2, g2};
   const int points = (n == 3 || op1 == 2) ? 2 : 1;
   double load[3][2] = {};

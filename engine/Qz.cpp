@@ -162,6 +162,31 @@ std::vector<int32_t> RenumberTables, Adjacency;
   DriverStop(std::string(" STOP - ") + what + " is not available in this engine");
 }
 
+// Every element group must have an element routine in this engine: a group that has none
+// stops the run instead of being passed over.
+void CheckElementRoutines() {
+  for (int g = 1; g <= MaxElementGroups; ++g) {
+    const int type = EngineElementGroups[g].ElementGroupType;
+    if (type < 1 || ElementRoutineOfType(type) != nullptr) continue;
+    std::string word(ElementGroupWords[std::clamp(type, 0, 10)]);
+    word.erase(word.find_last_not_of(' ') + 1);
+    DriverStop(" STOP - Element group " + std::to_string(g) + " (" + word +
+               ") has no element routine in this engine");
+  }
+  // The gap table and the contact iteration hold MaxGaps gaps: more are refused, not dropped.
+  int gaps = 0;
+  for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
+    const int g = ElementRecord(e)[ElemGroup];
+    if (g >= 1 && g <= MaxElementGroups && EngineElementGroups[g].ElementGroupType == GroupGap) ++gaps;
+  }
+  if (gaps > MaxGaps)
+    DriverStop(" STOP - The model has " + std::to_string(gaps) + " gap elements; at most " + std::to_string(MaxGaps) +
+               " are allowed");
+}
+
+// Work tables of the gap contact iteration, sized for the gap table.
+GapWorkTables GapWork;
+
 }  // namespace
 
 void InstallAnalysisDriver() {
@@ -180,6 +205,7 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   ResetElementTypeDofTable();
   ResetElementControl();
   ConnectElementFiles();
+  ResetGapTable();
   ElementPhase = 1;
   const int64_t N = ProblemSizes.N;
   const int64_t blockSize = ProblemSizes.FreeDoubles / 2;
@@ -243,6 +269,8 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
                                                                                     : "S E E P A G E    A N A L Y S I S ");
     NotBuilt(modex0 == 5 ? "Heat transfer analysis" : modex0 == 6 ? "Electrical analysis" : "Seepage analysis");
   }
+
+  CheckElementRoutines();
 
   // Equations.
   NodeUsed.assign(static_cast<size_t>(NN) + 1, 0);
@@ -417,6 +445,17 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
       List("");
       List("");
       List("LINEAR ANALYSIS LOAD CASE NUMBER = " + FieldI(LoadCaseControl.CaseNumbers[k], 3));
+      if (modex == 0 && GapTableCount > 0 && NonlinearControl.NonlinearFlag == 0) {
+        // The gaps recorded by the formation settle their contact on every case's solution.
+        GapFactorisedStiffness stiffness;
+        stiffness.Slot = SolverAreas.Blocks;
+        stiffness.DiagonalPointers = areas.A1;
+        stiffness.Pivots = Vector2.data();
+        stiffness.Neq = neq;
+        stiffness.Unit = UnitStiffness;
+        GapContactIteration(stiffness, Vector1.data(), GapWork, InputArrays.ConstraintCodes, NN);
+        GapCount = 0;
+      }
       if (FrequencyControl.IPMS == 0 || AnalysisControl.IPDLT == 1)
         WriteDisplacements(k, Vector1.data(), areas.A5, 0, 0.0, InputArrays.Coordinates, InputArrays.ConstraintSystem,
                            InputArrays.ConstraintCodes, InputArrays.NodeExists);

@@ -1,6 +1,7 @@
 // Connects the drawing and viewing code to the program: its keywords, the View menu ids, the
 // panel handlers and the history's drawing services.
 #include "geometry/History.h"
+#include "graphics/BcSymbols.h"
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/ViewControl.h"
@@ -71,6 +72,7 @@ int RegisterGraphicsActions() {
   BindKeywordExecutor("CLEAR", ExecClear);
   BindKeywordExecutor("VIEWMAT", ExecViewmat);
   BindMenuHandler("ViewMenu", ViewCommandMenu);
+  BindMenuHandler("LargerBcSymbols", LargerBcSymbolsMenu);
   HistoryServices.FitStandardView = HistoryFitStandardView;
   HistoryServices.DrawModelLine = DrawModelLine;
   RegisterGeometryViewActions();

@@ -4,6 +4,7 @@
 #include "graphics/GraphicsServices.h"
 
 #include "graphics/GeometryDraw.h"
+#include "graphics/MeshDraw.h"
 #include "graphics/ViewControl.h"
 #include "platform/ui/ui.h"
 #include "shell/MainWindow.h"
@@ -98,7 +99,6 @@ int StandinZero() { return 0; }
 int StandinCopyMask(int) { return 1; }
 int StandinSplinePoint(int, double, int, float*) { return 0; }
 int StandinPickSurface() { return -1; }
-int StandinDrawSurfaceElements(int) { return 1; }
 
 // Without the sketch grid the triad is a fifth of the fitted model's size.
 double StandinGridStep() {
@@ -123,7 +123,7 @@ constexpr GraphicsServiceTable DefaultServices = {
     StandinNothing,          StandinNothing,          StandinZero,
     StandinNothing,          StandinNothing,          StandinNothing,
     StandinZero,             StandinSplinePoint,      StandinPickSurface,
-    StandinDrawSurfaceElements, StandinGridStep,      StandinGridPixels,
+    DrawSurfaceElements,     StandinGridStep,      StandinGridPixels,
     StandinNothing,          StandinBeamSectionPicture, StandinRegisterMenuAction,
 };
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "graphics/MeshDraw.h"
 #include "graphics/VectorMath.h"
 #include "mesh/MeshPrimitives.h"
 #include "shell/Tables.h"
@@ -595,7 +596,7 @@ int FreeMeshTables()
     return FreeNodeElementTables();
 }
 
-int MeshDrawCurveNodes(int)
+int MeshDrawCurveNodes(int curve)
 {
-    return 1;
+    return DrawCurveMeshNodes(curve);
 }

@@ -66,5 +66,5 @@ int ResetSurfaceCurveNodes(int surface, int firstNew, int* outCount, int* outLis
 // Frees the node, element and arena tables at exit. Returns 1.
 int FreeMeshTables();
 
-// Stand-in for the mesh drawing of the graphics area (DrawCurveMeshNodes): draws nothing yet.
+// The line elements and nodes of a freshly meshed curve (DrawCurveMeshNodes of the graphics).
 int MeshDrawCurveNodes(int curve);

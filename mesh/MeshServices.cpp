@@ -5,6 +5,7 @@
 
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsWindow.h"
+#include "graphics/MeshDraw.h"
 #include "shell/MainWindow.h"
 #include "shell/ProjectFiles.h"
 
@@ -22,7 +23,6 @@ double StandinAutoMeshLength() { return ProjectState.AutoMeshLength; }
 int StandinFreeMeshSurface(int, int) { return 0; }
 int StandinMeshBeamCurve(int, int) { return 0; }
 int StandinNothing() { return 1; }
-int StandinNothingFor(int) { return 1; }
 int StandinProgressStart(int, int) { return 1; }
 
 int SelectCurrent() { return SelectGraphicsWindow(CurrentWindowIndex); }
@@ -46,10 +46,10 @@ constexpr MeshServiceTable DefaultServices = {
     StandinNothing, // SetSolidShadingColour
     SelectCurrent,
     StandinNothing, // ClearElementDisplay
-    StandinNothing, // DrawMesh
-    StandinNothingFor, // DrawSurfaceElements
-    StandinNothing, // DrawSprings
-    StandinNothing, // DrawGaps
+    DrawMesh,
+    DrawSurfaceElements,
+    DrawSpringsInCurrentWindow,
+    DrawGapsInCurrentWindow,
     RefreshCurrentWireFrame,
     StandinNothing, // ReloadMesherTables
     StandinNothing, // ResetMesherState

@@ -36,7 +36,8 @@ struct MeshServiceTable {
     // SelectGraphicsWindow(CurrentWindowIndex).
     int (*SelectCurrentWindow)();
     // Clears the element display (ClearScreen) and draws the whole mesh (DrawMesh), one
-    // surface's elements (DrawSurfaceElements), the springs and the gaps. Stand-ins: nothing.
+    // surface's elements (DrawSurfaceElements), the springs and the gaps (graphics: the mesh
+    // drawing). Stand-in of ClearElementDisplay: nothing.
     int (*ClearElementDisplay)();
     int (*DrawMesh)();
     int (*DrawSurfaceElements)(int surface);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "geometry/History.h"
+#include "graphics/MeshDraw.h"
 #include "mesh/MeshCommands.h"
 #include "mesh/MeshServices.h"
 #include "mesh/MidNodes.h"
@@ -510,6 +511,7 @@ void ClearGeometryLinksToMesh()
 int DeleteMesh()
 {
     ClearGeometryLinksToMesh();
+    ClearGeometryMeshLinks();
     int ok = AllocNodeElementTables();
     if (!ok)
         ui::ShowMessageBox(MainWindow, "Memory Error", "The node and element tables cannot be allocated.",

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "graphics/BcSymbols.h"
+#include "listings/Listings.h"
 #include "platform/ui/ui.h"
 #include "properties/BcStore.h"
 #include "shell/Messages.h"
@@ -15,39 +17,9 @@ int BcStandinMeshProgressCode = 0;
 
 namespace {
 
-int StandinDrawBcLoad(int record)
-{
-    if (NodeCount <= 0) {
-        ShowMessage(76);
-        return 0;
-    }
-    if (!BcLoadTable || record < 0 || record >= BcLoadCount) return 0;
-    BcLoadTable[record].Shown = 1;
-    return 1;
-}
-
-int StandinDrawInitialCondition(int entry)
-{
-    if (NodeCount <= 0) {
-        ShowMessage(76);
-        return 0;
-    }
-    if (!InitialConditionTable || entry < 0 || entry >= InitialConditionCount) return 0;
-    InitialConditionTable[entry].Shown = 1;
-    return 1;
-}
-
 int StandinRedraw() { return 1; }
 int StandinFemapLinkMode() { return BcStandinFemapLinkMode; }
 int StandinClearScreen() { return 1; }
-
-int StandinShowListReport(int reportId)
-{
-    char note[40];
-    std::snprintf(note, sizeof note, "list report %d", reportId);
-    ui::RecordNote(note);
-    return 1;
-}
 
 int StandinSetMeshProgressCode(int code)
 {
@@ -63,12 +35,12 @@ BcServiceTable BcServices;
 
 void ResetBcServices()
 {
-    BcServices.DrawBcLoad = StandinDrawBcLoad;
-    BcServices.DrawInitialCondition = StandinDrawInitialCondition;
+    BcServices.DrawBcLoad = DrawBcLoadRecord;
+    BcServices.DrawInitialCondition = DrawInitialCondition;
     BcServices.RedrawBcLoads = StandinRedraw;
     BcServices.FemapLinkMode = StandinFemapLinkMode;
     BcServices.ClearScreen = StandinClearScreen;
-    BcServices.ShowListReport = StandinShowListReport;
+    BcServices.ShowListReport = ShowListReport;
     BcServices.SetMeshProgressCode = StandinSetMeshProgressCode;
     BcServices.RegisterMenuAction = RegisterMenuAction;
     BcServices.ChooseInMenu = ChooseInMenu;

@@ -13,7 +13,7 @@ using BcMenuHandler = MenuActionHandler;
 
 struct BcServiceTable {
     // DrawBcLoad(record): draws the record's symbol and sets its shown flag; 0 with message 76
-    // when the model has no node. Stand-in: the flag and the message only.
+    // when the model has no node (graphics: DrawBcLoad).
     int (*DrawBcLoad)(int record);
     // DrawInitialCondition(entry): the same for an initial condition.
     int (*DrawInitialCondition)(int entry);
@@ -23,7 +23,7 @@ struct BcServiceTable {
     int (*FemapLinkMode)();
     // ClearScreen (result display): fills the drawing window with its colour.
     int (*ClearScreen)();
-    // ShowListReport(report id) (listings).
+    // ShowListReport(report id) of the listings.
     int (*ShowListReport)(int reportId);
     // MeshProgressCode = code (meshing). Stand-in: BcStandinMeshProgressCode.
     int (*SetMeshProgressCode)(int code);

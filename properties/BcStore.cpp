@@ -16,6 +16,8 @@ InitialConditionRecord* InitialConditionTable = nullptr;
 int32_t TimeCurveCount = 0, SpectrumCurveCount = 0, BcLoadCount = 0, LocalCoordinateCount = 0,
         InitialConditionCount = 0;
 
+QelLoadRecord* QelLoadTable = nullptr;
+int32_t QelLoadCount = 0;
 int32_t BcLoadColourTable[BcLoadColourSlots];
 
 int32_t BcStoreAllocationCount = 0;

@@ -201,6 +201,26 @@ extern InitialConditionRecord* InitialConditionTable;
 extern int32_t TimeCurveCount, SpectrumCurveCount, BcLoadCount, LocalCoordinateCount,
     InitialConditionCount;
 
+// The loads and constraints of a project read from its analysis input file (InputFileMode 2),
+// one 64-byte record each; the reader that rebuilds such a model fills the table.
+struct QelLoadRecord {
+    int32_t LoadCase; // 0: 1-based
+    uint8_t Kind; // 4: BcKind
+    uint8_t Unused5[2];
+    uint8_t FaceIndex; // 7: 0-based element face (edges 0 to 3, faces 4 and up)
+    uint8_t Direction; // 8: pressure direction code
+    uint8_t Unused9[13];
+    char DofCode[6]; // 22: DofCodeString of a constraint, not terminated
+    uint8_t Unused28[4];
+    uint32_t NodeIndex; // 32: 0-based
+    uint32_t ElementIndex; // 36: 0-based
+    float Values[6]; // 40-63
+};
+static_assert(sizeof(QelLoadRecord) == 64 && std::is_trivially_copyable_v<QelLoadRecord>);
+static_assert(offsetof(QelLoadRecord, DofCode) == 22 && offsetof(QelLoadRecord, Values) == 40);
+extern QelLoadRecord* QelLoadTable;
+extern int32_t QelLoadCount;
+
 // One colour index per BcKind (0 to 99).
 inline constexpr int BcLoadColourSlots = 100;
 extern int32_t BcLoadColourTable[BcLoadColourSlots];

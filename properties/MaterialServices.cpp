@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/MeshDraw.h"
+#include "listings/Listings.h"
 #include "shell/Dialogs.h"
 #include "shell/Messages.h"
 
@@ -49,13 +51,6 @@ int StandinPickCurve()
 {
     auto& s = MaterialStandin;
     return NextPick(s.CurvePicks, s.CurvePickCount, &s.CurvePickNext);
-}
-
-int StandinShowListReport(int id)
-{
-    auto& s = MaterialStandin;
-    if (s.ListReportCount < 8) s.ListReports[s.ListReportCount++] = id;
-    return 1;
 }
 
 int StandinPlotTemperatureCurve(int, int)
@@ -112,7 +107,7 @@ constexpr MaterialServiceTable DefaultServices = {
     Nothing,               // DrawCurves
     Nothing,               // CaptureToBackBuffer
     Nothing,               // SelectDrawingWindow
-    StandinShowListReport,
+    ShowListReport,
     Nothing,               // GeoPlotMenu
     Nothing,               // KeepView
     Nothing,               // ClearElementDisplay
@@ -121,7 +116,7 @@ constexpr MaterialServiceTable DefaultServices = {
     StandinPlotTemperatureCurve,
     StandinPlotTemperatureCurveDialog,
     StandinCurveInputDialogs,
-    Nothing,               // DrawMasses
+    DrawMassesInCurrentWindow,
     NotAvailable,          // ThicknessItem
     NotAvailable,          // TrussAreaItem
     NotAvailable,          // BeamSectionItem

@@ -58,7 +58,6 @@ struct MaterialStandinRecord {
     int VolumePicks[MaterialStandinPickSlots], VolumePickCount, VolumePickNext;
     int SurfacePicks[MaterialStandinPickSlots], SurfacePickCount, SurfacePickNext;
     int CurvePicks[MaterialStandinPickSlots], CurvePickCount, CurvePickNext;
-    int ListReports[8], ListReportCount;       // the report ids asked for
     int TemperaturePlots;                      // plots drawn
     int NoticeCount;                           // FemapModeNotice calls
 };

@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "results/BeamBoxes.h"
 #include "results/ContourColour.h"
+#include "results/FieldResults.h"
 #include "results/Legend.h"
 #include "results/ResultCommands.h"
 #include "results/ResultServices.h"
@@ -37,8 +38,6 @@ constexpr const char* MaterialGroupTitle = "Material Group";
 // computing the keys and sorting), sized once per face list capacity.
 std::vector<float> DepthKeys;
 
-int StandinSurfaceReport(int) { return 1; }
-
 // Names live in the material record (properties area) at byte 409, at most 102 characters.
 int StandinMaterialName(int group, char* out, int size)
 {
@@ -58,7 +57,7 @@ int StandinMaterialName(int group, char* out, int size)
     return 1;
 }
 
-constexpr PlotServiceTable DefaultPlotServices = {BeamContourSetup, StandinSurfaceReport,
+constexpr PlotServiceTable DefaultPlotServices = {BeamContourSetup, WriteSurfaceReport,
                                                   StandinMaterialName};
 
 int32_t FaceListCapacity() { return MaxElements + ElementSurplus; }

@@ -41,7 +41,7 @@ struct PlotServiceTable {
     // BeamContourSetup(curve) of the beam boxes (-1 all beams, the default): appends box
     // faces; 0 when their room is missing or the face list is full.
     int (*BeamContourSetup)(int curve);
-    // The surface report "OnSurface.dat" of RenderSurfacePlot.
+    // The surface report "OnSurface.dat" of RenderSurfacePlot (WriteSurfaceReport).
     int (*SurfaceReport)(int surface);
     // Material group name (properties area): copies at most size - 1 characters.
     int (*MaterialName)(int group, char* out, int size);

@@ -84,7 +84,7 @@ int SteadyProblemNotice();
 // The RESULTS panel items (and "Status" of "ANALYSIS"): registered with the menu-action registry.
 int ResultsMenu();
 // The pop-up of a result kind: "DISPLACEMENT", "STRESS", "FREQUENCY", "BUCKLING", "DYNAMIC",
-// "TEMPERATURE", "SEEPAGE", "ELECTRIC".
+// "TEMPERATURE", "HEAD" (seepage), "VOLTAGE" (electric).
 int ResultMenuDriver(const char* title, int kind);
 // The plot menu of a kind (component and deformation, then the question); 0 when the menu was
 // ended without a choice or the question was refused.

@@ -164,13 +164,15 @@ int ResultsDynamic()
 int ResultsSeepage()
 {
     SetUnitLabel(UnitStress);
-    return ResultMenuDriver("SEEPAGE", ResultKindSeepage);
+    // The seepage and electric results have their own choice menus, "HEAD" and "VOLTAGE";
+    // "SEEPAGE" and "ELECTRIC" are the boundary-condition panels.
+    return ResultMenuDriver("HEAD", ResultKindSeepage);
 }
 
 int ResultsElectric()
 {
     SetUnitLabel(UnitVoltage);
-    return ResultMenuDriver("ELECTRIC", ResultKindElectric);
+    return ResultMenuDriver("VOLTAGE", ResultKindElectric);
 }
 
 int ResultsNonlinearDisp()

@@ -12,7 +12,7 @@
 #include <memory>
 #include <new>
 
-#include "results/ResultPending.h"
+#include "results/FieldResults.h"
 #include "results/ResultServices.h"
 #include "results/ResultStore.h"
 #include "shell/Tables.h"
@@ -345,8 +345,10 @@ int ReadDisplacement()
         ReleaseDisplacementResult();
         return 0;
     }
+    // The reactions of every entry's case, with the entry's factor as the displacements have it.
     if (slots == 17)
-        ReadForceBalance(CurrentResultStep);
+        for (int i = 0; i < LoadCaseCombination.Count && i < CombinationCapacity; ++i)
+            ReadForceBalanceScaled(LoadCaseCombination.Cases[i], LoadCaseCombination.Factors[i]);
     return 1;
 }
 

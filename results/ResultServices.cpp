@@ -76,7 +76,7 @@ int ResultFemapNodeDefined(int32_t node)
     return ResultStandin.FemapNodeDefined[node];
 }
 
-int ResultDxfMeshModel() { return ResultStandin.DxfMeshModel; }
+int ResultDxfMeshModel() { return ProjectState.DxfMeshModel; }
 int ResultInputFileMode() { return InputFileMode; }
 int ResultAnalysisType() { return AnalysisType; }
 int ResultDynamicStressStep() { return ResultStandin.DynamicStressStep; }

@@ -22,7 +22,7 @@ int ResultVfdFlag();
 // FemapLinkMode and FemapNodeDefined[node] of the FEMAP import.
 int ResultFemapLinkMode();
 int ResultFemapNodeDefined(int32_t node);
-// DxfMeshModel of the DXF import.
+// DxfMeshModel of the DXF import: the project state word the import sets.
 int ResultDxfMeshModel();
 // InputFileMode and AnalysisType of the analysis set-up.
 int ResultInputFileMode();
@@ -49,7 +49,6 @@ struct ResultStandinRecord {
     int FemapLinkMode;
     const uint8_t* FemapNodeDefined; // one byte per node, nullptr: none defined
     int32_t FemapNodeDefinedCount;
-    int DxfMeshModel;
     int DynamicStressStep;
     int InitialConditionCount;
     uint8_t QelLoadCases[ResultStandinCaseSlots];

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/os/os.h"
-#include "results/ResultPending.h"
+#include "results/FieldResults.h"
 #include "results/ResultReaders.h"
 #include "results/ResultServices.h"
 #include "shell/Tables.h"

@@ -24,7 +24,7 @@
 #include "analysis/ControlRecord.h"
 #include "properties/GeomProp.h"
 #include "properties/Material.h"
-#include "results/ResultPending.h"
+#include "results/FieldResults.h"
 #include "results/ResultReaders.h"
 #include "results/ResultServices.h"
 #include "results/ResultStore.h"
@@ -678,7 +678,7 @@ int ReadStress(int family)
             }
         }
         if (ResultComponent == ComponentAtNodeStress)
-            ReadForceBalance(CurrentResultStep);
+            ReadForceBalanceScaled(loadCase, f);
     }
 
     if (family == StressFamilyContinuum && continuum) {

@@ -7,7 +7,7 @@
 #include "results/PlotPipeline.h"
 #include "results/ResultCommandPending.h"
 #include "results/ResultCommands.h"
-#include "results/ResultPending.h"
+#include "results/FieldResults.h"
 #include "results/ResultQuestions.h"
 #include "results/ResultReaders.h"
 #include "results/ResultServices.h"

@@ -262,6 +262,30 @@ std::vector<Item> ParseItems(const char* text) {
 // the template.
 int DefineOne(const TemplateRow& row) {
   std::vector<Item> items = ParseItems(row.Controls);
+  if (items.size() == 1 && items[0].Kind == ui::ControlList) {
+    // A listing window: the list box fills the room above OK and Cancel and scrolls both ways,
+    // since its lines are wider than the box.
+    ui::ControlSpec c[3];
+    c[0].kind = ui::ControlList;
+    c[0].id = items[0].Id;
+    c[0].x = 9;
+    c[0].y = 10;
+    c[0].width = row.Width - 19;
+    c[0].height = row.Height - 37;
+    c[0].flags = ui::ControlScrollBar;
+    // OK and Cancel side by side under the list, 111 units apart.
+    c[1] = {ui::ControlButton, 1, "OK", (row.Width - 184) / 2, row.Height - 22, 72, 14, ui::ControlDefaultButton};
+    c[2] = {ui::ControlButton, 2, "Cancel", row.Width - 129, row.Height - 22, 72, 14, 0};
+    ui::DialogTemplate d;
+    d.name = row.Name;
+    d.number = row.Number;
+    d.width = row.Width;
+    d.height = row.Height;
+    d.caption = row.Caption;
+    d.controls = c;
+    d.controlCount = 3;
+    return ui::DefineDialogTemplate(d) >= 0;
+  }
   const int margin = 7;
   int width = row.Width, height = row.Height;
   const int usable = height - 2 * margin - 20;   // room for OK and Cancel at the bottom

@@ -61,7 +61,7 @@ const Builtin Builtins[] = {
   {"PROJECT", "Shade setting", "TraceMessage"},
   {"MISCELLEOUS", "Color setting", "ColourSettings"}, {"COLOR SETTING", "Palette", "TraceMessage"},
   {"PROJECT", "Open Project", "OpenProject"}, {"PROJECT", "Open Metafile", "OpenMetafile"},
-  {"PROJECT", "DeleteProject", "DeleteProject"},
+  {"PROJECT", "DeleteProject", "DeleteProject"}, {"MESH", "List", "ListElementInfo"},
   {"Viewing", "Top view", "TopView"}, {"Viewing", "Front view", "FrontView"},
   {"Viewing", "Isometric view", "IsometricView"}, {"Viewing", "View point", "ViewPoint"},
   {"Viewing", "Zoomin", "ZoomIn"}, {"Viewing", "Zoomout", "ZoomOut"}, {"Viewing", "Restore", "RestoreView"},
@@ -97,7 +97,7 @@ const Builtin Builtins[] = {
 };
 // clang-format on
 constexpr int BuiltinCount = static_cast<int>(sizeof Builtins / sizeof Builtins[0]);
-static_assert(BuiltinCount == 111, "the built-in set");
+static_assert(BuiltinCount == 112, "the built-in set");
 
 // Handlers bound to the built-in names, and the built-in whose record is being run.
 struct BoundAction {

@@ -32,7 +32,7 @@
 int ProcessPanelToggle = 1;
 int ShadingColourPosition = 3;
 float BeamTrussFactor = 1.0f;
-float LoadSymbolSize = 0.0f;
+float LoadSymbolSize = 18.0f;
 int ShowMeshNumbersFlag = 0;
 int LoanTableRuns = 0;
 MenuBarServiceTable MenuBarServices;
@@ -374,7 +374,7 @@ void ResetMenuBar() {
   ProcessPanelToggle = 1;
   ShadingColourPosition = 3;
   BeamTrussFactor = 1.0f;
-  LoadSymbolSize = 0.0f;
+  LoadSymbolSize = 18.0f;
   ShowMeshNumbersFlag = 0;
   LoanTableRuns = 0;
   ShadingChosen = 0;

@@ -893,8 +893,9 @@ int WritePoolFile(FILE* file)
     const int32_t used = ListPool.Base ? ListPool.Used : 0;
     if (!PutValue(file, used))
         return 0;
+    // A mesh without lists (nodes and elements read from a drawing) keeps only the size word.
     if (used < 1)
-        return 0;
+        return 1;
     const uint32_t base = 0;
     return PutValue(file, base) && Put(file, ListPool.Base, std::size_t(used)) ? 1 : 0;
 }

@@ -1,9 +1,11 @@
 #include "shell/Registration.h"
 
 #include "analysis/analysis.h"
+#include "exchange/Exchange.h"
 #include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
+#include "listings/Listings.h"
 #include "mesh/mesh.h"
 #include "results/PlotPipeline.h"
 #include "shell/MenuBar.h"
@@ -25,6 +27,8 @@ int RegisterProgramActions() {
   RegisterMeshCommands();
   RegisterPlotActions();
   RegisterUnitSystems();
+  RegisterExchangeActions();
   RegisterMenuBarActions();   // after the graphics area: the View menu ids are taken over
+  RegisterListingActions();
   return 1;
 }

@@ -141,8 +141,10 @@ bool OnBoundary(const P3& p) {
 TEST(PlanePatch, ConstantStressReproducedByDistortedElements) {
   // u = 1e-3 (2x + y), v = 1e-3 (x - 3y): a constant strain state, prescribed on the boundary.
   const double ex = 2e-3, ey = -3e-3, gxy = 2e-3;
-  // The integration-point stresses (centroid) and the extrapolated corner values are exact to
-  // round-off: the rule constants and extrapolation factors are exact doubles.
+  // The integration-point stresses (centroid) are exact to 1e-9. The corner values go through the
+  // stored single-precision extrapolation factors, whose rows sum to 1 + 4.5e-8: 1e-7 there.
+  // The 8-node element solves its midside nodes with the single-precision 2 x 2 rule, which
+  // integrates its quadratic terms to about 1e-9: 1e-7 for it too.
   struct Case { const char* name; ContinuumModel m; int formulation; };
   std::vector<Case> cases = {
       {"quad4 plane stress", DistortedQuadPatch(4), 0},
@@ -178,12 +180,12 @@ TEST(PlanePatch, ConstantStressReproducedByDistortedElements) {
     auto st = Stresses(m, num, x);
     for (size_t el = 0; el < st.size(); el++) {
       const double* cn = &st[el][81];
-      double ctol = 1e-9;
+      double ctol = m.enod == 8 ? 1e-7 : 1e-9;
       EXPECT_NEAR(cn[1], sx, ctol * std::fabs(sx)) << c.name << " element " << el + 1;
       EXPECT_NEAR(cn[2], sy, ctol * std::fabs(sy)) << c.name;
       EXPECT_NEAR(cn[3], txy, ctol * std::fabs(txy)) << c.name;
       EXPECT_NEAR(cn[4], sz, ctol * (std::fabs(sx) + std::fabs(sy))) << c.name;
-      double tol = 1e-9;
+      double tol = m.enod == 3 ? 1e-9 : 1e-7;
       for (int k = 1; k <= m.enod; k++) {
         const double* v = &st[el][(size_t)(k - 1) * 8];
         EXPECT_NEAR(v[1], sx, tol * std::fabs(sx)) << c.name << " element " << el + 1;
@@ -351,7 +353,7 @@ TEST(SolidBrick, UniformTensionSameAtEveryCorner) {
   CurrentElement.PrintFlag = 1;
   auto st = Stresses(m, num, x);
   double k = m.E / ((1 + m.nu) * (1 - 2 * m.nu));
-  // The point stresses are exact, and so are the corners: the extrapolation rows sum to 1.
+  // The point stresses are exact, and so are the corners: the extrapolation factors are exact.
   EXPECT_NEAR(st[0][81 + 1], k * (1 - m.nu) * 1e-3, 1e-12);
   EXPECT_NEAR(st[0][81 + 2], k * m.nu * 1e-3, 1e-12);
   for (int c = 1; c <= 8; c++) {

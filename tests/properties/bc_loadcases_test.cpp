@@ -327,7 +327,7 @@ TEST_F(BcLoadCaseTest, BranchRegistrationAndTheOptionsMenu)
     EXPECT_EQ(BindBcLoadMenuHandler("SetLoadCase", nullptr), 0); // built here: kept
     // The List items open their report.
     InvokeMenuAction("THERMAL", "List", 0);
-    EXPECT_GE(ui::FindRecord("list report 204"), 0);
+    EXPECT_GE(ui::FindRecord("dialog: LISTDLG_M1 | \"Thermal Boundary Condition Info\""), 0);
     // Bound by the start-up registration, the shell's registry runs it.
     ResetMenuActions();
     RegisterBcLoadActions();
@@ -348,14 +348,14 @@ TEST_F(BcLoadCaseTest, BranchRegistrationAndTheOptionsMenu)
     EXPECT_EQ(LocalCoordinateTable[8].Mark, 'Q');
     EXPECT_FLOAT_EQ(LocalCoordinateTable[8].KeyPoint3[0], 2.5f);
     const int dialog = ui::FindRecord("TESTDLG_COORD");
-    const int list = ui::FindRecord("list report 209");
+    const int list = ui::FindRecord("dialog: LISTDLG_M1 | \"Coordinate System Info\"");
     ASSERT_GE(dialog, 0);
     EXPECT_GT(list, dialog);
     // Quit runs nothing.
     Marked = nullptr;
     ui::ClearRecord();
     EXPECT_EQ(BcLoadOptionsMenu("AdvancedOpt"), 0);
-    EXPECT_EQ(ui::FindRecord("list report"), -1);
+    EXPECT_EQ(ui::FindRecord("LISTDLG_M1"), -1);
 }
 
 TEST_F(BcLoadCaseTest, PromptTexts)

@@ -99,10 +99,10 @@ TEST_F(AvailabilityTest, LoadCaseQuestions)
     EXPECT_EQ(LastText(NoticePrint), "No results, please run static analysis.");
 
     // A DXF mesh model has every case; a dynamic source asks for the ".dys" file.
-    ResultStandin.DxfMeshModel = 1;
+    ProjectState.DxfMeshModel = 1;
     ASSERT_EQ(HasLoadCaseResult(1, 40, &has), 1);
     EXPECT_EQ(has, 1);
-    ResultStandin.DxfMeshModel = 0;
+    ProjectState.DxfMeshModel = 0;
     ResultSource = 1;
     EXPECT_EQ(HasLoadCaseResult(1, 0, &has), 0);
     DynamicImage(3, 1, 1, 1, std::vector<int32_t>(18, 0), {}, {std::vector<double>(3, 0.0)}).Save(PathOf("DYS"));

@@ -243,6 +243,9 @@ TEST_F(PlotPipelineTest, SurfacePlotListsTheSelectedSurfacesOnly) {
   ASSERT_EQ(RenderSurfacePlot(PlotModeContour, 0), 1);
   EXPECT_NE(ColourAt(15, 5), ColourWhite);
   EXPECT_EQ(LastColourBar.Count, 0);   // no legend on a surface plot
+  // The surface report of the picture, in the data folder.
+  const std::string report = graphicstest::ReadFile(std::string(FixedDataFolder) + "/OnSurface.dat");
+  EXPECT_EQ(report.rfind("\tThe Thermal On The Surface 1\n\nNode\t Temperature", 0), 0u) << report;
 }
 
 TEST_F(PlotPipelineTest, FullFaceListAndIndefiniteDepthDrawNothing) {

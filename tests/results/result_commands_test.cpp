@@ -441,11 +441,122 @@ TEST_F(ResultCommandTest, NotYetAvailableDisplaysSayWhatIsMissing) {
   ExpectUndeformed();
   ASSERT_EQ(ClickPanelItem("RESULTS", "List Results"), 1);
   EXPECT_EQ(Top(), "The result list is not available in this version.");
-  // Field results wait for their readers: no picture, the load is refused.
+  // A seepage result that was never solved: no picture, the load is refused.
   const raster::Image before = Picture();
   EXPECT_EQ(RouteMenuCommand(662), 1);
   EXPECT_EQ(ResultLoaded, 0);
   EXPECT_TRUE(SamePixels(before, Picture()));
+}
+
+// The field results of the menu bar and the TEMPERATURE pop-up: the nodal value and the flux
+// -k g of the two bars meeting at the apex, averaged there, drawn as contours.
+TEST_F(ResultCommandTest, FieldResultsAreDrawnFromTheirFiles) {
+  ASSERT_NE(MaterialTable, nullptr);
+  MaterialTable[0] = MaterialRecord{};
+  MaterialTable[0].MaterialKind = MaterialIsotropic;
+  MaterialTable[0].Constants[4] = 2.0f;   // KX
+  MaterialTable[0].Constants[6] = 0.5f;   // KE
+  MaterialTable[0].Constants[7] = 1e-3f;  // KS
+  MaterialCount = 1;
+  auto fieldFiles = [&](const char* values, const char* gradients) {
+    rt::BlockImage v;
+    v.Int(0, 3);
+    v.Int(4, 1);
+    const double t[3] = {10.0, 20.0, 40.0};
+    v.Put(8, t, sizeof t);
+    v.Save(Path(values));
+    rt::BlockImage g;
+    for (int e = 0; e < 2; ++e) {
+      const int64_t at = 288 * e;
+      g.Put(at + 287, "", 1);
+      g.Int(at, e + 1);
+      g.Int(at + 4, 1);
+      g.Int(at + 8, 3);                // the apex
+      g.Real(at + 12, 0.0);
+      g.Real(at + 20, e == 0 ? -1.0 : -3.0);
+      g.Real(at + 28, 0.0);
+    }
+    g.Save(Path(gradients));
+  };
+  fieldFiles("Truss.TEM", "Truss.TGD");
+  fieldFiles("Truss.ELC", "Truss.VGD");
+  fieldFiles("Truss.SEE", "Truss.SGD");
+  ControlRecord.HeatTimeSteps = 1;   // steady: no step question
+  const struct {
+    int Id, Kind;
+    const char* Title;
+    float ApexFluxY;
+  } rows[] = {
+      {660, ResultKindThermal, "Temperature", 4.0f},
+      {661, ResultKindElectric, "Voltage", 1.0f},
+      {662, ResultKindSeepage, "Head", 0.002f},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Id);
+    EXPECT_EQ(RouteMenuCommand(r.Id), 1);
+    EXPECT_EQ(ResultKind, r.Kind);
+    ExpectContourOf(0, r.Title);
+    EXPECT_FLOAT_EQ(ResultArrays[0][2], 40.0f);
+    EXPECT_FLOAT_EQ(ResultArrays[2][2], r.ApexFluxY);
+    EXPECT_FLOAT_EQ(ResultArrays[2][0], 0.0f);
+  }
+  ASSERT_EQ(ClickPanelItem("TEMPERATURE", "Plot"), 1);
+  ASSERT_EQ(ClickPanelItem("TEMP PLOT", "TGradient Y"), 1);
+  ASSERT_EQ(ClickPanelItem("TEMP PLOT", "Done"), 1);
+  ASSERT_EQ(ClickPanelItem("RESULTS", "Temperature"), 1);
+  EXPECT_EQ(ResultKind, ResultKindThermal);
+  ExpectContourOf(2, "Heat Flux Y");
+  EXPECT_FLOAT_EQ(ResultArrays[4][2], 16.0f);
+  // The HEAD pop-up and its plot menu, then RESULTS Seepage: the chosen velocity.
+  ASSERT_EQ(ClickPanelItem("HEAD", "Plot"), 1);
+  ASSERT_EQ(ClickPanelItem("HEAD PLOT", "Velocity Y"), 1);
+  ASSERT_EQ(ClickPanelItem("HEAD PLOT", "Done"), 1);
+  ASSERT_EQ(ClickPanelItem("RESULTS", "Seepage"), 1);
+  EXPECT_EQ(ResultKind, ResultKindSeepage);
+  ExpectContourOf(2, "Velocity Y");
+  ASSERT_EQ(ClickPanelItem("VOLTAGE", "Plot"), 1);
+  ASSERT_EQ(ClickPanelItem("ELE PLOT", "Current Y"), 1);
+  ASSERT_EQ(ClickPanelItem("ELE PLOT", "Done"), 1);
+  ASSERT_EQ(ClickPanelItem("RESULTS", "Electric"), 1);
+  EXPECT_EQ(ResultKind, ResultKindElectric);
+  ExpectContourOf(2, "Current Y");
+  EXPECT_FLOAT_EQ(ResultArrays[2][2], 1.0f);
+  // The same item as a script line reaches the electric result.
+  Script("menu 661");
+  ui::RunScriptToEnd();
+  EXPECT_EQ(ResultKind, ResultKindElectric);
+  ExpectContourOf(0, "Voltage");
+}
+
+// The engine's own listing and element file of the two-bar truss: the support reactions of the
+// force balance (statics: each bar carries P / (2 sin) = 625, so the supports take -+375 and 500)
+// and the volume 2 A L of the bars with their centre of gravity halfway down.
+TEST_F(ResultCommandTest, ReactionsAndMassOfTheSolvedTruss) {
+  CopyResults();
+  ResultComponent = ComponentAtNodeDisplacement;
+  ASSERT_EQ(SetSingleLoadCase(0), 1);
+  ASSERT_EQ(LoadResult(ResultKindDisplacement), 1);
+  ASSERT_NE(ResultArrays[16], nullptr);
+  const double F = P / (2 * s), Rx = F * a / L, Ry = F * h / L;
+  EXPECT_NEAR(ResultArrays[11][0], -Rx, 1e-3 * Rx);
+  EXPECT_NEAR(ResultArrays[12][0], Ry, 1e-3 * Ry);
+  EXPECT_NEAR(ResultArrays[11][1], Rx, 1e-3 * Rx);
+  EXPECT_NEAR(ResultArrays[12][1], Ry, 1e-3 * Ry);
+  EXPECT_FLOAT_EQ(ResultArrays[11][2], 0.0f);   // the free apex has no reaction
+  EXPECT_FLOAT_EQ(ResultArrays[12][2], 0.0f);
+
+  ASSERT_NE(MaterialTable, nullptr);
+  MaterialTable[0] = MaterialRecord{};
+  MaterialTable[0].MaterialKind = MaterialIsotropic;
+  MaterialTable[0].Constants[3] = 7.85e-9f;   // DENS
+  MaterialCount = 1;
+  double volume = 0, mass = 0, centre[3] = {9, 9, 9};
+  ASSERT_EQ(ReadElementVolumes(&volume, &mass, centre), 1);
+  EXPECT_NEAR(volume, 2 * A * L, 1e-6 * 2 * A * L);
+  EXPECT_NEAR(mass, 7.85e-9 * 2 * A * L, 1e-6 * 7.85e-9 * 2 * A * L);
+  EXPECT_NEAR(centre[0], 0.0, 1e-6);
+  EXPECT_NEAR(centre[1], -h / 2, 1e-6);
+  EXPECT_NEAR(centre[2], 0.0, 1e-6);
 }
 
 }  // namespace

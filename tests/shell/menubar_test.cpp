@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "menubar_fixture.h"
+#include "graphics/BcSymbols.h"
 #include "results/ResultCommands.h"
 
 namespace shelltest {
@@ -101,7 +102,7 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
       {758, "CoordinateViewerMenu", CoordinateViewerMenu},
       {710, "ToggleToolBar", ToggleToolBar}, {711, "ToggleStatusBar", ToggleStatusBar},
       {419, "ListResultsCommand", nullptr}, {616, "DisplayResultsCommand", DisplayResultsCommand},
-      {704, "SetSketchGrid", nullptr},      {40063, "LargerBcSymbols", nullptr},
+      {704, "SetSketchGrid", nullptr},      {40063, "LargerBcSymbols", LargerBcSymbolsMenu},
       {691, "AutoStatusReport", nullptr},   {428, "ShowLesson", nullptr},
   };
   for (const auto& r : routes) {
@@ -126,7 +127,7 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
 
 TEST_F(MenuBar, CommandsOfLaterAreasAnswerUntilBoundAndThenRun) {
   NodeCount = 3;
-  const int ids[] = {202, 207, 313, 314, 315, 346, 319, 325, 333, 338, 342, 401, 416};
+  const int ids[] = {202, 207, 313, 314, 315, 346, 319, 325, 333, 338, 342};
   for (int id : ids) {
     ui::ClearRecord();
     EXPECT_EQ(RouteMenuCommand(id), 0) << id;

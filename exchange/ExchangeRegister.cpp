@@ -1,0 +1,9 @@
+// Connects the data exchange to the services of the shell.
+#include "exchange/Exchange.h"
+#include "shell/shell.h"
+
+int RegisterExchangeActions()
+{
+    ProjectServices.ImportDxf = ImportDxf;
+    return 1;
+}

@@ -1,0 +1,136 @@
+// The model reports: one modal listing window ("ListDlg_m1") filled line by line by a report's
+// fill routine, the dispatcher by report id, the openers, and the fill routines with their line
+// writers.
+//
+// A report is a pair: its opener names the window and chooses the fill routine; the fill
+// routine resets the line store and adds lines. Lines are tab-separated columns; a blank line is
+// 14 spaces. Every fill routine also runs without a window open (the lines then go only to the
+// line store), which is how tests and other areas read a report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/ui.h"
+
+// ---------------------------------------------------------------------------------------------
+// The listing window and its line store
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr int32_t ListLineCapacity = 2000;
+// Room of one composed line: long enough for every line format with 40-character unit names,
+// so lines are shown whole; anything longer is cut, never written past.
+inline constexpr int ListLineSize = 256;
+inline constexpr const char* ListDialogTemplate = "ListDlg_m1";
+inline constexpr int ListBoxControl = 99;
+
+// A fill routine: 1 when it listed table contents, 0 when it found nothing to list.
+using ListFillFn = int (*)();
+
+// The list box of the listing dialog that is open (Window 0: none).
+struct ListBoxRef {
+    ui::WindowId Window;
+    int32_t Control;
+};
+
+extern int32_t ListLineCount;            // lines added since the last reset, 0 to 2000
+extern ListBoxRef ListBoxHandle;
+extern ListFillFn ListFillRoutine;       // the fill routine of the report being opened
+extern std::string ListLines[ListLineCapacity];   // the lines, as the list box holds them
+extern int32_t ListWindowOpen;           // 1 while a listing dialog is open
+
+// Empties the line store (the list box of a new dialog is empty already). Returns 1.
+int ListWindowReset();
+// Adds a line after the last one: 1 done; 0 past 2000 lines ("The content is out of the
+// range." to the trace and message 75, the line dropped).
+int ListWindowAddLine(const char* text);
+// Adds the 14-space blank line. Returns 0 (callers ignore it).
+int ListBlankLine();
+// Composes a line with a printf format into a bounded buffer and adds it.
+int ListLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The lines of the last report, joined with '\n' (tests, traces).
+std::string ListLinesText();
+
+// Runs the listing dialog with this caption and fill routine. Returns 1 once it has closed
+// (OK or Cancel); refuses (0) while another listing window is open.
+int OpenListReport(const char* title, ListFillFn fill);
+
+// ---------------------------------------------------------------------------------------------
+// Report ids and the dispatcher
+// ---------------------------------------------------------------------------------------------
+
+struct ListReportEntry {
+    int32_t Id;            // 201 to 215
+    const char* Title;     // window caption
+    ListFillFn Fill;       // null: the report is not built yet (message 249)
+};
+inline constexpr int ListReportCount = 15;
+extern ListReportEntry ListReportTable[ListReportCount];
+
+// Opens report 201 to 215; any other id does nothing. Returns 1 in every case.
+int ShowListReport(int id);
+
+// The openers: each opens its report and returns 1 once the window has closed.
+int UnitSystemReport();
+int GeometryModelingReport();
+int CoordinateSystemReport();
+int TimeCurveReport();
+int SpectrumCurveReport();
+int TemperatureCurveReport();
+int StructuralLoadReport();
+int StructuralConstraintReport();
+int DynamicDispAccelReport();
+int ThermalBcReport();
+int ElectricBcReport();
+int SeepageBcReport();
+int InitialConditionReport();
+
+// The PROJECT panel's "List": the unit system report. Returns 1.
+int ProjectListItem();
+
+// Connects the List menu of the menu bar, the PROCESS panels' List items and the report
+// service slots of the property areas to the dispatcher and the openers. Returns 1.
+int RegisterListingActions();
+
+// ---------------------------------------------------------------------------------------------
+// Fill routines
+// ---------------------------------------------------------------------------------------------
+
+int ListUnitSystem();
+int ListGeometryModeling();
+int ListCoordinateSystems();
+int ListTimeCurves();
+int ListSpectrumCurves();
+int ListTemperatureCurves();
+int ListStructuralLoads();
+int ListConstraints();
+int ListDynamicDispAccel();
+int ListThermalBcs();
+int ListElectricBcs();
+int ListSeepageBcs();
+int ListInitialConditions();
+
+// Listings of the QelLoadTable, for a project read from its analysis input file. The window has
+// been reset already; each returns 1.
+int ListLoadCaseLoads();
+int ListNodeConstraints();
+int ListThermalBcValues();
+int ListElectricBcValues();
+int ListSeepageBcValues();
+
+// Line writers of the BC/load records (argument: the record index). Each adds its lines, or none
+// for an entity type or code it does not list, or an index outside the table.
+int ListForceEntity(int record);
+int ListPressureEntity(int record);
+int ListLoadEntity(int record);
+int ListConstraintEntity(int record);
+int ListForceDirection(int record);
+int ListPressureDirection(int record);
+int ListVaryingPressureDirection(int record);
+int ListConstraintDirection(int record);
+int ListMpcDirection(int record);
+int ListDynamicDirection(int record);
+int ListFieldValueLine(int record, const char* unitName);
+int ListConvectionLines(int record);
+int ListRadiationLines(int record);
+int ListInitialConditionEntity(int entry);

@@ -1,0 +1,39 @@
+// The List reports of a whole headless session: the cantilever's journal is replayed, then the
+// List menu and the PROJECT panel open their reports in the listing window.
+#include <fstream>
+
+#include "e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+TEST_F(ExampleRun, CantileverLoadsAndConstraintsAreListed)
+{
+    CopyExample("cantilever");
+    std::ofstream(Path("list.script")) << "menu 102\n"
+                                          "file examples/cantilever/cantilever.SES\n"
+                                          "menu 407\n"
+                                          "answer ListDlg_m1 OK\n"
+                                          "menu 406\n"
+                                          "answer ListDlg_m1 OK\n"
+                                          "menu 401\n"
+                                          "quit\n";
+    ASSERT_EQ(RunQel("list.script"), 0) << record;
+    EXPECT_FALSE(Recorded("script-failed", "")) << record;
+    EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Structural Load Info\"")) << record;
+    // The tip load: 10 down on key point 2 in load case 1, in the MM system of the journal.
+    EXPECT_TRUE(Recorded("list: 99 | top", "\"Load Case\\t1\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"\\tKey Point:\\t2,\\tCoord Sys:0,\\tTime Curve:0\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"\\tDirection:\\ty,\\tValue=\\t-10\\tKg-mm/s^2\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"           *** End of Load List ***\"")) << record;
+    // The fixed end.
+    EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Structural Constraint Info\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"\\tKey Point:\\t1,\\tCoord Sys:0\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"\\tDirection: all fixed\"")) << record;
+    // The unit system report, left by Cancel (no answer).
+    EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"List Unit System\"")) << record;
+    EXPECT_TRUE(Recorded("dialog-end: LISTDLG_M1 | 0", "")) << record;
+}
+
+} // namespace
+} // namespace e2e
