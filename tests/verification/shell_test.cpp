@@ -16,12 +16,19 @@
 #include <vector>
 
 #include "elements/elements.h"
-#include "../engine/engine_in_folder.h"
+#include "verification.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using enginetest::At;
+using verification::PropertyBlock;
+using verification::Record;
+
+const char* ElementName(int enod) { return enod == 4 ? "shell quadrilateral (MITC4)" : "shell triangle"; }
+std::string CellMesh(int nx, int ny, int enod) {
+  return std::to_string(nx) + " x " + std::to_string(ny) + (enod == 4 ? " quadrilaterals" : " cells of 2 triangles");
+}
 
 struct ShellEntry {
   int Element = 0;
@@ -113,15 +120,6 @@ std::vector<double> TaggedRow(const std::vector<std::string>& block, const std::
   for (const std::string& line : block)
     if (line.rfind(tag, 0) == 0) return Numbers(line.substr(tag.size()));
   return {};
-}
-
-// "*GPROP" block, seven values per line.
-std::string PropertyBlock(int set, const std::vector<double>& values) {
-  std::ostringstream s;
-  s.precision(17);
-  s << "*GPROP," << set << "," << values.size() << "\n";
-  for (size_t i = 0; i < values.size(); ++i) s << values[i] << (i % 7 == 6 || i + 1 == values.size() ? "\n" : ",");
-  return s.str();
 }
 
 std::string Isotropic(int set, double E, double nu, double alpha = 0.0, double dens = 0.0) {
@@ -311,7 +309,9 @@ TEST(ShellPatch, LinearMembraneAndConstantCurvatureReproducedToRoundOff) {
         EXPECT_NEAR(en.Value[6], 0.0, 1e-9);
         EXPECT_NEAR(en.Value[7], 0.0, 1e-9);
       }
-    std::printf("[ shell patch, %d-node ] inner nodes within %.1e of the exact field\n", enod, worst);
+    Record({ElementName(enod), enod == 4 ? "5 distorted quadrilaterals" : "10 triangles",
+            "patch: inner-node error of the linear membrane and constant-curvature fields", worst, 0.0, 1e-10,
+            "Patch test, MacNeal & Harder, Finite Elements in Analysis and Design 1, 1985", 1.0});
   }
 }
 
@@ -352,8 +352,8 @@ TEST(ShellPlate, SimplySupportedSquarePlateUnderPressureMatchesNavier) {
     ASSERT_EQ(r.status, 0) << r.capture << r.listing.substr(0, 4000);
     const int centre = (n / 2) * (n + 1) + n / 2 + 1;
     const double w = r.Displacement(centre, 2);
-    std::printf("[ SS plate %dx%d, %d-node ] w_c = %.6g (Navier %.6g)\n", n, n, enod, w, wc);
-    ExpectRel(w, wc, 0.01);
+    Record({ElementName(enod), CellMesh(n, n, enod), "simply supported plate, centre deflection q a^4 / D", w, wc,
+            0.01, "Navier series: Timoshenko & Woinowsky-Krieger, Theory of Plates and Shells, 1959, table 8"});
     // ".EIN": type 5, the element volumes sum to the plate's, the axes of the flat element
     // (e3 = z) and the element coordinate system (here its own axes) follow the volume.
     double volume = 0.0;
@@ -391,8 +391,9 @@ TEST(ShellStrip, ClampedStripWithTipLoadFollowsBeamTheory) {
     ShellRun r = RunShell("strip" + std::to_string(enod), ShellInput(m, s), Sizes(m));
     ASSERT_EQ(r.status, 0) << r.capture << r.listing.substr(0, 4000);
     const double w = r.Displacement(m.Nodes(), 2);
-    std::printf("[ clamped strip, %d-node ] w_tip = %.6g (beam 0.033333)\n", enod, w);
-    ExpectRel(w, 0.01 * 1000.0 / (3 * 1.2e6 * 0.1 * 0.1 * 0.1 / 12), 0.01);
+    Record({ElementName(enod), CellMesh(20, 2, enod), "clamped strip, tip deflection P L^3 / 3 E I", w,
+            0.01 * 1000.0 / (3 * 1.2e6 * 0.1 * 0.1 * 0.1 / 12), 0.01,
+            "Euler-Bernoulli beam theory: Timoshenko & Gere, Mechanics of Materials, 1972"});
   }
 }
 
@@ -457,11 +458,12 @@ TEST(ShellSection, CrossPlyLaminateFollowsClassicalLaminationTheory) {
   const double H = 3 * h, outer = 2.0 / 3.0 * (std::pow(1.5 * h, 3) - std::pow(0.5 * h, 3)),
                inner = 2.0 / 3.0 * std::pow(0.5 * h, 3);
   const double tol = 1e-12;
-  ExpectRel(ABD(1, 1), Q11 * 2 * h + Q22 * h, tol);
+  const char* clt = "Classical lamination theory: Jones, Mechanics of Composite Materials, 1975, ch. 4";
+  Record({"shell section", "[0/90/0], 3 equal plies", "A11", ABD(1, 1), Q11 * 2 * h + Q22 * h, tol, clt});
+  Record({"shell section", "[0/90/0], 3 equal plies", "D11", ABD(4, 4), Q11 * outer + Q22 * inner, tol, clt});
   ExpectRel(ABD(2, 2), Q22 * 2 * h + Q11 * h, tol);
   ExpectRel(ABD(1, 2), Q12 * H, tol);
   ExpectRel(ABD(3, 3), Q66 * H, tol);
-  ExpectRel(ABD(4, 4), Q11 * outer + Q22 * inner, tol);
   ExpectRel(ABD(5, 5), Q22 * outer + Q11 * inner, tol);
   ExpectRel(ABD(4, 5), Q12 * H * H * H / 12, tol);
   ExpectRel(ABD(6, 6), Q66 * H * H * H / 12, tol);
@@ -614,6 +616,10 @@ TEST(ShellThermal, TemperatureGradientBendsAFreePlateToTheClosedFormCurvature) {
         EXPECT_NEAR(en.Value[0], 0.0, 1e-9 * k);
       }
     }
+    const int far = m.Nodes();
+    Record({ElementName(enod), "4 x 2 distorted cells", "free plate, temperature gradient: corner deflection",
+            r.Displacement(far, 2), -k * (m.xyz[far][0] * m.xyz[far][0] + m.xyz[far][1] * m.xyz[far][1]) / 2, 1e-9,
+            "Thermal bending of a free plate: Timoshenko & Woinowsky-Krieger, Theory of Plates and Shells, art. 14"});
     const double Db = E * t * t * t / (12 * (1 - nu * nu));
     std::vector<double> ctr = TaggedRow(ElementBlock(r.listing, 1), "  CENTER");
     ASSERT_EQ(ctr.size(), 8u);
@@ -643,6 +649,9 @@ TEST(ShellPressure, EdgeLoadCompressesAMembraneStrip) {
     ShellRun r = RunShell("edge" + std::to_string(layers), ShellInput(m, s), Sizes(m));
     ASSERT_EQ(r.status, 0) << r.capture << r.listing;
     for (int n : {5, 10}) EXPECT_NEAR(r.Displacement(n, 0), -p * L / E, 1e-9 * p * L / E) << n;
+    Record({ElementName(4), layers == 1 ? "4 x 1 quadrilaterals, 1 layer" : "4 x 1 quadrilaterals, 2 layers",
+            "edge load on a membrane strip: end displacement p L / E", r.Displacement(5, 0), -p * L / E, 1e-9,
+            "Hooke's law (bar in compression)"});
     for (int el = 1; el <= 4; ++el) {
       std::vector<double> ctr = TaggedRow(ElementBlock(r.listing, el), "  CENTER");
       ASSERT_EQ(ctr.size(), 8u);
@@ -896,8 +905,8 @@ TEST(ShellRoof, ScordelisLoRoofUnderItsWeight) {
     ShellRun r = RunShell("roof" + std::to_string(enod), ShellInput(m, s), Sizes(m));
     ASSERT_EQ(r.status, 0) << r.capture << r.listing.substr(0, 3000);
     const double w = r.Displacement(n * (n + 1) + n + 1, 2);
-    std::printf("[ Scordelis-Lo roof %dx%d, %d-node ] free-edge midpoint w = %.6g (reference -0.3024)\n", n, n, enod, w);
-    ExpectRel(w, -0.3024, 0.03);
+    Record({ElementName(enod), CellMesh(n, n, enod) + " (quarter)", "Scordelis-Lo roof, free-edge midpoint deflection", w,
+            -0.3024, 0.03, "MacNeal & Harder, Finite Elements in Analysis and Design 1, 1985, test 5"});
   }
 }
 
@@ -938,9 +947,8 @@ TEST(ShellStiffening, TensionStiffensAStripUnderALateralLoad) {
     const double k = std::sqrt(T / EI);
     const double expect = P / (2 * k * T) * (k * L / 2 - std::tanh(k * L / 2));
     const double w = r.Displacement(11, 2, 2);
-    std::printf("[ stiffened strip, %d-node ] w = %.6g (beam-column %.6g, linear %.6g)\n", enod, w, expect,
-                P * L * L * L / (48 * EI));
-    ExpectRel(w, expect, 0.01);
+    Record({ElementName(enod), CellMesh(20, 1, enod), "stress-stiffened strip in tension, centre deflection", w, expect,
+            0.01, "Beam-column in tension: Timoshenko & Gere, Theory of Elastic Stability, 1961, art. 1.9"});
   }
 }
 
