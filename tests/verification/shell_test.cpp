@@ -953,3 +953,47 @@ TEST(ShellStiffening, TensionStiffensAStripUnderALateralLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// Free vibration of a membrane quadrilateral (unit square, E = 50, rho = 1, nu = 0) fixed along
+// x = 0 and free to move along x at x = 1: the symmetric mode u2 = u3 has the uniform strain of
+// stiffness E t against the lumped mass rho t A / 2 of the two free nodes, w^2 = 2 E / rho = 100.
+// From u0 = 1 with the consistent acceleration -w^2 u0 the trapezoidal rule gives
+// u_n = cos(2 n atan(w dt / 2)) (Hughes, The Finite Element Method, 1987, sec. 9.3); both free
+// nodes follow it to round-off (1e-9).
+TEST(ShellDynamics, MembraneModeVibratesWithTheLumpedMass) {
+  const double t = 0.1, dt = 0.01;
+  ShellMesh m(1, 1, 1.0, 1.0, 4);
+  ShellModel s;
+  s.control = "*CONTROL,3,1,1,0,0,0,5,0,0,0\n0 1 100 0 0\n*PRINT,1,1,1,0";
+  s.nodal = "#NODAL 0,1,1,1,1,1";
+  s.constraints = "1,0,111111\n3,0,111111\n";  // nodes 1 and 3 lie on x = 0
+  s.materials = Isotropic(1, 50.0, 0.0, 0.0, 1.0);
+  s.properties = PropertyBlock(1, {t});
+  s.loads = "*CURVE\n*INITIAL\n#DISPLACEMENT\n2,1,0,0,4,2\n#ACCELERATION\n2,-100,0,0,4,2\n";
+  const fs::path dir = fs::temp_directory_path() / ("qz_shell_dynamic_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string capture;
+  const int status =
+      enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), Sizes(m), ShellInput(m, s), &capture);
+  const std::string listing = enginetest::ReadText(dir / "model.OUT");
+  const std::vector<unsigned char> dys = enginetest::ReadBytes(dir / "model.DYS");
+  fs::remove_all(dir);
+  ASSERT_EQ(status, 0) << capture << listing;
+  const int neq = At<int32_t>(dys, 1 + 5 * 4);
+  ASSERT_EQ(neq, 2);
+  auto stored = [&](int step, int e) {
+    const int64_t index = At<int32_t>(dys, 1 + 7 * 4);
+    const int64_t at = At<int32_t>(dys, static_cast<size_t>(index + 4 * (step - 1)));
+    return At<double>(dys, static_cast<size_t>(at + 8 * (e - 1)));
+  };
+  double worst = 0.0;
+  for (int n : {25, 50, 100})
+    for (int e = 1; e <= 2; ++e) worst = std::max(worst, std::fabs(stored(n, e) - std::cos(2 * n * std::atan(10 * dt / 2))));
+  Record({ElementName(4), "1 quadrilateral, membrane", "free vibration: error of u_n against the trapezoidal rule's cosine",
+          worst, 0.0, 1e-9, "Hughes, The Finite Element Method, 1987, sec. 9.3", 1.0});
+}
+
+}  // namespace
