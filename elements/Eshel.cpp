@@ -62,7 +62,7 @@ void EvaluatePoint(int n, double r, double s, double w, double f, ShellPoint& p)
   p.dA = f * p.det * w;
 }
 
-// The point's strain matrices in local freedoms with its own axes (or T when useT).
+// The point's strain matrices in local freedoms, with the axes held in the point.
 void PointStrains(int nel, int n, ShellPoint& p, double r, double s) {
   for (double& v : p.B) v = 0.0;
   for (double& v : p.Bs) v = 0.0;
