@@ -84,6 +84,23 @@ int ThermalBcReport();
 int ElectricBcReport();
 int SeepageBcReport();
 int InitialConditionReport();
+int MaterialPropertyReport();
+int GeomPropertyReport();
+int ElementInfoReport();
+int AnalysisStatusReport();
+// The automatic settings' report ("Analysis Status Info") with the fill routine that the
+// automatic modelling puts into AutoStatusFill; while that is null the report is not available
+// (message 249). Returns 1.
+int AutoStatusReport();
+extern ListFillFn AutoStatusFill;
+
+// The reports of one picked entity: the geometric property group of a surface (kind 2), a curve
+// (4) or the whole part (1); the material group of a surface (2), a volume (3), a curve (4) or
+// the whole part (1). The index is 0-based. Each stores its pick and opens; returns 1.
+int PickedGeomPropertyReport(int kind, int index);
+int PickedMaterialReport(int kind, int index);
+extern int32_t PickedPropertyKind, PickedPropertyIndex;
+extern int32_t PickedMaterialKind, PickedMaterialIndex;
 
 // The PROJECT panel's "List": the unit system report. Returns 1.
 int ProjectListItem();
@@ -109,6 +126,20 @@ int ListThermalBcs();
 int ListElectricBcs();
 int ListSeepageBcs();
 int ListInitialConditions();
+int ListMaterials();
+int ListPickedMaterial();
+int ListGeomProperties();
+int ListPickedGeomProperty();
+int ListElements();
+int ListAnalysisStatus();   // 0 when "%s.ein" cannot be read (the report stops after the totals)
+
+// The constant lines of a material group (0-based): 10 isotropic, 23 orthotropic, each
+// "  name  value\tunit". Return 1.
+int FormatIsotropicMaterial(int group);
+int FormatOrthotropicMaterial(int group);
+// The four option lines of the static set-up (stiffening, P-delta, thermal combination,
+// printing detail). Returns 1.
+int FormatAnalysisOptions();
 
 // Listings of the QelLoadTable, for a project read from its analysis input file. The window has
 // been reset already; each returns 1.
