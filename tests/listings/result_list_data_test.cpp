@@ -133,6 +133,8 @@ TEST_F(ResultListDataTest, BeamStressRowsOfTheListing)
                                  << " 3 99 99 99 99 99 99 99 99\n"
                                  << "LINEAR ANALYSIS LOAD CASE NUMBER = 2\n"
                                  << " ELEMENT NUMBER 2" << header.substr(17) << "\n"
+                                 // Past 200 characters a line is cut: its tail is no header.
+                                 << std::string(201, 'x') << "P/A Ms/Ss\n"
                                  << " P/A Ms/Ss\n"
                                  << " 2 20 0 0 0 0 0.7 200 -160\n"
                                  << " 3 20 0 0 0 0 0.7 190 -150\n";
