@@ -27,14 +27,12 @@ inline constexpr const char DefaultIsReal[] = "real";
 
 // clang-format off
 inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
-    {"MATERIAL", "List", "Part 0.10"},
     {"MATERIAL", "Pick", "Part 2.124"},
     {"CONSTRAINT", "Define", "Part 5.104"},
     {"CONSTRAINT", "Plot", "Part 5.121"},
     {"CONSTRAINT", "Pick", "Part 2.124"},
     {"CONSTRAINT", "Delete", "Part 5.122"},
     {"CONSTRAINT", "Clear", "Part 5.123"},
-    {"RESULTS", "Status", "Part 0.10"},
     {"RESULTS", "Presentation", "Part 9.128"},
     {"RESULTS", "List Results", "Part 0.10"},
     {"RESULTS", "SetReferenceSurface", "Part 3.124"},
@@ -70,7 +68,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
     {"MESH", "Plot", "Part 4.162"},
     {"MESH", "ShadeColor", "Part 4.162"},
     {"MESH", "Shell Elem Coord", "Part 5.124"},
-    {"MESH", "List", "Part 0.10"},
     {"MESH", "Pick", "Part 2.124"},
     {"MESH", "PickSurfNode", "Part 4.162"},
     {"MESH", "ClearSurfElm", "Part 4.162"},
@@ -86,7 +83,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
     {"GPROP", "Truss Area", "Part 5.145"},
     {"GPROP", "Beam Section", "Part 5.145"},
     {"GPROP", "Composite", "Part 5.145"},
-    {"GPROP", "List", "Part 0.10"},
     {"GPROP", "Pick", "Part 2.124"},
     {"DYNALOAD", "Define", "Part 5.104"},
     {"DYNALOAD", "Plot", "Part 5.121"},
@@ -200,7 +196,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
     {"INITIAL", "Delete", "Part 5.106"},
     {"INITIAL", "Undo", "Part 5.123"},
     {"INITIAL", "Clear", "Part 5.123"},
-    {"ANALYSIS", "Status", "Part 0.10"},
 };
 
 inline const UnbuiltMenuId UnbuiltMenuIds[] = {
@@ -244,9 +239,6 @@ inline const UnbuiltMenuId UnbuiltMenuIds[] = {
     {340, "Part 0.5"},
     {346, "Part 4.162"},
     {347, "Part 5.121"},
-    {403, "Part 0.10"},
-    {404, "Part 0.10"},
-    {405, "Part 0.10"},
     {419, "Part 0.10"},
     {421, "Part 1.130"},
     {425, "Part 1.130"},
@@ -258,7 +250,6 @@ inline const UnbuiltMenuId UnbuiltMenuIds[] = {
     {436, "Part 1.130"},
     {437, "Part 1.130"},
     {442, "Part 1.130"},
-    {500, "Part 0.10"},
     {680, "Part 4.164"},
     {681, "Part 4.164"},
     {682, "Part 4.164"},
