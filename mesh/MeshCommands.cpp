@@ -11,6 +11,7 @@
 #include "mesh/MeshSteps.h"
 #include "mesh/NodeMerge.h"
 #include "mesh/SurfaceMesh.h"
+#include "mesh/brick/Brick.h"
 #include "platform/ui/ui.h"
 #include "shell/CommandLine.h"
 #include "shell/Dispatcher.h"
@@ -815,14 +816,22 @@ int ExecMsolid()
     }
     if (!MeshSizeAccepted(h) || !MeshServices.MeshVolumes)
         return 0;
+    // No solid element is made of eight-node quadrilaterals (an automatic setting can ask).
+    if (kind == 20) {
+        PrintMessage("There is no 20-node solid element. The volumes are not meshed.");
+        return 0;
+    }
     SetMeshLength(h);
     MeshServices.SetSolidShadingColour();
     ThicknessNotNeeded = 1;
     LogMeshStep(MeshStepSolid, MeshRegionSolid, 0);
     CountMeshStep();
     // The brick mesher makes four-node tetrahedra and eight-node bricks; ten-node tetrahedra
-    // are formed from four-node ones afterwards.
-    const int meshKind = kind == 8 ? 8 : 4;
+    // are formed from four-node ones afterwards. Bricks need the revolutions to stay within a
+    // right angle; any other kind is meshed with tetrahedra.
+    int meshKind = kind == 8 ? 8 : 4;
+    if (meshKind == 8 && !CheckBrickMeshable(8))
+        meshKind = 4;
     if (!MeshServices.MeshVolumes(meshKind)) {
         MeshErrorCode = MeshErrorCapacity;
         --MeshStepCount;

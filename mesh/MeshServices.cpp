@@ -6,6 +6,7 @@
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/MeshDraw.h"
+#include "mesh/brick/Brick.h"
 #include "shell/MainWindow.h"
 #include "shell/ProjectFiles.h"
 
@@ -42,7 +43,7 @@ constexpr MeshServiceTable DefaultServices = {
     StandinMeshBeamCurve,
     nullptr, // MapMeshSurface8
     nullptr, // MapMeshSurface16
-    nullptr, // MeshVolumes
+    BrickMesh,
     StandinNothing, // SetSolidShadingColour
     SelectCurrent,
     StandinNothing, // ClearElementDisplay

@@ -29,7 +29,7 @@ struct MeshServiceTable {
     int (*MapMeshSurface8)(int surface, int kind);
     int (*MapMeshSurface16)(int surface, int kind);
     // The brick mesher's driver for every volume with the element kind (4 or 8): 1 done,
-    // 0 failed. Null until it lands: MSOLID stays unbound.
+    // 0 failed (BrickMesh).
     int (*MeshVolumes)(int kind);
     // Shading colour of solid elements from the display settings. Stand-in: nothing.
     int (*SetSolidShadingColour)();

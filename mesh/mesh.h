@@ -10,3 +10,4 @@
 #include "mesh/MidNodes.h"
 #include "mesh/NodeMerge.h"
 #include "mesh/SurfaceMesh.h"
+#include "mesh/brick/Brick.h"

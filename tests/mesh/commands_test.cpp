@@ -66,7 +66,7 @@ TEST_F(MeshCommandsTest, RefusedLinesChangeNothingAndAreNotJournalled)
         "MBID,2,0,101",          // the exclusion list holds 100
         "MWSHELL,1,0,4,1",       // mappers not in yet: unknown keyword
         "MSUPER,1,4,1",
-        "MSOLID,4,1",
+        "MSOLID,4,0",            // mesh size
     };
     for (const char* line : refused) {
         SCOPED_TRACE(line);
