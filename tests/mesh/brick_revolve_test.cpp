@@ -153,3 +153,32 @@ TEST_F(BrickTest, ProfileTouchingTheAxisFansAroundIt)
 }
 
 } // namespace
+
+namespace {
+
+using bricktest::BrickTest;
+
+// A full turn ends on the profile it started from: the sweep leaves the seam's nodes twice
+// (the mesher merges no nodes), and MERGE closes it.
+TEST_F(BrickTest, FullTurnClosesOnItsSeamWithMerge)
+{
+    for (int merge : {0, 1}) {
+        SCOPED_TRACE(merge);
+        ResetModel();
+        SeamMergeFlag = merge;
+        Polygon({{2, 0}, {2, 1}, {3, 1}, {3, 0}});
+        Revolve(0, 2 * M_PI);
+        ASSERT_EQ(RunCommand("MSOLID,4,0.5"), 1) << MeshErrorCode;
+        const int seam = SurfaceTable[VolumeTable[0].Surfaces[1]].NodeCount;
+        EXPECT_EQ(CoincidentNodes(), seam);
+        ASSERT_EQ(RunCommand("MERGE,0.001"), 1);
+        EXPECT_EQ(CoincidentNodes(), 0);
+        const auto v = SumVolumes();
+        EXPECT_GT(v.Smallest * (v.Total > 0 ? 1 : -1), 0.0);
+        EXPECT_LT(std::fabs(v.Total), M_PI * (9.0 - 4.0) * (1 + 1e-5));
+        EXPECT_GT(std::fabs(v.Total), ChordSector(2, 3, 1, 2 * M_PI, RevolveDivisions(2 * M_PI, 2.0)) * (1 - 1e-5));
+    }
+    SeamMergeFlag = 0;
+}
+
+} // namespace
