@@ -402,9 +402,12 @@ int MappedCommand(int surfaceKind, int (*mapper)(int, int), bool indexForAllType
     MeshServices.SelectCurrentWindow();
     const int32_t e0 = ElementCount;
     auto meshOne = [&](int s) {
+        const uint8_t previous = SurfaceTable[s].ElementType;
         SurfaceTable[s].ElementType = uint8_t(kind);
-        if (!mapper(s, kind))
+        if (!mapper(s, kind)) {
+            SurfaceTable[s].ElementType = previous; // a refused map leaves the surface as it was
             return 0;
+        }
         MeshServices.DrawSurfaceElements(s);
         SurfaceTable[s].Status = SurfaceStatusMeshedBit;
         const int g = AddMeshGroup({ElementKindShell, uint8_t(kind), EntityKindSurface, s, 1, -1, h,
@@ -883,10 +886,9 @@ int RegisterMeshCommands()
     BindKeywordExecutor("MERGE", MergeNodes);
     BindKeywordExecutor("MESHUNDO", MeshUndo);
     BindKeywordExecutor("DMESH", ExecDmesh);
-    // Until their meshers are in, these answer as unknown keywords do.
-    BindKeywordExecutor("MWSHELL", MeshServices.MapMeshSurface8 ? ExecMwshell : nullptr);
-    BindKeywordExecutor("MSUPER", MeshServices.MapMeshSurface16 ? ExecMsuper : nullptr);
-    BindKeywordExecutor("MSOLID", MeshServices.MeshVolumes ? ExecMsolid : nullptr);
+    BindKeywordExecutor("MWSHELL", ExecMwshell);
+    BindKeywordExecutor("MSUPER", ExecMsuper);
+    BindKeywordExecutor("MSOLID", ExecMsolid);
     HistoryServices.DeleteMesh = DeleteMesh;
     return 1;
 }

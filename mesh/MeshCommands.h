@@ -54,6 +54,6 @@ int SurfaceInPlaneZ(int surface, float z);
 // 1 when the entity index is in the exclusion list.
 int IsMeshExcluded(int entity);
 
-// Binds the mesh keywords into the dispatcher (MWSHELL, MSUPER and MSOLID only once their
-// meshers are in the service table) and points the history's mesh deletion at DeleteMesh.
+// Binds the mesh keywords into the dispatcher and points the history's mesh deletion at
+// DeleteMesh.
 int RegisterMeshCommands();

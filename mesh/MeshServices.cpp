@@ -6,6 +6,7 @@
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/MeshDraw.h"
+#include "mesh/MappedMesh.h"
 #include "mesh/brick/Brick.h"
 #include "shell/MainWindow.h"
 #include "shell/ProjectFiles.h"
@@ -41,8 +42,8 @@ constexpr MeshServiceTable DefaultServices = {
     StandinAutoMeshLength,
     StandinFreeMeshSurface,
     StandinMeshBeamCurve,
-    nullptr, // MapMeshSurface8
-    nullptr, // MapMeshSurface16
+    MapMeshSurface8,
+    MapMeshSurface16,
     BrickMesh,
     StandinNothing, // SetSolidShadingColour
     SelectCurrent,

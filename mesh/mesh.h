@@ -3,6 +3,7 @@
 
 #include "mesh/CurveMesh.h"
 #include "mesh/FreeTriangulation.h"
+#include "mesh/MappedMesh.h"
 #include "mesh/MeshCommands.h"
 #include "mesh/MeshPrimitives.h"
 #include "mesh/MeshServices.h"
