@@ -326,4 +326,29 @@ TEST_F(MappedMeshTest, JournalReplayGivesTheSameTables)
     meshtest::ExpectSameTables(typed, TableImage::Take());
 }
 
+TEST_F(MappedMeshTest, UndoOfAnEarlierStepAndDmeshRemoveTheMaps)
+{
+    Rectangle(Kp(-5, 0), Kp(-3, 0), Kp(-3, 2), Kp(-5, 2));                       // 0: plane
+    Quad({{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}});                          // 1: kind 29
+    ASSERT_EQ(RunCommand("MSHELL,2,0,4,1"), 1);
+    ASSERT_EQ(MeshStepCount, 1);
+    ASSERT_EQ(RunCommand("MWSHELL,2,1,4,1"), 1);
+    EXPECT_EQ(MeshStepCount, 1); // no step of its own
+    ASSERT_GT(SurfaceTable[1].ElementCount, 0);
+    // Undoing the shell step cuts the tables back to before it, the map included.
+    ASSERT_EQ(RunCommand("MESHUNDO"), 1);
+    EXPECT_EQ(NodeCount, 0);
+    EXPECT_EQ(ElementCount, 0);
+    EXPECT_EQ(ElementGroupCount, 0);
+    EXPECT_EQ(SurfaceTable[1].Status, 0);
+    for (int c = 4; c < 8; ++c)
+        EXPECT_FALSE(CurveHasNodes(c)) << "side curve " << c;
+    ASSERT_EQ(RunCommand("MWSHELL,2,1,4,1"), 1);
+    ASSERT_EQ(RunCommand("DMESH"), 1);
+    EXPECT_EQ(NodeCount, 0);
+    EXPECT_EQ(ElementCount, 0);
+    EXPECT_EQ(SurfaceTable[1].Status & SurfaceStatusMeshedBit, 0);
+    ASSERT_EQ(RunCommand("MWSHELL,2,1,4,1"), 1) << "meshed again after the deletion";
+}
+
 } // namespace
