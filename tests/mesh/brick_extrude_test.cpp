@@ -111,6 +111,8 @@ TEST_F(BrickTest, TenNodeRequestsAreConvertedFromFourNodeTetrahedra)
     EXPECT_EQ(ElementGroupTable[0].ElementType, 10);
 }
 
+// The triangle (a, b, c) is swept as the quadrilateral (a, b, c, c): its third and fourth
+// corners are equal, so brick nodes 2 and 3 (and 6 and 7) coincide.
 TEST_F(BrickTest, TriangleInAQuadrilateralBaseIsADegenerateBrick)
 {
     Polygon({{0, 0}, {2, 0}, {0, 1.5}});
@@ -259,12 +261,13 @@ TEST_F(BrickTest, FullNodeTableEndsTheRunWith999)
     MaxNodes = 40;
     MaxElements = 400;
     ASSERT_EQ(AllocNodeElementTables(), 1);
+    const std::size_t journalled = JournalLines().size();
     EXPECT_EQ(RunCommand("MSOLID,8,0.25"), 0);
+    EXPECT_EQ(JournalLines().size(), journalled) << "a failed run is not journalled";
     EXPECT_EQ(MeshErrorCode, MeshErrorCapacity);
     EXPECT_EQ(MeshStepCount, 0);
     EXPECT_EQ(BrickAllocated, 0);
     EXPECT_LE(NodeCount, MaxNodes);
-    EXPECT_TRUE(JournalLines().empty() || JournalLines().back().rfind("MSOLID", 0) != 0);
 }
 
 TEST_F(BrickTest, HoleOfDepthZeroMakesNoElement)
@@ -287,7 +290,7 @@ TEST_F(BrickTest, MsolidIsJournalledAndReplays)
     const std::vector<std::string> lines = JournalLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("MSOLID,8,0.5", 0), 0u) << lines.back();
-    const int nodes = NodeCount, elements = ElementCount;
+    const meshtest::TableImage typed = meshtest::TableImage::Take();
     // The prompts take the typed answers as a replayed line does.
     ResetModel();
     Square(1.0);
@@ -295,8 +298,7 @@ TEST_F(BrickTest, MsolidIsJournalledAndReplays)
     ASSERT_EQ(ui::AddScriptLine("answer TESTDLG OK 1008=8"), 1);
     ASSERT_EQ(ui::AddScriptLine("answer TESTDLG OK 1008=0.5"), 1);
     ASSERT_EQ(RunCommand("MSOLID"), 1);
-    EXPECT_EQ(NodeCount, nodes);
-    EXPECT_EQ(ElementCount, elements);
+    meshtest::ExpectSameTables(typed, meshtest::TableImage::Take());
 }
 
 TEST_F(BrickTest, BrickFaceNodesListsCollapsedCornersOnce)
