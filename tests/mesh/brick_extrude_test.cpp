@@ -214,6 +214,35 @@ TEST_F(BrickTest, StackedExtrusionsShareTheirCommonFace)
     EXPECT_EQ(UnusedNodes(), 0);
 }
 
+TEST_F(BrickTest, ProfileWithAHoleSweepsItsInnerWalls)
+{
+    // A 4 x 4 square with a 2 x 2 hole in the middle (the inner loop runs the other way).
+    std::vector<int> k;
+    for (const auto& p : std::initializer_list<std::array<double, 2>>{{0, 0}, {4, 0}, {4, 4}, {0, 4}})
+        k.push_back(Kp(p[0], p[1]));
+    const int outer = Loop({Line(k[0], k[1]), Line(k[1], k[2]), Line(k[2], k[3]), Line(k[3], k[0])});
+    std::vector<int> h;
+    for (const auto& p : std::initializer_list<std::array<double, 2>>{{1, 1}, {1, 3}, {3, 3}, {3, 1}})
+        h.push_back(Kp(p[0], p[1]));
+    const int inner = Loop({Line(h[0], h[1]), Line(h[1], h[2]), Line(h[2], h[3]), Line(h[3], h[0])});
+    Surface({outer, inner});
+    Extrude(0, 1.0);
+    ASSERT_EQ(VolumeTable[0].SurfaceCount, 10);
+    ASSERT_EQ(RunCommand("MSOLID,8,0.5"), 1) << MeshErrorCode;
+    const auto v = SumVolumes();
+    EXPECT_EQ(v.Others, 0);
+    EXPECT_GT(v.Smallest, 0.0);
+    EXPECT_NEAR(v.Total, (16.0 - 4.0) * 1.0, 1e-4);
+    for (int i = 2; i < VolumeTable[0].SurfaceCount; ++i) {
+        const int side = VolumeTable[0].Surfaces[i];
+        SCOPED_TRACE(side);
+        EXPECT_GT(SurfaceTable[side].ElementCount, 0);
+        EXPECT_EQ(ListedFaces(side), BrickFacesOn(side));
+    }
+    EXPECT_EQ(UnusedNodes(), 0);
+    EXPECT_EQ(CoincidentNodes(), 0);
+}
+
 TEST_F(BrickTest, ModelWithoutVolumesAllocatesAndFrees)
 {
     Square(1.0);
