@@ -631,6 +631,55 @@ int AssignVolumeCurves(const BrickMeshRecord& r, int top)
     return 1;
 }
 
+// The walls of a through hole are never swept themselves: a wall standing on a curve whose
+// nodes all have columns in this sweep takes those columns, and its curves take their nodes.
+int RegisterThroughHoleWalls(const BrickMeshRecord& r, int corners)
+{
+    for (int w = 0; w < VolumeCount; ++w) {
+        const VolumeRecord& v = VolumeTable[w];
+        if (v.Kind != VolumeKindNotBrick14 || v.Flag == 100)
+            continue;
+        for (int i = 2; i < v.SurfaceCount && i < VolumeSurfaceSlots; ++i) {
+            const int wall = v.Surfaces[i];
+            if (!ValidSurfaceIndex(wall))
+                continue;
+            bool side = false;
+            for (int k = 0; k < r.SideCount; ++k)
+                side = side || r.Sides[k] == wall;
+            if (side)
+                continue;
+            const SurfaceRecord& s = SurfaceTable[wall];
+            int base = -1;
+            for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots && base < 0; ++k) {
+                const int l = s.Loops[k];
+                if (l < 0 || l >= LoopCount)
+                    continue;
+                for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots && base < 0; ++j) {
+                    const int c = LoopTable[l].Curves[j];
+                    int n = 0;
+                    const int32_t* list = CurveNodeList(c, &n);
+                    bool all = list && n >= 2;
+                    for (int m = 0; all && m < n; ++m) {
+                        const NodeColumn* col = NodeColumnOf(list[m]);
+                        all = col && ColumnLength(*col) > 0;
+                    }
+                    if (all)
+                        base = c;
+                }
+            }
+            if (base < 0)
+                continue;
+            BrickFacePiece* p = NewPiece(wall);
+            if (!p || !RegisterFaces(p, ColumnsOfCurve(base), corners))
+                return 0;
+            SurfaceTable[wall].Status |= SurfaceStatusMeshedBit;
+            if (!AssignFaceCurves(r, wall))
+                return 0;
+        }
+    }
+    return 1;
+}
+
 // Second and third nodes of the elements swapped (triangles turned over).
 void TurnOver(std::size_t from)
 {
@@ -852,6 +901,8 @@ int SweepExtrudedVolume(int volume, int elementType)
         return FailSweep();
     const int kind = VolumeTable[volume].Kind;
     if (kind != VolumeKindExtruded13 && !RegisterSides(r, corners))
+        return FailSweep();
+    if (!RegisterThroughHoleWalls(r, corners))
         return FailSweep();
     if (!RegisterTop(r.TopSurface, corners))
         return FailSweep();

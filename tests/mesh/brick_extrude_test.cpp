@@ -243,6 +243,60 @@ TEST_F(BrickTest, ProfileWithAHoleSweepsItsInnerWalls)
     EXPECT_EQ(CoincidentNodes(), 0);
 }
 
+// A through hole is never swept: the host's base face carries it, and the hole's walls take
+// the host's columns above the hole's curves. Here the walls of the holed box above are handed
+// from the host to a through-hole volume of their own.
+TEST_F(BrickTest, ThroughHoleWallsTakeTheHostColumns)
+{
+    std::vector<int> k;
+    for (const auto& p : std::initializer_list<std::array<double, 2>>{{0, 0}, {4, 0}, {4, 4}, {0, 4}})
+        k.push_back(Kp(p[0], p[1]));
+    const int outer = Loop({Line(k[0], k[1]), Line(k[1], k[2]), Line(k[2], k[3]), Line(k[3], k[0])});
+    std::vector<int> h;
+    for (const auto& p : std::initializer_list<std::array<double, 2>>{{1, 1}, {1, 3}, {3, 3}, {3, 1}})
+        h.push_back(Kp(p[0], p[1]));
+    std::vector<int> holeCurves;
+    for (int i = 0; i < 4; ++i)
+        holeCurves.push_back(Line(h[std::size_t(i)], h[std::size_t((i + 1) % 4)]));
+    const int inner = Loop({holeCurves[0], holeCurves[1], holeCurves[2], holeCurves[3]});
+    Surface({outer, inner});
+    Extrude(0, 1.0);
+    VolumeRecord& host = VolumeTable[0];
+    std::vector<int> walls, sides;
+    for (int i = 2; i < host.SurfaceCount; ++i) {
+        bool wall = false;
+        for (int c : holeCurves)
+            wall = wall || SurfaceHasCurve(c, host.Surfaces[i]);
+        (wall ? walls : sides).push_back(host.Surfaces[i]);
+    }
+    ASSERT_EQ(walls.size(), 4u);
+    host.SurfaceCount = 2 + int(sides.size());
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        host.Surfaces[2 + i] = sides[i];
+    VolumeRecord& hole = VolumeTable[VolumeCount++];
+    hole = VolumeRecord{};
+    hole.Kind = VolumeKindNotBrick14;
+    hole.BaseSurface = host.Surfaces[0];
+    hole.SecondSurface = host.Surfaces[1];
+    hole.SurfaceCount = 6;
+    hole.Surfaces[0] = host.Surfaces[0];
+    hole.Surfaces[1] = host.Surfaces[1];
+    for (int i = 0; i < 4; ++i)
+        hole.Surfaces[2 + i] = walls[std::size_t(i)];
+    ASSERT_EQ(RunCommand("MSOLID,8,0.5"), 1) << MeshErrorCode;
+    EXPECT_NEAR(SumVolumes().Total, 12.0, 1e-4);
+    EXPECT_EQ(ElementGroupCount, 1) << "the hole makes no group";
+    for (int wall : walls) {
+        SCOPED_TRACE(wall);
+        EXPECT_EQ(SurfaceTable[wall].NodeCount, 5 * 3);
+        EXPECT_EQ(SurfaceTable[wall].ElementCount, 4 * 2);
+        EXPECT_EQ(ListedFaces(wall), BrickFacesOn(wall));
+    }
+    for (int c = 0; c < CurveCount; ++c)
+        EXPECT_TRUE(CurveHasNodes(c)) << "curve " << c;
+    EXPECT_EQ(UnusedNodes(), 0);
+}
+
 TEST_F(BrickTest, ModelWithoutVolumesAllocatesAndFrees)
 {
     Square(1.0);
