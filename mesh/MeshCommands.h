@@ -65,6 +65,6 @@ int ClassifyModelDimension();
 // surfaces, else ClassifyModelDimension of the geometry as it stands.
 int CurrentModelDimension();
 
-// Binds the mesh keywords into the dispatcher (MWSHELL, MSUPER and MSOLID only once their
-// meshers are in the service table) and points the history's mesh deletion at DeleteMesh.
+// Binds the mesh keywords into the dispatcher and points the history's mesh deletion at
+// DeleteMesh.
 int RegisterMeshCommands();
