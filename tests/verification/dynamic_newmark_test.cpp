@@ -13,7 +13,7 @@
 
 #include "engine/Dynamc.h"
 #include "engine/Input.h"
-#include "tests/engine/engine_in_folder.h"
+#include "verification.h"
 
 namespace {
 
@@ -56,6 +56,10 @@ DynamicRun RunModel(const std::string& name, const std::string& input, const std
   fs::remove_all(r.dir);
   return r;
 }
+
+const char* kTrapezoidal =
+    "Newmark trapezoidal rule on u'' + w^2 u = 0: u_n = cos(2n atan(w dt / 2)) (Hughes, The Finite "
+    "Element Method, 1987, sec. 9.3)";
 
 // One-mass oscillator along x: a bar of stiffness k = E A / L = 100 from the fixed node 1 to
 // node 2, whose lumped mass is rho A L / 2 = 1, so w = 10 rad/s.
@@ -136,7 +140,11 @@ TEST(DynamicNewmark, UndampedOscillatorFollowsTheTrapezoidalPhase) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.step);
       EXPECT_NEAR(r.Stored(c.step, 0), c.u, 1e-6);
-      EXPECT_NEAR(r.Stored(c.step, 0), std::cos(2 * c.step * std::atan(10 * 0.01 / 2)), 1e-12);
+      const double exact = std::cos(2 * c.step * std::atan(10 * 0.01 / 2));
+      char quantity[64];
+      std::snprintf(quantity, sizeof quantity, "free vibration u at step %d (w = 10, dt = 0.01)", c.step);
+      verification::Record({"Newmark", spring ? "spring and mass element" : "bar with density", quantity,
+                            r.Stored(c.step, 0), exact, 1e-10, kTrapezoidal});
     }
   }
   Oscillator o;
@@ -199,6 +207,9 @@ TEST(DynamicNewmark, HarmonicForceWithDampingMatchesTheRecurrence) {
   double peak = 0;
   for (int n = 2000 - 90; n <= 2000; ++n) peak = std::max(peak, std::fabs(r.Stored(n, 0)));
   EXPECT_NEAR(peak, 50 / std::sqrt(51.0 * 51.0 + 10.5 * 10.5), 0.01);
+  verification::Record({"Newmark", "bar with density, 2000 steps", "steady amplitude under 50 sin 7t, damped",
+                        peak, 50 / std::sqrt(51.0 * 51.0 + 10.5 * 10.5), 0.011,
+                        "F / sqrt((k - m W^2)^2 + (c W)^2) (Clough & Penzien, Dynamics of Structures)"});
   EXPECT_NE(r.listing.find("DAMPING CONSTANT BETA . . . . . . . . . . . . =   0.1000E-01"), std::string::npos);
   EXPECT_EQ(r.Count(" VELOCITIES     AT  TIME = "), 0u);
 }

@@ -30,68 +30,30 @@ std::string CellMesh(int nx, int ny, int enod) {
   return std::to_string(nx) + " x " + std::to_string(ny) + (enod == 4 ? " quadrilaterals" : " cells of 2 triangles");
 }
 
-struct ShellEntry {
-  int Element = 0;
-  double Force[6] = {};
-  double Value[8] = {};  // strains and curvatures at the node, element axes
-};
+// Entries of a node in the nodal stress file: the element, its forces and its eight strains
+// and curvatures at the node (element axes), in the Stress slots.
+using ShellEntry = verification::StressEntry;
 
 struct ShellRun {
   int status = -1;
   std::string capture, listing;
-  std::vector<unsigned char> dis, ndr, ein;
-  double Displacement(int n, int j, int k = 1) const {
-    const int64_t N = At<int32_t>(dis, 1);
-    return At<double>(dis, 4 * N + 245 + (k - 1) * (48 * N + 8) + 8 + 48 * (n - 1) + 8 * j);
-  }
-  std::vector<ShellEntry> Entries(int n, int c = 1) const {
-    std::vector<ShellEntry> out;
-    const int32_t base = At<int32_t>(ndr, 41 + 4 * (c - 1));
-    const int32_t offset = At<int32_t>(ndr, 245 + 4 * (n - 1));
-    if (base <= 0 || offset < 0) return out;
-    const int32_t count = At<int32_t>(ndr, base + offset);
-    for (int i = 0; i < count; ++i) {
-      const size_t p = static_cast<size_t>(base) + offset + 4 + 116 * i;
-      ShellEntry e;
-      e.Element = At<int32_t>(ndr, p);
-      for (int j = 0; j < 6; ++j) e.Force[j] = At<double>(ndr, p + 4 + 8 * j);
-      for (int j = 0; j < 8; ++j) e.Value[j] = At<double>(ndr, p + 52 + 8 * j);
-      out.push_back(e);
-    }
-    return out;
-  }
-  double EinDouble(int e, int k) const { return At<double>(ein, 160 * (e - 1) + 8 + 8 * k); }
+  verification::DeckRun run;
+  double Displacement(int n, int j, int k = 1) const { return run.Displacement(n, j, k); }
+  std::vector<ShellEntry> Entries(int n, int c = 1) const { return run.Entries(n, c); }
+  double EinDouble(int e, int k) const { return At<double>(run.Ein, 160 * (e - 1) + 8 + 8 * k); }
 };
 
 ShellRun RunShell(const std::string& name, const std::string& input, const std::string& sizes) {
   ShellRun r;
-  const fs::path dir = fs::temp_directory_path() / ("qz_shell_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  r.status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, input, &r.capture);
-  r.listing = enginetest::ReadText(dir / "model.OUT");
-  r.dis = enginetest::ReadBytes(dir / "model.DIS");
-  r.ndr = enginetest::ReadBytes(dir / "model.NDR");
-  r.ein = enginetest::ReadBytes(dir / "model.EIN");
-  if (!std::getenv("QZ_E2E_KEEP")) fs::remove_all(dir);
+  r.run = verification::RunDeck("shell_" + name, input, sizes);
+  r.status = r.run.Status;
+  r.capture = r.run.Capture;
+  r.listing = r.run.Listing;
   return r;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(line);
-  return out;
-}
-
-std::vector<double> Numbers(const std::string& text) {
-  std::istringstream v(text);
-  std::vector<double> row;
-  double x;
-  while (v >> x) row.push_back(x);
-  return row;
-}
+using verification::Lines;
+using verification::Numbers;
 
 // The listing lines of element e's stress block (after its head line).
 std::vector<std::string> ElementBlock(const std::string& listing, int e) {
@@ -303,11 +265,11 @@ TEST(ShellPatch, LinearMembraneAndConstantCurvatureReproducedToRoundOff) {
     // The nodal entries carry the strains and curvatures, the same at every node.
     for (int n = 1; n <= m.Nodes(); ++n)
       for (const ShellEntry& en : r.Entries(n)) {
-        const double inv[2] = {en.Value[0] + en.Value[1], en.Value[3] + en.Value[4]};  // traces
+        const double inv[2] = {en.Stress[0] + en.Stress[1], en.Stress[3] + en.Stress[4]};  // traces
         EXPECT_NEAR(inv[0], b + f, 1e-9) << "node " << n << " element " << en.Element;
         EXPECT_NEAR(inv[1], kx + ky, 1e-9) << "node " << n << " element " << en.Element;
-        EXPECT_NEAR(en.Value[6], 0.0, 1e-9);
-        EXPECT_NEAR(en.Value[7], 0.0, 1e-9);
+        EXPECT_NEAR(en.Stress[6], 0.0, 1e-9);
+        EXPECT_NEAR(en.Stress[7], 0.0, 1e-9);
       }
     Record({ElementName(enod), enod == 4 ? "5 distorted quadrilaterals" : "10 triangles",
             "patch: inner-node error of the linear membrane and constant-curvature fields", worst, 0.0, 1e-10,
@@ -359,13 +321,13 @@ TEST(ShellPlate, SimplySupportedSquarePlateUnderPressureMatchesNavier) {
     double volume = 0.0;
     for (size_t el = 1; el <= m.elements.size(); ++el) {
       const int e = static_cast<int>(el);
-      EXPECT_EQ(At<int32_t>(r.ein, 160 * (e - 1)), e);
-      EXPECT_EQ(At<int32_t>(r.ein, 160 * (e - 1) + 4), 5);
+      EXPECT_EQ(At<int32_t>(r.run.Ein, 160 * (e - 1)), e);
+      EXPECT_EQ(At<int32_t>(r.run.Ein, 160 * (e - 1) + 4), 5);
       volume += r.EinDouble(e, 0);
       EXPECT_NEAR(r.EinDouble(e, 1 + 8), 1.0, 1e-12);       // T(3, 3)
       EXPECT_NEAR(r.EinDouble(e, 10 + 8), 1.0, 1e-12);      // element coordinate system (3, 3)
     }
-    EXPECT_EQ(r.ein.size(), 160 * m.elements.size());
+    EXPECT_EQ(r.run.Ein.size(), 160 * m.elements.size());
     ExpectRel(volume, 0.01, 1e-12);
   }
 }
@@ -612,8 +574,8 @@ TEST(ShellThermal, TemperatureGradientBendsAFreePlateToTheClosedFormCurvature) {
       EXPECT_NEAR(r.Displacement(n, 3), -k * y, 1e-9 * k) << "node " << n;
       EXPECT_NEAR(r.Displacement(n, 4), k * x, 1e-9 * k) << "node " << n;
       for (const ShellEntry& en : r.Entries(n)) {
-        EXPECT_NEAR(en.Value[3] + en.Value[4], 2 * k, 1e-9 * k);
-        EXPECT_NEAR(en.Value[0], 0.0, 1e-9 * k);
+        EXPECT_NEAR(en.Stress[3] + en.Stress[4], 2 * k, 1e-9 * k);
+        EXPECT_NEAR(en.Stress[0], 0.0, 1e-9 * k);
       }
     }
     const int far = m.Nodes();
@@ -783,7 +745,7 @@ TEST(ShellInputChecks, UnsoundShellInputIsRefusedWithAMessage) {
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.listing.find(" STOP - "), std::string::npos) << r.listing;
     EXPECT_NE(r.listing.find(c.expect), std::string::npos) << r.listing.substr(r.listing.size() > 2000 ? r.listing.size() - 2000 : 0);
-    EXPECT_TRUE(r.dis.empty());
+    EXPECT_TRUE(r.run.Dis.empty());
   }
 }
 

@@ -12,15 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/engine_in_folder.h"
+#include "verification.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using enginetest::At;
-using enginetest::ReadBytes;
-using enginetest::ReadText;
 
 struct DeckRun {
   int status = -1;
@@ -50,34 +48,20 @@ struct DeckRun {
 };
 
 DeckRun RunDeck(const std::string& name, const std::string& input, const std::string& sizes = "20,20,120,16000,8") {
+  const verification::DeckRun v = verification::RunDeck("gap_" + name, input, sizes);
   DeckRun r;
-  const fs::path dir = fs::temp_directory_path() / ("qz_verify_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  r.status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, input, &r.capture);
-  r.listing = ReadText(dir / "model.OUT");
-  r.dis = ReadBytes(dir / "model.DIS");
-  r.ndr = ReadBytes(dir / "model.NDR");
-  r.ein = ReadBytes(dir / "model.EIN");
-  fs::remove_all(dir);
+  r.status = v.Status;
+  r.capture = v.Capture;
+  r.listing = v.Listing;
+  r.dis = v.Dis;
+  r.ndr = v.Ndr;
+  r.ein = v.Ein;
   return r;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(line);
-  return out;
-}
-
-std::vector<double> Numbers(const std::string& text) {
-  std::istringstream v(text);
-  std::vector<double> row;
-  double x;
-  while (v >> x) row.push_back(x);
-  return row;
-}
+using verification::Lines;
+using verification::Numbers;
+using verification::Record;
 
 // Values after `label` on every listing line that holds it.
 std::vector<std::vector<double>> Rows(const std::string& listing, const std::string& label) {
@@ -180,6 +164,8 @@ TEST(VerificationSpring, TrussSpringTrussInSeries) {
   // The two trusses and the spring carry P: k1 k2 / (k1 + k2) of the trusses with the spring.
   const double kTotal = 1.0 / (1.0 / k1 + 1.0 / kS + 1.0 / k2);
   ExpectRel(P / r.U(4, 0), kTotal, 1e-10);
+  Record({"spring", "truss, spring, truss in series", "end displacement P (1/k1 + 1/kS + 1/k2)", r.U(4, 0),
+          P / kTotal, 1e-10, "springs in series (hand calculation)"});
   auto axial = Rows(r.listing, "  AXIAL FORCE = ");
   ASSERT_EQ(axial.size(), 1u);
   ExpectRel(axial[0][0], 2.0 * P, kE14_5);
@@ -205,6 +191,8 @@ TEST(VerificationSpring, GroundedSpringUnderAPlaneFrameNode) {
   ASSERT_EQ(r.status, 0) << r.capture << r.listing;
   const double kBeam = 3 * E * Iz / (L * L * L);
   ExpectRel(r.U(n + 1, 1), -P / (kBeam + kS), 1e-9);
+  Record({"spring", "grounded spring under a cantilever tip", "tip deflection -P / (3EI/L^3 + kS)", r.U(n + 1, 1),
+          -P / (kBeam + kS), 1e-9, "Timoshenko & Gere, Mechanics of Materials; springs in parallel"});
   // The spring carries kS v: stretched shut along its axis (node 1 to the ground node).
   auto axial = Rows(r.listing, "  AXIAL FORCE = ");
   ASSERT_EQ(axial.size(), 1u);
@@ -425,6 +413,11 @@ TEST(VerificationGap, CantileverTipOnARigidStop) {
     auto lines = GapLines(r.listing);
     ASSERT_EQ(lines.size(), 2u) << r.listing;
     ExpectRel(lines[0][2], P - 3 * E * Iz * g / (L * L * L), kE12_4);
+    const std::string mesh = mu == 0.0 ? "4 beams and a frictionless gap" : "4 beams and a gap, friction 0.2";
+    const char* source = "Timoshenko & Gere, Mechanics of Materials: tip stiffness 3EI/L^3";
+    Record({"gap", mesh, "tip deflection on a rigid stop at g", r.U(n + 1, 1), -g, 1e-9, source});
+    Record({"gap", mesh, "stop force P - 3EIg/L^3 (listing, 4 digits)", lines[0][2], P - 3 * E * Iz * g / (L * L * L),
+            kE12_4, source});
     // The listed displacements are the corrected ones.
     EXPECT_EQ(r.listing.find("Warning - Gap contact"), std::string::npos);
   }
