@@ -631,6 +631,8 @@ int ShutdownProgram() {
 
 int CloseProjectReset() {
   SaveSessionJournal();
+  // The next project of this session is journalled from its first line.
+  OpenSessionJournal();
   FreeModelTables();
   FreeNodeElementTables();
   FreeBcStore();

@@ -1,6 +1,7 @@
 // Project commands on the headless backend: New, Open, Save, Save As, Close and Delete through
 // the File menu ids, PSAVE and PREAD, the start-up project, the welcome dialog, the project
 // dialogs, and the recent lists with their order, length and file.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,70 @@ TEST_F(ProjectCommands, NewSaveCloseOpenAndSaveAsThroughTheFileMenu) {
   EXPECT_STREQ(ProjectName, "");
   ASSERT_EQ(RetrieveProject((job + "2").c_str()), 11);
   EXPECT_EQ(KeyPointTable[0].X, 42.0f);
+}
+
+// The journal goes on for every project of the session: a project closed without saving, a new
+// one named, its lines saved into its own session file byte for byte, and a replay of that file
+// through Open Metafile rebuilding the same model and journalling what follows it.
+TEST_F(ProjectCommands, JournalOutlivesCloseProjectAndReplaysIntoTheSameModel) {
+  ASSERT_EQ(OpenSessionJournal(), 1);
+  const std::string first = Base("first"), second = Base("second");
+  Script("answer TESTDLG_NEW OK 102=" + first);
+  RouteMenuCommand(100);
+  ASSERT_EQ(std::string(ProjectName), first);
+  ASSERT_EQ(RunCommand("UNSYS,4"), 1);
+  ASSERT_EQ(RunCommand("PT,0,0,0,0"), 1);
+  Script("answer Close Project No");
+  RouteMenuCommand(104);
+  ASSERT_STREQ(ProjectName, "");
+  EXPECT_EQ(ReadFile(first + ".SES"), "UNSYS,4,\nPT,0,0,0,0,\n");
+
+  Script("answer TESTDLG_NEW OK 102=" + second);
+  RouteMenuCommand(100);
+  ASSERT_EQ(std::string(ProjectName), second);
+  const char* const lines[] = {"UNSYS,4,", "PT,0,0,0,0,", "PT,1,100,0,0,", "PT 2 100 50 0",
+                               "SEG,0,0,1,", "SEG,1,1,2,"};
+  for (const char* l : lines) ASSERT_EQ(RunCommand(l), 1) << l;
+  const std::string journal =
+      "UNSYS,4,\nPT,0,0,0,0,\nPT,1,100,0,0,\nPT,2,100,50,0,\nSEG,0,0,1,\nSEG,1,1,2,\n";
+  RouteMenuCommand(105);
+  EXPECT_EQ(ui::FindRecord("The session file cannot open"), -1);
+  EXPECT_EQ(ReadFile(second + ".SES"), journal);
+  ASSERT_EQ(KeyPointCount, 3);
+  ASSERT_EQ(CurveCount, 2);
+  const std::string model = Image();
+
+  Script("answer Close Project No");
+  RouteMenuCommand(104);
+  ASSERT_EQ(KeyPointCount, 0);
+  Script("file " + second + ".SES");
+  RouteMenuCommand(102);
+  ASSERT_EQ(std::string(ProjectName), second);
+  EXPECT_EQ(Image(), model);
+  ASSERT_EQ(RunCommand("PT,3,0,50,0"), 1);
+  RouteMenuCommand(105);
+  const std::string after = ReadFile(second + ".SES");
+  ASSERT_EQ(after.compare(0, journal.size(), journal), 0);
+  const std::string added = after.substr(journal.size());
+  ASSERT_FALSE(added.empty());
+  EXPECT_EQ(added[0], '#');   // the replay's header line, then the new line
+  EXPECT_EQ(added.substr(added.find('\n') + 1), "PT,3,0,50,0,\n");
+  EXPECT_EQ(ReadFile(first + ".SES"), "UNSYS,4,\nPT,0,0,0,0,\n");
+}
+
+// A save that cannot append the journal keeps its lines for the next save, once each.
+TEST_F(ProjectCommands, JournalLinesSurviveAFailedSave) {
+  ASSERT_EQ(OpenSessionJournal(), 1);
+  std::snprintf(ProjectName, ProjectNameSize, "%s", Path("missing/job").c_str());
+  ASSERT_EQ(RunCommand("UNSYS,4"), 1);
+  InitMessageTable();
+  EXPECT_EQ(SaveSessionJournal(), 0);
+  EXPECT_STREQ(MessageListLine(0), "The session file cannot open");
+  ASSERT_EQ(OpenSessionJournal(), 1);
+  ASSERT_EQ(RunCommand("PT,0,1,2,3"), 1);
+  std::filesystem::create_directory(Path("missing"));
+  ASSERT_EQ(SaveSessionJournal(), 1);
+  EXPECT_EQ(ReadFile(Path("missing/job.SES")), "UNSYS,4,\nPT,0,1,2,3,\n");
 }
 
 TEST_F(ProjectCommands, SaveAsReplacesEveryFileOfTheTarget) {
