@@ -370,6 +370,11 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   StatusCount("NUMBER OF EQUATIONS", neq, 3);
   StatusCount("NUMBER OF STIFFNESS BLOCKS", Skyline.NBK, 4);
   if (modex < 0 || modex > 7) FinishRun();
+  // A type this engine cannot run is refused before anything is assembled or solved.
+  if (modex == 1 || modex == 4) NotBuilt(modex == 1 ? "Frequency analysis" : "Response spectrum analysis");
+  if (modex == 3) NotBuilt("Dynamic analysis");
+  if (modex == 2) NotBuilt("Buckling analysis");
+  if (modex == 0 && NonlinearControl.NonlinearFlag == 1) NotBuilt("Nonlinear static analysis");
 
   // Result files.
   Positions.assign(static_cast<size_t>(NN) + 1, 0);
@@ -397,7 +402,6 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
       if (!OpenDirectUnit(UnitCondensed, "TMP.QM6", ModelCounts.Solid8Flag ? 2376 : 384)) OpenFileStop("TMP.QM6");
     }
   }
-  if (modex == 0 && NonlinearControl.NonlinearFlag == 1) NotBuilt("Nonlinear static analysis");
   // Nodal loads on supports, before the element loads join them in the load file.
   SnapshotSupportLoads(InputArrays.ConstraintCodes);
   AssemblyState.FirstCaseIndex = 1;
@@ -426,9 +430,6 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
                      UnitStiffness) != 0)
       FinishRun();
     Stamp(4);
-
-    if (modex == 1 || modex == 4) NotBuilt(modex == 1 ? "Frequency analysis" : "Response spectrum analysis");
-    if (modex == 3) NotBuilt("Dynamic analysis");
 
     // Load cases.
     if (AssemblyState.FirstCaseIndex > LoadCaseControl.NUMLC) FinishRun();
@@ -494,7 +495,6 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
           break;
         }
       }
-      if (modex == 2) NotBuilt("Buckling analysis");
     }
     if (reformulate) continue;
     Stamp(5);

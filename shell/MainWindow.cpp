@@ -725,6 +725,10 @@ int MainWndProc(const ui::Event& e) {
       CancelFlag = 1;
       PickState = -2;
       return 1;
+    case ui::EventTimer:
+      if (e.id != EngineWatchTimer) return 0;
+      CheckEngineEnd();
+      return 1;
     default:
       return 0;
   }

@@ -55,7 +55,7 @@ DeckRun RunDeck(const std::string& name, const std::string& input, const std::st
   fs::remove_all(dir);
   fs::create_directories(dir);
   r.status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, input, &r.capture);
-  r.listing = ReadText(dir / "model.OUT");
+  r.listing = enginetest::RunListing(dir.string(), (dir / "model").string(), r.status);
   r.dis = ReadBytes(dir / "model.DIS");
   r.ndr = ReadBytes(dir / "model.NDR");
   r.ein = ReadBytes(dir / "model.EIN");
