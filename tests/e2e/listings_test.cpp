@@ -21,10 +21,11 @@ TEST_F(ExampleRun, CantileverLoadsAndConstraintsAreListed)
     ASSERT_EQ(RunQel("list.script"), 0) << record;
     EXPECT_FALSE(Recorded("script-failed", "")) << record;
     EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Structural Load Info\"")) << record;
-    // The tip load: 10 down on key point 2 in load case 1, in the MM system of the journal.
+    // The tip load: 10000 mN (10 N) down on key point 2 in load case 1, in the MM system of the
+    // journal, whose force unit is kg mm/s^2.
     EXPECT_TRUE(Recorded("list: 99 | top", "\"Load Case\\t1\"")) << record;
     EXPECT_TRUE(Recorded("list: 99 | end", "\"\\tKey Point:\\t2,\\tCoord Sys:0,\\tTime Curve:0\"")) << record;
-    EXPECT_TRUE(Recorded("list: 99 | end", "\"\\tDirection:\\ty,\\tValue=\\t-10\\tKg-mm/s^2\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"\\tDirection:\\ty,\\tValue=\\t-10000\\tKg-mm/s^2\"")) << record;
     EXPECT_TRUE(Recorded("list: 99 | end", "\"           *** End of Load List ***\"")) << record;
     // The fixed end.
     EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Structural Constraint Info\"")) << record;
