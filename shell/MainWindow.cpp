@@ -650,6 +650,7 @@ int CloseProjectReset() {
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1
   ResetMaterialState();
   ResetGeomPropState();
+  MarkProjectSaved();   // the empty model of no project
   return 1;
 }
 
@@ -838,6 +839,7 @@ int StartProgram(const char* commandLine) {
   LogStartupStep("back buffer");
   CreateBackBuffer();
   RegisterProgramActions();
+  MarkProjectSaved();   // the empty model the program starts with
   LogStartupStep("command-line project");
   int named = StartupProject();
   LogStartupStep("PROCESS panel");

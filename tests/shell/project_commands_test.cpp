@@ -90,8 +90,10 @@ TEST_F(ProjectCommands, NewSaveCloseOpenAndSaveAsThroughTheFileMenu) {
   EXPECT_TRUE(os::FileExists(job + ".SES"));
   EXPECT_TRUE(os::FileExists(job + ".SS0"));
 
-  Script("answer Close Project No");
+  // Just saved: closing asks nothing.
+  ui::ClearRecord();
   RouteMenuCommand(104);
+  EXPECT_EQ(ui::FindRecord("box: \"Close Project\""), -1);
   EXPECT_STREQ(ProjectName, "");
   EXPECT_EQ(KeyPointCount, 0);
   RouteMenuCommand(105);
@@ -154,8 +156,7 @@ TEST_F(ProjectCommands, JournalOutlivesCloseProjectAndReplaysIntoTheSameModel) {
   ASSERT_EQ(CurveCount, 2);
   const std::string model = Image();
 
-  Script("answer Close Project No");
-  RouteMenuCommand(104);
+  RouteMenuCommand(104);   // just saved: closed without a question
   ASSERT_EQ(KeyPointCount, 0);
   Script("file " + second + ".SES");
   RouteMenuCommand(102);
@@ -209,6 +210,97 @@ TEST_F(ProjectCommands, SaveAsReplacesEveryFileOfTheTarget) {
   CloseProjectReset();
   EXPECT_EQ(RetrieveProject(other.c_str()), 7);
   EXPECT_EQ(Image(), before);
+}
+
+// A new project's folder is checked before anything is written: a missing one is made only
+// when the user says so; Save As and PSAVE check theirs the same way.
+TEST_F(ProjectCommands, ProjectFoldersAreCheckedBeforeAnythingIsWritten) {
+  const std::string job = Path("new/deeper/job");
+  Script("answer TESTDLG_NEW OK 102=" + job);
+  Script("answer New Project No");
+  RouteMenuCommand(100);
+  EXPECT_STREQ(ProjectName, "");
+  EXPECT_FALSE(os::FileExists(Path("new")));
+  EXPECT_EQ(std::string(MessageListLine(0)),
+            "The folder " + Path("new/deeper") + " does not exist. The project is not set.");
+  Script("answer TESTDLG_NEW OK 102=" + job);
+  Script("answer New Project Yes");
+  RouteMenuCommand(100);
+  ASSERT_EQ(std::string(ProjectName), job);
+  EXPECT_TRUE(std::filesystem::is_directory(Path("new/deeper")));
+  FillModel();
+  RouteMenuCommand(105);
+  EXPECT_TRUE(os::FileExists(job + ".PRT"));
+  EXPECT_TRUE(os::FileExists(job + ".SES"));
+  EXPECT_EQ(ui::FindRecord("cannot be written"), -1);
+
+  // A file where the folder should be.
+  WriteFile(Path("plain"), "x");
+  ui::ClearRecord();
+  Script("file " + Path("plain/copy.PRT"));
+  EXPECT_EQ(FileMenu(40034), 0);
+  EXPECT_EQ(std::string(ProjectName), job);
+  EXPECT_EQ(ui::FindRecord("Saving to a new project"), -1);
+  EXPECT_EQ(std::string(MessageListLine(0)),
+            "Error: " + Path("plain") + " is not a folder. The project is not set.");
+  // Save As into a missing folder, refused: nothing copied, no success reported.
+  ui::ClearRecord();
+  Script("file " + Path("elsewhere/copy.PRT"));
+  Script("answer New Project No");
+  EXPECT_EQ(FileMenu(40034), 0);
+  EXPECT_FALSE(os::FileExists(Path("elsewhere")));
+  EXPECT_EQ(std::string(ProjectName), job);
+  // PSAVE into a missing folder, refused: the program goes on.
+  Script("answer New Project No");
+  EXPECT_EQ(RunCommand(("PSAVE," + Path("nowhere/p")).c_str()), 0);
+  EXPECT_EQ(EndCount, 0);
+  EXPECT_EQ(std::string(ProjectName), job);
+}
+
+// "Do you want to save the changes?" only when the model differs from its saved state.
+TEST_F(ProjectCommands, TheSaveQuestionComesOnlyAfterAChange) {
+  ASSERT_EQ(OpenSessionJournal(), 1);
+  const std::string job = Base("asked");
+  Script("answer TESTDLG_NEW OK 102=" + job);
+  RouteMenuCommand(100);
+  ASSERT_EQ(std::string(ProjectName), job);
+  EXPECT_EQ(ProjectChangedSinceSave(), 0);   // a new project has nothing to save
+  ui::ClearRecord();
+  RouteMenuCommand(104);
+  EXPECT_EQ(ui::FindRecord("box: \"Close Project\""), -1);
+  EXPECT_STREQ(ProjectName, "");
+
+  const std::string second = Base("asked2");
+  Script("answer TESTDLG_NEW OK 102=" + second);
+  RouteMenuCommand(100);
+  ASSERT_EQ(std::string(ProjectName), second);
+  ASSERT_EQ(RunCommand("PT,0,1,2,3"), 1);
+  EXPECT_EQ(ProjectChangedSinceSave(), 1);
+  RouteMenuCommand(105);
+  EXPECT_EQ(ProjectChangedSinceSave(), 0);
+  // A changed view or grid (the state file) is no change of the model; a new point is.
+  ProjectState.GridPixels += 3;
+  EXPECT_EQ(ProjectChangedSinceSave(), 0);
+  ASSERT_EQ(RunCommand("PT,1,4,5,6"), 1);
+  ui::ClearRecord();
+  Script("answer Close Project Cancel");
+  EXPECT_EQ(CloseProject(), 1);
+  EXPECT_GE(ui::FindRecord("box: \"Close Project\""), 0);
+  EXPECT_EQ(std::string(ProjectName), second);
+  RouteMenuCommand(105);
+
+  // Opened and left as it was: neither Close nor Exit asks.
+  RouteMenuCommand(104);
+  EXPECT_STREQ(ProjectName, "");
+  ui::ClearRecord();
+  Script("file " + second + ".PRT");
+  RouteMenuCommand(101);
+  ASSERT_EQ(KeyPointCount, 2);
+  EXPECT_EQ(ProjectChangedSinceSave(), 0);
+  ui::ClearRecord();
+  RouteMenuCommand(109);
+  EXPECT_EQ(ui::FindRecord("Do you want to save the changes?"), -1);
+  EXPECT_EQ(EndCount, 1);
 }
 
 TEST_F(ProjectCommands, DeleteRemovesOnlyThatProject) {
