@@ -171,6 +171,16 @@ TEST_F(ProjectCommands, JournalOutlivesCloseProjectAndReplaysIntoTheSameModel) {
   EXPECT_EQ(added[0], '#');   // the replay's header line, then the new line
   EXPECT_EQ(added.substr(added.find('\n') + 1), "PT,3,0,50,0,\n");
   EXPECT_EQ(ReadFile(first + ".SES"), "UNSYS,4,\nPT,0,0,0,0,\n");
+
+  // Closed again and opened as a project: what follows goes on in the same session file.
+  RouteMenuCommand(104);
+  Script("file " + second + ".PRT");
+  RouteMenuCommand(101);
+  ASSERT_EQ(std::string(ProjectName), second);
+  ASSERT_EQ(KeyPointCount, 4);
+  ASSERT_EQ(RunCommand("SEG,2,2,3"), 1);
+  RouteMenuCommand(105);
+  EXPECT_EQ(ReadFile(second + ".SES"), after + "SEG,2,2,3,\n");
 }
 
 // A save that cannot append the journal keeps its lines for the next save, once each.
