@@ -9,6 +9,7 @@
 #include "elements/elements.h"
 #include "engine/Assembly.h"
 #include "engine/Colsol.h"
+#include "engine/Dynamc.h"
 #include "engine/Equations.h"
 #include "engine/Input.h"
 #include "engine/Loads.h"
@@ -160,6 +161,51 @@ std::vector<int32_t> RenumberTables, Adjacency;
 
 [[noreturn]] void NotBuilt(const char* what) {
   DriverStop(std::string(" STOP - ") + what + " is not available in this engine");
+}
+
+// Direct time integration on the factorised effective stiffness; the run ends after it.
+[[noreturn]] void DynamicSolution(WorkArrayPartitionRecord& areas, int neq, int64_t blockSize) {
+  AssembleLoadVector(1, Vector1.data(), Curves.data(), areas.A3, InputArrays.Coordinates, InputArrays.ConstraintCodes);
+  // Eight vectors after the second block start: the solution reads only the first slot.
+  const int64_t n = neq;
+  if (blockSize + 8 * n + 10000 > ProblemSizes.FreeDoubles || blockSize + 8 * n > areas.A11Doubles)
+    DriverStop(" STOP - not enough memory for the time integration");
+  double* v = areas.A11 + blockSize;
+  NewmarkArrays w;
+  w.U = v;
+  w.V = v + n;
+  w.A = v + 2 * n;
+  w.UPrevious = v + 3 * n;
+  double* force = v + 4 * n;
+  double* dispAmplitudes = v + 5 * n;
+  double* accAmplitudes = v + 6 * n;
+  std::fill(v + 7 * n, v + 8 * n, 0.0);
+  std::copy(Vector1.begin(), Vector1.end(), force);
+  std::vector<int32_t> dispCodes(static_cast<size_t>(neq), 0), accCodes(static_cast<size_t>(neq), 0);
+  SetPrescribedMotion(1, force, InputArrays.ConstraintCodes, dispAmplitudes, dispCodes.data(), accAmplitudes,
+                      accCodes.data());
+  std::fill(v, v + 4 * n, 0.0);
+  std::vector<int32_t> stepIndex(DynamicStepIndexLength, 0);
+  w.Blocks = SolverAreas.Blocks;
+  w.DiagonalPointers = areas.A1;
+  w.Pivots = Vector2.data();
+  w.Damping = SolverAreas.Damping.data();
+  w.Mass = areas.A3;
+  w.Force = force;
+  w.ForceCurves = Curves.data();
+  w.DisplacementCodes = dispCodes.data();
+  w.DisplacementAmplitudes = dispAmplitudes;
+  w.AccelerationCodes = accCodes.data();
+  w.AccelerationAmplitudes = accAmplitudes;
+  w.StepIndex = stepIndex.data();
+  w.Coordinates = InputArrays.Coordinates;
+  w.ConstraintSystems = InputArrays.ConstraintSystem;
+  w.Id = InputArrays.ConstraintCodes;
+  w.NodeTable = InputArrays.NodeExists;
+  Status("DIRECT TIME INTEGRATION          (TIME =", 8);
+  NewmarkIntegration(w);
+  Stamp(5);
+  FinishRun();
 }
 
 // Every element group must have an element routine in this engine: a group that has none
@@ -372,10 +418,11 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   if (modex < 0 || modex > 7) FinishRun();
   // A type this engine cannot run is refused before anything is assembled or solved.
   if (modex == 1 || modex == 4) NotBuilt(modex == 1 ? "Frequency analysis" : "Response spectrum analysis");
-  if (modex == 3) NotBuilt("Dynamic analysis");
   if (modex == 2) NotBuilt("Buckling analysis");
   if (modex == 0 && NonlinearControl.NonlinearFlag == 1) NotBuilt("Nonlinear static analysis");
 
+  if (modex == 3 && DynamicControl.ConstantsSet != 1)
+    DriverStop(" STOP - No time step of the dynamic analysis: its control line is missing or the step is below 1.0E-20");
   // Result files.
   Positions.assign(static_cast<size_t>(NN) + 1, 0);
   if (modex == 0 || modex == 4) {
@@ -430,6 +477,8 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
                      UnitStiffness) != 0)
       FinishRun();
     Stamp(4);
+
+    if (modex == 3) DynamicSolution(areas, neq, blockSize);
 
     // Load cases.
     if (AssemblyState.FirstCaseIndex > LoadCaseControl.NUMLC) FinishRun();
