@@ -23,6 +23,7 @@
 #include "shell/Journal.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuActions.h"
+#include "shell/Messages.h"
 #include "shell/ProcessPanels.h"
 #include "shell/ProjectCommands.h"
 #include "shell/ProjectFiles.h"
@@ -49,6 +50,7 @@ const char* const NoteCaption = "ANALYSIS Note";
 
 // A wait for the engine that never ends would hang a scripted session.
 constexpr int EngineWaitLimitSeconds = 3600;
+constexpr int EngineWatchMillis = 500;
 
 int ClampToInt(int64_t v) {
   if (v > INT_MAX) return INT_MAX;
@@ -256,6 +258,24 @@ int StartAnalysis() {
   if (pid < 0) return ShowEngineNotStarted(program);
   LastEnginePid = pid;
   ui::RecordNote("engine-start qzana");
+  PrintMessage("The analysis program is running. Waiting for its end . . .");
+  if (MainWindow) ui::StartTimer(MainWindow, EngineWatchTimer, EngineWatchMillis);
+  return 1;
+}
+
+int CheckEngineEnd() {
+  if (LastEnginePid <= 0) return 0;
+  int status = -1;
+  if (os::PollProgram(LastEnginePid, &status)) return 0;
+  LastEnginePid = 0;
+  if (MainWindow) ui::StopTimer(MainWindow, EngineWatchTimer);
+  ui::RecordNote("engine-end qzana");
+  if (status == 0) {
+    PrintMessage("The analysis has ended: ANALYSIS Success. The results are in the project's files.");
+  } else {
+    PrintMessage("Error: The analysis has stopped (ANALYSIS Error). The results of the last good run "
+                 "are kept; the listing of this run is qz_ana_z.OUT in the program folder.");
+  }
   return 1;
 }
 
@@ -302,14 +322,12 @@ int RunAnalysisCommand(const char* line) {
 int WaitForEngine() {
   if (LastEnginePid <= 0) return 1;
   const int64_t until = os::MonotonicMillis() + int64_t(EngineWaitLimitSeconds) * 1000;
-  while (os::ProgramRunning(LastEnginePid)) {
+  while (!CheckEngineEnd()) {
     if (os::MonotonicMillis() > until) {
       ui::RecordNote("engine-wait gave up: qzana is still running");
       return 0;
     }
     os::SleepMillis(20);
   }
-  LastEnginePid = 0;
-  ui::RecordNote("engine-end qzana");
   return 1;
 }

@@ -43,6 +43,11 @@ extern long LastEnginePid;
 // program in it.
 std::string HandOffFolder();
 std::string EngineProgramPath();
+// Timer of the main window that watches the engine started last.
+constexpr int EngineWatchTimer = 9401;
+// When the engine started last has ended: reports how its run ended (its exit status) in the
+// message list and returns 1; 0 while it runs or when none was started.
+int CheckEngineEnd();
 // Waits until the engine started last has ended (the script line "wait-engine"). 1 when it
 // ended or none was running, 0 when the wait gave up.
 int WaitForEngine();

@@ -416,6 +416,10 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   StatusCount("NUMBER OF EQUATIONS", neq, 3);
   StatusCount("NUMBER OF STIFFNESS BLOCKS", Skyline.NBK, 4);
   if (modex < 0 || modex > 7) FinishRun();
+  // A type this engine cannot run is refused before anything is assembled or solved.
+  if (modex == 1 || modex == 4) NotBuilt(modex == 1 ? "Frequency analysis" : "Response spectrum analysis");
+  if (modex == 2) NotBuilt("Buckling analysis");
+  if (modex == 0 && NonlinearControl.NonlinearFlag == 1) NotBuilt("Nonlinear static analysis");
 
   if (modex == 3 && DynamicControl.ConstantsSet != 1)
     DriverStop(" STOP - No time step of the dynamic analysis: its control line is missing or the step is below 1.0E-20");
@@ -445,8 +449,6 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
       if (!OpenDirectUnit(UnitCondensed, "TMP.QM6", ModelCounts.Solid8Flag ? 2376 : 384)) OpenFileStop("TMP.QM6");
     }
   }
-  if (modex == 0 && NonlinearControl.NonlinearFlag == 1) NotBuilt("Nonlinear static analysis");
-
   // Nodal loads on supports, before the element loads join them in the load file.
   SnapshotSupportLoads(InputArrays.ConstraintCodes);
   AssemblyState.FirstCaseIndex = 1;
@@ -476,7 +478,6 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
       FinishRun();
     Stamp(4);
 
-    if (modex == 1 || modex == 4) NotBuilt(modex == 1 ? "Frequency analysis" : "Response spectrum analysis");
     if (modex == 3) DynamicSolution(areas, neq, blockSize);
 
     // Load cases.
@@ -543,7 +544,6 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
           break;
         }
       }
-      if (modex == 2) NotBuilt("Buckling analysis");
     }
     if (reformulate) continue;
     Stamp(5);

@@ -247,7 +247,10 @@ void ReportAnalysisError() {
 }
 
 void FinishAnalysis() {
-  SaveRestartAndResults();
+  // Only a run that ended with success replaces the project's files; a stopped run leaves the
+  // last good listing and results as they were, its own files under the work name.
+  if (ErrorFlag == 0) SaveRestartAndResults();
+  else ShowStatus(" The results of this run stay under qz_ana_z; the project's files are kept", 11, 8);
   if (ErrorFlag == 0)
     EngineMessageBox("Analysis finished. Please check the solutions.", "ANALYSIS Success.",
                      BoxInformation);

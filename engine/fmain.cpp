@@ -578,11 +578,28 @@ void FaceGroupAverage(int record, int item, int& count, const double* values, do
 
 // ---- end of the run ---------------------------------------------------------------------
 
+namespace {
+
+const char* const ResultExtensions[20] = {"QEL", "OUT", "LDS", "DIS", "STR", "NDR", "DYS",
+                                          "PRE", "BUK", "EIG", "HFC", "TEM", "TGD", "EIN",
+                                          "ELC", "SEE", "NLU", "NLS", "VGD", "SGD"};
+
+// The work files an earlier run left behind (a stopped run keeps its own): none of them may be
+// moved onto the project's files with this run's. The input file stays.
+void RemoveStaleWorkFiles() {
+  for (const char* ext : ResultExtensions) {
+    if (std::strcmp(ext, "QEL") == 0) continue;
+    char name[48];
+    std::snprintf(name, sizeof name, "%s.%s", EngineBaseName, ext);
+    const std::string path = ExistingEnginePath(name);
+    if (os::FileExists(path)) os::RemoveFile(path);
+  }
+}
+
+}  // namespace
+
 static void RenameResultsTo(const std::string& project) {
-  static const char* const extensions[20] = {"QEL", "OUT", "LDS", "DIS", "STR", "NDR", "DYS",
-                                             "PRE", "BUK", "EIG", "HFC", "TEM", "TGD", "EIN",
-                                             "ELC", "SEE", "NLU", "NLS", "VGD", "SGD"};
-  for (const char* ext : extensions) {
+  for (const char* ext : ResultExtensions) {
     char source[48];
     std::snprintf(source, sizeof source, "%s.%s", EngineBaseName, ext);
     std::string from = ExistingEnginePath(source);
@@ -714,6 +731,7 @@ int RunEngine(const EngineRunOptions& options) {
   InitBlockFiles();
   ResetInputTables();
   ResetFaceGroupTables();
+  RemoveStaleWorkFiles();
   WorkerStarted = 0;
   // The start message: one worker only.
   WorkerStarted = 1;

@@ -19,8 +19,11 @@ const UnitReferenceRow UnitReferenceTable[LibraryUnitSystems] = {
     {2.9e7, 0.32, 1.1e7, 6.5e-6, 7.3e-4, 4.0e-4, 46.0},    // American Standard
     {2.0e6, 0.32, 7.7e5, 1.2e-5, 8.0e-6, 0.072, 1.2e5},    // Metric
     {2.0e11, 0.32, 7.6e10, 1.2e-5, 7800.0, 30.0, 500.0},   // International
-    {2.0e7, 0.32, 7.6e6, 1.2e-5, 0.0078, 0.3, 500.0},      // CM
-    {2.0e5, 0.32, 7.6e4, 1.2e-5, 7.8e-6, 0.03, 500.0},     // MM
+    // CM and MM are the kilogram-centimetre and kilogram-millimetre systems of the unit names:
+    // stress in cN/cm^2 (100 Pa) and mN/mm^2 (1 kPa), density in kg/cm^3 and kg/mm^3,
+    // conductivity in cW/cm/K and mW/mm/K (both 1 W/m/K), specific heat in cJ/kg/K and mJ/kg/K.
+    {2.0e9, 0.32, 7.6e8, 1.2e-5, 0.0078, 30.0, 5.0e4},     // CM
+    {2.0e8, 0.32, 7.6e7, 1.2e-5, 7.8e-6, 30.0, 5.0e5},     // MM
 };
 
 namespace {
@@ -429,7 +432,7 @@ int AppendLibraryMaterial(double ex, double nuxy, double alpx, double dens, doub
     std::fprintf(out, "MATL:DEFINED      : %s\n", safeName);
     std::fprintf(out,
                  "EX        %5.3E  psi              %5.3E  Kgf/cm/cm          %5.3E Pascal        "
-                 "%5.3E N/cm**2      %5.3E  MPa\n",
+                 "%5.3E cNewton/cm^2 %5.3E  mNewton/mm^2\n",
                  vEx[0], vEx[1], vEx[2], vEx[3], vEx[4]);
     std::fprintf(out, "NUXY      %g\t\t\t       %g\t\t\t      %g  \t\t\t%g\t\t        %g\n", nuxy,
                  nuxy, nuxy, nuxy, nuxy);
@@ -439,15 +442,15 @@ int AppendLibraryMaterial(double ex, double nuxy, double alpx, double dens, doub
                  vAl[0], vAl[1], vAl[2], vAl[3], vAl[4]);
     std::fprintf(out,
                  "DENS      %5.3E  lb*s*s/in**4     %5.3E  Kgf*s*s/cm**4      %5.3E Kgm/m**3       "
-                 "%5.3E Kgm/cm**3    %5.3E Kgm/cm**3\n",
+                 "%5.3E Kg/cm^3      %5.3E Kg/mm^3\n",
                  vDe[0], vDe[1], vDe[2], vDe[3], vDe[4]);
     std::fprintf(out,
                  "KX        %5.3E  BTU/in/s/F       %5.3E  Cal/cm/s/C         %5.3E W/m/K          "
-                 "%5.3E W/cm/K       %5.3E W/mm/K\n",
+                 "%5.3E cW/cm/K      %5.3E mW/mm/K\n",
                  vKx[0], vKx[1], vKx[2], vKx[3], vKx[4]);
     std::fprintf(out,
                  "C(Cp)     %5.3E  BTU*in/lb/s/s/F  %5.3E  Cal*cm/kgf/s/s/C   %5.3E J/kgm/K        "
-                 "%5.3E J/kgm/K      %5.3E J/kgm/K\n",
+                 "%5.3E cJ/Kg/K      %5.3E mJ/Kg/K\n",
                  vC[0], vC[1], vC[2], vC[3], vC[4]);
     std::fprintf(out,
                  "KE       %5.3E AmericanUnit    %5.3E MetricUnit     %5.3E KelvinUnit     "

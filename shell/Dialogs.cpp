@@ -15,6 +15,7 @@
 #include "shell/ProcessPanels.h"
 #include "shell/Settings.h"
 #include "shell/Tables.h"
+#include "shell/UnitSystems.h"
 
 char DialogTitle[DialogTitleSize];
 char DialogTemplateName[DialogTemplateNameSize];
@@ -502,41 +503,16 @@ void ShowMaterial(ui::WindowId dialog) {
   ui::SetControlText(dialog, 1089, name ? name : "");
   int system = ui::Selection(dialog, 1001);
   if (system < 0) system = UnitSystem;
-  struct Row {
-    const char* Property;
-    const char* Symbol;
-    const char* Library;
-    int UnitSlot;     // -1: no unit
-    int OnlyPositive;
-  };
-  static const Row Rows[] = {
-      {"Young's Modulus", "EX", "EX", 1, 0},
-      {"Poisson's Ratio", "NUXY", "NUXY", -1, 0},
-      {"Thermal Expansion Coef.", "ALPX", "ALPX", 6, 0},
-      {"Mass Density", "DENS", "DENS", 3, 0},
-      {"Thermal Conductivity", "KX", "KX", 7, 0},
-      {"Thermal Capacity", "C", "C(Cp)", 8, 0},
-      {"Electric Conductivity", "KE", "KE", 10, 1},
-      {"Seepage Permeability", "KS", "KS", 11, 1},
-      {"Strain Hardning Modulus", "ETAN", "ETAN", 1, 1},
-      {"Yield Stress in Simple Tension", "YDS", "YDS", 1, 1},
-  };
-  int saved = UnitSystem;
-  UnitSystem = system;
-  int row = 0;
-  for (const Row& r : Rows) {
-    double v = DialogServices.MaterialValue ? DialogServices.MaterialValue(index, r.Library, system) : 0.0;
-    if (r.OnlyPositive && !(v > 0.0)) continue;
-    char value[48];
-    std::snprintf(value, sizeof value, "%e", v);
-    const char* unit = r.UnitSlot >= 0 ? UnitWord(r.UnitSlot) : "";
-    ui::SetListCell(dialog, 1032, row, 0, r.Property);
-    ui::SetListCell(dialog, 1032, row, 1, r.Symbol);
-    ui::SetListCell(dialog, 1032, row, 2, value);
-    ui::SetListCell(dialog, 1032, row, 3, unit ? unit : "");
-    ++row;
+  int shown = 0;
+  for (int row = 0; row < MaterialDialogRowCount; ++row) {
+    MaterialRowText t;
+    if (!MaterialDialogRow(index, system, row, &t)) continue;
+    ui::SetListCell(dialog, 1032, shown, 0, t.Property);
+    ui::SetListCell(dialog, 1032, shown, 1, t.Symbol);
+    ui::SetListCell(dialog, 1032, shown, 2, t.Value);
+    ui::SetListCell(dialog, 1032, shown, 3, t.Unit);
+    ++shown;
   }
-  UnitSystem = saved;
 }
 
 void MaterialInit(ui::WindowId dialog) {
@@ -553,10 +529,12 @@ void MaterialInit(ui::WindowId dialog) {
   ui::ClearItems(dialog, 1006);
   ui::AddItem(dialog, 1006, "Material Library");
   if (ui::ListColumnCount(dialog, 1032) == 0) {
-    ui::AddListColumn(dialog, 1032, "Property", 138);
-    ui::AddListColumn(dialog, 1032, "Symbol", 47);
-    ui::AddListColumn(dialog, 1032, "Value", 88);
-    ui::AddListColumn(dialog, 1032, "Unit", 110);
+    // Wide enough for the longest property name, value and unit word (the list view also
+    // widens a column to its contents).
+    ui::AddListColumn(dialog, 1032, "Property", 190);
+    ui::AddListColumn(dialog, 1032, "Symbol", 50);
+    ui::AddListColumn(dialog, 1032, "Value", 96);
+    ui::AddListColumn(dialog, 1032, "Unit", 150);
   }
   ListSelection = 0;
   if (ui::ItemCount(dialog, 99) > 0) ui::SetSelection(dialog, 99, 0);
@@ -859,6 +837,49 @@ int RunContourColourDialog() { return Launch(MContourColour); }
 int RunScreenTextDialog() { return Launch(MScreenText); }
 int RunXyDynamicDialog() { return Launch(MXyDynamic); }
 int RunListDialog() { return Launch(MList); }
+int MaterialDialogRow(int entry, int system, int row, MaterialRowText* out) {
+  struct Row {
+    const char* Property;
+    const char* Symbol;
+    const char* Library;
+    int UnitSlot;     // -1: no unit; -2: per length (electric conductivity)
+    int OnlyPositive;
+  };
+  static const Row Rows[MaterialDialogRowCount] = {
+      {"Young's Modulus", "EX", "EX", UnitSlotStress, 0},
+      {"Poisson's Ratio", "NUXY", "NUXY", -1, 0},
+      {"Thermal Expansion Coef.", "ALPX", "ALPX", UnitSlotThermalExpansion, 0},
+      {"Mass Density", "DENS", "DENS", UnitSlotMassDensity, 0},
+      {"Thermal Conductivity", "KX", "KX", UnitSlotConductivity, 0},
+      {"Thermal Capacity", "C", "C(Cp)", UnitSlotSpecificHeat, 0},
+      {"Electric Conductivity", "KE", "KE", -2, 1},
+      {"Seepage Permeability", "KS", "KS", UnitSlotVelocity, 1},
+      {"Strain Hardning Modulus", "ETAN", "ETAN", UnitSlotStress, 1},
+      {"Yield Stress in Simple Tension", "YDS", "YDS", UnitSlotStress, 1},
+  };
+  if (!out || row < 0 || row >= MaterialDialogRowCount) return 0;
+  const Row& r = Rows[row];
+  const double v = DialogServices.MaterialValue ? DialogServices.MaterialValue(entry, r.Library, system) : 0.0;
+  if (r.OnlyPositive && !(v > 0.0)) return 0;
+  std::snprintf(out->Property, sizeof out->Property, "%s", r.Property);
+  std::snprintf(out->Symbol, sizeof out->Symbol, "%s", r.Symbol);
+  // The library holds six significant digits; all of them are shown.
+  std::snprintf(out->Value, sizeof out->Value, "%.6g", v);
+  out->Unit[0] = '\0';
+  // The unit words are those of the row's quantity in the chosen system.
+  const int saved = UnitSystem;
+  UnitSystem = system;
+  if (r.UnitSlot >= 0) {
+    const char* word = UnitWord(r.UnitSlot);
+    std::snprintf(out->Unit, sizeof out->Unit, "%s", word ? word : "");
+  } else if (r.UnitSlot == -2) {
+    const char* length = UnitWord(UnitSlotLength);
+    if (length && *length) std::snprintf(out->Unit, sizeof out->Unit, "Siemens/%s", length);
+  }
+  UnitSystem = saved;
+  return 1;
+}
+
 int RunMaterialDialog() { return Launch(MMaterial); }
 int RunEndReleaseDialog() { return Launch(MEndRelease); }
 int RunBeamSectionStressDialog() {

@@ -130,6 +130,17 @@ int RunScreenTextDialog();
 int RunXyDynamicDialog();
 int RunListDialog();
 int RunMaterialDialog();
+// One row of the material dialog's property list: the texts shown for property `row` (0 to 9)
+// of library entry `entry` in unit system `system`. 0 when the row is not shown (a property
+// that only shows when positive, or a row out of range).
+constexpr int MaterialDialogRowCount = 10;
+struct MaterialRowText {
+  char Property[40];
+  char Symbol[8];
+  char Value[32];
+  char Unit[56];
+};
+int MaterialDialogRow(int entry, int system, int row, MaterialRowText* out);
 int RunEndReleaseDialog();
 int RunBeamSectionStressDialog();
 int RunTemperatureCurvePlotDialog();

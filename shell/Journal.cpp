@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "platform/os/os.h"
@@ -21,6 +22,10 @@
 FILE* SessionJournal = nullptr;
 
 namespace {
+
+// 1 while the scratch journal holds lines that a failed save could not append to the session
+// file: the next journal opened goes on after them instead of emptying the file.
+int JournalLinesKept = 0;
 
 const char* const JournalName = "SYS0001.SAS";
 const char* const ProductTitle = "QZ Analyzer";
@@ -43,7 +48,7 @@ int CopyStream(FILE* from, FILE* to) {
 
 int OpenSessionJournal() {
   if (SessionJournal) std::fclose(SessionJournal);
-  SessionJournal = std::fopen(JournalPath().c_str(), "w");
+  SessionJournal = std::fopen(JournalPath().c_str(), JournalLinesKept ? "a" : "w");
   if (!SessionJournal) {
     ShowMessage(263);
     return 0;
@@ -114,19 +119,27 @@ int SaveSessionJournal() {
         ShowMessage(263);
         return 0;
       }
+      std::fseek(out, 0, SEEK_END);
+      const long before = std::ftell(out);
       int ok = CopyStream(in, out);
       std::fclose(in);
       ok = (std::fclose(out) == 0) && ok;
       if (!ok) {
-        // The scratch journal is kept when the session file could not take it.
+        // The session file is cut back to what it held, and the scratch journal is kept for
+        // the next save, so no line is lost and none is appended twice.
+        std::error_code ec;
+        if (before >= 0) std::filesystem::resize_file(ses, static_cast<std::uintmax_t>(before), ec);
+        JournalLinesKept = 1;
         ShowMessage(263);
         return 0;
       }
     } else if (!os::CopyFile(scratch, ses)) {
+      JournalLinesKept = os::FileExists(scratch);
       ShowMessage(263);
       return 0;
     }
   }
+  JournalLinesKept = 0;
   os::RemoveFile(scratch);
   AddToProjectList();
   return 1;

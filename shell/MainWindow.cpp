@@ -631,6 +631,8 @@ int ShutdownProgram() {
 
 int CloseProjectReset() {
   SaveSessionJournal();
+  // The next project of this session is journalled from its first line.
+  OpenSessionJournal();
   FreeModelTables();
   FreeNodeElementTables();
   FreeBcStore();
@@ -648,6 +650,7 @@ int CloseProjectReset() {
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1
   ResetMaterialState();
   ResetGeomPropState();
+  MarkProjectSaved();   // the empty model of no project
   return 1;
 }
 
@@ -722,6 +725,10 @@ int MainWndProc(const ui::Event& e) {
     case ui::EventCaptureLost:
       CancelFlag = 1;
       PickState = -2;
+      return 1;
+    case ui::EventTimer:
+      if (e.id != EngineWatchTimer) return 0;
+      CheckEngineEnd();
       return 1;
     default:
       return 0;
@@ -832,6 +839,7 @@ int StartProgram(const char* commandLine) {
   LogStartupStep("back buffer");
   CreateBackBuffer();
   RegisterProgramActions();
+  MarkProjectSaved();   // the empty model the program starts with
   LogStartupStep("command-line project");
   int named = StartupProject();
   LogStartupStep("PROCESS panel");

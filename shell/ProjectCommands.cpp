@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/os/os.h"
@@ -83,6 +84,30 @@ std::string SetFilePath(const std::string& base, const char* ext) {
 // A file named `base` itself, or its session file, is there.
 int ProjectExists(const char* base) {
   return os::FileExists(base) || os::FileExists(SetFilePath(base, "SES"));
+}
+
+// The folder that will hold the files of the project `base` exists, or the user lets it be
+// made now: 1. 0 when it is not there and is not made (reported); nothing is written then.
+int CheckProjectFolder(const std::string& base) {
+  const std::string folder = FolderOf(base);
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return 1;
+  char text[MessageBufferSize];
+  if (std::filesystem::exists(folder, ec)) {
+    Print("Error: %s is not a folder. The project is not set.", folder.c_str());
+    return 0;
+  }
+  std::snprintf(text, sizeof text, "The folder %s does not exist. Do you want to create it?",
+                folder.c_str());
+  if (ui::ShowMessageBox(MainWindow, "New Project", text, ui::BoxYesNo, ui::IconQuestion) != ui::AnswerYes) {
+    Print("The folder %s does not exist. The project is not set.", folder.c_str());
+    return 0;
+  }
+  if (!std::filesystem::create_directories(folder, ec) && !std::filesystem::is_directory(folder, ec)) {
+    Print("Error: The folder %s cannot be created. The project is not set.", folder.c_str());
+    return 0;
+  }
+  return 1;
 }
 
 std::string DataFolderPath() {
@@ -465,9 +490,9 @@ int CreateNewProject() {
     char def[ProjectNameSize];
     DefaultProjectName(def);
     if (!PromptString(answer, sizeof answer, def, "Input New Project Name")) return 0;
-    return SettleProjectName(answer, ProjectName);
+    return SettleProjectName(answer, ProjectName) && CheckProjectFolder(ProjectName);
   };
-  if (ProjectName[0] == '\0' && !ask()) {
+  if (ProjectName[0] == '\0' ? !ask() : !CheckProjectFolder(ProjectName)) {
     ProjectName[0] = '\0';
     return 1;
   }
@@ -487,12 +512,14 @@ int CreateNewProject() {
   ++ProjectCounter;
   SetMainTitle();
   if (ProjectServices.ClearSketchOnSurface) ProjectServices.ClearSketchOnSurface();
+  CarryProjectBaseline();
   return 0;
 }
 
 int NewProjectByFile() {
   if (ProjectName[0] != '\0') return 0;
   if (!ProjectDialog(-1)) return 0;
+  if (!CheckProjectFolder(ChosenProjectBase)) return 1;
   std::snprintf(ProjectName, ProjectNameSize, "%s", ChosenProjectBase);
   if (ProjectExists(ProjectName)) {
     char text[MessageBufferSize];
@@ -506,6 +533,7 @@ int NewProjectByFile() {
     DeleteProjectFiles(ProjectName);
   }
   SetMainTitle();
+  CarryProjectBaseline();
   return 1;
 }
 
@@ -548,6 +576,7 @@ int SaveProjectAsCommand() {
   if (!ProjectDialog(1)) return 0;
   // Only the same name is no copy; a longer name that begins with this one is another project.
   if (SameName(ChosenProjectBase, ProjectName)) return 0;
+  if (!CheckProjectFolder(ChosenProjectBase)) return 0;
   const std::string from = ProjectName, to = ChosenProjectBase;
   Print("Saving to a new project: %s. Waiting . . .", to.c_str());
   for (const char* ext : ProjectExtensions) {
@@ -565,13 +594,17 @@ int SaveProjectAsCommand() {
     SaveAsName[0] = '\0';
   }
   SetMainTitle();
+  CarryProjectBaseline(1);   // the copy holds the model as it was just saved
   return 1;
 }
 
 int CloseProject() {
   if (ProjectName[0] == '\0') return 0;
-  const int a = ui::ShowMessageBox(MainWindow, "Close Project", "Do you want to save the changes?",
-                                   ui::BoxYesNoCancel, ui::IconQuestion);
+  // Nothing to save: the project's files hold the model as it is.
+  const int a = !ProjectChangedSinceSave()
+                    ? ui::AnswerNo
+                    : ui::ShowMessageBox(MainWindow, "Close Project", "Do you want to save the changes?",
+                                         ui::BoxYesNoCancel, ui::IconQuestion);
   if (a == ui::AnswerNo) {
     CloseProjectReset();
     return 0;
@@ -631,6 +664,7 @@ int ExecPsave() {
   }
   char base[ProjectNameSize];
   if (!SettleProjectName(answer, base)) return 0;
+  if (!CheckProjectFolder(base)) return 0;
   std::memcpy(ProjectName, base, sizeof base);
   AskSaveOnExit();
   return 1;
@@ -656,6 +690,8 @@ int AskSaveOnExit() {
     ExitWithoutSave();
     return 1;
   }
+  // The project's files hold the model as it is: nothing to ask, nothing to write.
+  if (!ProjectChangedSinceSave()) return 1;
   char caption[300];
   std::snprintf(caption, sizeof caption, "Close Current Project: %s", ProjectName);
   const int a = ui::ShowMessageBox(MainWindow, caption, "Do you want to save the changes?",

@@ -5,6 +5,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -1090,6 +1092,57 @@ int RebuildViewAfterLoad()
 // Save and load
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+uint64_t SavedDigest = 0;
+std::string SavedDigestName;
+int SavedDigestSet = 0;
+
+void DigestBytes(uint64_t* h, const void* data, std::size_t n)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        *h ^= p[i];
+        *h *= 1099511628211ull;
+    }
+}
+
+constexpr uint64_t DigestStart = 14695981039346656037ull;
+
+// One file of the set in the digest: its extension, its size and its bytes.
+void DigestFile(uint64_t* h, const char* extension, const void* data, std::size_t size)
+{
+    DigestBytes(h, extension, 3);
+    DigestBytes(h, &size, sizeof size);
+    DigestBytes(h, data, size);
+}
+
+// Whether a file of the set goes into the digest: the state file also keeps the window's place
+// and the view, and moving them is no change of the model (its unit system is taken apart).
+int InDigest(int i)
+{
+    const ProjectFileEntry& e = ProjectFileSet[i];
+    return i != ProjectFileIndex("STA") && e.Writer && e.Condition();
+}
+
+// The digest of the set as the files of `base` hold it.
+uint64_t SavedFilesDigest(const std::string& base)
+{
+    uint64_t h = DigestStart;
+    for (int i = 0; i < ProjectFileCount; ++i) {
+        if (!InDigest(i))
+            continue;
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(ExistingPath(base, ProjectFileSet[i].Extension), &bytes))
+            return 0;
+        DigestFile(&h, ProjectFileSet[i].Extension, bytes.data(), bytes.size());
+    }
+    DigestBytes(&h, &UnitSystem, sizeof UnitSystem);
+    return h;
+}
+
+} // namespace
+
 int SaveProject()
 {
     if (ProjectName[0] == '\0' || !ModelTablesAllocated() || !NodeElementTablesAllocated()) {
@@ -1117,9 +1170,65 @@ int SaveProject()
             RemoveSetFile(base, e.Extension);
         }
     }
-    if (ok)
+    if (ok) {
         PrintMessage("Done. Success.");
+        // The mark is taken from the files just written, so no writer runs twice for one save.
+        SavedDigest = SavedFilesDigest(base);
+        SavedDigestName = ProjectName;
+        SavedDigestSet = 1;
+    }
     return ok;
+}
+
+
+uint64_t ProjectDigest()
+{
+    uint64_t h = DigestStart;
+    if (!ModelTablesAllocated() || !NodeElementTablesAllocated())
+        return h;
+    const int keep = KeepPoolsAfterSave;
+    KeepPoolsAfterSave = 1;
+    for (int i = 0; i < ProjectFileCount; ++i) {
+        if (!InDigest(i))
+            continue;
+        char* buffer = nullptr;
+        std::size_t size = 0;
+        FILE* f = open_memstream(&buffer, &size);
+        if (!f)
+            continue;
+        ProjectFileSet[i].Writer(f);
+        std::fclose(f);
+        DigestFile(&h, ProjectFileSet[i].Extension, buffer, size);
+        std::free(buffer);
+    }
+    DigestBytes(&h, &UnitSystem, sizeof UnitSystem);
+    KeepPoolsAfterSave = keep;
+    return h;
+}
+
+int MarkProjectSaved()
+{
+    SavedDigest = ProjectDigest();
+    SavedDigestName = ProjectName;
+    SavedDigestSet = 1;
+    return 1;
+}
+
+int CarryProjectBaseline(int always)
+{
+    if (always || (SavedDigestSet && ProjectDigest() == SavedDigest)) {
+        if (always) SavedDigest = ProjectDigest();
+        SavedDigestName = ProjectName;
+        SavedDigestSet = 1;
+    }
+    return 1;
+}
+
+int ProjectChangedSinceSave()
+{
+    if (!SavedDigestSet || SavedDigestName != ProjectName)
+        return 1;
+    return ProjectDigest() != SavedDigest ? 1 : 0;
 }
 
 int RetrieveProject(const char* base)
@@ -1190,5 +1299,6 @@ int RetrieveProject(const char* base)
         RedrawView();
     if (InputFileMode == 1)
         RebuildViewAfterLoad();
+    MarkProjectSaved();
     return files;
 }

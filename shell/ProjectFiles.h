@@ -183,6 +183,17 @@ int SaveProject();
 // Reads the set of `base` in order. Returns the number of files read; -1 when the project was
 // refused (a message says why; the model and ProjectName are as they were).
 int RetrieveProject(const char* base);
+// A digest of what the project's files would hold now (the state file's window place and view
+// aside), and the digest taken when the project was last saved, opened, named or closed:
+// the save question is asked only when they differ.
+uint64_t ProjectDigest();
+int MarkProjectSaved();
+// A project named anew takes the last mark over when the model is as it was then (or always,
+// when its files were just written): a new empty project has nothing to save.
+int CarryProjectBaseline(int always = 0);
+// 1 when the model differs from its last saved or opened state, or was never saved under this
+// project name; 0 when nothing changed.
+int ProjectChangedSinceSave();
 
 // The readers and writers of the files this container knows the tables of.
 int WritePrtFile(FILE* file);

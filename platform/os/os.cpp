@@ -170,6 +170,15 @@ int ProgramRunning(long pid) {
   return r == 0 ? 1 : 0;
 }
 
+int PollProgram(long pid, int* status) {
+  int st = 0;
+  pid_t r = pid > 0 ? waitpid(static_cast<pid_t>(pid), &st, WNOHANG) : -1;
+  while (r < 0 && errno == EINTR) r = waitpid(static_cast<pid_t>(pid), &st, WNOHANG);
+  if (r == 0) return 1;
+  if (status) *status = (r > 0 && WIFEXITED(st)) ? WEXITSTATUS(st) : -1;
+  return 0;
+}
+
 int OpenWithViewer(const std::string& path) {
   return StartProgram({"/usr/bin/xdg-open", path}) > 0 ? 1 : 0;
 }

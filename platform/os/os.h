@@ -47,6 +47,9 @@ long StartProgram(const std::vector<std::string>& argv, const std::string& workF
 int WaitProgram(long pid);
 // 1 while a started program is still running.
 int ProgramRunning(long pid);
+// 1 while a started program is still running; 0 once it has ended, with its exit status in
+// `status` (-1 when it did not exit normally or its status is no longer known).
+int PollProgram(long pid, int* status);
 // Opens a file with the desktop's viewer (xdg-open), without waiting. 1 started.
 int OpenWithViewer(const std::string& path);
 

@@ -1073,6 +1073,12 @@ void SyncControlWidget(WindowView& v, ControlView& cv, const ControlState& c) {
         rows << new QTreeWidgetItem(texts);
       }
       tree->addTopLevelItems(rows);
+      // A column never cuts its texts: it grows to the widest of them.
+      for (int i = 0; i < tree->columnCount(); ++i) {
+        const int given = i < static_cast<int>(c.columnWidths.size()) ? c.columnWidths[i] : 0;
+        tree->resizeColumnToContents(i);
+        if (tree->columnWidth(i) < given) tree->setColumnWidth(i, given);
+      }
       if (c.selection >= 0 && c.selection < rows.size()) tree->setCurrentItem(rows[c.selection]);
       break;
     }

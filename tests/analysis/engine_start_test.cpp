@@ -433,6 +433,48 @@ TEST_F(EngineStartTest, RealEngineProgramRuns) {
   EXPECT_NE(ReadText(project + ".OUT").find("D I S P L A C E M E N T S"), std::string::npos);
 }
 
+// How a run ended is told when the engine has ended: a good run, then a run the engine stops,
+// which leaves the good run's listing and results as they were.
+TEST_F(EngineStartTest, TheEndOfEveryRunIsReportedAndAStopKeepsTheGoodResults) {
+  const std::string engine = std::string(QEL_PROGRAM_DIR) + "/qzana";
+  fs::create_symlink(engine, At("qzana"));
+  ReuseSetUp();
+  EngineStarter = DefaultEngineStarter;
+  ASSERT_EQ(CheckRerun(AnalysisStatic), 1);
+  EXPECT_STREQ(MessageListLine(0), "The analysis program is running. Waiting for its end . . .");
+  ASSERT_EQ(WaitForEngine(), 1);
+  EXPECT_STREQ(MessageListLine(0),
+               "The analysis has ended: ANALYSIS Success. The results are in the project's files.");
+  const std::string listing = ReadText(project + ".OUT"), dis = ReadText(project + ".DIS");
+  ASSERT_NE(listing.find("D I S P L A C E M E N T S"), std::string::npos);
+
+  // The same model as a frequency analysis, which this engine refuses.
+  std::string frequency = TwoBarInput;
+  frequency.replace(frequency.find("*CONTROL,0"), 10, "*CONTROL,1");
+  WriteText(project + ".qel", frequency);
+  ASSERT_EQ(CheckRerun(AnalysisStatic), 1);
+  ASSERT_GT(LastEnginePid, 0);
+  ASSERT_EQ(WaitForEngine(), 1);
+  EXPECT_STREQ(MessageListLine(0),
+               "Error: The analysis has stopped (ANALYSIS Error). The results of the last good run are "
+               "kept; the listing of this run is qz_ana_z.OUT in the program folder.");
+  EXPECT_EQ(ReadText(project + ".OUT"), listing);
+  EXPECT_EQ(ReadText(project + ".DIS"), dis);
+  EXPECT_NE(ReadText(At("qz_ana_z.OUT")).find("Frequency analysis is not available"), std::string::npos);
+  // The main window's timer tells the same without a script line.
+  ASSERT_EQ(CheckRerun(AnalysisStatic), 1);
+  for (int i = 0; i < 500 && LastEnginePid > 0; ++i) {
+    ui::Event e;
+    e.kind = ui::EventTimer;
+    e.window = MainWindow;
+    e.id = EngineWatchTimer;
+    MainWndProc(e);
+    os::SleepMillis(10);
+  }
+  EXPECT_EQ(LastEnginePid, 0);
+  EXPECT_EQ(std::string(MessageListLine(0)).rfind("Error: The analysis has stopped", 0), 0u);
+}
+
 // A new input file: written from the model with its helper nodes, which leave the node table
 // again on every way out of the sizing files.
 TEST_F(EngineStartTest, NewInputFileAndItsHelperNodes) {

@@ -120,7 +120,7 @@ TEST_F(ExampleAnalysis, CantileverTipDeflectionIsPLCubedOverThreeEI) {
   ASSERT_GE(tip, 0);
   ResultComponent = 1;
   ASSERT_EQ(LoadResult(ResultKindDisplacement), 1);
-  const double expected = -CantileverTipDeflection(10.0, 1000.0, 200000.0, 1000.0);
+  const double expected = -CantileverTipDeflection(10000.0, 1000.0, 2.0e8, 1000.0);
   std::printf("cantilever tip deflection %.9g, P L^3 / 3 E I = %.9g\n", ResultArrays[1][tip],
               expected);
   EXPECT_NEAR(ResultArrays[1][tip], expected, 1e-6 * std::fabs(expected));
@@ -143,7 +143,7 @@ TEST_F(ExampleAnalysis, TrussMemberForcesFollowTheMethodOfJoints) {
   for (int i = 0; i < 4; ++i) joints.push_back({4000.0 * i + 2000.0, 1500, 0, 0, 0, 0});
   joints[0].FixX = joints[0].FixY = 1;
   joints[4].FixY = 1;
-  for (int i : {1, 2, 3}) joints[i].Fy = -10000.0;
+  for (int i : {1, 2, 3}) joints[i].Fy = -1.0e7;   // 10 kN in mN
   std::vector<std::pair<int, int>> bars;
   std::vector<int> barOfElement(std::size_t(ElementCount), -1);
   for (int e = 0; e < ElementCount; ++e) {
@@ -166,9 +166,9 @@ TEST_F(ExampleAnalysis, TrussMemberForcesFollowTheMethodOfJoints) {
   for (int e = 0; e < ElementCount; ++e) {
     const double f = expected[std::size_t(barOfElement[std::size_t(e)])];
     ASSERT_EQ(forces[std::size_t(e)].size(), 2u);   // force and stress
-    EXPECT_NEAR(forces[std::size_t(e)][0], f, 2e-5 * std::max(std::fabs(f), 10000.0))
+    EXPECT_NEAR(forces[std::size_t(e)][0], f, 2e-5 * std::max(std::fabs(f), 1.0e7))
         << "element " << e + 1;
-    EXPECT_NEAR(forces[std::size_t(e)][1], f / 2000.0, 2e-5 * std::max(std::fabs(f), 10000.0) / 2000.0);
+    EXPECT_NEAR(forces[std::size_t(e)][1], f / 2000.0, 2e-5 * std::max(std::fabs(f), 1.0e7) / 2000.0);
   }
   ExpectContourPicture("truss", 10);
 }
@@ -178,7 +178,7 @@ TEST_F(ExampleAnalysis, PlateStressConcentrationAtTheHoleIsKirschs) {
   if (HasFatalFailure()) return;
   ResultComponent = 3;   // stress along x, the load's direction
   ASSERT_EQ(LoadResult(ResultKindStress), 1);
-  const double applied = 100.0;
+  const double applied = 1.0e5;   // 100 MPa in kPa
   // Far field: the loaded edge carries the applied tension.
   double sum = 0.0;
   int count = 0;
@@ -193,7 +193,7 @@ TEST_F(ExampleAnalysis, PlateStressConcentrationAtTheHoleIsKirschs) {
   const int top = NodeNear(0, 10);
   ASSERT_GE(top, 0);
   const double factor = ResultArrays[3][top] / applied;
-  std::printf("plate far-field stress %.4g MPa (applied %.4g); stress concentration %.4f "
+  std::printf("plate far-field stress %.4g kPa (applied %.4g); stress concentration %.4f "
               "(Kirsch %.1f)\n",
               farField, applied, factor, KirschFactor);
   EXPECT_NEAR(farField, applied, 0.02 * applied);

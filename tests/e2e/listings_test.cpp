@@ -21,10 +21,11 @@ TEST_F(ExampleRun, CantileverLoadsAndConstraintsAreListed)
     ASSERT_EQ(RunQel("list.script"), 0) << record;
     EXPECT_FALSE(Recorded("script-failed", "")) << record;
     EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Structural Load Info\"")) << record;
-    // The tip load: 10 down on key point 2 in load case 1, in the MM system of the journal.
+    // The tip load: 10000 mN (10 N) down on key point 2 in load case 1, in the MM system of the
+    // journal, whose force unit is kg mm/s^2.
     EXPECT_TRUE(Recorded("list: 99 | top", "\"Load Case\\t1\"")) << record;
     EXPECT_TRUE(Recorded("list: 99 | end", "\"\\tKey Point:\\t2,\\tCoord Sys:0,\\tTime Curve:0\"")) << record;
-    EXPECT_TRUE(Recorded("list: 99 | end", "\"\\tDirection:\\ty,\\tValue=\\t-10\\tKg-mm/s^2\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"\\tDirection:\\ty,\\tValue=\\t-10000\\tKg-mm/s^2\"")) << record;
     EXPECT_TRUE(Recorded("list: 99 | end", "\"           *** End of Load List ***\"")) << record;
     // The fixed end.
     EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Structural Constraint Info\"")) << record;
@@ -58,7 +59,7 @@ TEST_F(ExampleRun, CantileverMeshPropertiesAndStatusAreListed)
     // The steel of the whole part.
     EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Material Property Info\"")) << record;
     EXPECT_TRUE(Recorded("list: 99 | end", "\"  Material Name:\\t\\tSteel_A36\"")) << record;
-    EXPECT_TRUE(Recorded("list: 99 | end", "\"  Young's Modulus\\t\\tEX\\t  2.000000e+05\\tmNewton/mm^2 (KPa)\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"  Young's Modulus\\t\\tEX\\t  2.000000e+08\\tmNewton/mm^2 (KPa)\"")) << record;
     // The beam section.
     EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Geometry Constant Property Info\"")) << record;
     EXPECT_TRUE(Recorded("list: 99 | end", "\"Geometry property Group\\t1\"")) << record;

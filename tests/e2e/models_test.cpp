@@ -100,7 +100,7 @@ class ExampleModels : public ExampleRun {
     const MaterialRecord& mat = MaterialTable[0];
     EXPECT_STREQ(mat.Name, "Steel_A36");
     EXPECT_EQ(mat.MaterialKind, MaterialIsotropic);
-    EXPECT_FLOAT_EQ(mat.Constants[0], 200000.0f);
+    EXPECT_FLOAT_EQ(mat.Constants[0], 2.0e8f);   // kPa: 200 GPa
     EXPECT_FLOAT_EQ(mat.Constants[1], 0.3f);
     ASSERT_EQ(GeomPropCount, 1);
     EXPECT_EQ(GeomPropTable[0].ElementKind, m.GeomPropKind);
@@ -137,7 +137,7 @@ TEST_F(ExampleModels, CantileverOfTenBeamsWithATipLoad) {
   const BcLoadRecord* tip = FindBc(BcKindForce, BcEntityKeyPoint, 1);
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(tip->DirectionCode, 2);
-  EXPECT_FLOAT_EQ(tip->Value, -10.0f);
+  EXPECT_FLOAT_EQ(tip->Value, -10000.0f);   // mN: 10 N
 }
 
 TEST_F(ExampleModels, WarrenTrussIsStaticallyDeterminate) {
@@ -162,7 +162,7 @@ TEST_F(ExampleModels, WarrenTrussIsStaticallyDeterminate) {
     const BcLoadRecord* f = FindBc(BcKindForce, BcEntityKeyPoint, k);
     ASSERT_NE(f, nullptr) << k;
     EXPECT_EQ(f->DirectionCode, 2);
-    EXPECT_FLOAT_EQ(f->Value, -10000.0f);
+    EXPECT_FLOAT_EQ(f->Value, -1.0e7f);   // mN: 10 kN
   }
 }
 
@@ -215,7 +215,7 @@ TEST_F(ExampleModels, PlateWithAHoleIsMeshedAroundTheHole) {
   EXPECT_EQ(FindBc(BcKindConstraint, BcEntityCurve, 3)->DirectionCode, 1);
   const BcLoadRecord* p = FindBc(BcKindPressure, BcEntityCurve, 1);
   ASSERT_NE(p, nullptr);
-  EXPECT_FLOAT_EQ(p->Value, -100.0f);   // a negative pressure pulls: tension
+  EXPECT_FLOAT_EQ(p->Value, -1.0e5f);   // kPa; a negative pressure pulls: tension
 }
 
 // The kept project opens as the README's desktop run opens it: named on Qel's command line.
@@ -253,7 +253,7 @@ TEST_F(ExampleModels, JournalMaterialIsTheLibrarySteel) {
     const std::vector<std::string> lines =
         Lines(ReadFile(std::string(QEL_SOURCE_DIR) + "/examples/" + name + "/" + name + ".SES"));
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "UNSYS,4,");   // MM: N, mm, MPa
+    EXPECT_EQ(lines[0], "UNSYS,4,");   // MM: kg, mm, s (force mN, stress kPa)
     int found = 0;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
       if (lines[i] == mprop && lines[i + 1] == cmprop) ++found;

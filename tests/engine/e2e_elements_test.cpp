@@ -78,7 +78,7 @@ EngineRun RunModel(const std::string& name, const std::string& input, const std:
   fs::create_directories(r.dir);
   r.status = enginetest::RunEngineInFolder(r.dir.string(), (r.dir / "model").string(), sizes,
                                            input, &r.capture);
-  r.listing = ReadText(r.dir / "model.OUT");
+  r.listing = enginetest::RunListing(r.dir.string(), (r.dir / "model").string(), r.status);
   r.dis = ReadBytes(r.dir / "model.DIS");
   r.ndr = ReadBytes(r.dir / "model.NDR");
   r.ein = ReadBytes(r.dir / "model.EIN");

@@ -82,7 +82,9 @@ class EngineRun : public ::testing::Test {
     return Status;
   }
 
-  std::string Listing() { return ReadText(Project + ".OUT"); }
+  // The listing of the last run: under the project's name after a success, under the work name
+  // after a stop.
+  std::string Listing() { return ReadText(Status == 0 || Status == -1 ? Project + ".OUT" : Folder + "/qz_ana_z.OUT"); }
 };
 
 }  // namespace enginetest

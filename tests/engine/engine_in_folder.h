@@ -59,4 +59,10 @@ inline int RunEngineInFolder(const std::string& folder, const std::string& proje
   return status;
 }
 
+// The listing of the run that ended with `status`: a run that ended with success moved it to
+// the project's name, a stopped run left it under the work name beside the project's older one.
+inline std::string RunListing(const std::string& folder, const std::string& project, int status) {
+  return ReadText(status == 0 ? project + ".OUT" : folder + "/qz_ana_z.OUT");
+}
+
 }  // namespace enginetest

@@ -51,7 +51,7 @@ EngineRun RunModel(const std::string& name, const std::string& input, const std:
   fs::create_directories(r.dir);
   r.status = enginetest::RunEngineInFolder(r.dir.string(), (r.dir / "model").string(), sizes,
                                            input, &r.capture);
-  r.listing = ReadText(r.dir / "model.OUT");
+  r.listing = enginetest::RunListing(r.dir.string(), (r.dir / "model").string(), r.status);
   r.dis = ReadBytes(r.dir / "model.DIS");
   r.ndr = ReadBytes(r.dir / "model.NDR");
   return r;
@@ -223,6 +223,43 @@ TEST(StaticTruss, AnalysesWithoutASolverStopClearly) {
   EngineRun r = RunModel("frequency", input, "10,10,60,16000,8");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.capture.find(" STOP - Frequency analysis is not available"), std::string::npos) << r.capture;
+}
+
+// A run that stops leaves the project's listing and results of the last good run as they were;
+// its own files stay under the work name until the next run, and a type without a solver is
+// refused before anything is solved.
+TEST(StaticTruss, AStoppedRunKeepsTheLastGoodResults) {
+  const std::string sizes = "10,10,60,16000,8";
+  EngineRun good = RunModel("kept", TwoBarInput(0), sizes);
+  ASSERT_EQ(good.status, 0) << good.capture;
+  const fs::path project = good.dir / "model";
+  const std::vector<unsigned char> ein = ReadBytes(good.dir / "model.EIN");
+  ASSERT_FALSE(ein.empty());
+  ASSERT_FALSE(good.dis.empty());
+
+  std::string input = TwoBarInput(0);
+  input.replace(input.find("*CONTROL,0"), 10, "*CONTROL,1");
+  std::string capture;
+  EXPECT_EQ(enginetest::RunEngineInFolder(good.dir.string(), project.string(), sizes, input, &capture), 1);
+  EXPECT_NE(capture.find(" STOP - Frequency analysis is not available"), std::string::npos) << capture;
+  EXPECT_EQ(capture.find("STIFFNESS MATRIX DECOMPOSITION"), std::string::npos) << capture;
+  EXPECT_NE(capture.find("ANALYSIS Error"), std::string::npos);
+  EXPECT_EQ(ReadText(good.dir / "model.OUT"), good.listing);
+  EXPECT_EQ(ReadBytes(good.dir / "model.DIS"), good.dis);
+  EXPECT_EQ(ReadBytes(good.dir / "model.NDR"), good.ndr);
+  EXPECT_EQ(ReadBytes(good.dir / "model.EIN"), ein);
+  EXPECT_EQ(ReadText(good.dir / "model.QEL"), TwoBarInput(0));
+  EXPECT_NE(ReadText(good.dir / "qz_ana_z.OUT").find("Frequency analysis is not available"), std::string::npos);
+
+  // The next good run replaces the project's files and takes none of the stopped run's along.
+  std::ofstream(good.dir / "qz_ana_z.EIG") << "left by a stopped run";
+  capture.clear();
+  ASSERT_EQ(enginetest::RunEngineInFolder(good.dir.string(), project.string(), sizes, TwoBarInput(0), &capture), 0)
+      << capture;
+  EXPECT_FALSE(fs::exists(good.dir / "qz_ana_z.OUT"));
+  EXPECT_FALSE(fs::exists(good.dir / "qz_ana_z.EIG"));
+  EXPECT_FALSE(fs::exists(good.dir / "model.EIG"));
+  EXPECT_EQ(ReadBytes(good.dir / "model.DIS"), good.dis);
 }
 
 }  // namespace

@@ -262,12 +262,12 @@ TEST_F(MaterialTest, SelectTakesALibraryMaterialInTheCurrentUnits) {
   EXPECT_EQ(Newest(), "The material group 1 is selected. Done. Success.");
   const MaterialRecord& r = MaterialTable[0];
   EXPECT_STREQ(r.Name, "Aluminium_6061-T6");
-  EXPECT_NEAR(r.Constants[0], 68900.0f, 1.0f);      // MPa
+  EXPECT_NEAR(r.Constants[0], 6.89e7f, 10.0f);      // mN/mm^2 (kPa)
   EXPECT_NEAR(r.Constants[1], 0.33f, 1e-6f);
   EXPECT_NEAR(r.Constants[3], 2.7e-6f, 1e-9f);      // kg/mm^3
-  EXPECT_NEAR(r.Constants[9], 276.0f, 0.01f);       // yield, MPa
+  EXPECT_NEAR(r.Constants[9], 276000.0f, 0.1f);     // yield, kPa
   EXPECT_EQ(MaterialLibrary.Entries, nullptr);      // released
-  EXPECT_NE(Journal().find("MPROP,1,1,68900,0.33,2.36e-05,2.7e-06,Aluminium_6061-T6,"),
+  EXPECT_NE(Journal().find("MPROP,1,1,6.89e+07,0.33,2.36e-05,2.7e-06,Aluminium_6061-T6,"),
             std::string::npos);
 
   // The user-defined unit system has no library.

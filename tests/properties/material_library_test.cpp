@@ -8,21 +8,26 @@
 namespace materialtest {
 namespace {
 
-// SI to the other columns with exact factors (American Standard, Metric, -, CM, MM).
+// SI to the other columns with exact factors (American Standard, Metric, -, CM, MM). The CM and
+// MM columns are in the systems the unit names define: kg, cm or mm, s (stress in cN/cm^2 and
+// mN/mm^2 = kPa, conductivity in cW/cm/K and mW/mm/K, specific heat in cJ/kg/K and mJ/kg/K).
 struct Factor {
   const char* Property;
   double ToSystem[5];   // value in system j = SI value * factor
 };
 const double Psi = 6894.757293168;
 const Factor Factors[] = {
-    {"EX", {1 / Psi, 1 / 98066.5, 1, 1e-4, 1e-6}},
-    {"YDS", {1 / Psi, 1 / 98066.5, 1, 1e-4, 1e-6}},
+    {"EX", {1 / Psi, 1 / 98066.5, 1, 1e-2, 1e-3}},
+    {"YDS", {1 / Psi, 1 / 98066.5, 1, 1e-2, 1e-3}},
+    {"ETAN", {1 / Psi, 1 / 98066.5, 1, 1e-2, 1e-3}},
     {"NUXY", {1, 1, 1, 1, 1}},
     {"ALPX", {1 / 1.8, 1, 1, 1, 1}},
     {"DENS", {0.0254 * 0.0254 * 0.0254 * 0.0254 / 4.4482216152605, 1e-8 / 9.80665, 1, 1e-6, 1e-9}},
-    {"KX", {0.0254 * 5.0 / 9.0 / 1055.05585262, 1 / 418.68, 1, 1e-2, 1e-3}},
-    {"C(Cp)", {386.08858 / 4186.8, 980.665 / 4.1868, 1, 1, 1}},
+    {"KX", {0.0254 * 5.0 / 9.0 / 1055.05585262, 1 / 418.68, 1, 1, 1}},
+    {"C(Cp)", {386.08858 / 4186.8, 980.665 / 4.1868, 1, 1e2, 1e3}},
 };
+// The length unit of each system in metres.
+const double LengthUnit[5] = {0.0254, 0.01, 1.0, 0.01, 0.001};
 
 int IndexOf(const char* name) {
   for (int i = 0; i < MaterialLibrary.Count; ++i)
@@ -52,6 +57,17 @@ TEST_F(MaterialTest, ShippedLibrariesAreConsistentInEveryUnitSystem) {
         for (int j = 0; j < 5; ++j)
           EXPECT_NEAR(Lookup(e, f.Property, j), si * f.ToSystem[j], std::fabs(si * f.ToSystem[j]) * 2e-5)
               << f.Property << " in system " << j;
+      }
+      // Every column is one consistent system: the bar wave speed sqrt(E / rho), which sets
+      // every natural frequency, and the thermal diffusivity k / (rho c) are the same physical
+      // values in all five.
+      const double wave = std::sqrt(double(Lookup(e, "EX", 2)) / Lookup(e, "DENS", 2));
+      const double diffusivity = double(Lookup(e, "KX", 2)) / (double(Lookup(e, "DENS", 2)) * Lookup(e, "C(Cp)", 2));
+      for (int j = 0; j < 5; ++j) {
+        EXPECT_NEAR(std::sqrt(double(Lookup(e, "EX", j)) / Lookup(e, "DENS", j)) * LengthUnit[j], wave, wave * 2e-5)
+            << "system " << j;
+        const double d = double(Lookup(e, "KX", j)) / (double(Lookup(e, "DENS", j)) * Lookup(e, "C(Cp)", j));
+        EXPECT_NEAR(d * LengthUnit[j] * LengthUnit[j], diffusivity, diffusivity * 5e-5) << "system " << j;
       }
       EXPECT_GT(Lookup(e, "EX", 2), 0.0f);
       const float nu = Lookup(e, "NUXY", 2);
@@ -83,6 +99,45 @@ TEST_F(MaterialTest, ShippedLibrariesAreConsistentInEveryUnitSystem) {
   EXPECT_EQ(ReadFile(Path("material.org")), ReadFile(Path("MATERIAL.LIB")));
 }
 
+// The material dialog's rows: the unit of each row's quantity in the chosen system, and the
+// library's value with all its digits.
+TEST_F(MaterialTest, DialogRowsNameTheUnitOfTheirQuantityAndShowWholeValues) {
+  StartPanels();
+  ASSERT_EQ(ReadMaterialLibrary(), 1);
+  const int steel = IndexOf("Steel A36");
+  ASSERT_GE(steel, 0);
+  struct Case {
+    int System, Row;
+    const char* Symbol;
+    const char* Value;
+    const char* Unit;
+  };
+  const Case cases[] = {
+      {4, 0, "EX", "2e+08", "mNewton/mm^2 (KPa)"}, {4, 1, "NUXY", "0.3", ""},
+      {4, 2, "ALPX", "1.2e-05", "/Kelvin"},        {4, 3, "DENS", "7.85e-06", "Kg/mm^3"},
+      {4, 4, "KX", "50", "mW/mm/K"},               {4, 5, "C", "460000", "mJ/Kg/K"},
+      {4, 9, "YDS", "250000", "mNewton/mm^2 (KPa)"}, {3, 0, "EX", "2e+09", "cNewton/cm^2"},
+      {3, 3, "DENS", "0.00785", "Kg/cm^3"},        {2, 0, "EX", "2e+11", "Pascal"},
+      {2, 4, "KX", "50", "W/M/K"},                 {0, 0, "EX", "2.90075e+07", "psi"},
+      {0, 3, "DENS", "0.000734544", "lb*s*s/in^4"}, {0, 9, "YDS", "36259.4", "psi"},
+      {1, 5, "C", "107745", "Cal*Cm/Kgf/s^2/C"},
+  };
+  UnitSystem = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.System) + "/" + c.Symbol);
+    MaterialRowText t;
+    ASSERT_EQ(MaterialDialogRow(steel, c.System, c.Row, &t), 1);
+    EXPECT_STREQ(t.Symbol, c.Symbol);
+    EXPECT_STREQ(t.Value, c.Value);
+    EXPECT_STREQ(t.Unit, c.Unit);
+    EXPECT_EQ(UnitSystem, 2);   // the chosen system is only looked at
+  }
+  // Electric conductivity, seepage permeability and hardening show only when given.
+  MaterialRowText t;
+  for (int row : {6, 7, 8}) EXPECT_EQ(MaterialDialogRow(steel, 4, row, &t), 0);
+  EXPECT_EQ(MaterialDialogRow(steel, 4, MaterialDialogRowCount, &t), 0);
+}
+
 TEST_F(MaterialTest, AppendThenRemoveLeavesTheFileAsItWas) {
   const std::string before = ReadFile(Path("MATERIAL.LIB"));
   UnitSystem = 2;
@@ -97,6 +152,12 @@ TEST_F(MaterialTest, AppendThenRemoveLeavesTheFileAsItWas) {
   EXPECT_NE(block.find("EX        2.900E+07  psi "), std::string::npos);
   EXPECT_NE(block.find("2.000E+11 Pascal"), std::string::npos);
   EXPECT_NE(block.find("YDS      3.625E+04 AmericanUnit"), std::string::npos);   // converted
+  // CM and MM in the kilogram systems of the unit names.
+  EXPECT_NE(block.find("2.000E+09 cNewton/cm^2 2.000E+08  mNewton/mm^2\n"), std::string::npos);
+  EXPECT_NE(block.find("7.800E-03 Kg/cm^3      7.800E-06 Kg/mm^3\n"), std::string::npos);
+  EXPECT_NE(block.find("3.000E+01 cW/cm/K      3.000E+01 mW/mm/K\n"), std::string::npos);
+  EXPECT_NE(block.find("5.000E+04 cJ/Kg/K      5.000E+05 mJ/Kg/K\n"), std::string::npos);
+  EXPECT_NE(block.find("2.500E+06 cmUnit       2.500E+05 mmUnit\n"), std::string::npos);   // yield
   EXPECT_FALSE(os::FileExists(Path("SYS0003")));
 
   // The appended block reads back, tabs and all.

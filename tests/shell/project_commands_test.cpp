@@ -1,6 +1,7 @@
 // Project commands on the headless backend: New, Open, Save, Save As, Close and Delete through
 // the File menu ids, PSAVE and PREAD, the start-up project, the welcome dialog, the project
 // dialogs, and the recent lists with their order, length and file.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,10 @@ TEST_F(ProjectCommands, NewSaveCloseOpenAndSaveAsThroughTheFileMenu) {
   EXPECT_TRUE(os::FileExists(job + ".SES"));
   EXPECT_TRUE(os::FileExists(job + ".SS0"));
 
-  Script("answer Close Project No");
+  // Just saved: closing asks nothing.
+  ui::ClearRecord();
   RouteMenuCommand(104);
+  EXPECT_EQ(ui::FindRecord("box: \"Close Project\""), -1);
   EXPECT_STREQ(ProjectName, "");
   EXPECT_EQ(KeyPointCount, 0);
   RouteMenuCommand(105);
@@ -122,6 +125,79 @@ TEST_F(ProjectCommands, NewSaveCloseOpenAndSaveAsThroughTheFileMenu) {
   EXPECT_EQ(KeyPointTable[0].X, 42.0f);
 }
 
+// The journal goes on for every project of the session: a project closed without saving, a new
+// one named, its lines saved into its own session file byte for byte, and a replay of that file
+// through Open Metafile rebuilding the same model and journalling what follows it.
+TEST_F(ProjectCommands, JournalOutlivesCloseProjectAndReplaysIntoTheSameModel) {
+  ASSERT_EQ(OpenSessionJournal(), 1);
+  const std::string first = Base("first"), second = Base("second");
+  Script("answer TESTDLG_NEW OK 102=" + first);
+  RouteMenuCommand(100);
+  ASSERT_EQ(std::string(ProjectName), first);
+  ASSERT_EQ(RunCommand("UNSYS,4"), 1);
+  ASSERT_EQ(RunCommand("PT,0,0,0,0"), 1);
+  Script("answer Close Project No");
+  RouteMenuCommand(104);
+  ASSERT_STREQ(ProjectName, "");
+  EXPECT_EQ(ReadFile(first + ".SES"), "UNSYS,4,\nPT,0,0,0,0,\n");
+
+  Script("answer TESTDLG_NEW OK 102=" + second);
+  RouteMenuCommand(100);
+  ASSERT_EQ(std::string(ProjectName), second);
+  const char* const lines[] = {"UNSYS,4,", "PT,0,0,0,0,", "PT,1,100,0,0,", "PT 2 100 50 0",
+                               "SEG,0,0,1,", "SEG,1,1,2,"};
+  for (const char* l : lines) ASSERT_EQ(RunCommand(l), 1) << l;
+  const std::string journal =
+      "UNSYS,4,\nPT,0,0,0,0,\nPT,1,100,0,0,\nPT,2,100,50,0,\nSEG,0,0,1,\nSEG,1,1,2,\n";
+  RouteMenuCommand(105);
+  EXPECT_EQ(ui::FindRecord("The session file cannot open"), -1);
+  EXPECT_EQ(ReadFile(second + ".SES"), journal);
+  ASSERT_EQ(KeyPointCount, 3);
+  ASSERT_EQ(CurveCount, 2);
+  const std::string model = Image();
+
+  RouteMenuCommand(104);   // just saved: closed without a question
+  ASSERT_EQ(KeyPointCount, 0);
+  Script("file " + second + ".SES");
+  RouteMenuCommand(102);
+  ASSERT_EQ(std::string(ProjectName), second);
+  EXPECT_EQ(Image(), model);
+  ASSERT_EQ(RunCommand("PT,3,0,50,0"), 1);
+  RouteMenuCommand(105);
+  const std::string after = ReadFile(second + ".SES");
+  ASSERT_EQ(after.compare(0, journal.size(), journal), 0);
+  const std::string added = after.substr(journal.size());
+  ASSERT_FALSE(added.empty());
+  EXPECT_EQ(added[0], '#');   // the replay's header line, then the new line
+  EXPECT_EQ(added.substr(added.find('\n') + 1), "PT,3,0,50,0,\n");
+  EXPECT_EQ(ReadFile(first + ".SES"), "UNSYS,4,\nPT,0,0,0,0,\n");
+
+  // Closed again and opened as a project: what follows goes on in the same session file.
+  RouteMenuCommand(104);
+  Script("file " + second + ".PRT");
+  RouteMenuCommand(101);
+  ASSERT_EQ(std::string(ProjectName), second);
+  ASSERT_EQ(KeyPointCount, 4);
+  ASSERT_EQ(RunCommand("SEG,2,2,3"), 1);
+  RouteMenuCommand(105);
+  EXPECT_EQ(ReadFile(second + ".SES"), after + "SEG,2,2,3,\n");
+}
+
+// A save that cannot append the journal keeps its lines for the next save, once each.
+TEST_F(ProjectCommands, JournalLinesSurviveAFailedSave) {
+  ASSERT_EQ(OpenSessionJournal(), 1);
+  std::snprintf(ProjectName, ProjectNameSize, "%s", Path("missing/job").c_str());
+  ASSERT_EQ(RunCommand("UNSYS,4"), 1);
+  InitMessageTable();
+  EXPECT_EQ(SaveSessionJournal(), 0);
+  EXPECT_STREQ(MessageListLine(0), "The session file cannot open");
+  ASSERT_EQ(OpenSessionJournal(), 1);
+  ASSERT_EQ(RunCommand("PT,0,1,2,3"), 1);
+  std::filesystem::create_directory(Path("missing"));
+  ASSERT_EQ(SaveSessionJournal(), 1);
+  EXPECT_EQ(ReadFile(Path("missing/job.SES")), "UNSYS,4,\nPT,0,1,2,3,\n");
+}
+
 TEST_F(ProjectCommands, SaveAsReplacesEveryFileOfTheTarget) {
   FillModel();
   const std::string a = SaveModel("a");
@@ -144,6 +220,97 @@ TEST_F(ProjectCommands, SaveAsReplacesEveryFileOfTheTarget) {
   CloseProjectReset();
   EXPECT_EQ(RetrieveProject(other.c_str()), 7);
   EXPECT_EQ(Image(), before);
+}
+
+// A new project's folder is checked before anything is written: a missing one is made only
+// when the user says so; Save As and PSAVE check theirs the same way.
+TEST_F(ProjectCommands, ProjectFoldersAreCheckedBeforeAnythingIsWritten) {
+  const std::string job = Path("new/deeper/job");
+  Script("answer TESTDLG_NEW OK 102=" + job);
+  Script("answer New Project No");
+  RouteMenuCommand(100);
+  EXPECT_STREQ(ProjectName, "");
+  EXPECT_FALSE(os::FileExists(Path("new")));
+  EXPECT_EQ(std::string(MessageListLine(0)),
+            "The folder " + Path("new/deeper") + " does not exist. The project is not set.");
+  Script("answer TESTDLG_NEW OK 102=" + job);
+  Script("answer New Project Yes");
+  RouteMenuCommand(100);
+  ASSERT_EQ(std::string(ProjectName), job);
+  EXPECT_TRUE(std::filesystem::is_directory(Path("new/deeper")));
+  FillModel();
+  RouteMenuCommand(105);
+  EXPECT_TRUE(os::FileExists(job + ".PRT"));
+  EXPECT_TRUE(os::FileExists(job + ".SES"));
+  EXPECT_EQ(ui::FindRecord("cannot be written"), -1);
+
+  // A file where the folder should be.
+  WriteFile(Path("plain"), "x");
+  ui::ClearRecord();
+  Script("file " + Path("plain/copy.PRT"));
+  EXPECT_EQ(FileMenu(40034), 0);
+  EXPECT_EQ(std::string(ProjectName), job);
+  EXPECT_EQ(ui::FindRecord("Saving to a new project"), -1);
+  EXPECT_EQ(std::string(MessageListLine(0)),
+            "Error: " + Path("plain") + " is not a folder. The project is not set.");
+  // Save As into a missing folder, refused: nothing copied, no success reported.
+  ui::ClearRecord();
+  Script("file " + Path("elsewhere/copy.PRT"));
+  Script("answer New Project No");
+  EXPECT_EQ(FileMenu(40034), 0);
+  EXPECT_FALSE(os::FileExists(Path("elsewhere")));
+  EXPECT_EQ(std::string(ProjectName), job);
+  // PSAVE into a missing folder, refused: the program goes on.
+  Script("answer New Project No");
+  EXPECT_EQ(RunCommand(("PSAVE," + Path("nowhere/p")).c_str()), 0);
+  EXPECT_EQ(EndCount, 0);
+  EXPECT_EQ(std::string(ProjectName), job);
+}
+
+// "Do you want to save the changes?" only when the model differs from its saved state.
+TEST_F(ProjectCommands, TheSaveQuestionComesOnlyAfterAChange) {
+  ASSERT_EQ(OpenSessionJournal(), 1);
+  const std::string job = Base("asked");
+  Script("answer TESTDLG_NEW OK 102=" + job);
+  RouteMenuCommand(100);
+  ASSERT_EQ(std::string(ProjectName), job);
+  EXPECT_EQ(ProjectChangedSinceSave(), 0);   // a new project has nothing to save
+  ui::ClearRecord();
+  RouteMenuCommand(104);
+  EXPECT_EQ(ui::FindRecord("box: \"Close Project\""), -1);
+  EXPECT_STREQ(ProjectName, "");
+
+  const std::string second = Base("asked2");
+  Script("answer TESTDLG_NEW OK 102=" + second);
+  RouteMenuCommand(100);
+  ASSERT_EQ(std::string(ProjectName), second);
+  ASSERT_EQ(RunCommand("PT,0,1,2,3"), 1);
+  EXPECT_EQ(ProjectChangedSinceSave(), 1);
+  RouteMenuCommand(105);
+  EXPECT_EQ(ProjectChangedSinceSave(), 0);
+  // A changed view or grid (the state file) is no change of the model; a new point is.
+  ProjectState.GridPixels += 3;
+  EXPECT_EQ(ProjectChangedSinceSave(), 0);
+  ASSERT_EQ(RunCommand("PT,1,4,5,6"), 1);
+  ui::ClearRecord();
+  Script("answer Close Project Cancel");
+  EXPECT_EQ(CloseProject(), 1);
+  EXPECT_GE(ui::FindRecord("box: \"Close Project\""), 0);
+  EXPECT_EQ(std::string(ProjectName), second);
+  RouteMenuCommand(105);
+
+  // Opened and left as it was: neither Close nor Exit asks.
+  RouteMenuCommand(104);
+  EXPECT_STREQ(ProjectName, "");
+  ui::ClearRecord();
+  Script("file " + second + ".PRT");
+  RouteMenuCommand(101);
+  ASSERT_EQ(KeyPointCount, 2);
+  EXPECT_EQ(ProjectChangedSinceSave(), 0);
+  ui::ClearRecord();
+  RouteMenuCommand(109);
+  EXPECT_EQ(ui::FindRecord("Do you want to save the changes?"), -1);
+  EXPECT_EQ(EndCount, 1);
 }
 
 TEST_F(ProjectCommands, DeleteRemovesOnlyThatProject) {

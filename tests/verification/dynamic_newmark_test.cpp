@@ -51,7 +51,7 @@ DynamicRun RunModel(const std::string& name, const std::string& input, const std
   fs::remove_all(r.dir);
   fs::create_directories(r.dir);
   r.status = enginetest::RunEngineInFolder(r.dir.string(), (r.dir / "model").string(), sizes, input, &r.capture);
-  r.listing = enginetest::ReadText(r.dir / "model.OUT");
+  r.listing = enginetest::RunListing(r.dir.string(), (r.dir / "model").string(), r.status);
   r.dys = enginetest::ReadBytes(r.dir / "model.DYS");
   fs::remove_all(r.dir);
   return r;

@@ -940,7 +940,7 @@ TEST(ShellDynamics, MembraneModeVibratesWithTheLumpedMass) {
   std::string capture;
   const int status =
       enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), Sizes(m), ShellInput(m, s), &capture);
-  const std::string listing = enginetest::ReadText(dir / "model.OUT");
+  const std::string listing = enginetest::RunListing(dir.string(), (dir / "model").string(), status);
   const std::vector<unsigned char> dys = enginetest::ReadBytes(dir / "model.DYS");
   fs::remove_all(dir);
   ASSERT_EQ(status, 0) << capture << listing;

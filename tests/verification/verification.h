@@ -69,7 +69,7 @@ inline DeckRun RunDeck(const std::string& name, const std::string& deck, const s
   fs::remove_all(dir);
   fs::create_directories(dir);
   r.Status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, deck, &r.Capture);
-  r.Listing = enginetest::ReadText(dir / "model.OUT");
+  r.Listing = enginetest::RunListing(dir.string(), (dir / "model").string(), r.Status);
   r.Dis = enginetest::ReadBytes(dir / "model.DIS");
   r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
   r.Ein = enginetest::ReadBytes(dir / "model.EIN");
