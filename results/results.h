@@ -1,6 +1,7 @@
 // What the rest of the program uses of the result display.
 #pragma once
 
+#include "results/Animation.h"
 #include "results/BeamBoxes.h"
 #include "results/ContourColour.h"
 #include "results/Legend.h"
