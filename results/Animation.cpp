@@ -406,6 +406,9 @@ int PlayAnimation()
     }
     const int interval = AnimationSettings.Interval;
     const int repeat = AnimationSettings.RepeatCount;
+    // Only the window shows the frames; the back buffer keeps the last one of the series.
+    const int screenOnly = ScreenOnlyFlag;
+    ScreenOnlyFlag = 1;
     while (n > 0 && !AnimationPlay.Clicked) {
         for (int k = 0; k < n; ++k) {
             ShowFrame(order[k]);
@@ -421,6 +424,7 @@ int PlayAnimation()
         if ((repeat > 0 && AnimationPlay.Cycles >= repeat) || ui::QuitRequested())
             break;
     }
+    ScreenOnlyFlag = screenOnly;
     FreeAnimationFrames();
     return 1;
 }

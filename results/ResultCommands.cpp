@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "analysis/analysis.h"
+#include "geometry/GeometryCommands.h"
 #include "graphics/graphics.h"
+#include "properties/BcServices.h"
+#include "properties/MaterialServices.h"
 #include "properties/properties.h"
 #include "results/ContourColour.h"
 #include "results/PlotPipeline.h"
@@ -598,6 +601,10 @@ int RegisterResultCommands()
     DialogServices.NonlinearStepCount = NonlinearStepCount;
     // A save never writes deformed coordinates.
     ProjectServices.ReloadNodesIfDeformed = ReloadNodes;
+    // The commands of other areas blank the message area before their hints.
+    GeometryCommandServices.ClearScreen = ClearScreen;
+    BcServices.ClearScreen = ClearScreen;
+    MaterialServices.ClearScreen = ClearScreen;
     return 1;
 }
 

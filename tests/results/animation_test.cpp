@@ -317,6 +317,30 @@ TEST_F(AnimationTest, NodesComeBackByteForByteAndZeroResultsDoNotMove)
     EXPECT_TRUE(SameNodes(before));
 }
 
+// A translation that is not a number at any node (not only in the first face) stops the plot
+// with its box instead of drawing indefinite coordinates.
+TEST_F(AnimationTest, DisplacementThatIsNotANumberStopsThePlot)
+{
+    for (const int node : {0, NodeCount - 1}) {
+        SCOPED_TRACE(node);
+        LoadDisplacement(6);
+        ResultArrays[1][node] = std::nanf("");
+        DeformMode = 1;
+        ResetResultStandins();
+        ASSERT_EQ(ShowDeformed(), 1);
+        EXPECT_TRUE(std::isfinite(DeformationFactor));
+        RenderPlot(PlotModeShaded);
+        EXPECT_EQ(FaceListFailure, 2);
+        bool boxed = false;
+        for (int i = 0; i < ResultNoticeCount; ++i)
+            boxed |= ResultNotices[i].Kind == NoticeBox &&
+                     std::string(ResultNotices[i].Text) == "The result is not right. Please check the outputt file.";
+        EXPECT_TRUE(boxed);
+        ReloadNodes();
+        ReleaseResult();
+    }
+}
+
 TEST_F(AnimationTest, FramesThatCannotBeMadeEndTheAnimationCleanly)
 {
     LoadDisplacement(6);
