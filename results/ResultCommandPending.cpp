@@ -40,7 +40,6 @@ int NonlinearDisplacementHistory() { return NotAvailable("The nonlinear displace
 int BeamSectionStressCommand() { return NotAvailable("The beam section stress display"); }
 int TrussStressCommand() { return NotAvailable("The truss stress display"); }
 int AnalysisStatusReport() { return NotAvailable("The analysis status report"); }
-int PresentationPlayer() { return NotAvailable("The presentation"); }
 int ListResultsCommand() { return NotAvailable("The result list"); }
 
 void ResetResultCommandPending()

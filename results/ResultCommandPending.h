@@ -1,6 +1,6 @@
 // What the result commands need of result display work that has not landed yet: node result
 // picking, the XY graphs and edge pictures, the beam and truss stress displays, the analysis
-// status report, presentations and the result list. Each answers with a clear line saying that
+// status report and the result list. Each answers with a clear line saying that
 // the display is not available yet, and is replaced when its work lands. (The deformed shape,
 // ClearScreen and the animation are in Animation.h.)
 #pragma once
@@ -25,7 +25,6 @@ int NonlinearDisplacementHistory();
 int BeamSectionStressCommand();
 int TrussStressCommand();
 int AnalysisStatusReport();
-int PresentationPlayer();
 int ListResultsCommand();
 
 void ResetResultCommandPending();

@@ -13,6 +13,7 @@
 #include "properties/properties.h"
 #include "results/ContourColour.h"
 #include "results/PlotPipeline.h"
+#include "results/Presentation.h"
 #include "results/ResultCommandPending.h"
 #include "results/ResultQuestions.h"
 #include "results/ResultServices.h"
@@ -616,4 +617,5 @@ void ResetResultCommands()
     ShadeAnimationFlag = 0;
     ResetResultQuestions();
     ResetResultCommandPending();
+    ResetPresentation();
 }

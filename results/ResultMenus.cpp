@@ -12,6 +12,7 @@
 #include "results/ContourColour.h"
 #include "results/Legend.h"
 #include "results/PlotPipeline.h"
+#include "results/Presentation.h"
 #include "results/ResultCommandPending.h"
 #include "results/ResultCommands.h"
 #include "results/ResultQuestions.h"
@@ -228,7 +229,7 @@ const PanelItem PanelItems[] = {
     {"RESULTS", "NonlinearStress", ResultsNonlinearStress},
     {"RESULTS", "ElemWire", ResultsElemWire},
     {"RESULTS", "Clear", ResultsClear},
-    {"RESULTS", "Presentation", PresentationPlayer},
+    {"RESULTS", "Presentation", RunPresentation},
     {"RESULTS", "List Results", ListResultsCommand},
 };
 

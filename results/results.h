@@ -6,6 +6,7 @@
 #include "results/ContourColour.h"
 #include "results/Legend.h"
 #include "results/PlotPipeline.h"
+#include "results/Presentation.h"
 #include "results/ResultCommandPending.h"
 #include "results/ResultCommands.h"
 #include "results/FieldResults.h"
