@@ -233,7 +233,10 @@ int PresentationAnimate(const char* base, int defaultKind, int number, int kind,
     case 5: {
         // The dynamic displacement of the numbered time step (the last stored one for 0 or a
         // step beyond them), animated as a deformed shape.
-        const int steps = ControlRecord.DynamicSteps;
+        int found = 0, stored = 0;
+        ReadDynamicStepCount(&found, &stored);
+        const int control = ControlRecord.DynamicSteps;
+        const int steps = found && (control < 1 || stored < control) ? stored : control;
         ResultSource = 1;
         ResultComponent = -1;
         DeformMode = 1;

@@ -193,6 +193,39 @@ TEST_F(PresentationTest, PicturesStayForTheSecondsOrUntilARightClick)
     EXPECT_EQ(PresentationRunning, 0);
 }
 
+// "DY" with a step number: that step's dynamic displacement, animated as a deformed shape;
+// 0 or a number beyond the stored steps takes the last stored step.
+TEST_F(PresentationTest, DynamicLineAnimatesTheNumberedStep)
+{
+    const int n = NodeCount;
+    std::vector<int32_t> id(static_cast<std::size_t>(6 * n), 0);
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+            id[static_cast<std::size_t>(6 * i + c)] = 3 * i + c + 1;
+    std::vector<std::vector<double>> steps;
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double> v(static_cast<std::size_t>(9 * n), 0.0);
+        for (int i = 0; i < n; ++i)
+            v[static_cast<std::size_t>(3 * i)] = 0.01 * (k + 1) * NodeTable[i].X;
+        steps.push_back(v);
+    }
+    rt::DynamicImage(n, 3 * n, 3, 1, id, {}, steps).Save(Path("demo/Plate.DYS"));
+    const struct {
+        const char* Line;
+        int Step;
+    } rows[] = {{"plate dy 2\n", 1}, {"plate dy 0\n", 2}, {"plate dy 9\n", 2}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Line);
+        ResetMessageList();
+        WriteDemo(r.Line);
+        Start("102=1 103=1 104=1");
+        EXPECT_EQ(Printed("The animation is done. Done. Success."), 1);
+        EXPECT_EQ(CurrentResultStep, r.Step);
+        EXPECT_EQ(ResultSource, 1);
+        EXPECT_EQ(AnimationSettings.Style, AnimationStyleShaded);
+    }
+}
+
 TEST_F(PresentationTest, StressLineAndAnOpenProjectAndCancel)
 {
     // "st" 1 asks the stress result, Sigma X; this project has none, so the line is skipped.
