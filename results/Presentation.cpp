@@ -331,7 +331,11 @@ int RunPresentation()
             continue;
         const int kind = PresentationKeyword(r.Keyword);
         if (kind >= 1) {
-            const std::string base = FindInFolder(folder, r.Name, "PRT");
+            // A project is found by its table files (a mesh without geometry writes no ".PRT").
+            std::string base;
+            for (const char* ext : {"PRT", "NOD", "ELE"})
+                if (base.empty())
+                    base = FindInFolder(folder, r.Name, ext);
             if (base.empty()) {
                 PrintLine("The project %s of the presentation is not found; it is skipped.", r.Name);
                 continue;
