@@ -20,6 +20,7 @@ struct FakeClock {
     long long Elapsed = 0;
     int Waits = 0;
     int ClickAtWait = -1;   // posts a left click at this wait (0: during the first frame)
+    int CommandAtWait = -1; // posts a menu-bar command at this wait
     bool Keep = false;
     std::vector<raster::Image> Shown;
     std::vector<int> Busy;
@@ -46,6 +47,8 @@ void FakeWait(int milliseconds)
     if (Clock.Keep)
         Clock.Shown.push_back(*ui::WindowPicture(MainWindow));
     Clock.Busy.push_back(AnimationBusy);
+    if (Clock.Waits == Clock.CommandAtWait)
+        ui::PostCommand(MainWindow, 601, ui::CommandFromMenu);   // X displacement contour
     if (Clock.Waits++ == Clock.ClickAtWait)
         PostLeftClick();
 }
@@ -177,6 +180,20 @@ TEST_F(AnimationTest, RepeatCountEndsAfterItsCyclesAndAClickAtOnce)
     for (int busy : Clock.Busy)
         EXPECT_EQ(busy, 1);
     EXPECT_EQ(AnimationBusy, 0);
+
+    // A menu-bar command chosen while the frames play is dropped.
+    Clock = FakeClock{};
+    Clock.CommandAtWait = 2;
+    AnimationSettings.RepeatCount = 1;
+    ui::ClearRecord();
+    const int lastKind = LastResultRequest.Kind;
+    ASSERT_EQ(AnimateResult(), 1);
+    EXPECT_EQ(AnimationPlay.FramesShown, 12);
+    EXPECT_EQ(ResultComponent, 6);
+    EXPECT_EQ(ResultLoaded, 1);
+    EXPECT_LT(ui::FindRecord("Load case number"), 0);
+    EXPECT_EQ(LastResultRequest.Kind, lastKind);
+    AnimationSettings.RepeatCount = 3;
 
     // Until a click: the click during the first frame ends the play with no other frame shown.
     Clock = FakeClock{};
