@@ -99,15 +99,15 @@ void ProgressStart(int total)
     int w = 0, h = 0;
     ui::ClientSize(MainWindow, &w, &h);
     const int bar = std::max(ui::StatusBarHeight(MainWindow), 12);
-    ui::ControlSpec spec;
-    spec.kind = ui::ControlProgress;
-    spec.id = AnimationProgressControl;
-    spec.x = w / 2;
-    spec.y = std::max(0, h - bar);
-    spec.width = std::max(1, w / 3);
-    spec.height = bar;
+    ui::ControlSpec desc;
+    desc.kind = ui::ControlProgress;
+    desc.id = AnimationProgressControl;
+    desc.x = w / 2;
+    desc.y = std::max(0, h - bar);
+    desc.width = std::max(1, w / 3);
+    desc.height = bar;
     ui::RemoveControl(MainWindow, AnimationProgressControl);
-    if (ui::AddControl(MainWindow, spec))
+    if (ui::AddControl(MainWindow, desc))
         ui::SetProgressRange(MainWindow, AnimationProgressControl, 0, total);
 }
 

@@ -179,12 +179,12 @@ int PresentationDialog(float* seconds, int* automatic)
 
 int OpenPresentationFile(char* path, int size)
 {
-    ui::FileDialogSpec spec;
-    spec.title = "Open An Existing Presentation File";
-    spec.filter = "Demo Files (*.DEM)|*.dem|All Files (*.*)|*.*";
-    spec.defaultExtension = "txt";
+    ui::FileDialogSpec desc;
+    desc.title = "Open An Existing Presentation File";
+    desc.filter = "Demo Files (*.DEM)|*.dem|All Files (*.*)|*.*";
+    desc.defaultExtension = "txt";
     std::string chosen;
-    if (!ui::AskOpenFile(MainWindow, spec, &chosen))
+    if (!ui::AskOpenFile(MainWindow, desc, &chosen))
         return 0;
     if (static_cast<int>(chosen.size()) >= size) {
         ResultPrint("The name of the presentation file is too long.");
