@@ -533,8 +533,8 @@ int SortFaces()
         ViewTransformPoint(q, centre);
         DepthKeys[static_cast<std::size_t>(i)] = q[2];
     }
-    // A result that is not a number makes the coordinates, and so the first key, indefinite.
-    if (std::isnan(DepthKeys[0])) {
+    // A result that is not a number makes the coordinates, and so some keys, indefinite.
+    if (std::any_of(DepthKeys.begin(), DepthKeys.begin() + n, [](float k) { return std::isnan(k); })) {
         FaceListFailure = 2;
         ResultInfoBox(PlotTestCaption, "The result is not right. Please check the outputt file.");
         return 0;

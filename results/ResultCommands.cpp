@@ -6,10 +6,14 @@
 #include <cstring>
 
 #include "analysis/analysis.h"
+#include "geometry/GeometryCommands.h"
 #include "graphics/graphics.h"
+#include "properties/BcServices.h"
+#include "properties/MaterialServices.h"
 #include "properties/properties.h"
 #include "results/ContourColour.h"
 #include "results/PlotPipeline.h"
+#include "results/Presentation.h"
 #include "results/ResultCommandPending.h"
 #include "results/ResultQuestions.h"
 #include "results/ResultServices.h"
@@ -598,6 +602,10 @@ int RegisterResultCommands()
     DialogServices.NonlinearStepCount = NonlinearStepCount;
     // A save never writes deformed coordinates.
     ProjectServices.ReloadNodesIfDeformed = ReloadNodes;
+    // The commands of other areas blank the message area before their hints.
+    GeometryCommandServices.ClearScreen = ClearScreen;
+    BcServices.ClearScreen = ClearScreen;
+    MaterialServices.ClearScreen = ClearScreen;
     return 1;
 }
 
@@ -609,4 +617,5 @@ void ResetResultCommands()
     ShadeAnimationFlag = 0;
     ResetResultQuestions();
     ResetResultCommandPending();
+    ResetPresentation();
 }

@@ -1,7 +1,10 @@
 // The RESULTS panel items, the pop-up menu of each result kind and the plot menus (see
 // ResultCommands.h). Every item test is made in the order listed, so a later picked item
 // overrides an earlier one.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "analysis/analysis.h"
@@ -10,6 +13,7 @@
 #include "results/ContourColour.h"
 #include "results/Legend.h"
 #include "results/PlotPipeline.h"
+#include "results/Presentation.h"
 #include "results/ResultCommandPending.h"
 #include "results/ResultCommands.h"
 #include "results/ResultQuestions.h"
@@ -226,7 +230,7 @@ const PanelItem PanelItems[] = {
     {"RESULTS", "NonlinearStress", ResultsNonlinearStress},
     {"RESULTS", "ElemWire", ResultsElemWire},
     {"RESULTS", "Clear", ResultsClear},
-    {"RESULTS", "Presentation", PresentationPlayer},
+    {"RESULTS", "Presentation", RunPresentation},
     {"RESULTS", "List Results", ListResultsCommand},
 };
 
@@ -293,11 +297,58 @@ int PopupOnSurface(int kind)
     return ResultOnSurface(kind) == -1 ? 0 : 1;
 }
 
+// A number typed into a dialog field; empty or not a number gives the default.
+double FieldNumber(const char* text, double fallback)
+{
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || !std::isfinite(v))
+        return fallback;
+    return v;
+}
+
+// The "Dynamic Shaded Animation" dialog: the first time step, the steps advanced per frame and
+// the factor of each step's displacements. 0 when cancelled or the first step is not stored.
+int DynamicShadeDialog()
+{
+    std::snprintf(DialogTitle, sizeof DialogTitle, "%s", "Dynamic Shaded Animation");
+    std::snprintf(DialogTemplateName, sizeof DialogTemplateName, "%s", "TESTDLG_DYNA_SHADE");
+    char first[32];
+    std::snprintf(first, sizeof first, "%d", CurrentResultStep + 1);
+    const char* defaults[3] = {first, "1", "1.0"};
+    for (int i = 0; i < 3; ++i) {
+        DialogFieldTable[2 + i].ControlId = 102 + i;
+        std::snprintf(DialogFieldTable[2 + i].DefaultText, DialogTextSize, "%s", defaults[i]);
+        DialogFieldTable[2 + i].ResultText[0] = '\0';
+    }
+    RunThreeValueDialog();
+    if (CancelFlag) {
+        CancelFlag = 0;
+        return 0;
+    }
+    const double step = std::floor(FieldNumber(DialogFieldTable[2].ResultText, 1.0));
+    const double increment = std::floor(FieldNumber(DialogFieldTable[3].ResultText, 1.0));
+    const double amplitude = FieldNumber(DialogFieldTable[4].ResultText, 1.0);
+    const int steps = ControlRecord.DynamicSteps;
+    if (step > steps || step > 1e9) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%d", steps);
+        PrintMessageValue("The number of time steps is out of the limitation!", value);
+        return 0;
+    }
+    CurrentResultStep = step < 1 ? 0 : static_cast<int32_t>(step) - 1;
+    DynamicStepIncrement = increment < 1 ? 1 : increment > steps ? std::max(steps, 1) : static_cast<int32_t>(increment);
+    AnimationAmplitude = static_cast<float>(amplitude);
+    return 1;
+}
+
 int PopupShadeAnimate(int kind)
 {
     SetPlotRequestWord(PlotWordPictureKind, PictureAnimation);
     int asked = 0;
     if (kind == ResultKindDynamic) {
+        if (!DynamicShadeDialog())
+            return 0;
         ShadeAnimationFlag = 1;
         asked = AskResultLoadCase(kind);
         AnimationSettings.Direction = 2;

@@ -1,10 +1,12 @@
 // What the rest of the program uses of the result display.
 #pragma once
 
+#include "results/Animation.h"
 #include "results/BeamBoxes.h"
 #include "results/ContourColour.h"
 #include "results/Legend.h"
 #include "results/PlotPipeline.h"
+#include "results/Presentation.h"
 #include "results/ResultCommandPending.h"
 #include "results/ResultCommands.h"
 #include "results/FieldResults.h"

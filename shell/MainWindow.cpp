@@ -683,6 +683,7 @@ int MainWndProc(const ui::Event& e) {
       return 1;
     case ui::EventPaint:
       PaintFromBackBuffer();
+      ShowMessageList();
       return 1;
     case ui::EventChar:
       if (e.key == 27) {
@@ -746,6 +747,14 @@ int MenuApps4WndProc(const ui::Event& e) { return PanelProc(e, 5); }
 int AddMessageListLine(const char* text) {
   if (!MainWindow) return 0;
   ui::InsertItem(MainWindow, MessageListBox, 0, text);
+  ShowMessageList();
+  return 1;
+}
+
+int ShowMessageList() {
+  // The message area blanked before a command shows its lines again.
+  if (!MainWindow || !ui::HasControl(MainWindow, MessageListBox)) return 0;
+  if (!ui::ControlShown(MainWindow, MessageListBox)) ui::ShowControl(MainWindow, MessageListBox, 1);
   return 1;
 }
 

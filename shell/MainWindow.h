@@ -116,6 +116,8 @@ int RouteMenuCommand(int id);
 // Services of the main window for the other shell areas.
 std::string ProgramFolderPath();   // ProgramFolder, or the current folder before it is known
 int AddMessageListLine(const char* text);
+// Shows the message list again after ClearScreen blanked it (its entries were kept).
+int ShowMessageList();
 int SetStatusBarText(const char* text);
 int MoveMainWindowTo(const ScreenRect& rectangle);
 int SetMainWindowTitle(const char* title);

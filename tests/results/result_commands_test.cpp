@@ -594,6 +594,30 @@ TEST_F(ResultCommandTest, NonlinearStepsBeyondTheFileAreRefused) {
 
 namespace {
 
+void NoWait(int) {}
+
+// A presentation line "truss st 1" (names in another case than the files) retrieves the saved
+// truss project, loads its engine-run stress result for Sigma X and animates it once.
+TEST_F(ResultCommandTest, PresentationAnimatesTheStressOfASavedProject) {
+  CopyResults();
+  ASSERT_EQ(SaveProject(), 1);
+  ProjectName[0] = '\0';
+  std::ofstream(Path("show.dem")) << "! truss demonstration\ntruss st 1\n";
+  AnimationServices.Wait = NoWait;
+  for (const std::string& line : {"file " + Path("show.dem"), std::string("answer 110 OK 102=1 103=1 104=1"),
+                                 std::string("answer \"Close Project\" No")})
+    Script(line);
+  ASSERT_EQ(ClickPanelItem("RESULTS", "Presentation"), 1);
+  ui::RunScriptToEnd();
+  EXPECT_TRUE(Printed("The animation is done. Done. Success."));
+  EXPECT_EQ(ResultComponent, 3);
+  EXPECT_EQ(AnimationPlay.Cycles, 1);
+  EXPECT_EQ(AnimationSettings.Style, AnimationStyleColoursAndShape);
+  EXPECT_EQ(ResultLoaded, 0);   // released after the animation
+  EXPECT_FALSE(NodesDeformed());
+  EXPECT_STREQ(ProjectName, "");   // closed at the end, after the save question (No)
+}
+
 // A session as a script drives it: the pop-up and plot menu clicks, the load-case answer, the
 // RESULTS item, then the picture saved.
 TEST_F(ResultCommandTest, ScriptedSessionDrawsAndSavesTheContour) {
