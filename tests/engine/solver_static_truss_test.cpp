@@ -219,10 +219,10 @@ TEST(StaticTruss, SeveralBlocksGiveTheSameDisplacementsAsOne) {
 
 TEST(StaticTruss, AnalysesWithoutASolverStopClearly) {
   std::string input = TwoBarInput(1);
-  input.replace(input.find("*CONTROL,0"), 10, "*CONTROL,1");
-  EngineRun r = RunModel("frequency", input, "10,10,60,16000,8");
+  input.replace(input.find("*CONTROL,0"), 10, "*CONTROL,7");
+  EngineRun r = RunModel("seepage", input, "10,10,60,16000,8");
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.capture.find(" STOP - Frequency analysis is not available"), std::string::npos) << r.capture;
+  EXPECT_NE(r.capture.find(" STOP - Seepage analysis is not available"), std::string::npos) << r.capture;
 }
 
 }  // namespace
