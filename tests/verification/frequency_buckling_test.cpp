@@ -3,6 +3,7 @@
 // listing, ".EIG", ".DIS" and ".BUK" out.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -300,6 +301,84 @@ TEST(BucklingVerification, BarOnASpringReportsTheNegatedQuotient) {
   Record({"truss", "bar on a spring", "load factor k L / P", BukFactor(r), 2.5, 1e-12, "Rigid bar on a lateral spring"});
   EXPECT_NE(r.Listing.find("BUCKLING EIGENVALUE  =     0.2500000E+01"), std::string::npos) << r.Listing;
   EXPECT_NEAR(std::fabs(BukMode(r, 2, 1)), 1.0, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// A grid of beams in the x-y plane, nx x ny panels of 0.5, node (i, j) numbered i (ny + 1) + j + 1:
+// its profile needs several blocks in a small work array. Edge x = 0 is held; with `load` the
+// edge x = nx / 2 is pushed along -x (a buckling run), otherwise the grid vibrates.
+std::string Grid(int nx, int ny, int modex, const std::string& continuation, bool load) {
+  std::vector<double> g(21, 0.0);
+  g[0] = 1.0;
+  g[1] = 2.0;
+  g[2] = 5.0;
+  g[3] = 1.0;
+  g[4] = 1.0;
+  g[16] = 3.0;
+  auto node = [&](int i, int j) { return i * (ny + 1) + j + 1; };
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nGrid\n*CONTROL," << modex << ",1,1,1,0,0,5,0,0,0\n" << continuation << "\n*NODES\n";
+  for (int i = 0; i <= nx; ++i)
+    for (int j = 0; j <= ny; ++j) s << node(i, j) << ",0," << 0.5 * i << "," << 0.5 * j << ",0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n";
+  for (int j = 0; j <= ny; ++j) s << node(0, j) << ",0," << (load ? "111100" : "111111") << "\n";
+  if (load)
+    for (int j = 0; j <= ny; ++j) s << node(nx, j) << ",0,011000\n";
+  s << Material(1, 1000.0, 0.3, 1.0) << PropertyBlock(1, g) << "*ELEMENTS\n#BEAM 1,2,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int i = 0; i <= nx; ++i)
+    for (int j = 0; j <= ny; ++j) {
+      if (i < nx) s << ++e << "," << node(i, j) << "," << node(i + 1, j) << "\n";
+      if (j < ny) s << ++e << "," << node(i, j) << "," << node(i, j + 1) << "\n";
+    }
+  if (load) {
+    s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+    for (int j = 0; j <= ny; ++j) s << node(nx, j) << ",0,-1,0,0,0,0,0,0,0\n";
+  }
+  s << "*END\n";
+  return s.str();
+}
+
+int StiffnessBlocks(const std::string& listing) {
+  const size_t at = listing.find("(NBK) =");
+  return at == std::string::npos ? 0 : std::atoi(listing.c_str() + at + 7);
+}
+
+TEST(EigenBlocks, SeveralStiffnessBlocksGiveTheSameResultsAsOne) {
+  const int nx = 60, ny = 12;
+  const int nodes = (nx + 1) * (ny + 1), elements = nx * (ny + 1) + (nx + 1) * ny;
+  const std::string sizes = std::to_string(nodes) + "," + std::to_string(elements) + "," + std::to_string(6 * nodes) + ",16000,";
+  const char* memory = std::getenv("QZ_EIGEN_BLOCKS_MB");
+  const std::string small = memory ? memory : "4";
+  {
+    const std::string deck = Grid(nx, ny, 1, "3 40 1e-10 0 0 1", false);
+    const DeckRun one = RunDeck("eig_one_block", deck, sizes + "200");
+    const DeckRun several = RunDeck("eig_blocks", deck, sizes + small);
+    ASSERT_EQ(one.Status, 0) << one.Capture;
+    ASSERT_EQ(several.Status, 0) << several.Capture;
+    EXPECT_EQ(StiffnessBlocks(one.Listing), 1);
+    EXPECT_GE(StiffnessBlocks(several.Listing), 2);
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(EigValue(several, i), EigValue(one, i), 1e-9 * EigValue(one, i)) << i;
+    // Too little room for the subspace vectors beside the blocks.
+    const DeckRun refused = RunDeck("eig_no_room", Grid(nx, ny, 1, "40 40 1e-10 0 0 1", false), sizes + small);
+    EXPECT_NE(refused.Status, 0);
+    EXPECT_NE(refused.Listing.find(" EXCEEDS THE LIMITATION "), std::string::npos);
+    EXPECT_NE(refused.Capture.find(" STOP - not enough memory to solve this problem"), std::string::npos);
+  }
+  {
+    const std::string deck = Grid(nx, ny, 2, "60 1e-10 1", true);
+    const DeckRun one = RunDeck("buk_one_block", deck, sizes + "200");
+    const DeckRun several = RunDeck("buk_blocks", deck, sizes + small);
+    ASSERT_EQ(one.Status, 0) << one.Capture;
+    ASSERT_EQ(several.Status, 0) << several.Capture;
+    EXPECT_GE(StiffnessBlocks(several.Listing), 2);
+    EXPECT_GT(BukFactor(one), 0.0);
+    EXPECT_NEAR(BukFactor(several), BukFactor(one), 1e-9 * BukFactor(one));
+  }
 }
 
 }  // namespace
