@@ -3,6 +3,7 @@
 #include "engine/Eigen.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,10 +21,16 @@
 #include "engine/util.h"
 
 SpectrumModeTable SpectrumModes;
+EigenTimesRecord EigenTimes;
 
 namespace {
 
 constexpr int kStatusRow = 3 + 7;
+
+double Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
 void List(const std::string& s) { WriteUnitLine(UnitListing, s.c_str()); }
 
@@ -314,6 +321,7 @@ int SubspaceIteration(EigenArrays& a) {
   }
   int iconv = 0, nite = 0;
   const int nsmax = 12;
+  EigenTimes = EigenTimesRecord{};
   // d(i) of the factorisation: the solver keeps them in reversed order.
   auto pivot = [&](int64_t i) { return a.Pivots[n - 1 - i]; };
   if (fc.FSHT > 0.0) {
@@ -338,8 +346,11 @@ int SubspaceIteration(EigenArrays& a) {
   for (;;) {
     ++nite;
     ShowIteration(nite);
+    double t0 = Now();
     for (int j = 1; j <= nc; ++j) WriteVectorSlot(UnitEigen, j, P, col(j), neq);
     ReduceAndBackSubstitute(a.Blocks, a.DiagonalPointers, a.X, a.Pivots, neq, nc, a.Unit);
+    double t1 = Now();
+    EigenTimes.Solve += t1 - t0;
     for (int j = 1; j <= nc; ++j) {
       ReadVectorSlot(UnitEigen, j, P, a.Work, neq);
       for (int k = j; k <= nc; ++k) a.AR[Packed(j, k, nc)] = Dot(col(k), a.Work, n);
@@ -350,6 +361,8 @@ int SubspaceIteration(EigenArrays& a) {
       for (int k = j; k <= nc; ++k) a.BR[Packed(j, k, nc)] = Dot(col(k), a.Work, n);
       if (iconv <= 0) std::copy(a.Work, a.Work + n, xj);
     }
+    t0 = Now();
+    EigenTimes.Projection += t0 - t1;
     JacobiFailure failure;
     if (!JacobiGeneralized(a.AR, a.BR, a.VEC, a.EIGV, a.JacobiWork, nc, nc * (nc + 1) / 2,
                            static_cast<double>(1.0e-12f), nsmax, fc.IFSH, &failure)) {
@@ -371,6 +384,8 @@ int SubspaceIteration(EigenArrays& a) {
         swapped = true;
       }
     }
+    t1 = Now();
+    EigenTimes.Jacobi += t1 - t0;
     for (int64_t i = 0; i < n; ++i) {
       for (int k = 1; k <= nc; ++k) {
         double s = 0.0;
@@ -380,6 +395,8 @@ int SubspaceIteration(EigenArrays& a) {
       for (int k = 1; k <= nc; ++k) a.X[static_cast<int64_t>(k - 1) * n + i] = row[k - 1];
     }
     for (int j = 1; j <= nc; ++j) Normalize(col(j), n);
+    EigenTimes.Update += Now() - t1;
+    EigenTimes.SubspaceIterations = nite;
     if (iconv > 0) break;
     double norm = 0.0;
     bool all = true;
@@ -499,6 +516,9 @@ void InverseIteration(BucklingArrays& a) {
   List("");
   List("");
   List(" ITERATION NUMBER" + std::string(6, ' ') + "EIGENVALUE" + std::string(8, ' ') + "ERROR NORM");
+  EigenTimes.Inverse = 0.0;
+  EigenTimes.InverseIterations = 0;
+  const double start = Now();
   do {
     eigOld = eig;
     eig = 0.0;
@@ -510,6 +530,8 @@ void InverseIteration(BucklingArrays& a) {
                          a.GeometricUnit);
     List(FieldI(nite, 10) + std::string(11, ' ') + FieldE(-eig, 13, 6) + std::string(5, ' ') + FieldE(err, 12, 4));
   } while (last != 1);
+  EigenTimes.Inverse = Now() - start;
+  EigenTimes.InverseIterations = nite;
   Normalize(a.X, n);
   if (nite == fc.MITER) {
     List("");

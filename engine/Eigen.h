@@ -33,6 +33,17 @@ struct EigenArrays {
   int SpectrumCaseIndex = 1;                // case index of load case 51 in a spectrum run
 };
 
+// Where the eigen solvers spent their time in the last run (seconds, wall clock): the
+// reduction and back substitution of the NC vectors, the projections AR and BR, the Jacobi
+// solutions, and the update X VEC with the normalisation; and the inverse iterations.
+struct EigenTimesRecord {
+  double Solve = 0.0, Projection = 0.0, Jacobi = 0.0, Update = 0.0;
+  int SubspaceIterations = 0;
+  double Inverse = 0.0;
+  int InverseIterations = 0;
+};
+extern EigenTimesRecord EigenTimes;
+
 // Finds the NROOT lowest eigenpairs of K x = w^2 M x, prints them and stores them in ".EIG"
 // (unit 20); for MODEX 4 also combines the modes into the spectrum response (in Work), printed
 // and stored as case 51 of ".DIS". 1 done; 0 after " STOP - MATRICES NOT POSITIVE DEFINITE."
