@@ -51,10 +51,41 @@ void Normalize(double* v, int64_t n) {
   for (int64_t i = 0; i < n; ++i) v[i] *= s;
 }
 
+// Four independent partial sums, so the loop vectorises without reordering licence.
 double Dot(const double* x, const double* y, int64_t n) {
-  double s = 0.0;
-  for (int64_t i = 0; i < n; ++i) s += x[i] * y[i];
-  return s;
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int64_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += x[i] * y[i];
+    s1 += x[i + 1] * y[i + 1];
+    s2 += x[i + 2] * y[i + 2];
+    s3 += x[i + 3] * y[i + 3];
+  }
+  for (; i < n; ++i) s0 += x[i] * y[i];
+  return (s0 + s1) + (s2 + s3);
+}
+
+// X := X VEC (NEQ x NC times NC x NC) in chunks of rows: each chunk's products are formed
+// column by column over contiguous rows, then copied back.
+void MultiplyByVectors(double* X, const double* VEC, int64_t n, int nc, std::vector<double>& chunk) {
+  constexpr int64_t kRows = 256;
+  chunk.assign(static_cast<size_t>(kRows) * nc, 0.0);
+  for (int64_t r0 = 0; r0 < n; r0 += kRows) {
+    const int64_t rows = std::min(kRows, n - r0);
+    std::fill(chunk.begin(), chunk.end(), 0.0);
+    for (int k = 0; k < nc; ++k) {
+      double* out = chunk.data() + static_cast<int64_t>(k) * kRows;
+      for (int j = 0; j < nc; ++j) {
+        const double f = VEC[static_cast<int64_t>(k) * nc + j];
+        if (f == 0.0) continue;
+        const double* x = X + static_cast<int64_t>(j) * n + r0;
+        for (int64_t i = 0; i < rows; ++i) out[i] += x[i] * f;
+      }
+    }
+    for (int k = 0; k < nc; ++k)
+      std::copy(chunk.data() + static_cast<int64_t>(k) * kRows, chunk.data() + static_cast<int64_t>(k) * kRows + rows,
+                X + static_cast<int64_t>(k) * n + r0);
+  }
 }
 
 // Position of entry (j, k), j <= k, 1-based, of a packed upper triangle by rows (0-based index).
@@ -342,7 +373,7 @@ int SubspaceIteration(EigenArrays& a) {
   List("");
   List("ITERATION  NUMBER               ERROR NORM");
   auto col = [&](int j) { return a.X + static_cast<int64_t>(j - 1) * n; };
-  std::vector<double> row(static_cast<size_t>(nc), 0.0);
+  std::vector<double> row;
   for (;;) {
     ++nite;
     ShowIteration(nite);
@@ -386,14 +417,7 @@ int SubspaceIteration(EigenArrays& a) {
     }
     t1 = Now();
     EigenTimes.Jacobi += t1 - t0;
-    for (int64_t i = 0; i < n; ++i) {
-      for (int k = 1; k <= nc; ++k) {
-        double s = 0.0;
-        for (int j = 1; j <= nc; ++j) s += a.X[static_cast<int64_t>(j - 1) * n + i] * a.VEC[static_cast<int64_t>(k - 1) * nc + j - 1];
-        row[k - 1] = s;
-      }
-      for (int k = 1; k <= nc; ++k) a.X[static_cast<int64_t>(k - 1) * n + i] = row[k - 1];
-    }
+    MultiplyByVectors(a.X, a.VEC, n, nc, row);
     for (int j = 1; j <= nc; ++j) Normalize(col(j), n);
     EigenTimes.Update += Now() - t1;
     EigenTimes.SubspaceIterations = nite;
