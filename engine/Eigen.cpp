@@ -256,8 +256,9 @@ int JacobiGeneralized(double* A, double* B, double* VEC, double* EIGV, double* D
   return 1;
 }
 
-void ResponseSpectrum(const double* omega, const double* X, const double* m, double* u, const int32_t* id, int neq) {
-  const int nroot = std::min<int>(FrequencyControl.NROOT, MaxSpectrumModes);
+void ResponseSpectrum(const double* omega, const double* X, const double* m, double* u, const int32_t* id, int neq,
+                      int modes) {
+  const int nroot = std::clamp(modes, 0, MaxSpectrumModes);
   const int64_t n = neq;
   SpectrumModes = SpectrumModeTable{};
   SpectrumModes.Modes = nroot;
@@ -465,7 +466,7 @@ int SubspaceIteration(EigenArrays& a) {
   if (modex == 4) {
     const char* text = "STRUCTURAL MAXIMUM RESPONSE CALCULATION";
     ShowStatusLine(text, static_cast<int>(std::strlen(text)), 3 + 8, 8, 0, 0);
-    ResponseSpectrum(a.EIGV, a.X, a.Mass, a.Work, a.Id, neq);
+    ResponseSpectrum(a.EIGV, a.X, a.Mass, a.Work, a.Id, neq, nroot);
     WriteDisplacements(a.SpectrumCaseIndex, a.Work, a.Work, 5, 0.0, a.Coordinates, a.ConstraintSystems, a.Id,
                        a.NodeTable);
   }

@@ -81,9 +81,10 @@ struct SpectrumModeTable {
 };
 extern SpectrumModeTable SpectrumModes;
 
-// Combines the NROOT modes (columns of X, frequencies omega in rad/s) by the square root of
+// Combines the first nroot modes (columns of X, frequencies omega in rad/s) by the square root of
 // the sum of squares into u (NEQ); id: six equation entries per node.
-void ResponseSpectrum(const double* omega, const double* X, const double* m, double* u, const int32_t* id, int neq);
+void ResponseSpectrum(const double* omega, const double* X, const double* m, double* u, const int32_t* id, int neq,
+                      int nroot);
 
 // What the inverse iteration works on.
 struct BucklingArrays {

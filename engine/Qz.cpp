@@ -202,7 +202,8 @@ void FrequencySolution(WorkArrayPartitionRecord& areas, int neq, int64_t blockSi
   for (int i = 0; i < neq; ++i)
     if (std::fabs(areas.A3[i]) > SmallLimit) ++massEquations;
   EigenDefaults();
-  const int nc = std::min({2 * fc.NROOT + 2, fc.NROOT + 8, massEquations});
+  const int64_t nroot = fc.NROOT;
+  const int nc = static_cast<int>(std::min<int64_t>({2 * nroot + 2, nroot + 8, massEquations}));
   if (nc < 1) DriverStop(" STOP - Mass equal to zero ");
   const int64_t nnc = static_cast<int64_t>(nc) * (nc + 1) / 2;
   const int64_t total = 3LL * nc + static_cast<int64_t>(nc) * nc + 2 * nnc;
@@ -445,9 +446,10 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   if (neq > ProblemSizes.Q) DriverStop(" STOP -  Number of equations exceed the limitation ", false);
   if (5 * static_cast<int64_t>(neq) + 1 > areas.Size[2]) DriverStop(" STOP -  Required storage exceed the limitation", false);
   if (AnalysisControl.MODEX == 1 || AnalysisControl.MODEX == 4) {
-    const int nc = std::min(2 * FrequencyControl.NROOT + 2, FrequencyControl.NROOT + 8);
+    const int64_t nroot = FrequencyControl.NROOT;
+    const int64_t nc = std::min(2 * nroot + 2, nroot + 8);
     const int64_t room = std::min(ProblemSizes.FreeDoubles, areas.A11Doubles) - blockSize;
-    if (static_cast<int64_t>(neq) * nc > room) EigenMemoryStop(nc, neq, room, true);
+    if (static_cast<int64_t>(neq) * nc > room) EigenMemoryStop(static_cast<int>(std::min<int64_t>(nc, INT32_MAX)), neq, room, true);
   }
   Vector1.assign(static_cast<size_t>(neq), 0.0);
   Vector2.assign(static_cast<size_t>(neq), 0.0);
