@@ -252,10 +252,10 @@ ElementRoutine ElementRoutineOfType(int type) {
     case ElementTwod: return PlaneElementGroup;
     case ElementSolid: return SolidElementGroup;
     case ElementMass: return MassRoutine;
+    case ElementShell: return ShellElementGroup;
     case ElementSpring: return SpringElementGroup;
     case ElementGap: return GapRoutine;
     // No routine in this engine: the driver refuses such groups when the input is read.
-    case ElementShell:
     case ElementAxshel:
     case ElementRbar: return nullptr;
     default: return TrussElementGroup;

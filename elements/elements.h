@@ -77,6 +77,23 @@ constexpr int MaxElementValues = 60;       // 10 nodes x 6 values
 constexpr int MaxElementMatrix = 33;       // largest element matrix (8-node solid with modes)
 constexpr int GeomPropValues = 155;
 
+// Layer table of a shell element, built at element set-up from the property values and the
+// material sets of the layers (1-based: layer 1 is the lowest).
+constexpr int MaxShellLayers = 50;
+struct ShellLayerWords {
+  double EX = 0, EY = 0, VXY = 0, GXY = 0, GYZ = 0, GZX = 0, DENS = 0, ALX = 0, ALY = 0;
+};
+struct ShellLayerTable {
+  int Count = 0;
+  double Thickness[MaxShellLayers + 1] = {};
+  int Material[MaxShellLayers + 1] = {};      // material set of the layer
+  double Angle[MaxShellLayers + 1] = {};      // degrees from the element coordinate system
+  double Z[MaxShellLayers + 2] = {};          // bounds z_1 .. z_(Count + 1) along e3
+  double Gradient = 0.0;                      // temperature gradient through the thickness
+  double SumSquares = 0.0;                    // sum of the squared layer thicknesses
+  ShellLayerWords Words[MaxShellLayers + 1];
+};
+
 // Section value block of the beam, with what BeamLocalAxes derives from it.
 struct BeamSectionBlock {
   double V[15] = {};          // section values 1..14 (8..10 unused)
@@ -122,6 +139,7 @@ struct CurrentElementData {
   // properties
   double G[GeomPropValues + 1] = {};          // G(1..155)
   BeamSectionBlock Section;
+  ShellLayerTable Layers;                     // shells only
   // material
   int MaterialKind = 0;                       // 0 isotropic, 1 orthotropic
   double EX = 0, EY = 0, EZ = 0, GXY = 0, GYZ = 0, GZX = 0, VXY = 0, VYZ = 0, VZX = 0;
@@ -173,6 +191,8 @@ int BeamElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& 
 int PlaneElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
                       int& lc, int* nodeOffsets);
 int SolidElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
+                      int& lc, int* nodeOffsets);
+int ShellElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
                       int& lc, int* nodeOffsets);
 int SpringElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
                        int& lc, int* nodeOffsets);
@@ -304,6 +324,40 @@ void SolidMaterialAxes(double* T);  // 6 x 6
 int SolidStiffness(int nel, int reuse, double* S, int nd2, double* R);
 int SolidStresses(int nel, double* S, int nd2, double* R, int lc, int* nodeOffsets);
 int SolidGeometricStiffness(int nel, double* S, int nd2, int lc);
+
+// ---------------------------------------------------------------------------------------------
+// Shell element (3-node triangle and 4-node quadrilateral, layered section)
+// ---------------------------------------------------------------------------------------------
+// Material words of a material set for the layer table: 1 when the set is defined.
+using ShellMaterialLookup = int (*)(int set, ShellLayerWords& out);
+// Builds CurrentElement.Layers from G and OP1; a layer set <= 0 takes the element's own set.
+// 0 (and a message) when a layer's material set is not defined or the values are too few.
+int SetShellLayerTable(ShellMaterialLookup lookup, char* message, int messageSize);
+
+struct ShellSectionData {
+  double ABD[36] = {};        // 6 x 6 by columns (eps x, eps y, gamma xy, kappa x, kappa y, kappa xy)
+  double S[4] = {};           // 2 x 2 transverse shear
+  double NT[3] = {}, MT[3] = {}, M2T[3] = {};  // thermal vectors
+  double m0 = 0.0, m2 = 0.0;  // mass per area and rotary inertia per area
+};
+extern ShellSectionData ShellSection;
+
+void ShellLayerMatrices(int nel, int nlay);
+// Q (3 x 3), G (2 x 2) by columns and q (3) of layer L in element axes; flag 1 scales the moduli.
+void ShellLayerMaterial(int nlay, int L, double* Q, double* G, double* q, int flag);
+// B (6 x 6n) and Bs (2 x 6n) by columns at (r, s), in the point's local freedoms. X holds the
+// node coordinates (3 per node), N and DN as ShapeFunctionValues, axes rows e1, e2, e3.
+void ShellStrainMatrix(int nel, const double* X, const double* N, const double* DN,
+                       const double* axes, int n, double det, double r, double s, double* B,
+                       double* Bs, double a, double b, double c);
+void ProjectOnShellAxes(const double* axes, double* B, double* Bs, int n);
+int ShellStiffness(int nel, int nlay, int reuse, int op2, int op4, int npack, int nd, int nd2,
+                   double* S, double* R, int lc);
+int ShellGeometricStiffness(int nel, int nlay, int reuse, int op2, int npack, int nd, int nd2,
+                            double* S, double* W, int lc);
+int ShellStresses(int nel, int nlay, int reuse, int op2, int npack, int nd, int nd2, double* S,
+                  double* R, int lc, int op3, int* nodeOffsets);
+void RotateLayerStresses(double* sigma, const double* T, const double* ecs);
 
 // Listing number in the form 0.dddd E+xx right-aligned in w columns (d digits).
 void FormatExponent(char* out, int outSize, int w, int d, double v);

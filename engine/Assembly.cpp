@@ -165,7 +165,10 @@ int PrepareElement(int e, int& nd, int& nd2) {
     if (count > 0)
       for (double& v : c) v /= count;
     TransformNodalVector(ce.Iec, c, 0, ce.Ecs);
+    // A shell's coordinate system is laid on the element: its normal becomes the third axis.
+    if (type == GroupShell) DirectionCosines(ce.Ecs, ce.T);
   }
+  if (type == GroupShell) SetShellLayerTable(ShellMaterialWords, nullptr, 0);
 
   // Nodal temperatures of the cases that have them.
   for (int k = 1; k <= LoadCaseControl.NUMLC && k <= MaxLoadSlots; ++k) {
@@ -481,7 +484,7 @@ void DirectionCosines(double* T, const double* source) {
   for (int i = 0; i < 3; ++i) T[2 + 3 * i] = source[2 + 3 * i];
   auto v = [&](int k, int i) -> double& { return T[k + 3 * i]; };
   const double dot = v(0, 0) * v(2, 0) + v(0, 1) * v(2, 1) + v(0, 2) * v(2, 2);
-  if (std::fabs(dot) >= static_cast<double>(0.707107f))
+  if (std::fabs(dot) >= std::sqrt(0.5))
     for (int i = 0; i < 3; ++i) v(0, i) = v(1, i);
   double y[3] = {v(2, 1) * v(0, 2) - v(2, 2) * v(0, 1), v(2, 2) * v(0, 0) - v(2, 0) * v(0, 2),
                  v(2, 0) * v(0, 1) - v(2, 1) * v(0, 0)};
