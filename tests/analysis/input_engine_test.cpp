@@ -306,6 +306,59 @@ TEST_F(InputEngineTest, BucklingRunOfTheTypedTruss)
     EXPECT_GT(std::fabs(x[0]) + std::fabs(x[1]) + std::fabs(x[2]), 0.5);
 }
 
+// The typed "SPEC" line with one acceleration spectrum (S = 100 at every frequency, no time
+// curves, so it keeps number 1) and base factors (1, 0, 0): the response in case slot 51 of
+// ".DIS" is the square root of the sum over the modes of (x L / (M w^2) S)^2, with L the mass
+// along x and M the generalized mass of each stored mode.
+TEST_F(InputEngineTest, SpectrumRunOfTheTypedTruss)
+{
+    PlaneTruss();
+    Run({"SPEC 0 0 0 0 0 3 0.05 1 0 0 0", "CNST,1,0,3,0,0", "CNST,1,1,2,0,0"});
+    LoadCurveRecord& c = SpectrumCurveTable[0];
+    c = LoadCurveRecord{};
+    c.Number = 1;
+    c.Mark = SpectrumCurveMark;
+    c.PairCount = 2;
+    c.X[0] = 0.0f;
+    c.Y[0] = 100.0f;
+    c.X[1] = 1000.0f;
+    c.Y[1] = 100.0f;
+    c.Damping = 0.05f;
+    SpectrumCurveCount = 1;
+    const std::string input = InputFile(Nodes() + kTrussModelMaterial + Elements("#TRUSS 1 2 1 1 0 0 0", 2));
+    ASSERT_NE(input.find("*CONTROL 4 "), std::string::npos) << input;
+    ASSERT_NE(input.find("#SPECTRUM 1 2 0.05"), std::string::npos) << input;
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    ASSERT_NE(r.Listing.find("R E S P O N S E     S P E C T R U M   (LOAD CASE 51)"), std::string::npos);
+    const int nc = FileWord(r.Eig, 1 + 4 * 4);
+    ASSERT_EQ(nc, 3);
+    const int64_t equations = 41 + 8 * nc, vectors = FileWord(r.Eig, 1 + 4 * 9);
+    auto eq = [&](int node, int j) {
+        return FileWord(r.Eig, static_cast<std::size_t>(equations + 24 * (node - 1) + 4 * j));
+    };
+    const int e[3] = {eq(KpNode(1), 0), eq(KpNode(2), 0), eq(KpNode(2), 1)};
+    const double m[3] = {A * (4 + 3) / 2.0, A * (3 + 5) / 2.0, A * (3 + 5) / 2.0};
+    const double along[3] = {1, 1, 0};
+    double sum[3] = {0, 0, 0};
+    for (int mode = 1; mode <= 3; ++mode) {
+        const double w = FileReal(r.Eig, 41 + 8 * (mode - 1));
+        double x[3], L = 0, M = 0;
+        for (int i = 0; i < 3; ++i) {
+            x[i] = FileReal(r.Eig, vectors + 8 * (3 * (mode - 1) + e[i] - 1));
+            L += x[i] * m[i] * along[i];
+            M += x[i] * x[i] * m[i];
+        }
+        const double R = L / (M * w * w) * 100.0;
+        for (int i = 0; i < 3; ++i) sum[i] += (x[i] * R) * (x[i] * R);
+    }
+    ASSERT_GT(sum[0], 0.0);
+    ASSERT_GT(sum[1], 0.0);
+    ExpectRel(r.Displacement(1, KpNode(1), 0), std::sqrt(sum[0]));
+    ExpectRel(r.Displacement(1, KpNode(2), 0), std::sqrt(sum[1]));
+    ExpectRel(r.Displacement(1, KpNode(2), 1), std::sqrt(sum[2]));
+}
+
 // Curves and initial conditions as the engine reads them: time curves of pairs and of
 // harmonic terms, a spectrum under its own number, the specific-heat curve in its own table,
 // initial displacements and velocities of the typed entities.
