@@ -89,6 +89,56 @@ QZ_KERNEL void AxpyKernel(double* y, const double* a, double s, int n) {
   for (; i < n; ++i) y[i] -= a[i] * s;
 }
 
+// Four right-hand sides at once: the column is read once for the four of them.
+// out[l] = sum a[i] * v[l][i], i = 0 .. n - 1.
+QZ_KERNEL void DotKernel4(const double* a, const double* const* v, int n, double* out) {
+  Vec4 s0 = {0, 0, 0, 0}, s1 = {0, 0, 0, 0}, s2 = {0, 0, 0, 0}, s3 = {0, 0, 0, 0};
+  int i = 0;
+  Vec4 x, y;
+  for (; i + 4 <= n; i += 4) {
+    LOAD4(x, a + i);
+    LOAD4(y, v[0] + i);
+    s0 += x * y;
+    LOAD4(y, v[1] + i);
+    s1 += x * y;
+    LOAD4(y, v[2] + i);
+    s2 += x * y;
+    LOAD4(y, v[3] + i);
+    s3 += x * y;
+  }
+  const Vec4* s[4] = {&s0, &s1, &s2, &s3};
+  for (int l = 0; l < 4; ++l) {
+    double t = ((*s[l])[0] + (*s[l])[1]) + ((*s[l])[2] + (*s[l])[3]);
+    for (int k = i; k < n; ++k) t += a[k] * v[l][k];
+    out[l] = t;
+  }
+}
+
+// y[l][i] -= a[i] * s[l], i = 0 .. n - 1, for four vectors.
+QZ_KERNEL void AxpyKernel4(double* const* y, const double* a, const double* s, int n) {
+  const Vec4 s0 = {s[0], s[0], s[0], s[0]}, s1 = {s[1], s[1], s[1], s[1]}, s2 = {s[2], s[2], s[2], s[2]},
+             s3 = {s[3], s[3], s[3], s[3]};
+  int i = 0;
+  Vec4 x, t;
+  for (; i + 4 <= n; i += 4) {
+    LOAD4(x, a + i);
+    LOAD4(t, y[0] + i);
+    t -= x * s0;
+    std::memcpy(y[0] + i, &t, sizeof t);
+    LOAD4(t, y[1] + i);
+    t -= x * s1;
+    std::memcpy(y[1] + i, &t, sizeof t);
+    LOAD4(t, y[2] + i);
+    t -= x * s2;
+    std::memcpy(y[2] + i, &t, sizeof t);
+    LOAD4(t, y[3] + i);
+    t -= x * s3;
+    std::memcpy(y[3] + i, &t, sizeof t);
+  }
+  for (; i < n; ++i)
+    for (int l = 0; l < 4; ++l) y[l][i] -= a[i] * s[l];
+}
+
 inline int64_t DP(const int* dp, int c) { return dp[c - 1]; }
 
 // Reduces the entries of column c (in `cc`, diagonal at cc[0]) for the rows rlo .. rhi, whose
@@ -222,7 +272,16 @@ void SolveOverBlocks(double* slot, const int* dp, double* v, const double* pivot
       const int hc = ColumnHeight(dp, c);
       if (hc < 1) continue;
       const double* cc = slot + (DP(dp, c) - base);
-      for (int l = 0; l < n; ++l) {
+      int l = 0;
+      // Several right-hand sides (the subspace vectors) four at a time.
+      for (; l + 4 <= n; l += 4) {
+        const double* rows[4];
+        double dots[4];
+        for (int q = 0; q < 4; ++q) rows[q] = v + static_cast<int64_t>(l + q) * neq + (neq - c + 1);
+        DotKernel4(cc + 1, rows, hc, dots);
+        for (int q = 0; q < 4; ++q) v[static_cast<int64_t>(l + q) * neq + (neq - c)] -= dots[q];
+      }
+      for (; l < n; ++l) {
         double* vr = v + static_cast<int64_t>(l) * neq;
         vr[neq - c] -= DotKernel(cc + 1, vr + (neq - c + 1), hc);
       }
@@ -243,7 +302,18 @@ void SolveOverBlocks(double* slot, const int* dp, double* v, const double* pivot
         const int hc = ColumnHeight(dp, c);
         if (hc < 1) continue;
         const double* cc = slot + (DP(dp, c) - base);
-        for (int l = 0; l < n; ++l) {
+        int l = 0;
+        for (; l + 4 <= n; l += 4) {
+          double* rows[4];
+          double scale[4];
+          for (int q = 0; q < 4; ++q) {
+            double* vr = v + static_cast<int64_t>(l + q) * neq;
+            rows[q] = vr + (neq - c + 1);
+            scale[q] = vr[neq - c];
+          }
+          AxpyKernel4(rows, cc + 1, scale, hc);
+        }
+        for (; l < n; ++l) {
           double* vr = v + static_cast<int64_t>(l) * neq;
           AxpyKernel(vr + (neq - c + 1), cc + 1, vr[neq - c], hc);
         }

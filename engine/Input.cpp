@@ -410,6 +410,11 @@ void ReadControlData(const char* numbers, int, int) {
     f.NROOT = iv[0]; s.BaseMotionType = iv[1]; s.FavouredMode = iv[2];
     s.ModalDamping = rv[0]; s.BaseX = rv[1]; s.BaseY = rv[2]; s.BaseZ = rv[3];
     if (ok) {
+      // The per-mode tables of the combination hold 50 modes; the modal factor is defined for
+      // acceleration, velocity and displacement spectra only.
+      if (f.NROOT > 50) StopInputLine("A response spectrum combines at most 50 modes");
+      if (s.BaseMotionType < 0 || s.BaseMotionType > 2)
+        StopInputLine("The spectral quantity of a response spectrum must be 0 (acceleration), 1 (velocity) or 2 (displacement)");
       if (s.BaseX * s.BaseX + s.BaseY * s.BaseY + s.BaseZ * s.BaseZ <=
           static_cast<double>(1.0e-7f)) {
         s.BaseX = 1.0;

@@ -2,6 +2,8 @@
 // EndOfRun; analysis types whose solvers this engine does not have stop with a STOP line.
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/Assembly.h"
 #include "engine/Colsol.h"
 #include "engine/Dynamc.h"
+#include "engine/Eigen.h"
 #include "engine/Equations.h"
 #include "engine/Input.h"
 #include "engine/Loads.h"
@@ -22,6 +25,10 @@
 DriverTimesRecord DriverTimes;
 
 namespace {
+
+// 1 once a response spectrum run has handed its remaining load cases to the static path: the
+// time log still names the spectrum analysis.
+int SpectrumHandedOver = 0;
 
 constexpr int kBase = 3;
 
@@ -49,7 +56,7 @@ void List(const std::string& s) { WriteUnitLine(UnitListing, s.c_str()); }
     d[k] = (DriverTimes.Taken[k + 1] && DriverTimes.Taken[k]) ? DriverTimes.Stamp[k + 1] - DriverTimes.Stamp[k] : 0.0;
     total += d[k];
   }
-  const int modex = AnalysisControl.MODEX;
+  const int modex = SpectrumHandedOver ? 4 : AnalysisControl.MODEX;
   const bool nonlinear = NonlinearControl.NonlinearFlag == 1 && modex == 0;
   List("");
   List("");
@@ -163,6 +170,113 @@ std::vector<int32_t> RenumberTables, Adjacency;
   DriverStop(std::string(" STOP - ") + what + " is not available in this engine");
 }
 
+// The subspace vectors do not fit beside the stiffness blocks (or the eigen work in A4).
+[[noreturn]] void EigenMemoryStop(int nc, long long neq, long long limit, bool showProduct) {
+  const char* text = " STOP - not enough memory to solve this problem";
+  Status(text, 8);
+  if (showProduct) {
+    const std::string l1 = "STOP - not enough memory to solve this problem ";
+    const std::string l2 = " NEQ*NC(" + FieldI(nc, 2) + ") = " + FieldI(neq * nc, 6) + " EXCEEDS THE LIMITATION " +
+                           FieldI(limit, 6);
+    for (int unit : {UnitListing, UnitSizing}) {
+      WriteUnitLine(unit, l1.c_str());
+      WriteUnitLine(unit, l2.c_str());
+    }
+  } else {
+    WriteUnitLine(UnitSizing, text);
+  }
+  ErrorFlag = 1;
+  FinishRun();
+}
+
+void EigenDefaults() {
+  if (FrequencyControl.MITER < 1) FrequencyControl.MITER = 15;
+  if (FrequencyControl.RTOL <= 0.0) FrequencyControl.RTOL = static_cast<double>(1.0e-6f);
+}
+
+// Frequencies (and the response spectrum) on the factorised stiffness. The run ends here,
+// except a spectrum run with further load cases, which returns to solve them statically.
+void FrequencySolution(WorkArrayPartitionRecord& areas, int neq, int64_t blockSize) {
+  FrequencyControlRecord& fc = FrequencyControl;
+  int massEquations = 0;
+  for (int i = 0; i < neq; ++i)
+    if (std::fabs(areas.A3[i]) > SmallLimit) ++massEquations;
+  EigenDefaults();
+  const int64_t nroot = fc.NROOT;
+  const int nc = static_cast<int>(std::min<int64_t>({2 * nroot + 2, nroot + 8, massEquations}));
+  if (nc < 1) DriverStop(" STOP - Mass equal to zero ");
+  const int64_t nnc = static_cast<int64_t>(nc) * (nc + 1) / 2;
+  const int64_t total = 3LL * nc + static_cast<int64_t>(nc) * nc + 2 * nnc;
+  const int64_t room = std::min(ProblemSizes.FreeDoubles, areas.A11Doubles) - blockSize;
+  const bool vectorsFit = static_cast<int64_t>(neq) * nc <= room;
+  if (total > ProblemSizes.EigenWorkSize || !vectorsFit) EigenMemoryStop(nc, neq, room, !vectorsFit);
+  const int64_t N = ModelCounts.HighestNode;
+  // The header names the vector area in 32 bits; the slots beyond it are reached in 64.
+  if (41 + 8LL * nc + 24 * N > INT32_MAX)
+    DriverStop(" STOP - The eigenvalue file cannot hold the vector area of this model (position beyond 2 GB)");
+  {
+    const std::string name = EngineName(".EIG");
+    int err = 0;
+    if (!CreateEigenFile(name.c_str(), UnitEigen, err, InputArrays.ConstraintCodes, nc) || err) {
+      std::string n(name);
+      n.resize(40, ' ');
+      const std::string text = " STOP - Error open file " + n;
+      WriteUnitLine(UnitSizing, text.c_str());
+      List(text);
+      ErrorFlag = 1;
+      FinishRun();
+    }
+  }
+  std::fill(areas.A4, areas.A4 + total, 0.0);
+  EigenArrays e;
+  e.Blocks = SolverAreas.Blocks;
+  e.DiagonalPointers = areas.A1;
+  e.Pivots = Vector2.data();
+  e.Mass = areas.A3;
+  e.X = areas.A11 + blockSize;
+  e.Work = Vector1.data();
+  e.EIGV = areas.A4;
+  e.DOld = areas.A4 + nc;
+  e.VEC = areas.A4 + 2 * nc;
+  e.AR = e.VEC + static_cast<int64_t>(nc) * nc;
+  e.BR = e.AR + nnc;
+  e.RTOLV = e.BR + nnc;
+  std::vector<double> jacobiWork(static_cast<size_t>(nc), 0.0);
+  e.JacobiWork = jacobiWork.data();
+  e.Neq = neq;
+  e.Nc = nc;
+  e.Unit = UnitStiffness;
+  e.Coordinates = InputArrays.Coordinates;
+  e.ConstraintSystems = InputArrays.ConstraintSystem;
+  e.Id = InputArrays.ConstraintCodes;
+  e.NodeTable = InputArrays.NodeExists;
+  for (int k = 1; k <= LoadCaseControl.NUMLC && k <= MaxLoadSlots; ++k)
+    if (LoadCaseControl.CaseNumbers[k] == 51) e.SpectrumCaseIndex = k;
+  Status(" SUBSPACE ITERATION", 7);
+  if (!SubspaceIteration(e)) {
+    ErrorFlag = 1;
+    FinishRun();
+  }
+  Stamp(5);
+  if (AnalysisControl.MODEX == 1) FinishRun();
+  // Spectrum stresses of case 51 from the combined response.
+  const int NN = ModelCounts.HighestNode;
+  StressHeading();
+  ElementPhase = 2;
+  AssemblyState.CurrentCaseIndex = e.SpectrumCaseIndex;
+  std::vector<int32_t> offsets(static_cast<size_t>(NN) + 1, 0);
+  ReadBlock(UnitNodalStresses, offsets.data(), 245, 4LL * NN);
+  int32_t* saved = SolverAreas.NodeTable;
+  SolverAreas.NodeTable = offsets.data();
+  StartProgress(std::max(1, ModelCounts.HighestElement));
+  ElementGroupDispatch();
+  SolverAreas.NodeTable = saved;
+  if (LoadCaseControl.NUMLC < 2) FinishRun();
+  AssemblyState.FirstCaseIndex = 2;
+  AnalysisControl.MODEX = 0;
+  SpectrumHandedOver = 1;
+}
+
 // Direct time integration on the factorised effective stiffness; the run ends after it.
 [[noreturn]] void DynamicSolution(WorkArrayPartitionRecord& areas, int neq, int64_t blockSize) {
   AssembleLoadVector(1, Vector1.data(), Curves.data(), areas.A3, InputArrays.Coordinates, InputArrays.ConstraintCodes);
@@ -243,6 +357,7 @@ void InstallAnalysisDriver() {
 void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   // Start of the run.
   DriverTimes = DriverTimesRecord();
+  SpectrumHandedOver = 0;
   ResetSkylineControl();
   ResetEquationTables();
   ResetResultFiles();
@@ -330,6 +445,12 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   if (neq == 0) FinishRun();
   if (neq > ProblemSizes.Q) DriverStop(" STOP -  Number of equations exceed the limitation ", false);
   if (5 * static_cast<int64_t>(neq) + 1 > areas.Size[2]) DriverStop(" STOP -  Required storage exceed the limitation", false);
+  if (AnalysisControl.MODEX == 1 || AnalysisControl.MODEX == 4) {
+    const int64_t nroot = FrequencyControl.NROOT;
+    const int64_t nc = std::min(2 * nroot + 2, nroot + 8);
+    const int64_t room = std::min(ProblemSizes.FreeDoubles, areas.A11Doubles) - blockSize;
+    if (static_cast<int64_t>(neq) * nc > room) EigenMemoryStop(static_cast<int>(std::min<int64_t>(nc, INT32_MAX)), neq, room, true);
+  }
   Vector1.assign(static_cast<size_t>(neq), 0.0);
   Vector2.assign(static_cast<size_t>(neq), 0.0);
   Curves.assign(static_cast<size_t>(neq), 0);
@@ -383,7 +504,7 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   List("MEAN HALF BANDWIDTH . . . . . . . . . . . . .(MM ) =" + FieldI(Skyline.NWK / neq, 9));
   List("NUMBER OF STIFFNESS BLOCKS. . . . . . . . . .(NBK) =" + FieldI(Skyline.NBK, 9));
 
-  const int modex = AnalysisControl.MODEX;
+  int modex = AnalysisControl.MODEX;
   switch (modex) {
     case 0:
       if (NonlinearControl.NonlinearFlag == 1) {
@@ -417,8 +538,6 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   StatusCount("NUMBER OF STIFFNESS BLOCKS", Skyline.NBK, 4);
   if (modex < 0 || modex > 7) FinishRun();
   // A type this engine cannot run is refused before anything is assembled or solved.
-  if (modex == 1 || modex == 4) NotBuilt(modex == 1 ? "Frequency analysis" : "Response spectrum analysis");
-  if (modex == 2) NotBuilt("Buckling analysis");
   if (modex == 0 && NonlinearControl.NonlinearFlag == 1) NotBuilt("Nonlinear static analysis");
 
   if (modex == 3 && DynamicControl.ConstantsSet != 1)
@@ -429,7 +548,12 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
     OpenResultBlockFile(".DIS", UnitDisplacements, 0, InputArrays.NodeExists, nullptr);
     OpenResultBlockFile(".NDR", UnitNodalStresses, 1, InputArrays.NodeExists, Positions.data());
   }
-  if (modex == 2) OpenResultBlockFile(".BUK", UnitBuckling, 2, InputArrays.NodeExists, nullptr);
+  if (modex == 2) {
+    // The case index of ".BUK" names its blocks in 32 bits.
+    if (DisplacementBlockPosition(std::max(1, LoadCaseControl.NUMLC)) + 48 * static_cast<int64_t>(NN) + 8 > INT32_MAX)
+      DriverStop(" STOP - The buckling result file cannot hold the load cases of this model (position beyond 2 GB)");
+    OpenResultBlockFile(".BUK", UnitBuckling, 2, InputArrays.NodeExists, nullptr);
+  }
   if (modex == 3) {
     const std::string name = EngineName(".DYS");
     int err = 0;
@@ -478,6 +602,26 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
       FinishRun();
     Stamp(4);
 
+    if (modex == 1 || modex == 4) {
+      if (AnalysisControl.IPSTF == 1 && AssemblyState.FirstCaseIndex == 1) {
+        // Stiffened by the stresses of load case 1, then formed and factorised again.
+        AssemblyState.CurrentCaseIndex = 1;
+        AssembleLoadVector(1, Vector1.data(), Curves.data(), areas.A3, InputArrays.Coordinates,
+                           InputArrays.ConstraintCodes);
+        ReduceAndBackSubstitute(SolverAreas.Blocks, areas.A1, Vector1.data(), Vector2.data(), neq, 1, UnitStiffness);
+        AssemblyState.FirstCaseIndex = 2;
+        List("");
+        List("");
+        List("----- REFORMULATE THE STIFFNESS MATRIX -----");
+        List("");
+        List("STRESS STIFFENING EFFECT:  ADD THE GEOMETRIC STIFFNESS MATRIX ");
+        List("");
+        List("");
+        continue;
+      }
+      FrequencySolution(areas, neq, blockSize);
+      modex = AnalysisControl.MODEX;
+    }
     if (modex == 3) DynamicSolution(areas, neq, blockSize);
 
     // Load cases.
@@ -509,8 +653,33 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
       if (FrequencyControl.IPMS == 0 || AnalysisControl.IPDLT == 1)
         WriteDisplacements(k, Vector1.data(), areas.A5, 0, 0.0, InputArrays.Coordinates, InputArrays.ConstraintSystem,
                            InputArrays.ConstraintCodes, InputArrays.NodeExists);
-      if (modex == 0) {
-        if (AnalysisControl.ISTRS == 0) {
+      if (modex == 2) {
+        // Geometric stiffness of the case's stresses, then its lowest buckling mode.
+        ElementPhase = 3;
+        FormStiffnessBlocks(UnitGeometricStiffness);
+        EigenDefaults();
+        Status(" INVERSE ITERATION", 7);
+        std::vector<double> x(static_cast<size_t>(neq), 0.0), y(static_cast<size_t>(neq), 0.0);
+        BucklingArrays b;
+        b.Blocks = SolverAreas.Blocks;
+        b.GeometricBlocks = SolverAreas.SecondBlocks;
+        b.DiagonalPointers = areas.A1;
+        b.Pivots = Vector2.data();
+        b.X = x.data();
+        b.Y = y.data();
+        b.Neq = neq;
+        b.CaseIndex = k;
+        b.StiffnessUnit = UnitStiffness;
+        b.GeometricUnit = UnitGeometricStiffness;
+        b.Coordinates = InputArrays.Coordinates;
+        b.ConstraintSystems = InputArrays.ConstraintSystem;
+        b.Id = InputArrays.ConstraintCodes;
+        b.NodeTable = InputArrays.NodeExists;
+        InverseIteration(b);
+        ElementPhase = 1;
+      }
+      if (modex == 0 && AnalysisControl.ISTRS == 0) {
+        {
           StressHeading();
           ElementPhase = 2;
           std::vector<int32_t> offsets(static_cast<size_t>(NN) + 1, 0);
@@ -525,6 +694,8 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
                               InputArrays.ConstraintCodes, InputArrays.ElementTable, area.data());
           }
         }
+      }
+      if (modex == 0 || modex == 2) {
         if ((AnalysisControl.IPDLT == 1 || AnalysisControl.IPSTF == 1) && AssemblyState.FirstCaseIndex == 1) {
           AssemblyState.FirstCaseIndex = 2;
           List("");

@@ -7,6 +7,7 @@
 //   Input.h   the input reader and the engine's model tables
 //   Qz.h      the analysis driver, with the solver, loads, assembly and result files below it
 //   Dynamc.h  time curves (CurveValue) and the direct time integration
+//   Eigen.h   subspace iteration, response spectrum, buckling by inverse iteration
 #pragma once
 
 #include "engine/Window.h"
@@ -15,3 +16,4 @@
 #include "engine/Input.h"
 #include "engine/Qz.h"
 #include "engine/Dynamc.h"
+#include "engine/Eigen.h"

@@ -448,10 +448,10 @@ TEST_F(EngineStartTest, TheEndOfEveryRunIsReportedAndAStopKeepsTheGoodResults) {
   const std::string listing = ReadText(project + ".OUT"), dis = ReadText(project + ".DIS");
   ASSERT_NE(listing.find("D I S P L A C E M E N T S"), std::string::npos);
 
-  // The same model as a frequency analysis, which this engine refuses.
-  std::string frequency = TwoBarInput;
-  frequency.replace(frequency.find("*CONTROL,0"), 10, "*CONTROL,1");
-  WriteText(project + ".qel", frequency);
+  // The same model with a line the engine refuses: the run stops.
+  std::string stopped = TwoBarInput;
+  stopped.insert(stopped.find("*LOADS"), "#AXSHEL 2,2,1,1,0,0,0,0,0\n3,1,2\n");
+  WriteText(project + ".qel", stopped);
   ASSERT_EQ(CheckRerun(AnalysisStatic), 1);
   ASSERT_GT(LastEnginePid, 0);
   ASSERT_EQ(WaitForEngine(), 1);
@@ -460,7 +460,7 @@ TEST_F(EngineStartTest, TheEndOfEveryRunIsReportedAndAStopKeepsTheGoodResults) {
                "kept; the listing of this run is qz_ana_z.OUT in the program folder.");
   EXPECT_EQ(ReadText(project + ".OUT"), listing);
   EXPECT_EQ(ReadText(project + ".DIS"), dis);
-  EXPECT_NE(ReadText(At("qz_ana_z.OUT")).find("Frequency analysis is not available"), std::string::npos);
+  EXPECT_NE(ReadText(At("qz_ana_z.OUT")).find(" STOP - "), std::string::npos);
   // The main window's timer tells the same without a script line.
   ASSERT_EQ(CheckRerun(AnalysisStatic), 1);
   for (int i = 0; i < 500 && LastEnginePid > 0; ++i) {

@@ -101,6 +101,10 @@ EngineRunOutcome RunEngineOnInput(const std::string& folder, const std::string& 
   r.Dis.assign(std::istreambuf_iterator<char>(dis), {});
   std::ifstream dys(project + ".DYS", std::ios::binary);
   r.Dys.assign(std::istreambuf_iterator<char>(dys), {});
+  std::ifstream eig(project + ".EIG", std::ios::binary);
+  r.Eig.assign(std::istreambuf_iterator<char>(eig), {});
+  std::ifstream buk(project + ".BUK", std::ios::binary);
+  r.Buk.assign(std::istreambuf_iterator<char>(buk), {});
   return r;
 }
 

@@ -13,6 +13,7 @@ struct EngineRunOutcome {
   std::string Capture, Listing;
   std::vector<unsigned char> Dis;
   std::vector<unsigned char> Dys;   // the dynamic result file, when the run made one
+  std::vector<unsigned char> Eig, Buk;   // the eigenvalue and buckling result files
   // Global displacement component j (0..5) of node n in the block of case index k (1-based).
   double Displacement(int k, int n, int j) const;
 };

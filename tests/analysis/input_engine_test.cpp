@@ -219,6 +219,146 @@ TEST_F(InputEngineTest, DynamicRunOfTheTypedTruss)
     EXPECT_GT(largest, 1000.0 / (EA / 5) * 0.1);   // it moves
 }
 
+// The typed "FREQUENCY" and "BUCKLING" lines through the writer and the engine. The truss has
+// three equations: key point 1 along x (bar 0-1 alone, L 4) and key point 2 along x and y
+// (bars 1-2, L 3, and 0-2, direction (0.8, 0.6), L 5). Every stored mode satisfies
+// K x = w^2 M x (frequency) and K x = -factor Kg x (buckling), with K, M and Kg by hand.
+namespace {
+// K times x for x = (x1, x2, y2) on the equations (e1, e2x, e2y) of the typed truss.
+void TrussStiffness(double EA, const double* x, double* out)
+{
+    out[0] = EA / 4 * x[0];
+    out[1] = EA / 5 * (0.64 * x[1] + 0.48 * x[2]);
+    out[2] = EA / 3 * x[2] + EA / 5 * (0.48 * x[1] + 0.36 * x[2]);
+}
+int32_t FileWord(const std::vector<unsigned char>& f, std::size_t pos)
+{
+    int32_t v = 0;
+    if (pos + 4 <= f.size()) std::memcpy(&v, f.data() + pos, 4);
+    return v;
+}
+double FileReal(const std::vector<unsigned char>& f, int64_t pos)
+{
+    double v = 0;
+    if (pos >= 0 && static_cast<std::size_t>(pos) + 8 <= f.size()) std::memcpy(&v, f.data() + pos, 8);
+    return v;
+}
+const char* kTrussModelMaterial = "*MPROP,1,0\n200000,0.3,0,1,0,0,0,0,0,0\n*GPROP,1,1\n100\n";
+} // namespace
+
+TEST_F(InputEngineTest, FrequencyRunOfTheTypedTruss)
+{
+    PlaneTruss();
+    Run({"FREQUENCY 0 0 0 0 3 50 1e-10 0 0 0 0", "CNST,1,0,3,0,0", "CNST,1,1,2,0,0"});
+    const std::string input = InputFile(Nodes() + kTrussModelMaterial + Elements("#TRUSS 1 2 1 1 0 0 0", 2));
+    ASSERT_NE(input.find("*CONTROL 1 "), std::string::npos) << input;
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    const double EA = E * A;
+    const int neq = FileWord(r.Eig, 1 + 4 * 2), nc = FileWord(r.Eig, 1 + 4 * 4);
+    ASSERT_EQ(neq, 3) << r.Listing;
+    ASSERT_EQ(nc, 3);
+    const int64_t equations = 41 + 8 * nc, vectors = FileWord(r.Eig, 1 + 4 * 9);
+    auto eq = [&](int node, int j) {
+        return FileWord(r.Eig, static_cast<std::size_t>(equations + 24 * (node - 1) + 4 * j));
+    };
+    const int e[3] = {eq(KpNode(1), 0), eq(KpNode(2), 0), eq(KpNode(2), 1)};
+    ASSERT_TRUE(e[0] > 0 && e[1] > 0 && e[2] > 0);
+    const double m[3] = {A * (4 + 3) / 2.0, A * (3 + 5) / 2.0, A * (3 + 5) / 2.0};
+    double previous = 0;
+    for (int mode = 1; mode <= 3; ++mode) {
+        const double w = FileReal(r.Eig, 41 + 8 * (mode - 1));
+        EXPECT_GT(w, previous) << mode;   // ascending
+        previous = w;
+        double x[3], kx[3];
+        for (int i = 0; i < 3; ++i) x[i] = FileReal(r.Eig, vectors + 8 * (3 * (mode - 1) + e[i] - 1));
+        TrussStiffness(EA, x, kx);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(kx[i], w * w * m[i] * x[i], 1e-8 * EA) << mode << " " << i;
+    }
+}
+
+TEST_F(InputEngineTest, BucklingRunOfTheTypedTruss)
+{
+    PlaneTruss();
+    Run({"BUCKLING 0 0 0 0 0 0 50 1e-12 0", "CNST,1,0,3,0,0", "CNST,1,1,2,0,0", "FORCE,1,2,1,1000,0"});
+    const std::string input = InputFile(Nodes() + kTrussModelMaterial + Elements("#TRUSS 1 2 1 1 0 0 0", 2));
+    ASSERT_NE(input.find("*CONTROL 2 "), std::string::npos) << input;
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    ASSERT_NE(r.Listing.find("BUCKLING EIGENVALUE  =   "), std::string::npos) << r.Listing;
+    const double EA = E * A;
+    // Bar forces of the load: 1-2 carries -750, 0-2 +1250; Kg = N / L (I - e e^T).
+    auto geometric = [](const double* x, double* out) {
+        out[0] = -250 * (x[0] - x[1]);
+        out[1] = -250 * (x[1] - x[0]) + 250 * (0.36 * x[1] - 0.48 * x[2]);
+        out[2] = 250 * (-0.48 * x[1] + 0.64 * x[2]);
+    };
+    const int64_t N = FileWord(r.Buk, 1);
+    const int64_t block = 4 * N + 245;
+    const double factor = FileReal(r.Buk, block);
+    EXPECT_GT(factor, 0.0);
+    double x[3] = {FileReal(r.Buk, block + 8 + 48 * (KpNode(1) - 1)), FileReal(r.Buk, block + 8 + 48 * (KpNode(2) - 1)),
+                   FileReal(r.Buk, block + 8 + 48 * (KpNode(2) - 1) + 8)};
+    double kx[3], gx[3];
+    TrussStiffness(EA, x, kx);
+    geometric(x, gx);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(kx[i], -factor * gx[i], 1e-6 * EA) << i;
+    EXPECT_GT(std::fabs(x[0]) + std::fabs(x[1]) + std::fabs(x[2]), 0.5);
+}
+
+// The typed "SPEC" line with one acceleration spectrum (S = 100 at every frequency, no time
+// curves, so it keeps number 1) and base factors (1, 0, 0): the response in case slot 51 of
+// ".DIS" is the square root of the sum over the modes of (x L / (M w^2) S)^2, with L the mass
+// along x and M the generalized mass of each stored mode.
+TEST_F(InputEngineTest, SpectrumRunOfTheTypedTruss)
+{
+    PlaneTruss();
+    Run({"SPEC 0 0 0 0 0 3 0.05 1 0 0 0", "CNST,1,0,3,0,0", "CNST,1,1,2,0,0"});
+    LoadCurveRecord& c = SpectrumCurveTable[0];
+    c = LoadCurveRecord{};
+    c.Number = 1;
+    c.Mark = SpectrumCurveMark;
+    c.PairCount = 2;
+    c.X[0] = 0.0f;
+    c.Y[0] = 100.0f;
+    c.X[1] = 1000.0f;
+    c.Y[1] = 100.0f;
+    c.Damping = 0.05f;
+    SpectrumCurveCount = 1;
+    const std::string input = InputFile(Nodes() + kTrussModelMaterial + Elements("#TRUSS 1 2 1 1 0 0 0", 2));
+    ASSERT_NE(input.find("*CONTROL 4 "), std::string::npos) << input;
+    ASSERT_NE(input.find("#SPECTRUM 1 2 0.05"), std::string::npos) << input;
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    ASSERT_NE(r.Listing.find("R E S P O N S E     S P E C T R U M   (LOAD CASE 51)"), std::string::npos);
+    const int nc = FileWord(r.Eig, 1 + 4 * 4);
+    ASSERT_EQ(nc, 3);
+    const int64_t equations = 41 + 8 * nc, vectors = FileWord(r.Eig, 1 + 4 * 9);
+    auto eq = [&](int node, int j) {
+        return FileWord(r.Eig, static_cast<std::size_t>(equations + 24 * (node - 1) + 4 * j));
+    };
+    const int e[3] = {eq(KpNode(1), 0), eq(KpNode(2), 0), eq(KpNode(2), 1)};
+    const double m[3] = {A * (4 + 3) / 2.0, A * (3 + 5) / 2.0, A * (3 + 5) / 2.0};
+    const double along[3] = {1, 1, 0};
+    double sum[3] = {0, 0, 0};
+    for (int mode = 1; mode <= 3; ++mode) {
+        const double w = FileReal(r.Eig, 41 + 8 * (mode - 1));
+        double x[3], L = 0, M = 0;
+        for (int i = 0; i < 3; ++i) {
+            x[i] = FileReal(r.Eig, vectors + 8 * (3 * (mode - 1) + e[i] - 1));
+            L += x[i] * m[i] * along[i];
+            M += x[i] * x[i] * m[i];
+        }
+        const double R = L / (M * w * w) * 100.0;
+        for (int i = 0; i < 3; ++i) sum[i] += (x[i] * R) * (x[i] * R);
+    }
+    ASSERT_GT(sum[0], 0.0);
+    ASSERT_GT(sum[1], 0.0);
+    ExpectRel(r.Displacement(1, KpNode(1), 0), std::sqrt(sum[0]));
+    ExpectRel(r.Displacement(1, KpNode(2), 0), std::sqrt(sum[1]));
+    ExpectRel(r.Displacement(1, KpNode(2), 1), std::sqrt(sum[2]));
+}
+
 // Curves and initial conditions as the engine reads them: time curves of pairs and of
 // harmonic terms, a spectrum under its own number, the specific-heat curve in its own table,
 // initial displacements and velocities of the typed entities.

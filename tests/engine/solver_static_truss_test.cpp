@@ -219,10 +219,10 @@ TEST(StaticTruss, SeveralBlocksGiveTheSameDisplacementsAsOne) {
 
 TEST(StaticTruss, AnalysesWithoutASolverStopClearly) {
   std::string input = TwoBarInput(1);
-  input.replace(input.find("*CONTROL,0"), 10, "*CONTROL,1");
-  EngineRun r = RunModel("frequency", input, "10,10,60,16000,8");
+  input.replace(input.find("*CONTROL,0"), 10, "*CONTROL,7");
+  EngineRun r = RunModel("seepage", input, "10,10,60,16000,8");
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.capture.find(" STOP - Frequency analysis is not available"), std::string::npos) << r.capture;
+  EXPECT_NE(r.capture.find(" STOP - Seepage analysis is not available"), std::string::npos) << r.capture;
 }
 
 // A run that stops leaves the project's listing and results of the last good run as they were;
@@ -237,11 +237,12 @@ TEST(StaticTruss, AStoppedRunKeepsTheLastGoodResults) {
   ASSERT_FALSE(ein.empty());
   ASSERT_FALSE(good.dis.empty());
 
+  // A group the engine has no element routine for stops the run.
   std::string input = TwoBarInput(0);
-  input.replace(input.find("*CONTROL,0"), 10, "*CONTROL,1");
+  input.insert(input.find("*LOADS"), "#AXSHEL 2,2,1,1,0,0,0,0,0\n3,1,2\n");
   std::string capture;
   EXPECT_EQ(enginetest::RunEngineInFolder(good.dir.string(), project.string(), sizes, input, &capture), 1);
-  EXPECT_NE(capture.find(" STOP - Frequency analysis is not available"), std::string::npos) << capture;
+  EXPECT_NE(capture.find(" STOP - Element group 2 (AXSHEL) has no element routine"), std::string::npos) << capture;
   EXPECT_EQ(capture.find("STIFFNESS MATRIX DECOMPOSITION"), std::string::npos) << capture;
   EXPECT_NE(capture.find("ANALYSIS Error"), std::string::npos);
   EXPECT_EQ(ReadText(good.dir / "model.OUT"), good.listing);
@@ -249,7 +250,7 @@ TEST(StaticTruss, AStoppedRunKeepsTheLastGoodResults) {
   EXPECT_EQ(ReadBytes(good.dir / "model.NDR"), good.ndr);
   EXPECT_EQ(ReadBytes(good.dir / "model.EIN"), ein);
   EXPECT_EQ(ReadText(good.dir / "model.QEL"), TwoBarInput(0));
-  EXPECT_NE(ReadText(good.dir / "qz_ana_z.OUT").find("Frequency analysis is not available"), std::string::npos);
+  EXPECT_NE(ReadText(good.dir / "qz_ana_z.OUT").find("(AXSHEL) has no element routine"), std::string::npos);
 
   // The next good run replaces the project's files and takes none of the stopped run's along.
   std::ofstream(good.dir / "qz_ana_z.EIG") << "left by a stopped run";

@@ -137,6 +137,47 @@ TEST_F(EngineRunTest, DynamicRunStepsReadBack)
     }
 }
 
+// A frequency run of two bar masses (w^2 = 100 -+ sqrt(5000)) and a buckling run of a bar held
+// by a lateral bar of stiffness 2.5 under a unit end load (factor 2.5), read back by the result
+// display from ".EIG" and ".BUK".
+TEST_F(EngineRunTest, FrequencyAndBucklingResultsReadBack)
+{
+    const std::string chain =
+        "*TITLE\nChain\n*CONTROL,1,1,0,0,0,0,5,0,0,0\n2 20 1e-10 0 0 1\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,2,0,0\n"
+        "*CONSTRAINTS\n#NODAL 0,1,1,1,1,1\n1,0,111111\n*MPROP,1,0\n100,0.3,0,2,0,0,0,0,0,0\n*GPROP,1,1\n1\n"
+        "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,0,0,0\n2,2,3,0,0,0\n*END\n";
+    const std::string project = (Folder / "model").string();
+    std::string capture;
+    ASSERT_EQ(engineinputs::RunEngineInFolder(Folder.string(), project, "10,10,60,16000,8", chain, &capture), 0)
+        << capture;
+    std::snprintf(ProjectName, sizeof ProjectName, "%s", project.c_str());
+    SetNodes(3);
+    const double w[2] = {std::sqrt(100.0 - std::sqrt(5000.0)), std::sqrt(100.0 + std::sqrt(5000.0))};
+    for (int mode = 0; mode < 2; ++mode) {
+        CurrentResultStep = mode;
+        ASSERT_EQ(LoadResult(ResultKindMode), 1) << mode;
+        EXPECT_NEAR(ModeValue, w[mode], 1e-5) << mode;
+        EXPECT_FLOAT_EQ(ResultArrays[0][0], 0.0f);
+        const double a = ResultArrays[0][1], b = ResultArrays[0][2];
+        EXPECT_NEAR(a * a + b * b, 1.0, 1e-6) << mode;        // unit length
+        EXPECT_NEAR(b / a, 2.0 - w[mode] * w[mode] / 50.0, 1e-5) << mode;  // (200 - 2 w^2) / 100
+    }
+    const std::string bar =
+        "*TITLE\nBar on a spring\n*CONTROL,2,1,0,0,0,0,5,0,0,0\n20 1e-12 0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,1,1,0\n"
+        "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,111111\n3,0,111111\n*MPROP,1,0\n100,0.3,0,0,0,0,0,0,0,0\n"
+        "*MPROP,2,0\n2.5,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,0,0,0\n"
+        "#TRUSS 2,2,2,1,0,0,0,0,0\n2,2,3,0,0,0\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,-1,0,0,0,0,0,0,0\n*END\n";
+    ASSERT_EQ(engineinputs::RunEngineInFolder(Folder.string(), project, "10,10,60,16000,8", bar, &capture), 0)
+        << capture;
+    float factors[50];
+    ASSERT_EQ(ReadBucklingFactors(factors), 1);
+    EXPECT_NEAR(factors[0], 2.5f, 1e-5f);
+    CurrentResultStep = 0;
+    ASSERT_EQ(LoadResult(ResultKindBuckling), 1);
+    EXPECT_NEAR(std::fabs(ResultArrays[1][1]), 1.0, 1e-6);   // node 2 moves across the bar
+    EXPECT_NEAR(ResultArrays[0][1], 0.0, 1e-6);
+}
+
 #else
 
 TEST(EngineRunTest, TwoBarTrussDisplacementsReadBack)

@@ -33,7 +33,7 @@ struct StressEntry {
 struct DeckRun {
   int Status = -1;
   std::string Capture, Listing;
-  std::vector<unsigned char> Dis, Ndr, Ein;
+  std::vector<unsigned char> Dis, Ndr, Ein, Eig, Buk;
 
   // Global displacement component j (0..5) of node n in case block k.
   double Displacement(int n, int j, int k = 1) const {
@@ -73,6 +73,8 @@ inline DeckRun RunDeck(const std::string& name, const std::string& deck, const s
   r.Dis = enginetest::ReadBytes(dir / "model.DIS");
   r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
   r.Ein = enginetest::ReadBytes(dir / "model.EIN");
+  r.Eig = enginetest::ReadBytes(dir / "model.EIG");
+  r.Buk = enginetest::ReadBytes(dir / "model.BUK");
   if (!std::getenv("QZ_VERIFY_KEEP")) fs::remove_all(dir);  // QZ_VERIFY_KEEP=1 keeps the run folders
   return r;
 }
