@@ -1,6 +1,9 @@
 // What the rest of the program uses of the data exchange: the DXF import (its command, pair
 // reader, sections, blocks and inserts, the entity readers and the builders that turn entities
-// into key points, curves, loops, surfaces, nodes and elements, and the trace "dxfout.txt").
+// into key points, curves, loops, surfaces, nodes and elements, and the trace "dxfout.txt"),
+// the IGES import (sections, Global parameters, directory entries, the passes over the
+// entities and the log "igsout.txt"), the steps every import shares, and the free-format
+// field parsers that the IGES and FEMAP readers use.
 #pragma once
 
 #include <cstdint>
@@ -164,6 +167,178 @@ int DxfStraightCurve(const double* start, const double* end);
 
 // Stops the import with a message (once). Returns 0.
 int DxfStop(const char* text);
+
+// ---------------------------------------------------------------------------------------------
+// Steps every import shares
+// ---------------------------------------------------------------------------------------------
+
+// The import's open-file dialog: starts at `lastPath` when it holds a path, else in the per-user
+// data folder (made when missing). 1 with the chosen path in `lastPath` (`size` bytes); 0 when
+// cancelled; -1 when the path does not fit (the path is in `chosen`).
+int ImportAskFile(const char* title, const char* filter, const char* extension, char* lastPath,
+                  int size, std::string* chosen);
+// Opens the trace `name` for writing in the folder of the new project into ImportTraceFile.
+// 1 opened; 0 when it cannot be made: the project name is cleared again (no half-made project
+// stays open).
+int ImportOpenTrace(const char* name);
+// Asks for MergeTolerance with `label` (default 0.001); a cancelled question keeps it.
+int ImportAskTolerance(const char* label);
+// Writes to ImportTraceFile when it is open.
+void ImportTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------------------------------------
+// Free-format field parsers (IGES Global and Parameter Data, FEMAP neutral lines)
+// ---------------------------------------------------------------------------------------------
+
+// Each parses one field at the start of `text` (read within its first 72 columns), puts the
+// value into `value` and advances `*position` (a running column count of the caller) past the
+// field and its delimiter. Results: 1 a value was read; 0 an empty field (the text starts with
+// ","; value 0; position + 1); -1 the end of the record (the text starts with ";"; value 0;
+// position unchanged); -2 no field could be read (no delimiter, all blank, a number longer
+// than the field room, a Hollerith count beyond the text).
+inline constexpr int FieldColumns = 72;
+inline constexpr int NumberFieldLimit = 19;     // characters of an integer or float field
+inline constexpr int FieldBufferSize = 100;
+int ParseIntField(const char* text, int32_t* value, int* position);
+int ParseFloatField(const char* text, float* value, int* position);
+// The field text is taken from the first column, blanks included.
+int ParseRealField(const char* text, double* value, int* position);
+// "nH..." strings: 1 or 2, the number of count digits; `string` gets the count's characters
+// (FieldBufferSize bytes).
+int IgesParseHollerith(const char* text, char* string, int* position);
+
+// ---------------------------------------------------------------------------------------------
+// The IGES import
+// ---------------------------------------------------------------------------------------------
+
+// Section codes of column 73: "S" 1 (and any other letter), "G" 2, "D" 3, "P" 4, "T" 5.
+enum IgesSection { IgesSectionStart = 1, IgesSectionGlobal = 2, IgesSectionDirectory = 3, IgesSectionParameter = 4,
+                   IgesSectionTerminate = 5 };
+inline constexpr int IgesLineSize = 100;        // a line keeps at most 99 characters
+inline constexpr int IgesGlobalTextSize = 10000;
+
+// The file being read (null outside an import), the last line read and the offsets of every
+// line of each section (the Start offset is 0), found by IgesPreprocess.
+extern FILE* IgesFile;
+extern char IgesLine[IgesLineSize];
+struct IgesSectionInfo {
+    int64_t Offset;   // byte offset of the section's first line (0 when it has none)
+    int32_t Lines;
+};
+extern IgesSectionInfo IgesSectionTable[6];   // index by section code 1..5
+// The path chosen by the last import (the dialog starts from it).
+extern char IgesLastPath[DxfPathSize];
+
+// One directory entry: the 20 fields of its two lines as integers and as their raw texts.
+// Fields (1-based) 1 type, 2 first Parameter Data line, 7 transformation matrix, 9 status,
+// 10 the sequence number of the first line (the entity's directory number).
+struct IgesDirectoryEntry {
+    int32_t Field[21];     // 1..20
+    char Text[21][9];      // 1..20, 8 columns each
+};
+extern IgesDirectoryEntry IgesEntry;
+
+// The entity types the import knows, with the pass that reads each and its reader.
+inline constexpr int IgesEntityTypeCount = 19;
+struct IgesEntityRow {
+    int32_t Type;
+    const char* Name;
+    int (*Reader)();       // ReturnZero for the types of which nothing is built
+    int32_t Pass;
+    int32_t Enabled;       // set by IgesSetFilter
+};
+extern IgesEntityRow IgesEntityTable[IgesEntityTypeCount];
+extern int32_t IgesEntityCounts[IgesEntityTypeCount];   // dispatched in the current import
+extern int32_t IgesFilterMode;
+
+// The field cursor over the Parameter Data of the entity being read and its field's text.
+struct IgesFieldCursorState {
+    int32_t Line;          // Parameter Data line loaded (1-based), 0 none
+    int32_t Loaded;
+    int32_t Column;        // 0-based position in the loaded line
+    int32_t Ended;         // no further Parameter Data line: every later field is empty
+    char Text[IgesLineSize];
+};
+extern IgesFieldCursorState IgesCursor;
+extern char IgesField[FieldBufferSize];
+
+// The Global section, in IGES order.
+struct IgesGlobalRecord {
+    char ParameterDelimiter;
+    char RecordDelimiter;
+    char SendingProduct[72];
+    char FileName[72];
+    char NativeSystem[72];
+    char PreprocessorVersion[72];
+    int32_t IntegerBits;
+    int32_t SingleMagnitude;
+    int32_t SingleSignificance;
+    int32_t DoubleMagnitude;
+    int32_t DoubleSignificance;
+    char ReceivingProduct[72];
+    float ModelScale;
+    int32_t UnitFlag;
+    char UnitName[8];
+    int32_t LineWeightGradations;
+    float MaxLineWeight;
+    char FileDate[16];
+    float MinResolution;
+    float MaxCoordinate;
+    char Author[64];
+    char Organisation[64];
+    int32_t IgesVersion;
+    int32_t DraftingStandard;
+    char ModelDate[16];
+};
+extern IgesGlobalRecord IgesGlobal;
+
+// Work areas of an import. The spline pool and the surface table stay after the import (the
+// model's B-spline curves and surfaces refer to them); the transformation table is freed at
+// its end.
+inline constexpr int32_t SplinePoolBytes = 6400000;
+struct SplinePoolArea {
+    uint8_t* Base;
+    int32_t Used;
+    int32_t Capacity;
+};
+extern SplinePoolArea SplinePool;
+inline constexpr int IgesSurfaceCapacity = 1000;
+struct IgesSurfaceEntry {
+    int32_t Word[11];      // 1 entity number, 2 kind 45, 10 descriptor address in the pool
+};
+static_assert(sizeof(IgesSurfaceEntry) == 44 && std::is_trivially_copyable_v<IgesSurfaceEntry>);
+extern IgesSurfaceEntry* IgesSurfaceTable;
+extern int32_t IgesSurfaceCount;
+inline constexpr int IgesTransformCapacity = 2000;
+struct IgesTransformRecord {
+    float Matrix[12];      // R11 R12 R13 T1 R21 R22 R23 T2 R31 R32 R33 T3
+    int32_t EntityNumber;
+};
+extern IgesTransformRecord* IgesTransformTable;
+extern int32_t IgesTransformCount;
+// IgesCurveCount is the project header word ProjectHeader.IgesCurveCount.
+
+// Frees the work areas and puts the import's state back as at program start.
+void ResetIgesImport();
+
+// File > "Open IGES File". 0 when the import ended, was refused or cancelled; -1 when reading
+// had to stop (the caller reports it and clears the project).
+int ImportIges();
+// Reads the next line into IgesLine; its section code 1..5, 0 at the end of the file.
+int IgesReadLine();
+int IgesPreprocess();
+// Positions the file so that the next IgesReadLine returns line n of the section: n, less when
+// the section ends first, 0 for a code outside 1..5 or n below 1.
+int IgesSeekSection(int section, int n);
+int IgesReadGlobal();
+int IgesParseGlobal(const char* text);
+int IgesSetFilter(int mode);
+int IgesReadEntities();
+int IgesReadDirectoryEntry(int entity);
+int IgesDispatchEntity(int row);
+// The next free-format field of the entity into IgesField ("" when empty). Returns 1.
+int IgesNextField();
+int ReturnZero();
 
 // ---------------------------------------------------------------------------------------------
 // Registration

@@ -5,5 +5,6 @@
 int RegisterExchangeActions()
 {
     ProjectServices.ImportDxf = ImportDxf;
+    ProjectServices.ImportIges = ImportIges;
     return 1;
 }
