@@ -6,6 +6,7 @@
 // field parsers that the IGES and FEMAP readers use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -339,6 +340,158 @@ int IgesDispatchEntity(int row);
 // The next free-format field of the entity into IgesField ("" when empty). Returns 1.
 int IgesNextField();
 int ReturnZero();
+
+// ---------------------------------------------------------------------------------------------
+// The FEMAP neutral import
+// ---------------------------------------------------------------------------------------------
+
+// FemapLinkMode is the project state word ProjectState.FemapLinkMode: 1 once a neutral file was
+// imported into the project.
+int FemapLinkMode();
+
+struct FemapMaterialRecord {
+    int32_t Id;
+    int32_t Mark601;          // 601 or -601: the record has the block-601 layout
+    int32_t Int2;
+    int32_t MaterialType;     // 0 isotropic, 1 and 2 orthotropic, 3 to 6 not supported
+    int32_t Int4;
+    int32_t LongForm;         // block 401: not 0 = the record has the long form
+    int32_t Refused;          // block 601: not 0 = the record is refused
+    char Title[128];
+    int32_t Line2;
+    int32_t Line3[10];
+    int32_t Line4;
+    int32_t Lines5to7[25];
+    int32_t Line8;
+    int32_t Reserved308;
+    double Values[200];       // block 601: M0 to M199
+    int32_t Line29;
+    int32_t Lines30to34[50];
+    int32_t Line35;           // the number of values in lines 36 to 42
+    int32_t Lines36to42[70];
+    uint8_t Reserved2400[848];
+    double Moduli[3];         // block 401 line 2
+    double ShearModuli[3];    // line 3
+    double Poisson[3];        // line 4
+    double Line12[5];         // expansion coefficients first
+    double Line13;
+    double Line14[5];         // conductivities first
+    double Line15;
+    double Line16[4];         // specific heat, density, ...
+    double Line24[3];
+    int32_t Line45[5];
+    int32_t Line46;
+};
+static_assert(sizeof(FemapMaterialRecord) == 3496 && std::is_trivially_copyable_v<FemapMaterialRecord>);
+static_assert(offsetof(FemapMaterialRecord, Values) == 312 && offsetof(FemapMaterialRecord, Moduli) == 3248);
+
+struct FemapPropertyRecord {
+    int32_t Id;
+    int32_t Int2;
+    int32_t MaterialId;
+    int32_t PropertyType;     // the FEMAP element type the property serves
+    int32_t Int5;
+    int32_t Int6;
+    char Title[128];
+    int32_t Line2[4];
+    int32_t LaminateCount;    // 90
+    int32_t ValueCount;
+    int32_t Laminate[90];
+    uint8_t Reserved536[56];
+    double Values[190];       // p0 to p189
+    uint8_t Reserved2112[80];
+};
+static_assert(sizeof(FemapPropertyRecord) == 2192 && std::is_trivially_copyable_v<FemapPropertyRecord>);
+static_assert(offsetof(FemapPropertyRecord, Values) == 592);
+
+struct FemapNodeRecord {
+    int32_t ConstraintMarker;
+    int32_t ConstraintSet;    // the set that last fixed a degree of freedom
+    int32_t CoordinateSystem; // 0, 1 or 2
+    char Dof[6];              // '0' or '1' per x, y, z, rx, ry, rz; zero bytes until constrained
+    char End;
+    uint8_t Reserved19;
+};
+static_assert(sizeof(FemapNodeRecord) == 20 && std::is_trivially_copyable_v<FemapNodeRecord>);
+
+struct FemapLoadRecord {
+    int32_t SetId;
+    int32_t EntityId;         // node or element id as in the file
+    int32_t LoadType;         // FEMAP load type, 999 nodal temperature
+    int32_t Functions[5];
+    int32_t Line2[3];         // face number first
+    int32_t Reserved44;
+    double Gravity[3];
+    double Rotation[3];
+    double Values[5];
+};
+static_assert(sizeof(FemapLoadRecord) == 136 && std::is_trivially_copyable_v<FemapLoadRecord>);
+
+struct FemapFunctionRecord {
+    int32_t Index;            // id - 1
+    int32_t FunctionType;
+    int32_t Reserved8;
+    int32_t PointCount;
+    char Title[24];
+    double X[300];
+    double Y[300];
+    uint8_t Reserved4840[8];
+};
+static_assert(sizeof(FemapFunctionRecord) == 4848 && std::is_trivially_copyable_v<FemapFunctionRecord>);
+
+inline constexpr int FemapMaterialRecords = 199;    // 99 are used, at positions 1 to 99
+inline constexpr int FemapMaterialLimit = 99;
+inline constexpr int FemapPropertyRecords = 198;    // 98 are used
+inline constexpr int FemapPropertyLimit = 98;
+inline constexpr int FemapGeometryRecords = 4000;
+inline constexpr int FemapGeometryRecordSize = 52;
+inline constexpr int FemapFunctionRecords = 150;
+inline constexpr int FemapPointLimit = 300;
+
+extern FemapMaterialRecord* FemapMaterialTable;
+extern FemapPropertyRecord* FemapPropertyTable;
+extern FemapNodeRecord* FemapNodeTable;
+extern FemapLoadRecord* FemapLoadTable;
+extern uint8_t* FemapGeometryTable;
+extern FemapFunctionRecord* FemapFunctionTable;
+extern int32_t* FemapNodeDefined;
+// The counts are the project header words FemapMaterialCount, FemapPropertyCount,
+// FemapLoadCount and FemapFunctionCount; the node count is a 16-bit copy of NodeCount.
+extern uint16_t FemapNodeCount;
+extern int32_t FixedDofCount;
+extern double FemapVersion;
+extern char FemapFileTitle[256];
+extern int32_t NeutralBlockId;
+
+int AllocateFemapTables();
+void FreeFemapTables();
+// Zero counts, FemapLinkMode 0, the readers' positions at their start (new and closed
+// projects, tests).
+void ResetFemapImport();
+
+// File > "Open FEMAP file" and the recent FEMAP entries: `path` "" (or five characters or
+// fewer) asks for the file. 1 when the whole file was read, 0 refused, cancelled or stopped.
+int ImportNeutralFile(const char* path);
+
+// Block readers: one line (with its line end) each; see ImportNeutralFile for the results.
+int ReadNeutralHeader(const char* line);
+int ReadNeutralMaterials(const char* line);
+int ReadNeutralMaterials601(const char* line);
+int ReadNeutralProperties(const char* line);
+int ReadNeutralNodes(const char* line);
+int ReadNeutralElements(const char* line);
+int ReadNeutralConstraints(const char* line);
+int ReadNeutralLoads(const char* line);
+int ReadNeutralFunctions(const char* line);
+// Replaces the FEMAP node ids of slots[first, last) by node numbers (from 1); an id that
+// names no node read is left as it is. Returns 1.
+int MapNeutralNodeIds(int32_t* slots, int first, int last);
+// Node number (from 1) of a FEMAP node id, element number of a FEMAP element id; 0 for none.
+int32_t FemapNodeNumber(int32_t id);
+int32_t FemapElementNumber(int32_t id);
+int ConvertLoadFaceNumber();
+// The positions of the constraint, load and function readers at their start.
+void ResetNeutralLoadReaders();
 
 // ---------------------------------------------------------------------------------------------
 // Registration

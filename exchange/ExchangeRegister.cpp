@@ -6,5 +6,6 @@ int RegisterExchangeActions()
 {
     ProjectServices.ImportDxf = ImportDxf;
     ProjectServices.ImportIges = ImportIges;
+    ProjectServices.ImportNeutralFile = ImportNeutralFile;
     return 1;
 }
