@@ -46,9 +46,6 @@ inline constexpr int ResultStandinCaseSlots = 52; // [1..51]: 1-based load cases
 
 struct ResultStandinRecord {
     int VfdFlag;
-    int FemapLinkMode;
-    const uint8_t* FemapNodeDefined; // one byte per node, nullptr: none defined
-    int32_t FemapNodeDefinedCount;
     int DynamicStressStep;
     int InitialConditionCount;
     uint8_t QelLoadCases[ResultStandinCaseSlots];
