@@ -490,6 +490,11 @@ int MapNeutralNodeIds(int32_t* slots, int first, int last);
 int32_t FemapNodeNumber(int32_t id);
 int32_t FemapElementNumber(int32_t id);
 int ConvertLoadFaceNumber();
+// The FEMAP materials and properties into the material and geometric property groups (after a
+// whole import); ConvertFemapMaterial(id) for a material of the block-601 layout. Return 1.
+int ConvertFemapMaterials();
+int ConvertFemapMaterial(int id);
+int ConvertFemapProperties();
 // The positions of the constraint, load and function readers at their start.
 void ResetNeutralLoadReaders();
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "analysis/InputFile.h"
 #include "exchange/Exchange.h"
 #include "graphics/ViewControl.h"
 #include "platform/os/os.h"
@@ -695,5 +696,14 @@ int ImportNeutralFile(const char* given)
         return 0;
     }
     ViewIsometric();
+    ConvertFemapMaterials();
+    ConvertFemapProperties();
+    if (NodeCount > 0 && MenuBarServices.ShowElements)
+        MenuBarServices.ShowElements();
+    if (FemapNodeCount > 0 && MenuBarServices.PlotConstraints)
+        MenuBarServices.PlotConstraints();
+    if (ProjectHeader.FemapLoadCount > 0 && MenuBarServices.PlotStructuralLoads)
+        MenuBarServices.PlotStructuralLoads(0);   // every kind of load
+    WriteAnalysisInput();
     return 1;
 }

@@ -6,6 +6,8 @@
 
 #include "dxf_fixture.h"
 #include "exchange/Exchange.h"
+#include "properties/GeomProp.h"
+#include "properties/Material.h"
 
 namespace neutraltest {
 namespace {
@@ -165,6 +167,40 @@ TEST_F(NeutralImport, PropertyOutlineLinesAreDropped) {
   EXPECT_EQ(FemapPropertyTable[1].Id, 8);
   EXPECT_DOUBLE_EQ(FemapPropertyTable[1].Values[0], 0.25);
   EXPECT_EQ(FemapLinkMode(), 1);
+}
+
+TEST_F(NeutralImport, MaterialsAndPropertiesBecomeGroups) {
+  // KE and KS of the group stay as they were.
+  MaterialTable[0].Constants[6] = 77.0f;
+  MaterialTable[0].Constants[7] = 88.0f;
+  std::vector<std::string> materials = Material401(1, 2.0e5, 0.3, 32);
+  materials[12] = "1.2E-5,0.,0.,0.,0.,";
+  materials[14] = "45.,0.,0.,0.,0.,";
+  materials[24] = "1000.,250.,0.,";
+  std::vector<std::string> properties = Property(1, 1, 2, {4.0, 1.5, 2.5, 0, 0, 8.0, 12.0});
+  Append(&properties, Property(2, 1, 17, {0.75}));
+  Append(&properties, Property(3, 0, 3, {6.0, 2.0}));   // no material: no group is touched
+  Import(Header() + Block(401, materials) + Block(402, properties));
+  ASSERT_EQ(MaterialCount, 1);
+  const MaterialRecord& m = MaterialTable[0];
+  EXPECT_STREQ(m.Name, "STEEL");
+  EXPECT_EQ(m.MaterialKind, 0);
+  EXPECT_EQ(m.ConstantCount, 6);
+  const float expected[10] = {2.0e5f, 0.3f, 1.2e-5f, 7.85e-9f, 45.0f, 450.0f, 77.0f, 88.0f, 1000.0f, 250.0f};
+  for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(m.Constants[i], expected[i]) << i;
+  ASSERT_EQ(GeomPropCount, 3);
+  // A bar: p0 = 4 gives 4, p1, p2, 2, 2, 0, 0, p5 / 4, p6 / 4 and 5 values.
+  const GeomPropRecord& bar = GeomPropTable[0];
+  EXPECT_EQ(bar.ElementKind, 0);
+  EXPECT_EQ(bar.ValueCount, 5);
+  const float values[9] = {4.0f, 1.5f, 2.5f, 2.0f, 2.0f, 0.0f, 0.0f, 2.0f, 3.0f};
+  for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(bar.Values[i], values[i]) << i;
+  EXPECT_EQ(GeomPropTable[1].Shape, 1);
+  EXPECT_EQ(GeomPropTable[1].ValueCount, 1);
+  EXPECT_FLOAT_EQ(GeomPropTable[1].Values[0], 0.75f);
+  EXPECT_EQ(SurfaceTable[1].PropertyGroup, 1);
+  EXPECT_EQ(GeomPropTable[2].ElementKind, 4);
+  EXPECT_FLOAT_EQ(GeomPropTable[2].Values[1], 2.0f);
 }
 
 TEST_F(NeutralImport, AnOldLaminateLayoutAsksForAnUpdate) {
