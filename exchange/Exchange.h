@@ -502,5 +502,7 @@ void ResetNeutralLoadReaders();
 // Registration
 // ---------------------------------------------------------------------------------------------
 
-// Connects the import to the File menu's service slot.
+// Connects the imports to the File menu's service slots and the FEMAP tables to the project's
+// file set.
 int RegisterExchangeActions();
+int RegisterFemapProjectFiles();

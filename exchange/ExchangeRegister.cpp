@@ -7,5 +7,5 @@ int RegisterExchangeActions()
     ProjectServices.ImportDxf = ImportDxf;
     ProjectServices.ImportIges = ImportIges;
     ProjectServices.ImportNeutralFile = ImportNeutralFile;
-    return 1;
+    return RegisterFemapProjectFiles();
 }

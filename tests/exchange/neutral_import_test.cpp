@@ -1,6 +1,8 @@
 // The FEMAP neutral import through File > "Open FEMAP file" on the headless backend: the block
 // loop and its echo, the header, material, property, node, element, constraint, load and
 // function blocks, on small neutral files written here.
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -262,7 +264,7 @@ std::vector<std::string> ConstraintSet(int set, const std::vector<std::string>& 
   return out;
 }
 
-TEST_F(NeutralImport, ConstraintsLoadsAndFunctions) {
+std::string FullModel() {
   std::vector<std::string> nodes;
   for (int i = 1; i <= 8; ++i) nodes.push_back(Node(100 + i, i, 0, 0));
   std::vector<std::string> elements;
@@ -296,8 +298,12 @@ TEST_F(NeutralImport, ConstraintsLoadsAndFunctions) {
   Append(&loads, second);
   const std::string functions =
       Block(420, {"2,1,", "RAMP", "1,0.,0.,", "2,1.,10.,", "3,2.,20.,", "-1,0.,0.,"});
-  const std::string text = Header() + Block(403, nodes) + Block(404, elements) + constraints +
+  return Header() + Block(403, nodes) + Block(404, elements) + constraints +
                            Block(507, loads) + functions;
+}
+
+TEST_F(NeutralImport, ConstraintsLoadsAndFunctions) {
+  const std::string text = FullModel();
   Import(text);
   EXPECT_EQ(Flags(1), "111000");
   EXPECT_EQ(FemapNodeTable[1].ConstraintSet, 3);
@@ -325,6 +331,39 @@ TEST_F(NeutralImport, ConstraintsLoadsAndFunctions) {
   EXPECT_DOUBLE_EQ(ramp.X[3], 2.0);
   EXPECT_DOUBLE_EQ(ramp.Y[2], 10.0);
   EXPECT_EQ(graphicstest::ReadFile(Path("model.ech")), text);
+}
+
+TEST_F(NeutralImport, TheFemapTablesAreSavedAndOpenedWithTheProject) {
+  std::vector<std::string> properties = Property(1, 1, 2, {4.0, 1.5, 2.5});
+  Import(Block(401, Material401(1, 2.0e5, 0.3, 33)) + Block(402, properties) + FullModel());
+  ASSERT_EQ(ProjectHeader.FemapLoadCount, 3);
+  const std::vector<uint8_t> material(reinterpret_cast<uint8_t*>(FemapMaterialTable + 1),
+                                      reinterpret_cast<uint8_t*>(FemapMaterialTable + 2));
+  const FemapPropertyRecord property = FemapPropertyTable[0];
+  const FemapFunctionRecord function = FemapFunctionTable[1];
+  const FemapLoadRecord load = FemapLoadTable[2];
+  ASSERT_EQ(SaveProject(), 1);
+  for (const char* ext : {"FMT", "FGP", "FCN", "FLO", "FFU"})
+    EXPECT_TRUE(std::filesystem::exists(Path((std::string("model.") + ext).c_str()))) << ext;
+  EXPECT_FALSE(std::filesystem::exists(Path("model.FGE")));
+  EXPECT_EQ(std::filesystem::file_size(Path("model.FCN")), 4u + 8u * sizeof(FemapNodeRecord));
+  CloseProjectReset();
+  ResetFemapImport();
+  EXPECT_EQ(FemapLinkMode(), 0);
+  ASSERT_GE(RetrieveProject(Path("model").c_str()), 0);
+  EXPECT_EQ(FemapLinkMode(), 1);
+  ASSERT_NE(FemapMaterialTable, nullptr);
+  EXPECT_EQ(ProjectHeader.FemapMaterialCount, 1);
+  EXPECT_EQ(std::memcmp(material.data(), FemapMaterialTable + 1, material.size()), 0);
+  EXPECT_EQ(ProjectHeader.FemapPropertyCount, 1);
+  EXPECT_EQ(std::memcmp(&property, FemapPropertyTable, sizeof property), 0);
+  EXPECT_EQ(ProjectHeader.FemapFunctionCount, 2);
+  EXPECT_EQ(std::memcmp(&function, FemapFunctionTable + 1, sizeof function), 0);
+  EXPECT_EQ(std::memcmp(&load, FemapLoadTable + 2, sizeof load), 0);
+  EXPECT_EQ(Flags(1), "111000");
+  // The nodes the neutral file defined are known again to the result readers.
+  EXPECT_EQ(FemapNodeDefined[7], 1);
+  EXPECT_EQ(NodeFlagTable[7].FemapId, 108);
 }
 
 TEST_F(NeutralImport, IdsThatNameNothingStopWithTheBlockMessage) {
