@@ -9,6 +9,7 @@
 #include "platform/ui/ui.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
+#include "shell/ProjectFiles.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ int StandinResetDisplayState() {
 
 int StandinNothing() { return 1; }
 int StandinZero() { return 0; }
+int ProjectFemapLinkMode() { return ProjectState.FemapLinkMode; }
 int StandinCopyMask(int) { return 1; }
 int StandinSplinePoint(int, double, int, float*) { return 0; }
 int StandinPickSurface() { return -1; }
@@ -122,7 +124,7 @@ constexpr GraphicsServiceTable DefaultServices = {
     StandinNothing,          StandinNothing,          StandinNothing,
     StandinNothing,          StandinNothing,          StandinZero,
     StandinNothing,          StandinNothing,          StandinNothing,
-    StandinZero,             StandinSplinePoint,      StandinPickSurface,
+    ProjectFemapLinkMode,    StandinSplinePoint,      StandinPickSurface,
     DrawSurfaceElements,     StandinGridStep,      StandinGridPixels,
     StandinNothing,          StandinBeamSectionPicture, StandinRegisterMenuAction,
 };
