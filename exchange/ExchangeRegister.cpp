@@ -1,5 +1,8 @@
 // Connects the data exchange to the services of the shell.
 #include "exchange/Exchange.h"
+#include "geometry/History.h"
+#include "properties/BcMenus.h"
+#include "properties/MaterialServices.h"
 #include "shell/shell.h"
 
 int RegisterExchangeActions()
@@ -7,5 +10,8 @@ int RegisterExchangeActions()
     ProjectServices.ImportDxf = ImportDxf;
     ProjectServices.ImportIges = ImportIges;
     ProjectServices.ImportNeutralFile = ImportNeutralFile;
+    // The editing commands of a FEMAP model answer with the notice.
+    HistoryServices.FemapModeNotice = FemapModeNotice;
+    MaterialServices.FemapModeNotice = FemapModeNotice;
     return RegisterFemapProjectFiles();
 }

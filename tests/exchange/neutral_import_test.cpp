@@ -8,6 +8,7 @@
 
 #include "dxf_fixture.h"
 #include "exchange/Exchange.h"
+#include "geometry/History.h"
 #include "properties/GeomProp.h"
 #include "properties/Material.h"
 
@@ -364,6 +365,21 @@ TEST_F(NeutralImport, TheFemapTablesAreSavedAndOpenedWithTheProject) {
   // The nodes the neutral file defined are known again to the result readers.
   EXPECT_EQ(FemapNodeDefined[7], 1);
   EXPECT_EQ(NodeFlagTable[7].FemapId, 108);
+}
+
+TEST_F(NeutralImport, EditingAFemapModelAnswersWithTheNotice) {
+  Import(Header() + Block(403, {Node(1, 0, 0, 0), Node(2, 1, 0, 0)}));
+  ASSERT_EQ(FemapLinkMode(), 1);
+  ui::ClearRecord();
+  RegenerateGeometry();
+  EXPECT_TRUE(BoxShown("FEMAP Information|This function should be done in FEMAP, thank you!"));
+  ui::ClearRecord();
+  RemoveMaterialAssignment("");
+  EXPECT_TRUE(BoxShown("FEMAP Information|This function should be done in FEMAP, thank you!"));
+  // A closed project is no FEMAP model any more.
+  ProjectName[0] = '\0';
+  CloseProjectReset();
+  EXPECT_EQ(FemapLinkMode(), 0);
 }
 
 TEST_F(NeutralImport, IdsThatNameNothingStopWithTheBlockMessage) {
