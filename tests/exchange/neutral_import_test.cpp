@@ -224,6 +224,8 @@ TEST_F(NeutralImport, NodeIdsWithGapsAreTranslatedInElements) {
   Append(&elements, Element(102, 1, 2, 0, {30, 40}));                                // beam
   Append(&elements, Element(103, 1, 11, 4, {10, 20, 30, 40}));                       // plate quad
   Append(&elements, Element(104, 1, 25, 6, {10, 20, 30, 0, 50}));                    // tetrahedron
+  Append(&elements, Element(105, 1, 29, 13, {10, 20}));                              // rigid list
+  Append(&elements, Element(106, 1, 29, 15, {10, 20}));                              // multi list
   Import(Header() + Block(403, nodes) + Block(404, elements));
   ASSERT_EQ(NodeCount, 8);
   EXPECT_EQ(NodeFlagTable[2].FemapId, 30);
@@ -231,7 +233,11 @@ TEST_F(NeutralImport, NodeIdsWithGapsAreTranslatedInElements) {
   EXPECT_EQ(FemapNodeTable[0].CoordinateSystem, 1);
   EXPECT_FLOAT_EQ(NodeTable[5].X, 5.0f);
   EXPECT_EQ(FemapNodeCount, 8);
-  ASSERT_EQ(ElementCount, 5);
+  ASSERT_EQ(ElementCount, 7);
+  EXPECT_TRUE(BoxShown("String_test|Kestrom doesn't support RigidList! Please call us."));
+  EXPECT_TRUE(BoxShown("String_test|Kestrom doesn't support MultiList! Please call us."));
+  EXPECT_EQ(ElementTable[5].TypeCode, 0);   // counted, without type and nodes
+  EXPECT_EQ(ElementTable[6].NodeCount, 0);
   const ElementRecord& wedge = ElementTable[0];
   EXPECT_EQ(wedge.TypeCode, 98);
   ASSERT_EQ(wedge.NodeCount, 8);
@@ -375,6 +381,10 @@ TEST_F(NeutralImport, EditingAFemapModelAnswersWithTheNotice) {
   EXPECT_TRUE(BoxShown("FEMAP Information|This function should be done in FEMAP, thank you!"));
   ui::ClearRecord();
   RemoveMaterialAssignment("");
+  EXPECT_TRUE(BoxShown("FEMAP Information|This function should be done in FEMAP, thank you!"));
+  ui::ClearRecord();
+  Script("menu 409");
+  ui::RunScriptToEnd();
   EXPECT_TRUE(BoxShown("FEMAP Information|This function should be done in FEMAP, thank you!"));
   // A closed project is no FEMAP model any more.
   ProjectName[0] = '\0';
