@@ -65,17 +65,6 @@ std::vector<int64_t> SectionLines[6];
 int NextLineSection = 0;   // section of the line IgesReadLine reads next (0: by the file)
 int NextLineIndex = 0;     // its 0-based index in that section
 
-void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Trace(const char* format, ...)
-{
-    if (!ImportTraceFile)
-        return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(ImportTraceFile, format, args);
-    va_end(args);
-}
-
 int Box(const char* caption, const char* format, const char* value)
 {
     std::snprintf(MessageBuffer, MessageBufferSize, format, value);
@@ -286,17 +275,17 @@ int IgesPreprocess()
     }
     for (int s = 1; s <= 5; ++s)
         IgesSectionTable[s].Lines = int32_t(SectionLines[s].size());
-    Trace("C*\nC* Preprocess\n");
-    Trace("C*\n");
-    Trace("C* Section     Offset     Lines\n");
-    Trace("C*\n");
+    ImportTrace("C*\nC* Preprocess\n");
+    ImportTrace("C*\n");
+    ImportTrace("C* Section     Offset     Lines\n");
+    ImportTrace("C*\n");
     static const char* const rows[6] = {"", "C* Start     %8d  %8d\n", "C* Global    %8d  %8d\n",
                                         "C* Directory %8d  %8d\n", "C* Parameter %8d  %8d\n",
                                         "C* Terminate %8d  %8d\n"};
     for (int s = 1; s <= 5; ++s) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        Trace(rows[s], int(IgesSectionTable[s].Offset), int(IgesSectionTable[s].Lines));
+        ImportTrace(rows[s], int(IgesSectionTable[s].Offset), int(IgesSectionTable[s].Lines));
 #pragma GCC diagnostic pop
     }
     std::rewind(IgesFile);
@@ -576,7 +565,7 @@ int ImportIges()
                            ui::IconInfo);
         return 0;
     }
-    Trace("C* IGSIN %s\n", path.c_str());
+    ImportTrace("C* IGSIN %s\n", path.c_str());
     ImportAskTolerance("Tolerance of merging key point");
 
     ProjectHeader.IgesCurveCount = 0;
@@ -610,7 +599,7 @@ int ImportIges()
         return 0;
     }
 
-    Trace("C*\nC* Total IGES Entities: %d\nC*\n", entities);
+    ImportTrace("C*\nC* Total IGES Entities: %d\nC*\n", entities);
     IgesReadGlobal();
 
     static const int passes[] = {1, 3, 4, 5, 6, 7};
@@ -628,12 +617,12 @@ int ImportIges()
     for (int r = 0; r < IgesEntityTypeCount; ++r) {
         if (IgesEntityCounts[r] == 0)
             continue;
-        Trace("C* Total Entity %3d %-30s = %5d\n", int(IgesEntityTable[r].Type),
+        ImportTrace("C* Total Entity %3d %-30s = %5d\n", int(IgesEntityTable[r].Type),
               IgesEntityTable[r].Name, int(IgesEntityCounts[r]));
         total += IgesEntityCounts[r];
     }
-    Trace("C*\nC* Total IGES Entities %-27s = %5d\n", "translated", total);
-    Trace("C*\nC* End IGSIN %s\n", path.c_str());
+    ImportTrace("C*\nC* Total IGES Entities %-27s = %5d\n", "translated", total);
+    ImportTrace("C*\nC* End IGSIN %s\n", path.c_str());
     CloseFiles();
     ClearSections();
     FreeTransformTable();
