@@ -464,6 +464,9 @@ extern char FemapFileTitle[256];
 extern int32_t NeutralBlockId;
 
 int AllocateFemapTables();
+// A closed project: a FEMAP model's tables and counts go, FemapLinkMode is 0 and the unit
+// system is the one from before its import. Returns 1.
+int CloseFemapModel();
 void FreeFemapTables();
 // Zero counts, FemapLinkMode 0, the readers' positions at their start (new and closed
 // projects, tests).

@@ -10,6 +10,7 @@ int RegisterExchangeActions()
     ProjectServices.ImportDxf = ImportDxf;
     ProjectServices.ImportIges = ImportIges;
     ProjectServices.ImportNeutralFile = ImportNeutralFile;
+    ProjectServices.CloseImportedModel = CloseFemapModel;
     // The editing commands of a FEMAP model answer with the notice.
     HistoryServices.FemapModeNotice = FemapModeNotice;
     MaterialServices.FemapModeNotice = FemapModeNotice;

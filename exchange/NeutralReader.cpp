@@ -26,6 +26,8 @@ int32_t FixedDofCount = 0;
 double FemapVersion = 0.0;
 char FemapFileTitle[256] = "";
 int32_t NeutralBlockId = -1;
+// The unit system from before the last import, put back when its project is closed (-1 none).
+static int UnitSystemBeforeImport = -1;
 
 namespace {
 
@@ -175,6 +177,17 @@ void ResetFemapImport()
     ElementNumbers.clear();
     Reader = NeutralReaderState{};
     ResetNeutralLoadReaders();
+}
+
+int CloseFemapModel()
+{
+    if (ProjectState.FemapLinkMode != 1 && !FemapMaterialTable)
+        return 1;
+    if (UnitSystemBeforeImport >= 0)
+        UnitSystem = UnitSystemBeforeImport;
+    UnitSystemBeforeImport = -1;
+    ResetFemapImport();
+    return 1;
 }
 
 int32_t FemapNodeNumber(int32_t id)
@@ -661,6 +674,7 @@ int ImportNeutralFile(const char* given)
         return 0;
     }
     ProjectState.FemapLinkMode = 1;
+    UnitSystemBeforeImport = UnitSystem;
     UnitSystem = 5;
 
     char piece[256];

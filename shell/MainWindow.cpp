@@ -630,6 +630,7 @@ int ShutdownProgram() {
 }
 
 int CloseProjectReset() {
+  if (ProjectServices.CloseImportedModel) ProjectServices.CloseImportedModel();
   SaveSessionJournal();
   FreeModelTables();
   FreeNodeElementTables();

@@ -233,6 +233,7 @@ struct ProjectServiceTable {
     int (*ImportNeutralFile)(const char* path);   // path "" asks for one
     int (*SaveAsNeutral)();
     int (*PrintGraphics)();          // File > Print
+    int (*CloseImportedModel)();     // the imports' state of the project being closed
 };
 extern ProjectServiceTable ProjectServices;
 void ResetProjectServices();

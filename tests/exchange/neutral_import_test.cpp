@@ -374,8 +374,11 @@ TEST_F(NeutralImport, TheFemapTablesAreSavedAndOpenedWithTheProject) {
 }
 
 TEST_F(NeutralImport, EditingAFemapModelAnswersWithTheNotice) {
+  UnitSystem = 3;
+  const int unitBefore = UnitSystem;
   Import(Header() + Block(403, {Node(1, 0, 0, 0), Node(2, 1, 0, 0)}));
   ASSERT_EQ(FemapLinkMode(), 1);
+  EXPECT_EQ(UnitSystem, 5);
   ui::ClearRecord();
   RegenerateGeometry();
   EXPECT_TRUE(BoxShown("FEMAP Information|This function should be done in FEMAP, thank you!"));
@@ -386,10 +389,13 @@ TEST_F(NeutralImport, EditingAFemapModelAnswersWithTheNotice) {
   Script("menu 409");
   ui::RunScriptToEnd();
   EXPECT_TRUE(BoxShown("FEMAP Information|This function should be done in FEMAP, thank you!"));
-  // A closed project is no FEMAP model any more.
+  // A closed project is no FEMAP model any more: its tables, counts and unit system go.
   ProjectName[0] = '\0';
   CloseProjectReset();
   EXPECT_EQ(FemapLinkMode(), 0);
+  EXPECT_EQ(FemapMaterialTable, nullptr);
+  EXPECT_EQ(FemapNodeCount, 0);
+  EXPECT_EQ(UnitSystem, unitBefore);
 }
 
 TEST_F(NeutralImport, IdsThatNameNothingStopWithTheBlockMessage) {
