@@ -5,6 +5,7 @@
 
 #include "analysis/AnalysisCommands.h"
 #include "analysis/ControlRecord.h"
+#include "analysis/InputFile.h"
 #include "platform/ui/ui.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
@@ -33,6 +34,9 @@ const AnalysisEntry AnalysisEntries[] = {
     {510, "ElectricAnalysisDialog", "Electric", ElectricAnalysisDialog},
     {502, "NonlinearAnalysisDialog", "Nonlinear", NonlinearAnalysisDialog},
 };
+
+// "QEL export" / "Kestrom": the analysis input file of the model as it stands.
+int WriteInputAction(const char*) { return WriteAnalysisInput(); }
 
 }  // namespace
 
@@ -69,6 +73,7 @@ int RegisterAnalysisCommands() {
   for (const auto& e : AnalysisEntries)
     if (e.MenuId != 0) BindMenuHandler(e.HandlerName, AnalysisMenuCommand);
   BindMenuRegistrar("BuildAnalysisMenu", BuildAnalysisMenu);
+  BindMenuAction("WriteAnalysisInput", WriteInputAction);
   return 1;
 }
 

@@ -41,6 +41,17 @@ int ElementNodeCount(int32_t element);
 // 1 when the element is removed or de-activated.
 int ElementLeftOut(int32_t element);
 
+// The first truss or beam element (types 32 to 34) in table order whose first node (*end 0) or
+// second node (*end 1) is `node`: 0 when found, else 1 with *end -1.
+int FindLineElementEnd(int32_t node, int32_t* element, int* end);
+
+// The engine's face (0-based) of element e on `surface`: a shell or plate element face 4, or
+// `topBottom` when it is 4 or 5; a 4- or 10-node tetrahedron or an 8-node brick the face lying
+// on the surface, in the engine's face order; -1 for any other element. *corners (when given):
+// 3 for tetrahedra, 4 for bricks, a shell's own node count; *ownFace (when given): the face in
+// the element's own face order (FaceNodes).
+int SurfaceElementFace(int32_t e, int surface, int topBottom, int* corners, int* ownFace);
+
 // Face of a 4- or 10-node tetrahedron (0 to 3) or an 8-node brick (0 to 5) whose corner nodes
 // all lie in the surface's node list, in the element's own face order. 0 when found.
 int EdgeSurface(int* face, int surface, int32_t element);

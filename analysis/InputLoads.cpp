@@ -1,5 +1,6 @@
 // The structural load blocks of "*LOADS": forces, dynamic displacements, pressures,
 // structural temperatures, gravity and centrifugal loads, and the outside temperature file.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "analysis/ControlRecord.h"
 #include "analysis/InputBc.h"
 #include "analysis/InputFile.h"
+#include "analysis/ViewFactors.h"
 #include "graphics/BcSymbols.h"
 #include "results/FieldResults.h"
 #include "graphics/Topology.h"
@@ -23,15 +25,18 @@ namespace {
 
 constexpr int MaxLoadCase = 50;
 
-// The sub-block the engine is in: the kind of the last header written and the time curves of
-// the last field headers (those belong to the field blocks). -1 when no header was written.
+// The sub-block the engine is in: the kind of the last header written (word 0), and the
+// curve numbers of the last thermal header of each kind. -1 when no header was written.
+constexpr int HeaderKindSlots = 26;
 struct LoadHeaderState {
   int32_t Words[9];
+  int32_t Curves[HeaderKindSlots][2];
 };
 LoadHeaderState LoadHeaderMemory;
 
 void ClearLoadHeaderMemory() {
   for (int32_t& w : LoadHeaderMemory.Words) w = -1;
+  for (auto& c : LoadHeaderMemory.Curves) c[0] = c[1] = -1;
 }
 
 void Put(FILE* file, const char* text) {
@@ -155,6 +160,40 @@ int ShellOrPlateType(int32_t code) {
          code == ElementTypeFileShell;
 }
 
+// The surface whose elements carry a load on the edge `curve`: the first surface it bounds,
+// or the second when only that one is meshed; -1 when it bounds none. *bothMeshed tells that
+// two meshed surfaces share the edge.
+int EdgeLoadSurface(int32_t curve, int* bothMeshed) {
+  *bothMeshed = 0;
+  std::vector<int> surfaces(SurfaceCount > 0 ? SurfaceCount : 1, 0);
+  const int found = SurfacesOfCurve(surfaces.data(), curve);
+  if (found < 1) return -1;
+  int s = surfaces[0];
+  if (found >= 2) {
+    if (SurfaceHasElements(surfaces[0]) && SurfaceHasElements(surfaces[1]))
+      *bothMeshed = 1;
+    else if (!SurfaceHasElements(surfaces[0]))
+      s = surfaces[1];
+  }
+  return s;
+}
+
+// Calls fn(element, edge) for every side of an element of surface s that joins two
+// consecutive nodes of the curve (mid-side nodes of 6- and 8-node meshes stepped over).
+template <class Fn>
+void ForEachCurveEdge(int32_t curve, int s, Fn fn) {
+  std::vector<int32_t> nodes, elements;
+  EntityNodes(BcEntityCurve, curve, nodes);
+  if (CurveIsCircle(curve) && !nodes.empty()) nodes.push_back(nodes.front());
+  const int step = (SurfaceTable[s].ElementType == 6 || SurfaceTable[s].ElementType == 8) ? 2 : 1;
+  EntityElements(BcEntitySurface, s, elements);
+  for (std::size_t k = 0; k + step < nodes.size(); k += step)
+    for (int32_t e : elements) {
+      const int edge = ElementEdgeNumber(e, nodes[k], nodes[k + step]);
+      if (edge >= 0) fn(e, edge);
+    }
+}
+
 void CurvePressure(FILE* file, int record, int32_t curve) {
   const BcLoadRecord& rec = BcLoadTable[record];
   std::vector<int32_t> elements;
@@ -164,56 +203,28 @@ void CurvePressure(FILE* file, int record, int32_t curve) {
       PressureLine(file, e, rec.BeamFace + 1, rec.PressureDirection, PressureAt(record, e, 0));
     return;
   }
-  std::vector<int> surfaces(SurfaceCount > 0 ? SurfaceCount : 1, 0);
-  const int found = SurfacesOfCurve(surfaces.data(), curve);
-  if (found < 1) return;
-  int s = surfaces[0];
-  if (found >= 2) {
-    if (SurfaceHasElements(surfaces[0]) && SurfaceHasElements(surfaces[1])) {
-      if (rec.Kind == BcKindVaryingPressure)
-        ui::ShowMessageBox(MainWindow, "The pressure cannot be defined",
-                           "The edge belongs two surfaces, The pressure cannot be defined on it");
-      else
-        ui::ShowMessageBox(MainWindow, "The pressure",
-                           "The edge belongs two surfaces, the pressure cannot be defined on it.");
-    } else if (!SurfaceHasElements(surfaces[0])) {
-      s = surfaces[1];
-    }
+  int bothMeshed = 0;
+  const int s = EdgeLoadSurface(curve, &bothMeshed);
+  if (s < 0) return;
+  if (bothMeshed) {
+    if (rec.Kind == BcKindVaryingPressure)
+      ui::ShowMessageBox(MainWindow, "The pressure cannot be defined",
+                         "The edge belongs two surfaces, The pressure cannot be defined on it");
+    else
+      ui::ShowMessageBox(MainWindow, "The pressure",
+                         "The edge belongs two surfaces, the pressure cannot be defined on it.");
   }
-  std::vector<int32_t> nodes;
-  EntityNodes(BcEntityCurve, curve, nodes);
-  if (CurveIsCircle(curve) && !nodes.empty()) nodes.push_back(nodes.front());
-  // Meshes of 6- and 8-node elements keep mid-side nodes on the curve: step over them.
-  const int step = (SurfaceTable[s].ElementType == 6 || SurfaceTable[s].ElementType == 8) ? 2 : 1;
-  EntityElements(BcEntitySurface, s, elements);
-  for (std::size_t k = 0; k + step < nodes.size(); k += step) {
-    for (int32_t e : elements) {
-      const int edge = ElementEdgeNumber(e, nodes[k], nodes[k + step]);
-      if (edge < 0) continue;
-      PressureLine(file, e, edge + 1, rec.PressureDirection, PressureAt(record, e, edge));
-    }
-  }
+  ForEachCurveEdge(curve, s, [&](int32_t e, int edge) {
+    PressureLine(file, e, edge + 1, rec.PressureDirection, PressureAt(record, e, edge));
+  });
 }
 
 void SurfacePressure(FILE* file, int record, int32_t surface) {
   const BcLoadRecord& rec = BcLoadTable[record];
-  static const int tetraOrder[4] = {3, 0, 2, 1};
-  static const int brickOrder[6] = {4, 5, 0, 1, 2, 3};
   std::vector<int32_t> elements;
   EntityElements(BcEntitySurface, surface, elements);
   for (int32_t e : elements) {
-    const ElementRecord& r = ElementTable[e];
-    int face = -1;
-    if (ShellOrPlateType(r.TypeCode)) {
-      face = 4;
-      if (rec.PressureTopBottom == 4 || rec.PressureTopBottom == 5) face = rec.PressureTopBottom;
-    } else if (r.TypeCode == ElementTypeTetra && (r.NodeCount == 4 || r.NodeCount == 10)) {
-      int own = 0;
-      if (EdgeSurface(&own, surface, e) == 0) face = tetraOrder[own];
-    } else if (r.TypeCode == ElementTypeBrick && r.NodeCount == 8) {
-      int own = 0;
-      if (EdgeOutwardDirection(&own, surface, e) == 0) face = brickOrder[own];
-    }
+    const int face = SurfaceElementFace(e, surface, rec.PressureTopBottom, nullptr, nullptr);
     if (face < 0) continue;
     PressureLine(file, e, face + 1, rec.PressureDirection, PressureAt(record, e, face));
   }
@@ -241,8 +252,20 @@ int WriteSurfacePressure(FILE* file, int record) { return WritePressureRecord(fi
 
 // ---- temperatures and body loads ------------------------------------------------------
 
+// The analysis that writes a field kind (thermal, seepage, electric), 0 for the others.
+int FieldKindAnalysis(int kind) {
+  if ((kind >= BcKindThermalTemperature && kind <= BcKindHeatGeneration) || kind == BcKindSurfaceRadiation)
+    return AnalysisThermal;
+  if (kind >= BcKindSeepageHead && kind <= BcKindFlowGeneration) return AnalysisSeepage;
+  if (kind >= BcKindVoltage && kind <= BcKindCurrentGeneration) return AnalysisElectric;
+  return 0;
+}
+
+// The sub-block header a record needs. Thermal headers only when the kind or its curves change
+// since the last header of that kind; seepage and electric headers before every record.
 int WriteThermalHeaders(FILE* file, int record, int kind) {
-  (void)record;
+  const BcLoadRecord& rec = BcLoadTable[record];
+  char line[64];
   if (kind == BcKindStructuralTemperature) {
     const int32_t a = ControlRecord.AnalysisWord;
     if (LoadHeaderMemory.Words[0] != BcKindStructuralTemperature && a != AnalysisThermal &&
@@ -250,21 +273,210 @@ int WriteThermalHeaders(FILE* file, int record, int kind) {
       Put(file, "#TEMPERATURE\n");
       LoadHeaderMemory.Words[0] = BcKindStructuralTemperature;
     }
+    return 1;
   }
-  // The thermal, seepage and electric headers are written here by the field load blocks.
+  const char* word = nullptr;
+  int curves = 0;
+  int32_t c[2] = {0, 0};
+  switch (kind) {
+    case BcKindThermalTemperature: word = "#PTEMPERATURE", curves = 1, c[0] = rec.TimeCurve; break;
+    case BcKindConvection:
+      word = "#CONVECTION", curves = 2, c[0] = rec.CoefficientTimeCurve, c[1] = rec.AmbientTimeCurve;
+      break;
+    case BcKindRadiation:
+      word = "#RADIATION", curves = 2, c[0] = rec.EmissivityTimeCurve, c[1] = rec.AmbientTimeCurve;
+      break;
+    case BcKindNodalHeat: word = "#NHFLUX", curves = 1, c[0] = rec.TimeCurve; break;
+    case BcKindHeatFlow: word = "#EHFLUX", curves = 1, c[0] = rec.TimeCurve; break;
+    case BcKindHeatGeneration: word = "#HEATGEN", curves = 1, c[0] = rec.TimeCurve; break;
+    case BcKindSurfaceRadiation:
+      if (LoadHeaderMemory.Words[0] != BcKindSurfaceRadiation) Put(file, "#RADIATION 0 0\n");
+      LoadHeaderMemory.Words[0] = kind;
+      return 1;
+    case BcKindSeepageHead: Put(file, "#HEAD\n"); break;
+    case BcKindNodalFlow: Put(file, "#NFLOW\n"); break;
+    case BcKindRecharge: Put(file, "#RECHARGE\n"); break;
+    case BcKindFlowGeneration: Put(file, "#FLOWGEN\n"); break;
+    case BcKindVoltage: Put(file, "#VOLTAGE\n"); break;
+    case BcKindNodalCurrent: Put(file, "#NCURREN\n"); break;
+    case BcKindCurrent: Put(file, "#ECURREN\n"); break;
+    case BcKindCurrentGeneration: Put(file, "#CURRGEN\n"); break;
+    default: return 1;
+  }
+  if (word) {
+    int32_t* last = LoadHeaderMemory.Curves[kind];
+    if (LoadHeaderMemory.Words[0] != kind || last[0] != c[0] || (curves == 2 && last[1] != c[1])) {
+      if (curves == 1)
+        std::snprintf(line, sizeof line, "%s %d\n", word, c[0]);
+      else
+        std::snprintf(line, sizeof line, "%s %d %d\n", word, c[0], c[1]);
+      Put(file, line);
+      last[0] = c[0];
+      last[1] = c[1];
+    }
+  }
+  LoadHeaderMemory.Words[0] = kind;
   return 1;
 }
 
+void NodeValueLines(FILE* file, const std::vector<int32_t>& nodes, float value) {
+  char line[64];
+  for (int32_t n : nodes) {
+    std::snprintf(line, sizeof line, "%d,%g\n", n + 1, double(value));
+    Put(file, line);
+  }
+}
+
+// "%d,%g": the record's node, or every node of its curve, surface or volume.
 int WriteNodeValueLines(FILE* file, int record) {
   const BcLoadRecord& rec = BcLoadTable[record];
   std::vector<int32_t> nodes;
   EntityNodes(rec.EntityType, rec.EntityIndex, nodes);
+  NodeValueLines(file, nodes, rec.Value);
+  return 1;
+}
+
+// The same for a node, a curve or a surface; a volume (or the whole part) writes nothing.
+int WriteEdgeValueLines(FILE* file, int record) {
+  const BcLoadRecord& rec = BcLoadTable[record];
+  if (rec.EntityType == BcEntityVolume || rec.EntityType == BcEntityWholePart) return 1;
+  std::vector<int32_t> nodes;
+  EntityNodes(rec.EntityType, rec.EntityIndex, nodes);
+  NodeValueLines(file, nodes, rec.Value);
+  return 1;
+}
+
+int WriteSurfaceValueLines(FILE* file, int record) { return WriteEdgeValueLines(file, record); }
+
+int CurveIndexValid(int32_t curve) { return CurveTable && curve >= 0 && curve < CurveCount; }
+int SurfaceIndexValid(int32_t surface) { return SurfaceTable && surface >= 0 && surface < SurfaceCount; }
+
+// "%d,%g": every element of the record's volume or surface; of a curve its line elements, or
+// the elements of the surface that have a side on the curve (each once).
+int WriteElementValueLines(FILE* file, int record) {
+  const BcLoadRecord& rec = BcLoadTable[record];
+  std::vector<int32_t> elements;
+  if (rec.EntityType == BcEntityVolume || rec.EntityType == BcEntitySurface) {
+    EntityElements(rec.EntityType, rec.EntityIndex, elements);
+  } else if (rec.EntityType == BcEntityCurve && CurveIndexValid(rec.EntityIndex)) {
+    if (CurveTable[rec.EntityIndex].MeshMark == CurveMeshMarkLineElements) {
+      EntityElements(BcEntityCurve, rec.EntityIndex, elements);
+    } else {
+      int bothMeshed = 0;
+      const int s = EdgeLoadSurface(rec.EntityIndex, &bothMeshed);
+      if (s >= 0)
+        ForEachCurveEdge(rec.EntityIndex, s, [&](int32_t e, int) {
+          if (std::find(elements.begin(), elements.end(), e) == elements.end()) elements.push_back(e);
+        });
+    }
+  }
   char line[64];
-  for (int32_t n : nodes) {
-    std::snprintf(line, sizeof line, "%d,%g\n", n + 1, double(rec.Value));
+  for (int32_t e : elements) {
+    std::snprintf(line, sizeof line, "%d,%g\n", e + 1, double(rec.Value));
     Put(file, line);
   }
   return 1;
+}
+
+// Calls fn(element, face + 1) for every element face the record loads: a node's truss or beam
+// end (face 1 or 2), the faces of a surface's elements, a curve's line elements (face 1) or the
+// element sides on a curve that bounds a surface. `topBottom` is the shell face word.
+template <class Fn>
+void ForEachLoadedFace(int record, int topBottom, Fn fn) {
+  const BcLoadRecord& rec = BcLoadTable[record];
+  if (rec.EntityType == BcEntityNode || rec.EntityType == BcEntityKeyPoint) {
+    std::vector<int32_t> nodes;
+    EntityNodes(rec.EntityType, rec.EntityIndex, nodes);
+    for (int32_t n : nodes) {
+      int32_t e = -1;
+      int end = -1;
+      if (FindLineElementEnd(n, &e, &end) == 0) {
+        fn(e, end + 1);
+      } else {
+        // A face 0 means nothing to the engine: the line is left out, and said so.
+        char text[120];
+        std::snprintf(text, sizeof text,
+                      "The load on node %d is on no end of a truss or beam element and is not written.", n + 1);
+        PrintMessage(text);
+      }
+    }
+  } else if (rec.EntityType == BcEntitySurface && SurfaceIndexValid(rec.EntityIndex)) {
+    std::vector<int32_t> elements;
+    EntityElements(BcEntitySurface, rec.EntityIndex, elements);
+    for (int32_t e : elements) {
+      const int face = SurfaceElementFace(e, rec.EntityIndex, topBottom, nullptr, nullptr);
+      if (face >= 0) fn(e, face + 1);
+    }
+  } else if (rec.EntityType == BcEntityCurve && CurveIndexValid(rec.EntityIndex)) {
+    if (CurveTable[rec.EntityIndex].MeshMark == CurveMeshMarkLineElements) {
+      std::vector<int32_t> elements;
+      EntityElements(BcEntityCurve, rec.EntityIndex, elements);
+      for (int32_t e : elements) fn(e, 1);
+    } else {
+      int bothMeshed = 0;
+      const int s = EdgeLoadSurface(rec.EntityIndex, &bothMeshed);
+      if (s >= 0) ForEachCurveEdge(rec.EntityIndex, s, [&](int32_t e, int edge) { fn(e, edge + 1); });
+    }
+  }
+}
+
+// "%d,%d,%g": element, face, the face flux or current.
+int WriteFaceValueLines(FILE* file, int record) {
+  const float v = BcLoadTable[record].Value;
+  char line[80];
+  ForEachLoadedFace(record, 0, [&](int32_t e, int face) {
+    std::snprintf(line, sizeof line, "%d,%d,%g\n", e + 1, face, double(v));
+    Put(file, line);
+  });
+  return 1;
+}
+
+// "%d,%d,%g,%g": element, face, the convection coefficient and the ambient temperature.
+int WriteConvectionFaces(FILE* file, int record) {
+  const BcLoadRecord& rec = BcLoadTable[record];
+  char line[96];
+  ForEachLoadedFace(record, rec.ConvectionTopBottom, [&](int32_t e, int face) {
+    std::snprintf(line, sizeof line, "%d,%d,%g,%g\n", e + 1, face, double(rec.Values[1]), double(rec.Values[0]));
+    Put(file, line);
+  });
+  return 1;
+}
+
+// "%d,%d,%g,%g": element, face, Stefan-Boltzmann constant times emissivity, ambient temperature.
+int WriteRadiationFaces(FILE* file, int record) {
+  const BcLoadRecord& rec = BcLoadTable[record];
+  char line[96];
+  const float radiation = rec.Values[0] * rec.Values[1];
+  ForEachLoadedFace(record, rec.RadiationTopBottom, [&](int32_t e, int face) {
+    std::snprintf(line, sizeof line, "%d,%d,%g,%g\n", e + 1, face, double(radiation), double(rec.Values[2]));
+    Put(file, line);
+  });
+  return 1;
+}
+
+// The lines of one field record; only in its own analysis.
+int WriteFieldRecord(FILE* file, int record) {
+  const int kind = BcLoadTable[record].Kind;
+  if (FieldKindAnalysis(kind) == 0 || FieldKindAnalysis(kind) != ControlRecord.AnalysisWord) return 0;
+  WriteThermalHeaders(file, record, kind);
+  switch (kind) {
+    case BcKindThermalTemperature: return WriteNodeValueLines(file, record);
+    case BcKindConvection: return WriteConvectionFaces(file, record);
+    case BcKindRadiation: return WriteRadiationFaces(file, record);
+    case BcKindNodalHeat:
+    case BcKindNodalFlow:
+    case BcKindNodalCurrent: return WriteSurfaceValueLines(file, record);
+    case BcKindHeatFlow:
+    case BcKindRecharge:
+    case BcKindCurrent: return WriteFaceValueLines(file, record);
+    case BcKindHeatGeneration:
+    case BcKindFlowGeneration:
+    case BcKindCurrentGeneration: return WriteElementValueLines(file, record);
+    case BcKindSeepageHead:
+    case BcKindVoltage: return WriteEdgeValueLines(file, record);
+    case BcKindSurfaceRadiation: return WriteRadiationFaceLines(file, record);
+    default: return 0;
+  }
 }
 
 // "TEMPIN.TMP" in the data folder: node and temperature per line, "!" lines are notes.
@@ -302,7 +514,11 @@ int WriteLoadCaseBlocks(FILE* file, int loadCase) {
     if (kind == BcKindConstraint || kind == BcKindMultipleConstraint ||
         kind == BcKindDisplacement || kind == BcKindForce)
       continue;
-    if (structural || kind > BcKindCentrifugal) WriteThermalHeaders(file, r, kind);
+    if (FieldKindAnalysis(kind)) {
+      WriteFieldRecord(file, r);
+      continue;
+    }
+    if (structural) WriteThermalHeaders(file, r, kind);
     switch (kind) {
       case BcKindPressure:
         if (structural) WriteEdgePressure(file, r);
@@ -329,7 +545,6 @@ int WriteLoadCaseBlocks(FILE* file, int loadCase) {
         LoadHeaderMemory.Words[0] = kind;
         break;
       default:
-        // Thermal, seepage and electric blocks of the case go here (field load writers).
         break;
     }
   }
@@ -501,3 +716,38 @@ int VaryingLoadAtPoint(int record, int32_t element, int face, int faceFlag, floa
   VaryingLoadScale = ref != 0.0f ? *value / ref : 1.0f;
   return 1;
 }
+
+int FindLineElementEnd(int32_t node, int32_t* element, int* end) {
+  *end = -1;
+  if (!ElementTable) return 1;
+  for (int32_t e = 0; e < ElementCount; ++e) {
+    const ElementRecord& r = ElementTable[e];
+    if (r.TypeCode != ElementTypeTruss && r.TypeCode != ElementTypeBeam && r.TypeCode != ElementTypeBeam3) continue;
+    if (ElementLeftOut(e)) continue;
+    *element = e;
+    if (r.Nodes[0] == node) return *end = 0, 0;
+    if (r.Nodes[1] == node) return *end = 1, 0;
+  }
+  return 1;
+}
+
+int SurfaceElementFace(int32_t e, int surface, int topBottom, int* corners, int* ownFace) {
+  static const int tetraOrder[4] = {3, 0, 2, 1};
+  static const int brickOrder[6] = {4, 5, 0, 1, 2, 3};
+  int face = -1, n = 0, own = 0;
+  if (ElementTable && e >= 0 && e < ElementCount) {
+    const ElementRecord& r = ElementTable[e];
+    if (ShellOrPlateType(r.TypeCode)) {
+      face = (topBottom == 4 || topBottom == 5) ? topBottom : 4;
+      n = r.NodeCount;
+    } else if (r.TypeCode == ElementTypeTetra && (r.NodeCount == 4 || r.NodeCount == 10)) {
+      if (EdgeSurface(&own, surface, e) == 0 && own >= 0 && own < 4) face = tetraOrder[own], n = 3;
+    } else if (r.TypeCode == ElementTypeBrick && r.NodeCount == 8) {
+      if (EdgeOutwardDirection(&own, surface, e) == 0 && own >= 0 && own < 6) face = brickOrder[own], n = 4;
+    }
+  }
+  if (corners) *corners = n;
+  if (ownFace) *ownFace = own;
+  return face;
+}
+

@@ -9,6 +9,7 @@
 #include "analysis/EngineStart.h"
 #include "analysis/InputFile.h"
 #include "analysis/InputSections.h"
+#include "analysis/ViewFactors.h"
 #include "properties/BcStore.h"
 #include "results/ResultStore.h"
 #include "shell/MainWindow.h"
@@ -48,7 +49,6 @@ int WriteModelSections(FILE* f)
     WriteMultipointSection(f);
     if (BcLoadCount > 0)
         WriteLoadsSection(f);
-    // The thermal, seepage and electric load blocks have no writer yet.
     SetStatusText("Waiting 3  . . . ");
     if (LocalCoordinateCount > 0)
         WriteCsysSection(f);
@@ -79,7 +79,8 @@ int WriteAnalysisInput()
         PrintMessageValue("Error: cannot open file ", InputName);
         return 0;
     }
-    // Radiation view factors have no computation yet: no view factor tables, no ".VFC" file.
+    // Surface-to-surface radiation: the tables fill while the load blocks are written.
+    ViewFactorSetup();
     int ok = WriteTitleSection(f);
     int refused = 0;
     if (ok && !WriteModelSections(f))
@@ -92,6 +93,7 @@ int WriteAnalysisInput()
         ok = 0;
     if (!ok) {
         std::remove(scratch.c_str());
+        ReleaseViewFactors();
         RemoveHelperNodes();
         if (!refused)   // a refused helper node was reported where it happened
             PrintMessageValue("Error: cannot write file ", InputName);
@@ -99,5 +101,9 @@ int WriteAnalysisInput()
     }
     const int sized = WriteSizingFiles();
     RemoveHelperNodes();   // the sizing writer takes them away; this holds on every path
-    return sized ? 1 : 0;
+    if (!sized) {
+        ReleaseViewFactors();
+        return 0;
+    }
+    return WriteViewFactorFile();
 }

@@ -240,16 +240,24 @@ static int MassRoutine(int& nel, int& reuse, int& npack, double* S, int& nd, int
   return MassElementGroup(nel, reuse, npack, S, nd, nd2, R, lc);
 }
 
+// The gap forms no matrix: it is called without S.
+static int GapRoutine(int& nel, int& reuse, int& npack, double*, int& nd, int& nd2, double* R,
+                      int& lc, int* nodeOffsets) {
+  return GapElementGroup(nel, reuse, npack, nd, nd2, R, lc, nodeOffsets);
+}
+
 ElementRoutine ElementRoutineOfType(int type) {
   switch (type) {
     case ElementBeam: return BeamElementGroup;
     case ElementTwod: return PlaneElementGroup;
     case ElementSolid: return SolidElementGroup;
     case ElementMass: return MassRoutine;
-    case ElementShell:
-    case ElementSpring:
-    case ElementGap:
-    case ElementAxshel: return nullptr;
+    case ElementShell: return ShellElementGroup;
+    case ElementSpring: return SpringElementGroup;
+    case ElementGap: return GapRoutine;
+    // No routine in this engine: the driver refuses such groups when the input is read.
+    case ElementAxshel:
+    case ElementRbar: return nullptr;
     default: return TrussElementGroup;
   }
 }
@@ -332,6 +340,14 @@ void WriteElementInfo(int nel, int type, double volume, const double* block, int
     for (int i = 0; i < blockDoubles; i++) PutF64(buf + 8 * i, block[i]);
     IoWrite(ElementControl.EinUnit, base + blockOffset, buf, 8 * blockDoubles);
   }
+}
+
+void WriteElementInfoHead(int nel, int type) {
+  if (nel < 1) return;
+  unsigned char head[8];
+  PutI32(head, nel);
+  PutI32(head + 4, type);
+  IoWrite(ElementControl.EinUnit, (int64_t)(nel - 1) * 160, head, 8);
 }
 
 void WriteModeRecord(int nel, const double* values, int count) {

@@ -27,6 +27,9 @@ inline int MassesWanted() {
 }
 inline int ReformulatedPass() { return ElementControl.Ipstf == 1 && ElementControl.FirstCaseIndex == 2; }
 
+// Writes only the element number and the type of the element's ".EIN" record (8 bytes).
+void WriteElementInfoHead(int nel, int type);
+
 // Writes the record of one element's internal-mode columns to "TMP.QM6", and reads it back.
 void WriteModeRecord(int nel, const double* values, int count);
 int ReadModeRecord(int nel, double* values, int count);

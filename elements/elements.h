@@ -1,6 +1,6 @@
 // Element library of the analysis engine: the element routine contract, the shared shape
 // functions and integration rules, the element utilities, and the element families
-// (truss and mass, beam, plane and axisymmetric, solid).
+// (truss and mass, beam, plane and axisymmetric, solid, spring, gap).
 //
 // Conventions of this library:
 // - Value lists that the element data names by number (G(k), section value k, node k, element
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "engine/ElementTypes.h"
 
@@ -76,6 +77,23 @@ constexpr int MaxElementValues = 60;       // 10 nodes x 6 values
 constexpr int MaxElementMatrix = 33;       // largest element matrix (8-node solid with modes)
 constexpr int GeomPropValues = 155;
 
+// Layer table of a shell element, built at element set-up from the property values and the
+// material sets of the layers (1-based: layer 1 is the lowest).
+constexpr int MaxShellLayers = 50;
+struct ShellLayerWords {
+  double EX = 0, EY = 0, VXY = 0, GXY = 0, GYZ = 0, GZX = 0, DENS = 0, ALX = 0, ALY = 0;
+};
+struct ShellLayerTable {
+  int Count = 0;
+  double Thickness[MaxShellLayers + 1] = {};
+  int Material[MaxShellLayers + 1] = {};      // material set of the layer
+  double Angle[MaxShellLayers + 1] = {};      // degrees from the element coordinate system
+  double Z[MaxShellLayers + 2] = {};          // bounds z_1 .. z_(Count + 1) along e3
+  double Gradient = 0.0;                      // temperature gradient through the thickness
+  double SumSquares = 0.0;                    // sum of the squared layer thicknesses
+  ShellLayerWords Words[MaxShellLayers + 1];
+};
+
 // Section value block of the beam, with what BeamLocalAxes derives from it.
 struct BeamSectionBlock {
   double V[15] = {};          // section values 1..14 (8..10 unused)
@@ -121,6 +139,7 @@ struct CurrentElementData {
   // properties
   double G[GeomPropValues + 1] = {};          // G(1..155)
   BeamSectionBlock Section;
+  ShellLayerTable Layers;                     // shells only
   // material
   int MaterialKind = 0;                       // 0 isotropic, 1 orthotropic
   double EX = 0, EY = 0, EZ = 0, GXY = 0, GYZ = 0, GZX = 0, VXY = 0, VYZ = 0, VZX = 0;
@@ -173,9 +192,16 @@ int PlaneElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int&
                       int& lc, int* nodeOffsets);
 int SolidElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
                       int& lc, int* nodeOffsets);
+int ShellElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
+                      int& lc, int* nodeOffsets);
+int SpringElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,
+                       int& lc, int* nodeOffsets);
+// The gap forms no matrix and receives none (see the gap section below).
+int GapElementGroup(int& nel, int& reuse, int& npack, int& nd, int& nd2, double* R, int& lc,
+                    int* nodeOffsets);
 
-// The routine of a type (types 1..9 with a routine; RBAR and codes above 10 name the truss as the
-// dispatcher does; AXSHEL and types without a routine in this library give nullptr).
+// The routine of a type (codes above 10 name the truss as the dispatcher does; AXSHEL, RBAR
+// and types without a routine in this library give nullptr).
 ElementRoutine ElementRoutineOfType(int type);
 // nd and nd2 of the current element (beam 12, 4-node plane 8/12, 8-node solid 24/33).
 void ElementSizes(int type, int enod, int valuesPerNode, int& nd, int& nd2);
@@ -299,7 +325,123 @@ int SolidStiffness(int nel, int reuse, double* S, int nd2, double* R);
 int SolidStresses(int nel, double* S, int nd2, double* R, int lc, int* nodeOffsets);
 int SolidGeometricStiffness(int nel, double* S, int nd2, int lc);
 
+// ---------------------------------------------------------------------------------------------
+// Shell element (3-node triangle and 4-node quadrilateral, layered section)
+// ---------------------------------------------------------------------------------------------
+// Material words of a material set for the layer table: 1 when the set is defined.
+using ShellMaterialLookup = int (*)(int set, ShellLayerWords& out);
+// Builds CurrentElement.Layers from G and OP1; a layer set <= 0 takes the element's own set.
+// 0 (and a message) when a layer's material set is not defined or the values are too few.
+int SetShellLayerTable(ShellMaterialLookup lookup, char* message, int messageSize);
+
+struct ShellSectionData {
+  double ABD[36] = {};        // 6 x 6 by columns (eps x, eps y, gamma xy, kappa x, kappa y, kappa xy)
+  double S[4] = {};           // 2 x 2 transverse shear
+  double NT[3] = {}, MT[3] = {}, M2T[3] = {};  // thermal vectors
+  double m0 = 0.0, m2 = 0.0;  // mass per area and rotary inertia per area
+};
+extern ShellSectionData ShellSection;
+
+void ShellLayerMatrices(int nel, int nlay);
+// Q (3 x 3), G (2 x 2) by columns and q (3) of layer L in element axes; flag 1 scales the moduli.
+void ShellLayerMaterial(int nlay, int L, double* Q, double* G, double* q, int flag);
+// B (6 x 6n) and Bs (2 x 6n) by columns at (r, s), in the point's local freedoms. X holds the
+// node coordinates (3 per node), N and DN as ShapeFunctionValues, axes rows e1, e2, e3.
+void ShellStrainMatrix(int nel, const double* X, const double* N, const double* DN,
+                       const double* axes, int n, double det, double r, double s, double* B,
+                       double* Bs, double a, double b, double c);
+void ProjectOnShellAxes(const double* axes, double* B, double* Bs, int n);
+int ShellStiffness(int nel, int nlay, int reuse, int op2, int op4, int npack, int nd, int nd2,
+                   double* S, double* R, int lc);
+int ShellGeometricStiffness(int nel, int nlay, int reuse, int op2, int npack, int nd, int nd2,
+                            double* S, double* W, int lc);
+int ShellStresses(int nel, int nlay, int reuse, int op2, int npack, int nd, int nd2, double* S,
+                  double* R, int lc, int op3, int* nodeOffsets);
+void RotateLayerStresses(double* sigma, const double* T, const double* ecs);
+
 // Listing number in the form 0.dddd E+xx right-aligned in w columns (d digits).
 void FormatExponent(char* out, int outSize, int w, int d, double v);
 // Equivalent stress of three normal and three shear components.
 double ElementVonMises(double s1, double s2, double s3, double t1, double t2, double t3);
+
+// ---------------------------------------------------------------------------------------------
+// Spring (axial and torsional spring along the line from node 1 to node 2, nd = 12)
+// ---------------------------------------------------------------------------------------------
+void SpringStiffness(int nel, int reuse, double kA, double kT, int npack, int nd, int nd2,
+                     double* S);
+void SpringForces(int nel, double* S, int nd2, double* R, int lc, int* nodeOffsets);
+void SpringGeometricStiffness(double* S, int nd2);
+
+// ---------------------------------------------------------------------------------------------
+// Gap (one-sided contact between two nodes, settled after the solution by the contact iteration)
+// ---------------------------------------------------------------------------------------------
+constexpr int MaxGaps = 200;
+constexpr int MaxGapEntries = 3 * MaxGaps;   // a frictional gap needs up to three list entries
+constexpr double GapFrictionless = 9.999999747378752e-05;  // 1.0e-4 in single precision
+
+struct GapRecord {
+  int32_t Element = 0;        // negated for a frictionless (or sliding) gap
+  int32_t SecondNode = 0;
+  int32_t Eq1[3] = {};        // equations of the first node's translations
+  double Points[6] = {};      // first node, then second node (mirrored for a negative distance)
+  double Distance = 0.0;      // never negative
+  double Friction = 0.0;      // 0.0 for a frictionless gap
+  double Force[3] = {};       // contact force on the first node, global axes
+};
+struct GapTableRecord {
+  GapRecord Row[MaxGaps + 1];   // rows 1..MaxGaps
+};
+extern GapTableRecord GapTable;
+// Gap elements met in the current element pass (the element routines count it up).
+extern int GapCount;
+// Rows recorded by the last stiffness formation (what the contact iteration works on).
+extern int GapTableCount;
+// Gaps in the contact list at the last tension check of the contact iteration.
+extern int GapClosedCount;
+void ResetGapTable();
+
+// Work tables of the contact iteration, sized for MaxGaps gaps and MaxGapEntries entries.
+struct GapWorkTables {
+  int32_t ListEq1[MaxGapEntries + 1] = {};     // node-1 equation, or -g for a normal entry
+  int32_t ListEq2[MaxGapEntries + 1] = {};
+  double ListForce[MaxGapEntries + 1] = {};
+  double ListRequired[MaxGapEntries + 1] = {};
+  int32_t Contact[MaxGaps + 1] = {};           // 1 closed, 0 open
+  int32_t Eq2[MaxGaps + 1][3] = {};            // second node's translation entries of the ID table
+  double Penetration[MaxGaps + 1][3] = {};
+  double Normal[MaxGaps + 1][3] = {};
+  // Forces of the last solve per gap: frictional components, or the normal force in [0].
+  double Solved[MaxGaps + 1][3] = {};
+  int32_t SolvedKind[MaxGaps + 1] = {};        // 0 none, 1 frictional, 2 normal only
+  std::vector<double> Flexibility;             // MaxGapEntries x MaxGapEntries by columns
+  std::vector<double> V;                       // unit patterns and their solutions, NEQ each
+};
+
+// The factorised stiffness the contact iteration solves with.
+struct GapFactorisedStiffness {
+  double* Slot = nullptr;                 // block slot memory
+  const int* DiagonalPointers = nullptr;
+  const double* Pivots = nullptr;
+  int Neq = 0;
+  int Unit = 18;                          // block file of the matrix (NBK >= 2)
+  int64_t MaxPatternDoubles = 8 << 20;    // room for the right-hand sides solved together
+};
+
+// Settles the contact of the recorded gaps for the solved displacements U (NEQ, corrected in
+// place); id holds six equation numbers per node. Cycle counts of the last call in *cycles and
+// *solves when given. Returns 1 when the iteration ended within its cycle limits.
+int GapContactIteration(const GapFactorisedStiffness& k, double* U, GapWorkTables& w,
+                        const int32_t* id, int highestNode, int* cycles = nullptr,
+                        int* solves = nullptr);
+void GapGeometry(const double* P1, const double* Pc, const double* P2, double* p, double& g0,
+                 int& status, int nel, double* n);
+void AppendGapEntries(double* listRequired, int32_t* listEq1, const int32_t* eq1, int nel,
+                      const double* penetration, int& count, int g, const int32_t* eq2,
+                      int32_t* listEq2);
+// A x = b by Gaussian elimination with partial pivoting; A (leading dimension ld) and b are
+// overwritten. Returns 0 when a pivot vanished (its unknown is set to 0).
+int SolveDenseSystem(double* A, double* x, double* b, int n, int ld);
+// The gap's recording (phase 1) and printing (phase 2) for the nonlinear element loop;
+// `previousPoints` holds the previous-iterate coordinates of the two nodes (x, y, z of node 1,
+// then of node 2), nullptr for the input coordinates.
+int NonlinearGapElement(int& nel, int& nd, const double* previousPoints);

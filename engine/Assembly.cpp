@@ -3,6 +3,7 @@
 // only the entries of the columns in memory.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/Assembly.h"
 #include "engine/Colsol.h"
 #include "engine/Equations.h"
+#include "engine/fmain.h"
 #include "engine/Input.h"
 #include "engine/Loads.h"
 #include "engine/Results.h"
@@ -163,7 +165,10 @@ int PrepareElement(int e, int& nd, int& nd2) {
     if (count > 0)
       for (double& v : c) v /= count;
     TransformNodalVector(ce.Iec, c, 0, ce.Ecs);
+    // A shell's coordinate system is laid on the element: its normal becomes the third axis.
+    if (type == GroupShell) DirectionCosines(ce.Ecs, ce.T);
   }
+  if (type == GroupShell) SetShellLayerTable(ShellMaterialWords, nullptr, 0);
 
   // Nodal temperatures of the cases that have them.
   for (int k = 1; k <= LoadCaseControl.NUMLC && k <= MaxLoadSlots; ++k) {
@@ -364,6 +369,11 @@ void ElementGroupDispatch() {
   double* work = SolverAreas.ElementWork;
   int32_t* nodeOffsets = SolverAreas.NodeTable;
   int lc = AssemblyState.CurrentCaseIndex;
+  // Gaps are recorded once per formation, in the pass whose blocks hold equation 1, and
+  // counted again in every stress pass.
+  const bool gapPass = ElementPhase == 2 || (ElementPhase == 1 && AssemblyState.FirstLow <= 1);
+  if (gapPass) GapCount = 0;
+  if (ElementPhase == 1 && gapPass) GapTableCount = 0;
   for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
     StepProgress();
     const int32_t* row = ElementRecord(e);
@@ -371,23 +381,33 @@ void ElementGroupDispatch() {
     if (group < 1 || group > MaxElementGroups) continue;
     const int type = EngineElementGroups[group].ElementGroupType;
     if (type < 1 || EngineElementGroups[group].ENOD < 1) continue;
+    if (type == GroupGap && !gapPass) continue;
     int nd = 0, nd2 = 0;
     const int skip = PrepareElement(e, nd, nd2);
     if (skip == 1 && type != GroupGap) continue;
     ElementRoutine routine = ElementRoutineOfType(type);
-    if (routine == nullptr || nd < 1 || nd > MaxElementValues) continue;  // no routine for this type
+    if (routine == nullptr || nd < 1 || nd > MaxElementValues) {
+      char text[128];
+      std::snprintf(text, sizeof text, " STOP - Element %d (group %d, %.6s) has no element routine in this engine",
+                    e, group, ElementGroupWords[std::clamp(type, 0, 10)]);
+      StopRun(text);
+    }
     const int npackCount = nd * (nd + 1) / 2;
     double* S = work;
     double* packed = work + static_cast<int64_t>(nd2) * nd2;
     double* R = packed + npackCount;
     if (static_cast<int64_t>(nd2) * nd2 + npackCount + static_cast<int64_t>(nd2) * std::max<int>(1, LoadCaseControl.NUMLC) >
-        SolverAreas.ElementWorkDoubles)
-      continue;
+        SolverAreas.ElementWorkDoubles) {
+      char text[128];
+      std::snprintf(text, sizeof text, " STOP - Element %d: its matrices do not fit the element work area", e);
+      StopRun(text);
+    }
     int reuse = ElementReuseFlag();
     int npack = npackCount;
     int nel = e;
     routine(nel, reuse, npack, S, nd, nd2, R, lc, nodeOffsets);
-    if (ElementPhase == 2) continue;
+    // The gap forms no matrix: nothing of it is packed or assembled.
+    if (ElementPhase == 2 || type == GroupGap) continue;
     if (ElementPhase == 1 && skip == 0) AddElementLoads(R, nd, nd2, S, SolverAreas.Mass);
     if (reuse == 0) PackElementMatrix(S, packed, nd, nd2);
     AssembleElementMatrix(&CurrentElement.Lm[1], packed, nd);
@@ -464,7 +484,7 @@ void DirectionCosines(double* T, const double* source) {
   for (int i = 0; i < 3; ++i) T[2 + 3 * i] = source[2 + 3 * i];
   auto v = [&](int k, int i) -> double& { return T[k + 3 * i]; };
   const double dot = v(0, 0) * v(2, 0) + v(0, 1) * v(2, 1) + v(0, 2) * v(2, 2);
-  if (std::fabs(dot) >= static_cast<double>(0.707107f))
+  if (std::fabs(dot) >= std::sqrt(0.5))
     for (int i = 0; i < 3; ++i) v(0, i) = v(1, i);
   double y[3] = {v(2, 1) * v(0, 2) - v(2, 2) * v(0, 1), v(2, 2) * v(0, 0) - v(2, 0) * v(0, 2),
                  v(2, 0) * v(0, 1) - v(2, 1) * v(0, 0)};

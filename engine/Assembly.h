@@ -36,7 +36,6 @@ struct AssemblyStateRecord {
   int MaxDiagonalEquation = 0, MinDiagonalEquation = 0;
   int FirstCaseIndex = 1;     // 2 after a reformulation or a spectrum run
   int CurrentCaseIndex = 1;   // the case being solved (stress and geometric phases)
-  int GapCount = 0;
   int HeatResults[2] = {0, 0};
   int AnyNodalSystem = 0;     // a node of the model has a local nodal system
 };

@@ -71,7 +71,22 @@ QZ_KERNEL double ScaleByPivotsKernel(double* col, const double* d, int n) {
 
 // y[i] -= a[i] * s, i = 0 .. n - 1.
 QZ_KERNEL void AxpyKernel(double* y, const double* a, double s, int n) {
-  for (int i = 0; i < n; ++i) y[i] -= a[i] * s;
+  // Explicit lanes: y and a may overlap as far as the compiler knows, so it would not
+  // vectorise the plain loop by itself.
+  const Vec4 sv = {s, s, s, s};
+  int i = 0;
+  Vec4 y0, a0, y1, a1;
+  for (; i + 8 <= n; i += 8) {
+    LOAD4(y0, y + i);
+    LOAD4(a0, a + i);
+    LOAD4(y1, y + i + 4);
+    LOAD4(a1, a + i + 4);
+    y0 -= a0 * sv;
+    y1 -= a1 * sv;
+    std::memcpy(y + i, &y0, sizeof y0);
+    std::memcpy(y + i + 4, &y1, sizeof y1);
+  }
+  for (; i < n; ++i) y[i] -= a[i] * s;
 }
 
 inline int64_t DP(const int* dp, int c) { return dp[c - 1]; }
@@ -190,12 +205,13 @@ int SolveSkyline(double* slot1, double* slot2, const int* dp, double* work, doub
   return 0;
 }
 
-void ReduceAndBackSubstitute(double* slot, const int* dp, double* v, const double* pivots,
-                             int neq, int n, int unit) {
-  if (neq <= 0 || n <= 0) return;
-  const int nbk = Skyline.NBK;
+namespace {
+
+// The solution over nbk blocks whose first columns are `first`; with two or more blocks each
+// is read from `unit` into `slot`.
+void SolveOverBlocks(double* slot, const int* dp, double* v, const double* pivots, int neq, int n, int unit,
+                     int nbk, const std::vector<int>& first) {
   const int64_t B = Skyline.BlockSize;
-  const std::vector<int>& first = Skyline.BlockFirstColumn;
   for (int l = 0; l < n; ++l) std::reverse(v + static_cast<int64_t>(l) * neq, v + static_cast<int64_t>(l + 1) * neq);
   // Forward reduction: v(c) -= sum l(r, c) v(r); with v reversed, the rows above c follow
   // v(c) in memory exactly as the entries follow the diagonal in the column.
@@ -235,6 +251,38 @@ void ReduceAndBackSubstitute(double* slot, const int* dp, double* v, const doubl
     }
   }
   for (int l = 0; l < n; ++l) std::reverse(v + static_cast<int64_t>(l) * neq, v + static_cast<int64_t>(l + 1) * neq);
+}
+
+}  // namespace
+
+void ReduceAndBackSubstitute(double* slot, const int* dp, double* v, const double* pivots,
+                             int neq, int n, int unit) {
+  if (neq <= 0 || n <= 0) return;
+  SolveOverBlocks(slot, dp, v, pivots, neq, n, unit, Skyline.NBK, Skyline.BlockFirstColumn);
+}
+
+void ReduceAndBackSubstituteInMemory(const double* profile, const int* dp, double* v, const double* pivots,
+                                     int neq) {
+  if (neq <= 0 || !profile) return;
+  const std::vector<int> whole = {0, 1, neq + 1};
+  // One block: nothing is read, so the profile is never written through.
+  SolveOverBlocks(const_cast<double*>(profile), dp, v, pivots, neq, 1, 0, 1, whole);
+}
+
+int LoadFactorisedProfile(double* profile, double* slot, const int* dp, int unit) {
+  const int nbk = Skyline.NBK;
+  const int64_t B = Skyline.BlockSize;
+  const std::vector<int>& first = Skyline.BlockFirstColumn;
+  if (nbk < 1 || static_cast<int>(first.size()) < nbk + 2) return 0;
+  for (int k = 1; k <= nbk; ++k) {
+    const int64_t from = DP(dp, first[k]);
+    const int64_t to = DP(dp, first[k + 1]);
+    if (to - from > B) return 0;
+    const double* source = slot;
+    if (nbk >= 2) ReadStiffnessBlock(slot, k, B, unit, 1);
+    std::memcpy(profile + (from - 1), source, static_cast<size_t>(to - from) * sizeof(double));
+  }
+  return 1;
 }
 
 double FactorisationFlops(const int* dp, int neq) {

@@ -66,6 +66,14 @@ int SolveSkyline(double* slot1, double* slot2, const int* diagonalPointers, doub
 void ReduceAndBackSubstitute(double* slot, const int* diagonalPointers, double* v,
                              const double* pivots, int neq, int n, int unit = 18);
 
+// The same for one right-hand side with the whole factorised profile in memory: NWK doubles,
+// the entry at skyline position p at profile[p - 1].
+void ReduceAndBackSubstituteInMemory(const double* profile, const int* diagonalPointers, double* v,
+                                     const double* pivots, int neq);
+// Gathers the factorised blocks (from `unit` through `slot` when NBK >= 2, else from `slot`)
+// into `profile` (NWK doubles). 1 done, 0 when the block table does not describe the profile.
+int LoadFactorisedProfile(double* profile, double* slot, const int* diagonalPointers, int unit = 18);
+
 // The pivot report of a failed factorisation (status, sizing file, error box, listing).
 void ReportNonPositivePivot(int equation, double pivot);
 

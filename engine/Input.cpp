@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/Dynamc.h"
 #include "engine/Window.h"
 #include "engine/util.h"
 
@@ -392,15 +393,11 @@ void ReadControlData(const char* numbers, int, int) {
         const double dt = d.DeltaT;
         d.NewmarkDelta = 0.5;
         d.NewmarkBeta = 0.25;
-        d.A[0] = 4.0 / (dt * dt);
-        d.A[1] = 2.0 / dt;
-        d.A[2] = 4.0 / dt;
-        d.A[3] = 1.0;
-        d.A[4] = 1.0;
-        d.A[5] = 0.0;
-        d.A[6] = dt / 2.0;
-        d.A[7] = dt / 2.0;
+        NewmarkConstants(dt, d.A);
         d.ConstantsSet = 1;
+      } else {
+        // No step to integrate with: refuse the line rather than leave the constants undefined.
+        StopInputLine("The time step of the dynamic analysis is below 1.0E-20: the ending time must come after the starting time");
       }
     }
   } else if (kind == 4) {

@@ -141,6 +141,7 @@ struct EngineMaterialRecord {
   double ALX = 0, ALY = 0, ALZ = 0, DENS = 0, CSH = 0, HCX = 0, HCY = 0, HCZ = 0;
   double KEX = 0, KEY = 0, KEZ = 0, KSX = 0, KSY = 0, KSZ = 0, ETAN = 0, YDS = 0;
   double Further[6] = {};   // fifth orthotropic line (nonlinear shell)
+  int32_t Defined = 0;      // 1 once a "*MPROP" line named the set
 };
 extern EngineMaterialRecord EngineMaterials[MaxMaterialSets + 1];   // [set 1..99]
 
@@ -271,6 +272,10 @@ inline int32_t* ElementRecord(int element) {
 // (element number, its record); returns 0 to refuse it, with a message in `message`.
 using ElementLineCheck = int (*)(int element, const int32_t* record, char* message, int size);
 extern ElementLineCheck ElementLineChecks[11];   // [ElementGroupType]
+
+// The material words of a defined material set for a shell layer (1 when the set is defined).
+struct ShellLayerWords;
+int ShellMaterialWords(int set, ShellLayerWords& out);
 
 // ---- the reader ---------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "elements/elements.h"
 #include "engine/Input.h"
 #include "engine/Window.h"
 #include "engine/util.h"
@@ -64,6 +65,7 @@ void ReadMaterialSectionLine(const char* numbers) {
   if (s > ModelCounts.HighestMaterial) ModelCounts.HighestMaterial = s;
   ModelCounts.MaterialCount += 1;
   EngineMaterials[s].Type = type;
+  EngineMaterials[s].Defined = 1;
   InputLineState.SectionState[2] = s;
   InputLineState.SectionState[0] = 0;
 }
@@ -212,6 +214,9 @@ void StoreElement(int nel, const int32_t* nodes, int enod, int type) {
     if (node < 1 || node > ProblemSizes.N || NodeExistence(node) < 0)
       StopElement("Element %d: node %d (place %d) is not a defined node", nel, node, k + 1);
   }
+  // Shells are formulated for three and four nodes only; nothing else runs as a shell.
+  if (type == GroupShell && enod != 3 && enod != 4)
+    StopElement("Element %d: a shell element of %d nodes is not available (3 or 4 nodes)", nel, enod, 0);
   if (nel > ModelCounts.HighestElement) ModelCounts.HighestElement = nel;
   ModelCounts.NELEM += 1;
   int32_t* rec = ElementRecord(nel);
@@ -604,7 +609,56 @@ void FixOrientationNodes() {
       for (int k = 0; k < 6; ++k) ConstraintCode(n, k) = 1;
 }
 
+// Every shell element's section must be complete once the whole file is read: the layer
+// thicknesses, material sets and angles of a layered section, and defined layer materials.
+void CheckShellSections() {
+  for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
+    const int32_t* rec = ElementRecord(e);
+    const int group = rec[ElemGroup];
+    if (group < 1 || group > MaxElementGroups) continue;
+    const EngineElementGroupRecord& g = EngineElementGroups[group];
+    if (g.ElementGroupType != GroupShell) continue;
+    const int nlay = g.OP[0] <= 0 ? 1 : g.OP[0];
+    const int gp = rec[ElemProperty];
+    const int count = (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) ? PropertyCount[gp] : 0;
+    char text[200];
+    if (nlay > MaxShellLayers) {
+      std::snprintf(text, sizeof text, " STOP - Element %d: %d shell layers (at most %d)", e, nlay, MaxShellLayers);
+      StopRun(text);
+    }
+    if (count < 1 || (nlay > 1 && count < 3 * nlay)) {
+      std::snprintf(text, sizeof text,
+                    " STOP - Element %d: property set %d has %d values, a shell of %d layers needs %d", e, gp,
+                    count, nlay, nlay > 1 ? 3 * nlay : 1);
+      StopRun(text);
+    }
+    const int first = PropertyFirst[gp];
+    const int own = rec[ElemMaterial];
+    for (int i = 1; i <= nlay; ++i) {
+      int m = own;
+      if (nlay + i <= count && first + nlay + i - 1 <= PropertyPoolSize) {
+        const int layer = static_cast<int>(PropertyPool[first + nlay + i - 1]);
+        if (layer > 0) m = layer;
+      }
+      ShellLayerWords words;
+      if (!ShellMaterialWords(m, words)) {
+        std::snprintf(text, sizeof text, " STOP - Element %d: material set %d of shell layer %d is not defined", e,
+                      m, i);
+        StopRun(text);
+      }
+    }
+  }
+}
+
 }  // namespace
+
+int ShellMaterialWords(int set, ShellLayerWords& out) {
+  if (set < 1 || set > MaxMaterialSets || !EngineMaterials[set].Defined) return 0;
+  const EngineMaterialRecord& m = EngineMaterials[set];
+  out.EX = m.EX, out.EY = m.EY, out.VXY = m.VXY, out.GXY = m.GXY, out.GYZ = m.GYZ, out.GZX = m.GZX;
+  out.DENS = m.DENS, out.ALX = m.ALX, out.ALY = m.ALY;
+  return 1;
+}
 
 // ---- the listing tables -------------------------------------------------------------------
 
@@ -972,6 +1026,7 @@ void ReadInputFile(InputArraysRecord& arrays) {
   }
   FinishConstraints();
   FixOrientationNodes();
+  CheckShellSections();
   if (AnalysisControl.InputPrintFlag == 1) return;
   WriteUnitLine(UnitListing, (" " + std::string(49, '-')).c_str());
   PrintModelTables();

@@ -2,6 +2,7 @@
 // loads, plane edge pressures, nodal temperatures, gravity and centrifugal loads.
 #include "engine/Loads.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -290,7 +291,8 @@ void ReadPressureLine(const char* numbers) {
         SolidPressureLoads(nel, face, code, p);
         break;
       case GroupShell:
-        break;  // no shell element in this engine
+        ShellPressureLoads(nel, face, code, p);
+        break;
       default:
         BeamLineLoads(nel, face, code, p[0], p[1]);
         break;
@@ -545,6 +547,117 @@ void SolidPressureLoads(int nel, int face, int code, const double* P) {
     for (int j = 3; j < 6; ++j) LoadReader.LoadBuffer[j] = 0.0;
     AddNodalLoad(nodes[i], 0, 3);
   }
+}
+
+void ShellPressureLoads(int nel, int face, int code, const double* P) {
+  const int32_t* row = ElementRecord(nel);
+  const int g = row[ElemGroup];
+  const int enod = EngineElementGroups[g].ENOD;
+  if (face == 0) face = 5;
+  if (face < 1 || face > 6) {
+    char what[96];
+    std::snprintf(what, sizeof what, "Element %d: shell pressure face %d is outside 1 to 6", nel, face);
+    StopInputLine(what);
+  }
+  const int corners = (enod == 3 || enod == 6) ? 3 : (enod == 4 || enod == 8) ? 4 : 0;
+  if (corners == 0) return;  // shells of other node counts have no faces
+  int nodes[9] = {};
+  for (int i = 1; i <= enod; ++i) {
+    const int n = row[ElemNode1 + i - 1];
+    nodes[i] = NodeDefined(n) ? n : 0;
+    if (i <= corners && nodes[i] == 0) return;
+  }
+  if (face > corners) {
+    const int points = enod == 3 ? 1 : enod == 6 ? 3 : 4;
+    const double factor = corners == 3 ? 0.5 : 1.0;
+    double load[9][3] = {};
+    for (int ip = 1; ip <= points; ++ip) {
+      double r = 0, s = 0, w = 0;
+      PlaneIntegrationPoint(ip, points, r, s, w);
+      PlaneShapeFunctionsFor(r, s, enod, nodes);
+      const double* N = ShapeFunctionValues.N;
+      const double* DN = ShapeFunctionValues.DN;
+      double p = 0, t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0};
+      for (int i = 1; i <= enod; ++i) {
+        if (nodes[i] == 0) continue;
+        p += N[i] * P[i - 1];
+        for (int j = 0; j < 3; ++j) {
+          t1[j] += DN[3 * (i - 1)] * NodeCoordinate(nodes[i], j);
+          t2[j] += DN[3 * (i - 1) + 1] * NodeCoordinate(nodes[i], j);
+        }
+      }
+      double n[3];
+      Cross(t1, t2, n);
+      const double J = Norm(n);
+      if (J <= SmallLimit) return;
+      double dir[3] = {0, 0, 0};
+      if (code == 0) {
+        const double sign = face == 6 ? -1.0 : 1.0;
+        for (int j = 0; j < 3; ++j) dir[j] = sign * n[j] / J;
+      } else if (code >= 1 && code <= 3) {
+        dir[code - 1] = 1.0;
+      } else {
+        return;
+      }
+      for (int i = 1; i <= enod; ++i)
+        for (int j = 0; j < 3; ++j) load[i][j] += N[i] * p * J * factor * w * dir[j];
+    }
+    for (int i = 1; i <= enod; ++i) {
+      if (nodes[i] == 0) continue;
+      for (int j = 0; j < 3; ++j) LoadReader.LoadBuffer[j] = load[i][j];
+      for (int j = 3; j < 6; ++j) LoadReader.LoadBuffer[j] = 0.0;
+      AddNodalLoad(nodes[i], 0, 6);
+    }
+    return;
+  }
+  // Edge load: a beam along the edge, in the shell's plane towards the element's centre.
+  const int na = nodes[face], nb = nodes[face % corners + 1];
+  double X[3], Y[3], Z[3];
+  for (int k = 0; k < 2; ++k) {
+    const int n = k == 0 ? na : nb;
+    X[k] = NodeCoordinate(n, 0), Y[k] = NodeCoordinate(n, 1), Z[k] = NodeCoordinate(n, 2);
+  }
+  X[2] = Y[2] = Z[2] = 0.0;
+  int counted = 0;
+  for (int i = 1; i <= enod; ++i) {
+    if (nodes[i] == 0) continue;
+    X[2] += NodeCoordinate(nodes[i], 0), Y[2] += NodeCoordinate(nodes[i], 1), Z[2] += NodeCoordinate(nodes[i], 2);
+    ++counted;
+  }
+  X[2] /= counted, Y[2] /= counted, Z[2] /= counted;
+  double L = 0, projection = 0, height = 0, area = 0, T[9] = {};
+  LocalAxisVector(X, Y, Z, L, projection, height, area, T);
+  if (L < SmallLimit || area <= 0.0) return;
+  // The edge carries the whole section: the sum of the layer thicknesses (one layer: the
+  // property's first value).
+  const int gp = row[ElemProperty];
+  const int nlay = std::max(1, static_cast<int>(EngineElementGroups[g].OP[0]));
+  double t = 0.0;
+  if (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0)
+    for (int i = 0; i < nlay && i < PropertyCount[gp] && PropertyFirst[gp] + i <= PropertyPoolSize; ++i)
+      t += PropertyPool[PropertyFirst[gp] + i];
+  const double p1 = P[0], p2 = P[1];
+  const double F1 = (7 * p1 + 3 * p2) * L * t / 20, F2 = (3 * p1 + 7 * p2) * L * t / 20;
+  double M1 = (3 * p1 + 2 * p2) * L * L * t / 60, M2 = -(2 * p1 + 3 * p2) * L * L * t / 60;
+  double f[3], m[3];
+  for (int j = 0; j < 3; ++j) f[j] = T[1 + 3 * j], m[j] = T[2 + 3 * j];
+  if (code >= 1 && code <= 3) {
+    f[0] = f[1] = f[2] = 0.0;
+    f[code - 1] = 1.0;
+    M1 = M2 = 0.0;
+  } else if (code != 0) {
+    return;
+  }
+  for (int j = 0; j < 3; ++j) {
+    LoadReader.LoadBuffer[j] = F1 * f[j];
+    LoadReader.LoadBuffer[j + 3] = M1 * m[j];
+  }
+  AddNodalLoad(na, 0, 6);
+  for (int j = 0; j < 3; ++j) {
+    LoadReader.LoadBuffer[j] = F2 * f[j];
+    LoadReader.LoadBuffer[j + 3] = M2 * m[j];
+  }
+  AddNodalLoad(nb, 0, 6);
 }
 
 void PrintLoadTables() {

@@ -67,6 +67,9 @@ void BeamLineLoads(int element, int face, int code, double p1, double p2);
 void PlanePressureLoads(int element, int face, int code, const double* p);
 // A face pressure on a 4- or 10-node tetrahedron or an 8-node brick (p: one value per face node).
 void SolidPressureLoads(int element, int face, int code, const double* p);
+// Faces 5 and 6: surface pressure along the node-order normal (6: against it) or global axis
+// CODE; faces 1 to 4: a linearly varying edge load in the shell's plane (times the thickness).
+void ShellPressureLoads(int element, int face, int code, const double* p);
 
 // ".LDS" record of node n in slot s (1-based); 1 when it holds node n.
 int ReadLoadRecord(int slot, int node, LoadRecord& record);

@@ -9,6 +9,7 @@
 #include "elements/elements.h"
 #include "engine/Assembly.h"
 #include "engine/Colsol.h"
+#include "engine/Dynamc.h"
 #include "engine/Equations.h"
 #include "engine/Input.h"
 #include "engine/Loads.h"
@@ -162,6 +163,76 @@ std::vector<int32_t> RenumberTables, Adjacency;
   DriverStop(std::string(" STOP - ") + what + " is not available in this engine");
 }
 
+// Direct time integration on the factorised effective stiffness; the run ends after it.
+[[noreturn]] void DynamicSolution(WorkArrayPartitionRecord& areas, int neq, int64_t blockSize) {
+  AssembleLoadVector(1, Vector1.data(), Curves.data(), areas.A3, InputArrays.Coordinates, InputArrays.ConstraintCodes);
+  // Eight vectors after the second block start: the solution reads only the first slot.
+  const int64_t n = neq;
+  if (blockSize + 8 * n + 10000 > ProblemSizes.FreeDoubles || blockSize + 8 * n > areas.A11Doubles)
+    DriverStop(" STOP - not enough memory for the time integration");
+  double* v = areas.A11 + blockSize;
+  NewmarkArrays w;
+  w.U = v;
+  w.V = v + n;
+  w.A = v + 2 * n;
+  w.UPrevious = v + 3 * n;
+  double* force = v + 4 * n;
+  double* dispAmplitudes = v + 5 * n;
+  double* accAmplitudes = v + 6 * n;
+  std::fill(v + 7 * n, v + 8 * n, 0.0);
+  std::copy(Vector1.begin(), Vector1.end(), force);
+  std::vector<int32_t> dispCodes(static_cast<size_t>(neq), 0), accCodes(static_cast<size_t>(neq), 0);
+  SetPrescribedMotion(1, force, InputArrays.ConstraintCodes, dispAmplitudes, dispCodes.data(), accAmplitudes,
+                      accCodes.data());
+  std::fill(v, v + 4 * n, 0.0);
+  std::vector<int32_t> stepIndex(DynamicStepIndexLength, 0);
+  w.Blocks = SolverAreas.Blocks;
+  w.DiagonalPointers = areas.A1;
+  w.Pivots = Vector2.data();
+  w.Damping = SolverAreas.Damping.data();
+  w.Mass = areas.A3;
+  w.Force = force;
+  w.ForceCurves = Curves.data();
+  w.DisplacementCodes = dispCodes.data();
+  w.DisplacementAmplitudes = dispAmplitudes;
+  w.AccelerationCodes = accCodes.data();
+  w.AccelerationAmplitudes = accAmplitudes;
+  w.StepIndex = stepIndex.data();
+  w.Coordinates = InputArrays.Coordinates;
+  w.ConstraintSystems = InputArrays.ConstraintSystem;
+  w.Id = InputArrays.ConstraintCodes;
+  w.NodeTable = InputArrays.NodeExists;
+  Status("DIRECT TIME INTEGRATION          (TIME =", 8);
+  NewmarkIntegration(w);
+  Stamp(5);
+  FinishRun();
+}
+
+// Every element group must have an element routine in this engine: a group that has none
+// stops the run instead of being passed over.
+void CheckElementRoutines() {
+  for (int g = 1; g <= MaxElementGroups; ++g) {
+    const int type = EngineElementGroups[g].ElementGroupType;
+    if (type < 1 || ElementRoutineOfType(type) != nullptr) continue;
+    std::string word(ElementGroupWords[std::clamp(type, 0, 10)]);
+    word.erase(word.find_last_not_of(' ') + 1);
+    DriverStop(" STOP - Element group " + std::to_string(g) + " (" + word +
+               ") has no element routine in this engine");
+  }
+  // The gap table and the contact iteration hold MaxGaps gaps: more are refused, not dropped.
+  int gaps = 0;
+  for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
+    const int g = ElementRecord(e)[ElemGroup];
+    if (g >= 1 && g <= MaxElementGroups && EngineElementGroups[g].ElementGroupType == GroupGap) ++gaps;
+  }
+  if (gaps > MaxGaps)
+    DriverStop(" STOP - The model has " + std::to_string(gaps) + " gap elements; at most " + std::to_string(MaxGaps) +
+               " are allowed");
+}
+
+// Work tables of the gap contact iteration, sized for the gap table.
+GapWorkTables GapWork;
+
 }  // namespace
 
 void InstallAnalysisDriver() {
@@ -180,6 +251,7 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   ResetElementTypeDofTable();
   ResetElementControl();
   ConnectElementFiles();
+  ResetGapTable();
   ElementPhase = 1;
   const int64_t N = ProblemSizes.N;
   const int64_t blockSize = ProblemSizes.FreeDoubles / 2;
@@ -243,6 +315,8 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
                                                                                     : "S E E P A G E    A N A L Y S I S ");
     NotBuilt(modex0 == 5 ? "Heat transfer analysis" : modex0 == 6 ? "Electrical analysis" : "Seepage analysis");
   }
+
+  CheckElementRoutines();
 
   // Equations.
   NodeUsed.assign(static_cast<size_t>(NN) + 1, 0);
@@ -343,6 +417,8 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   StatusCount("NUMBER OF STIFFNESS BLOCKS", Skyline.NBK, 4);
   if (modex < 0 || modex > 7) FinishRun();
 
+  if (modex == 3 && DynamicControl.ConstantsSet != 1)
+    DriverStop(" STOP - No time step of the dynamic analysis: its control line is missing or the step is below 1.0E-20");
   // Result files.
   Positions.assign(static_cast<size_t>(NN) + 1, 0);
   if (modex == 0 || modex == 4) {
@@ -370,6 +446,7 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
     }
   }
   if (modex == 0 && NonlinearControl.NonlinearFlag == 1) NotBuilt("Nonlinear static analysis");
+
   // Nodal loads on supports, before the element loads join them in the load file.
   SnapshotSupportLoads(InputArrays.ConstraintCodes);
   AssemblyState.FirstCaseIndex = 1;
@@ -400,7 +477,7 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
     Stamp(4);
 
     if (modex == 1 || modex == 4) NotBuilt(modex == 1 ? "Frequency analysis" : "Response spectrum analysis");
-    if (modex == 3) NotBuilt("Dynamic analysis");
+    if (modex == 3) DynamicSolution(areas, neq, blockSize);
 
     // Load cases.
     if (AssemblyState.FirstCaseIndex > LoadCaseControl.NUMLC) FinishRun();
@@ -417,6 +494,17 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
       List("");
       List("");
       List("LINEAR ANALYSIS LOAD CASE NUMBER = " + FieldI(LoadCaseControl.CaseNumbers[k], 3));
+      if (modex == 0 && GapTableCount > 0 && NonlinearControl.NonlinearFlag == 0) {
+        // The gaps recorded by the formation settle their contact on every case's solution.
+        GapFactorisedStiffness stiffness;
+        stiffness.Slot = SolverAreas.Blocks;
+        stiffness.DiagonalPointers = areas.A1;
+        stiffness.Pivots = Vector2.data();
+        stiffness.Neq = neq;
+        stiffness.Unit = UnitStiffness;
+        GapContactIteration(stiffness, Vector1.data(), GapWork, InputArrays.ConstraintCodes, NN);
+        GapCount = 0;
+      }
       if (FrequencyControl.IPMS == 0 || AnalysisControl.IPDLT == 1)
         WriteDisplacements(k, Vector1.data(), areas.A5, 0, 0.0, InputArrays.Coordinates, InputArrays.ConstraintSystem,
                            InputArrays.ConstraintCodes, InputArrays.NodeExists);

@@ -2,6 +2,7 @@
 #include "engine/Results.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "engine/Colsol.h"
@@ -102,8 +103,10 @@ int CreateDynamicFile(const char* name, int unit, int& errorFlag, const int32_t*
     const int m = (nstep + interval - 1) / interval;
     for (int j = 1; j <= m; ++j) {
       const int64_t entry = static_cast<int64_t>(j - 1) * interval;  // 0-based (j - 1) i + 1
-      if (entry >= 20000) break;
-      stepIndex[entry] = static_cast<int32_t>(first + (j - 1) * 24 * neq);
+      const int64_t position = first + (j - 1) * 24 * neq;
+      // The index holds 32-bit positions: a step it cannot name is not stored.
+      if (entry >= 20000 || position > INT32_MAX) break;
+      stepIndex[entry] = static_cast<int32_t>(position);
     }
   }
   const int flags[3] = {InitialConditionCounts.DisplacementLines > 0, InitialConditionCounts.VelocityLines > 0,

@@ -58,7 +58,9 @@ void AssembleLoadVector(int k, double* R, int32_t* curves, const double* M, cons
         const int e = idn[j];
         if (e > 0) {
           R[e - 1] += r.F[j];
-          if (AnalysisControl.MODEX == 3 && curves && r.Curve[j] <= 30) curves[e - 1] = r.Curve[j];
+          // Every number is kept: one beyond the curve table is a curve that does not exist,
+          // which the time integration treats as such rather than as a constant load.
+          if (AnalysisControl.MODEX == 3 && curves) curves[e - 1] = r.Curve[j];
         }
       }
     }

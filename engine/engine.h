@@ -6,6 +6,7 @@
 //   util.h    vector utilities and listing number fields
 //   Input.h   the input reader and the engine's model tables
 //   Qz.h      the analysis driver, with the solver, loads, assembly and result files below it
+//   Dynamc.h  time curves (CurveValue) and the direct time integration
 #pragma once
 
 #include "engine/Window.h"
@@ -13,3 +14,4 @@
 #include "engine/util.h"
 #include "engine/Input.h"
 #include "engine/Qz.h"
+#include "engine/Dynamc.h"

@@ -1,8 +1,6 @@
 // Connects the data exchange to the services of the shell.
 #include "exchange/Exchange.h"
-#include "geometry/History.h"
-#include "properties/BcMenus.h"
-#include "properties/MaterialServices.h"
+#include "graphics/GraphicsServices.h"
 #include "shell/shell.h"
 
 int RegisterExchangeActions()
@@ -11,8 +9,8 @@ int RegisterExchangeActions()
     ProjectServices.ImportIges = ImportIges;
     ProjectServices.ImportNeutralFile = ImportNeutralFile;
     ProjectServices.CloseImportedModel = CloseFemapModel;
-    // The editing commands of a FEMAP model answer with the notice.
-    HistoryServices.FemapModeNotice = FemapModeNotice;
-    MaterialServices.FemapModeNotice = FemapModeNotice;
+    // Every reader of FemapLinkMode reads the one project word.
+    ProjectServices.FemapLinkMode = FemapLinkMode;
+    GraphicsServices.FemapLinkMode = FemapLinkMode;
     return RegisterFemapProjectFiles();
 }

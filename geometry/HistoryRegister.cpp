@@ -33,15 +33,49 @@ int RegisterHistoryActions() {
   return 1;
 }
 
-// The geometry commands' services that the shell and the graphics already provide.
+// The geometry commands' services that the shell and the graphics already provide, and the
+// PROCESS panel items of the geometry.
 #include "geometry/GeometryCommands.h"
+#include "geometry/Profile.h"
 #include "graphics/ViewMatrix.h"
+#include "shell/MenuActions.h"
 #include "shell/ProcessPanels.h"
+#include "shell/ProjectFiles.h"
+#include "shell/UnitSystems.h"
+
+namespace {
+
+// The sketch grid step of the project (1 when none was set).
+float ProjectGridUnits() { return ProjectState.GridUnits > 0.0f ? ProjectState.GridUnits : 1.0f; }
+const char* LengthUnitWord() { return UnitSlotWord(UnitSlotLength); }
+
+int MergeKeyPointsAction(const char*) { return MergeKeyPointsMenu(); }
+int ModifyAction(const char*) { return ModifyMenu(); }
+int ExtrudeAction(const char*) { return ExtrudeProfile(); }
+int RotateAction(const char*) { return RotateProfile(); }
+int BlendAction(const char*) { return ExecBlend(); }
+int ExchangeYzAction(const char*) { return ExchangeYzAxis(); }
+int UndoFeatureAction(const char*) { return UndoFeatureMenu(); }
+int RedoFeatureAction(const char*) { return RedoFeatureMenu(); }
+int ShiftKeyPointsAction(const char*) { return ShiftKeyPoints(); }
+
+}  // namespace
 
 int ConnectGeometryCommandServices() {
   GeometryCommandServices.ChooseInMenu = ChooseInMenu;
   GeometryCommandServices.IsMenuItemPicked = IsMenuItemPicked;
   GeometryCommandServices.PushViewMatrix = PushViewMatrix;
   GeometryCommandServices.PopViewMatrix = PopViewMatrix;
+  GeometryCommandServices.GridUnits = ProjectGridUnits;
+  GeometryCommandServices.LengthUnitName = LengthUnitWord;
+  BindMenuAction("MergeKeyPoints", MergeKeyPointsAction);
+  BindMenuAction("GeometryModifyMenu", ModifyAction);
+  BindMenuAction("ExtrudeProfile", ExtrudeAction);
+  BindMenuAction("RotateProfile", RotateAction);
+  BindMenuAction("BlendProfile", BlendAction);
+  BindMenuAction("ExchangeYZAxis", ExchangeYzAction);
+  BindMenuAction("UndoFeature", UndoFeatureAction);
+  BindMenuAction("RedoFeature", RedoFeatureAction);
+  BindMenuAction("ShiftKeypoint", ShiftKeyPointsAction);
   return 1;
 }

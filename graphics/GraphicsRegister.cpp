@@ -2,11 +2,14 @@
 // panel handlers and the history's drawing services.
 #include "geometry/History.h"
 #include "graphics/BcSymbols.h"
+#include "graphics/Device.h"
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/ViewControl.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
+#include "shell/MenuActions.h"
+#include "shell/ProcessPanels.h"
 
 int RotationStepCount = 1;
 
@@ -30,6 +33,7 @@ int ShiftLeftAction(const char*) { return ViewShiftLeft(); }
 int ShiftRightAction(const char*) { return ViewShiftRight(); }
 int SaveViewAction(const char*) { return SaveView(); }
 int GeoPlotAction(const char*) { return GeoPlotMenu(); }
+int ColourSettingsAction(const char*) { return ColourSettingMenu(); }
 
 }  // namespace
 
@@ -75,6 +79,14 @@ int RegisterGraphicsActions() {
   BindMenuHandler("LargerBcSymbols", LargerBcSymbolsMenu);
   HistoryServices.FitStandardView = HistoryFitStandardView;
   HistoryServices.DrawModelLine = DrawModelLine;
-  RegisterGeometryViewActions();
+  // The panels' choice lists and the registry are the shell's; the GEOMETRY "Plot" and "View"
+  // items join the registry when it is filled (the first opening of the PROCESS panel).
+  GraphicsServices.ChooseInMenu = ChooseInMenu;
+  GraphicsServices.IsMenuItemPicked = IsMenuItemPicked;
+  GraphicsServices.RegisterMenuAction = RegisterMenuAction;
+  BindMenuRegistrar("RegisterGeometryViewActions", RegisterGeometryViewActions);
+  for (int i = 0; i < GraphicsMenuActionCount; ++i)
+    BindMenuAction(GraphicsMenuActions[i].HandlerName, GraphicsMenuActions[i].Handler);
+  BindMenuAction("ColourSettings", ColourSettingsAction);
   return 1;
 }

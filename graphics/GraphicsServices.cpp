@@ -9,7 +9,6 @@
 #include "platform/ui/ui.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
-#include "shell/ProjectFiles.h"
 
 namespace {
 
@@ -97,7 +96,6 @@ int StandinResetDisplayState() {
 
 int StandinNothing() { return 1; }
 int StandinZero() { return 0; }
-int ProjectFemapLinkMode() { return ProjectState.FemapLinkMode; }
 int StandinCopyMask(int) { return 1; }
 int StandinSplinePoint(int, double, int, float*) { return 0; }
 int StandinPickSurface() { return -1; }
@@ -124,7 +122,7 @@ constexpr GraphicsServiceTable DefaultServices = {
     StandinNothing,          StandinNothing,          StandinNothing,
     StandinNothing,          StandinNothing,          StandinZero,
     StandinNothing,          StandinNothing,          StandinNothing,
-    ProjectFemapLinkMode,    StandinSplinePoint,      StandinPickSurface,
+    StandinZero,             StandinSplinePoint,      StandinPickSurface,
     DrawSurfaceElements,     StandinGridStep,      StandinGridPixels,
     StandinNothing,          StandinBeamSectionPicture, StandinRegisterMenuAction,
 };

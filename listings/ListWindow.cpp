@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
 #include "shell/MenuActions.h"
 #include "shell/MenuBar.h"
 #include "shell/Messages.h"
@@ -16,11 +17,9 @@ ListFillFn ListFillRoutine = nullptr;
 std::string ListLines[ListLineCapacity];
 int32_t ListWindowOpen = 0;
 
-// The reports of Parts of their own (materials, geometric properties, elements) fill their
-// entries when they land; until then their ids answer "not available".
 ListReportEntry ListReportTable[ListReportCount] = {
-    {201, "Material Property Info", nullptr},
-    {202, "Geometry Constant Property Info", nullptr},
+    {201, "Material Property Info", ListMaterials},
+    {202, "Geometry Constant Property Info", ListGeomProperties},
     {203, "Structural Load Info", ListStructuralLoads},
     {204, "Thermal Boundary Condition Info", ListThermalBcs},
     {205, "Electric Boundary Condition Info", ListElectricBcs},
@@ -31,7 +30,7 @@ ListReportEntry ListReportTable[ListReportCount] = {
     {210, "Time Curve Info", ListTimeCurves},
     {211, "Response Spectrum Curve Info", ListSpectrumCurves},
     {212, "Temperature Curve Info", ListTemperatureCurves},
-    {213, "Element Info", nullptr},
+    {213, "Element Info", ListElements},
     {214, "List Unit System", ListUnitSystem},
     {215, "Dynamic Disp and Accel Info", ListDynamicDispAccel},
 };
@@ -170,9 +169,8 @@ int ProjectListItem()
 namespace {
 
 int ProjectListAction(const char*) { return ProjectListItem(); }
-int ElementReportItem() { return ShowListReport(213); }
-int MaterialReportItem() { return ShowListReport(201); }
-int GeomPropReportItem() { return ShowListReport(202); }
+int AnalysisStatusMenu(int) { return AnalysisStatusReport(); }
+int AutoStatusMenu(int) { return AutoStatusReport(); }
 int ElementListAction(const char*)
 {
     ShowListReport(213);
@@ -185,8 +183,8 @@ int RegisterListingActions()
 {
     // List menu ids 401 to 416, in order.
     int (*const menu[16])() = {
-        UnitSystemReport,       GeometryModelingReport,     ElementReportItem,
-        MaterialReportItem,     GeomPropReportItem,         StructuralConstraintReport,
+        UnitSystemReport,       GeometryModelingReport,     ElementInfoReport,
+        MaterialPropertyReport, GeomPropertyReport,         StructuralConstraintReport,
         StructuralLoadReport,   ThermalBcReport,            SeepageBcReport,
         ElectricBcReport,       TimeCurveReport,            SpectrumCurveReport,
         TemperatureCurveReport, InitialConditionReport,     DynamicDispAccelReport,
@@ -195,5 +193,9 @@ int RegisterListingActions()
     for (int i = 0; i < 16; ++i) MenuBarServices.ListReports[i] = menu[i];
     BindMenuAction("MiscListItem", ProjectListAction);
     BindMenuAction("ListElementInfo", ElementListAction);
+    BindMenuHandler("AnalysisStatusReport", AnalysisStatusMenu);
+    // Automatic > Auto Status lists what the automatic modelling gives as its fill routine; it
+    // stays unbound (not available) until that area has set AutoStatusFill.
+    if (AutoStatusFill) BindMenuHandler("AutoStatusReport", AutoStatusMenu);
     return 1;
 }

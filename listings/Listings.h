@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ui.h"
 
@@ -84,6 +85,23 @@ int ThermalBcReport();
 int ElectricBcReport();
 int SeepageBcReport();
 int InitialConditionReport();
+int MaterialPropertyReport();
+int GeomPropertyReport();
+int ElementInfoReport();
+int AnalysisStatusReport();
+// The automatic settings' report ("Analysis Status Info") with the fill routine that the
+// automatic modelling puts into AutoStatusFill; while that is null the report is not available
+// (message 249). Returns 1.
+int AutoStatusReport();
+extern ListFillFn AutoStatusFill;
+
+// The reports of one picked entity: the geometric property group of a surface (kind 2), a curve
+// (4) or the whole part (1); the material group of a surface (2), a volume (3), a curve (4) or
+// the whole part (1). The index is 0-based. Each stores its pick and opens; returns 1.
+int PickedGeomPropertyReport(int kind, int index);
+int PickedMaterialReport(int kind, int index);
+extern int32_t PickedPropertyKind, PickedPropertyIndex;
+extern int32_t PickedMaterialKind, PickedMaterialIndex;
 
 // The PROJECT panel's "List": the unit system report. Returns 1.
 int ProjectListItem();
@@ -109,6 +127,20 @@ int ListThermalBcs();
 int ListElectricBcs();
 int ListSeepageBcs();
 int ListInitialConditions();
+int ListMaterials();
+int ListPickedMaterial();
+int ListGeomProperties();
+int ListPickedGeomProperty();
+int ListElements();
+int ListAnalysisStatus();   // 0 when "%s.ein" cannot be read (the report stops after the totals)
+
+// The constant lines of a material group (0-based): 10 isotropic, 23 orthotropic, each
+// "  name  value\tunit". Return 1.
+int FormatIsotropicMaterial(int group);
+int FormatOrthotropicMaterial(int group);
+// The four option lines of the static set-up (stiffening, P-delta, thermal combination,
+// printing detail). Returns 1.
+int FormatAnalysisOptions();
 
 // Listings of the QelLoadTable, for a project read from its analysis input file. The window has
 // been reset already; each returns 1.
@@ -134,3 +166,51 @@ int ListFieldValueLine(int record, const char* unitName);
 int ListConvectionLines(int record);
 int ListRadiationLines(int record);
 int ListInitialConditionEntity(int entry);
+
+// ---------------------------------------------------------------------------------------------
+// The result list's data: unit factors, conversion, page loads, beam stress rows, extremes
+// ---------------------------------------------------------------------------------------------
+
+// Entry UnitSystem x 5 + unit index (columns "in", "cm", "m", "cm", "mm" as lengths and
+// "lb/in^2", "kg/cm^2", "n/m^2", "cn/cm^2", "mn/mm^2" as stresses).
+inline constexpr int ListUnitFactorCount = 25;
+extern float LengthUnitFactors[ListUnitFactorCount];
+extern float ForceUnitFactors[ListUnitFactorCount];
+// Factors of the last LoadResultForList (1 for the user-defined system or no unit).
+extern float ListLengthFactor;
+extern float ListStressFactor;
+// Row range of the current listing.
+extern int32_t ListRowFrom, ListRowTo;
+// Rows read by ReadBeamStressListing (two per beam element).
+extern int32_t BeamStressRowCount;
+// Critical load factors or frequencies of a page.
+inline constexpr int CaseValueSlots = 50;
+extern float CaseValueTable[CaseValueSlots];
+// Room of one line of the engine's listing read for the beam stresses (200 characters).
+inline constexpr int ListBeamLineSize = 202;
+
+int InitListUnitFactors();
+int SetListRowContext(int from, int to, int ignored);
+// Converts *value in place from the model's temperature scale (UnitSystem 0 Fahrenheit,
+// 1 Celsius, 2 to 4 Kelvin, 5 none) to the target (0 F, 1 C, 2 to 4 K). Returns 1.
+int ConvertTemperatureUnit(int target, float* value);
+// Loads one result for a page (kind as ResultKind, 11 beam stress rows; index the 0-based case,
+// mode or step; source as ResultSource; unit the unit index) and converts it. 1 loaded (also
+// for kinds that load nothing: 9, 10 and outside 1 to 11), 0 when the load failed.
+int LoadResultForList(int kind, int index, int source, int unit);
+// The beam stress rows of the 0-based load case from "%s.OUT" into slots 0 to 5 (node, element,
+// P/A, MAX, MIN, Tr*CTOR/Jp). 1 with at least one row, else 0 (silent).
+int ReadBeamStressListing(int index);
+// The details text of a page's warning row, by list view id.
+const char* ListWarningText(int listId);
+
+// One row of an Extreme listing: the 0-based row (node) and its value.
+struct ExtremeRow {
+    int32_t Row;
+    float Value;
+};
+// The rows whose key (mode 0 "min": -v, 1 "max": v, 2 "abs max" and 3 "allowable": |v|) lies
+// within the top `percentage` of the key range (mode 3: reaches `allowable`), largest key first.
+// Returns their count.
+int SelectExtremeValues(const float* values, int32_t count, int mode, double percentage, double allowable,
+                        std::vector<ExtremeRow>* rows);

@@ -11,10 +11,12 @@
 #include "mesh/MeshSteps.h"
 #include "mesh/NodeMerge.h"
 #include "mesh/SurfaceMesh.h"
+#include "mesh/brick/Brick.h"
 #include "platform/ui/ui.h"
 #include "shell/CommandLine.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
+#include "shell/MenuActions.h"
 #include "shell/Messages.h"
 #include "shell/Pending.h"
 
@@ -401,9 +403,12 @@ int MappedCommand(int surfaceKind, int (*mapper)(int, int), bool indexForAllType
     MeshServices.SelectCurrentWindow();
     const int32_t e0 = ElementCount;
     auto meshOne = [&](int s) {
+        const uint8_t previous = SurfaceTable[s].ElementType;
         SurfaceTable[s].ElementType = uint8_t(kind);
-        if (!mapper(s, kind))
+        if (!mapper(s, kind)) {
+            SurfaceTable[s].ElementType = previous; // a refused map leaves the surface as it was
             return 0;
+        }
         MeshServices.DrawSurfaceElements(s);
         SurfaceTable[s].Status = SurfaceStatusMeshedBit;
         const int g = AddMeshGroup({ElementKindShell, uint8_t(kind), EntityKindSurface, s, 1, -1, h,
@@ -815,14 +820,22 @@ int ExecMsolid()
     }
     if (!MeshSizeAccepted(h) || !MeshServices.MeshVolumes)
         return 0;
+    // No solid element is made of eight-node quadrilaterals (an automatic setting can ask).
+    if (kind == 20) {
+        PrintMessage("There is no 20-node solid element. The volumes are not meshed.");
+        return 0;
+    }
     SetMeshLength(h);
     MeshServices.SetSolidShadingColour();
     ThicknessNotNeeded = 1;
     LogMeshStep(MeshStepSolid, MeshRegionSolid, 0);
     CountMeshStep();
     // The brick mesher makes four-node tetrahedra and eight-node bricks; ten-node tetrahedra
-    // are formed from four-node ones afterwards.
-    const int meshKind = kind == 8 ? 8 : 4;
+    // are formed from four-node ones afterwards. Bricks need the revolutions to stay within a
+    // right angle; any other kind is meshed with tetrahedra.
+    int meshKind = kind == 8 ? 8 : 4;
+    if (meshKind == 8 && !CheckBrickMeshable(8))
+        meshKind = 4;
     if (!MeshServices.MeshVolumes(meshKind)) {
         MeshErrorCode = MeshErrorCapacity;
         --MeshStepCount;
@@ -874,10 +887,10 @@ int RegisterMeshCommands()
     BindKeywordExecutor("MERGE", MergeNodes);
     BindKeywordExecutor("MESHUNDO", MeshUndo);
     BindKeywordExecutor("DMESH", ExecDmesh);
-    // Until their meshers are in, these answer as unknown keywords do.
-    BindKeywordExecutor("MWSHELL", MeshServices.MapMeshSurface8 ? ExecMwshell : nullptr);
-    BindKeywordExecutor("MSUPER", MeshServices.MapMeshSurface16 ? ExecMsuper : nullptr);
-    BindKeywordExecutor("MSOLID", MeshServices.MeshVolumes ? ExecMsolid : nullptr);
+    BindKeywordExecutor("MWSHELL", ExecMwshell);
+    BindKeywordExecutor("MSUPER", ExecMsuper);
+    BindKeywordExecutor("MSOLID", ExecMsolid);
     HistoryServices.DeleteMesh = DeleteMesh;
+    BindMenuRegistrar("BuildMeshMenu", BuildMeshMenu);
     return 1;
 }

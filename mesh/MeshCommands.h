@@ -54,6 +54,17 @@ int SurfaceInPlaneZ(int surface, float z);
 // 1 when the entity index is in the exclusion list.
 int IsMeshExcluded(int entity);
 
-// Binds the mesh keywords into the dispatcher (MWSHELL, MSUPER and MSOLID only once their
-// meshers are in the service table) and points the history's mesh deletion at DeleteMesh.
+// The MESH panel: its registration function (bound as "BuildMeshMenu"), "Merge" (MERGE with the
+// tolerance asked), "Delete" (the "DELT MESH" choice) and the dimension of the model: 4 with a
+// solid or a key point off z = 0, else 3 (kept in ModelDimension).
+int BuildMeshMenu();
+int MergeNodesMenu();
+int DeleteMeshMenu();
+int ClassifyModelDimension();
+// The dimension the property commands record: 5 once a mesh has said the model is made of
+// surfaces, else ClassifyModelDimension of the geometry as it stands.
+int CurrentModelDimension();
+
+// Binds the mesh keywords into the dispatcher and points the history's mesh deletion at
+// DeleteMesh.
 int RegisterMeshCommands();

@@ -6,6 +6,8 @@
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/MeshDraw.h"
+#include "mesh/MappedMesh.h"
+#include "mesh/brick/Brick.h"
 #include "shell/MainWindow.h"
 #include "shell/ProjectFiles.h"
 
@@ -40,9 +42,9 @@ constexpr MeshServiceTable DefaultServices = {
     StandinAutoMeshLength,
     StandinFreeMeshSurface,
     StandinMeshBeamCurve,
-    nullptr, // MapMeshSurface8
-    nullptr, // MapMeshSurface16
-    nullptr, // MeshVolumes
+    MapMeshSurface8,
+    MapMeshSurface16,
+    BrickMesh,
     StandinNothing, // SetSolidShadingColour
     SelectCurrent,
     StandinNothing, // ClearElementDisplay

@@ -25,11 +25,11 @@ struct MeshServiceTable {
     // Stand-in: 0.
     int (*MeshBeamCurve)(int curveNumber, int nodesPerElement);
     // MapMeshSurface8 / MapMeshSurface16(surface, kind): the mapped meshers of curved (kind
-    // 29) and super (kind 25) surfaces. Null until they land: MWSHELL and MSUPER stay unbound.
+    // 29) and super (kind 25) surfaces (mesh/MappedMesh.h).
     int (*MapMeshSurface8)(int surface, int kind);
     int (*MapMeshSurface16)(int surface, int kind);
     // The brick mesher's driver for every volume with the element kind (4 or 8): 1 done,
-    // 0 failed. Null until it lands: MSOLID stays unbound.
+    // 0 failed (BrickMesh).
     int (*MeshVolumes)(int kind);
     // Shading colour of solid elements from the display settings. Stand-in: nothing.
     int (*SetSolidShadingColour)();

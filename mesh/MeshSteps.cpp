@@ -423,6 +423,17 @@ int MeshUndo()
         break;
     }
 
+    // Meshes made after the step without a step of their own (the mapped meshers) go with it:
+    // their surfaces and side curves would otherwise name lists past the cut.
+    for (int s = 0; s < LiveSurfaceCount(); ++s) {
+        const SurfaceRecord& r = SurfaceTable[s];
+        if (!Deleted(r) && r.Status != SurfaceStatusDeactivated && r.NodeCount > 0
+            && r.NodeList >= step.PoolUsed) {
+            ResetSurfaceStepCurves(s, step);
+            ClearSurface(s);
+        }
+    }
+
     const int32_t m0 = Clamp(step.NodeCount, 0, NodeCount);
     const int32_t e0 = Clamp(step.ElementCount, 0, ElementCount);
     const int32_t g0 = Clamp(step.GroupCount, 0, ElementGroupCount);

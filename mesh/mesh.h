@@ -3,6 +3,7 @@
 
 #include "mesh/CurveMesh.h"
 #include "mesh/FreeTriangulation.h"
+#include "mesh/MappedMesh.h"
 #include "mesh/MeshCommands.h"
 #include "mesh/MeshPrimitives.h"
 #include "mesh/MeshServices.h"
@@ -10,3 +11,4 @@
 #include "mesh/MidNodes.h"
 #include "mesh/NodeMerge.h"
 #include "mesh/SurfaceMesh.h"
+#include "mesh/brick/Brick.h"

@@ -556,6 +556,7 @@ int BcLoadCaseWords(int* out, int max)
 int RegisterBcLoadActions()
 {
     RegisterBcLoadCommands();
+    RegisterBcUndoActions();
     BindMenuRegistrar("BuildBcLoadMenu", BuildBcLoadMenu);
     // The value prompt's lists: user systems that exist (1013) and load cases in use (1011).
     DialogServices.LocalCoordinateUsed = IsLocalCoordinateIdFree;

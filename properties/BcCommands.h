@@ -29,6 +29,15 @@ int ExecVinitial();
 int ExecAinitial();
 int ExecTinitial();
 int ExecDelinit();
+// DALLBC empties the table; BCUNDO removes the last n records with a message naming the last.
+int ExecDallbc();
+int ExecBcundo();
+// ("BC/Load", "Undo"): BCUNDO of the last definition (every record of its picked area);
+// ("BC/Load", "DeleteAll"): DALLBC. 0 with an empty table (Undo).
+int UndoBcLoads();
+int DeleteAllBcLoads();
+// Binds DALLBC, BCUNDO and the two panel items.
+int RegisterBcUndoActions();
 
 // The message of a refused add: the trace hook and numbered message 270. Returns 1.
 int LoadLimitMessage();

@@ -212,7 +212,11 @@ int ExecGplane()
     if (!GetF(&t, ThicknessDefault(), "Input Plane Thickness")) return 0;
     LastShellThickness = t;
     EmptyTable();
+    // The plane thickness holds for the whole model: every surface takes the group, not only
+    // the first (the others would be left without a thickness and the model could not run).
     SurfaceTable[0].PropertyGroup = 0;
+    for (int i = 1; i < SurfaceCount; ++i)
+        if (!SurfaceDeleted(i)) SurfaceTable[i].PropertyGroup = 0;
     GeomPropRecord& r = GeomPropTable[0];
     PlainGroup(r, ModeWhole, GeomPropPlane, valueCount, 1);
     r.Values[0] = t;

@@ -139,7 +139,6 @@ int DynamicHistory() { return NotAvailable("The dynamic time history"); }
 int NonlinearDisplacementHistory() { return NotAvailable("The nonlinear displacement history"); }
 int BeamSectionStressCommand() { return NotAvailable("The beam section stress display"); }
 int TrussStressCommand() { return NotAvailable("The truss stress display"); }
-int AnalysisStatusReport() { return NotAvailable("The analysis status report"); }
 int PresentationPlayer() { return NotAvailable("The presentation"); }
 int ListResultsCommand() { return NotAvailable("The result list"); }
 

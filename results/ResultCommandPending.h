@@ -55,7 +55,6 @@ int DynamicHistory();
 int NonlinearDisplacementHistory();
 int BeamSectionStressCommand();
 int TrussStressCommand();
-int AnalysisStatusReport();
 int PresentationPlayer();
 int ListResultsCommand();
 

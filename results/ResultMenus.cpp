@@ -6,6 +6,7 @@
 
 #include "analysis/analysis.h"
 #include "graphics/graphics.h"
+#include "listings/Listings.h"
 #include "results/ContourColour.h"
 #include "results/Legend.h"
 #include "results/PlotPipeline.h"

@@ -67,7 +67,7 @@ int ResultInfoBox(const char* caption, const char* text)
 }
 
 const char* ResultProjectName() { return ProjectName; }
-int ResultVfdFlag() { return ResultStandin.VfdFlag; }
+int ResultVfdFlag() { return ProjectState.VfdResultFlag; }
 int ResultFemapLinkMode() { return ProjectState.FemapLinkMode; }
 
 int ResultFemapNodeDefined(int32_t node)

@@ -17,7 +17,7 @@ int ResultInfoBox(const char* caption, const char* text);
 
 // ProjectName of the shell: the project's path without extension ("" when none is open).
 const char* ResultProjectName();
-// VfdResultFlag of the project state file.
+// VfdResultFlag of the project state (the loaded STA file).
 int ResultVfdFlag();
 // FemapLinkMode and FemapNodeDefined[node] of the FEMAP import.
 int ResultFemapLinkMode();
@@ -45,7 +45,6 @@ int ResultSetPromptUnit(int unit);
 inline constexpr int ResultStandinCaseSlots = 52; // [1..51]: 1-based load cases
 
 struct ResultStandinRecord {
-    int VfdFlag;
     int DynamicStressStep;
     int InitialConditionCount;
     uint8_t QelLoadCases[ResultStandinCaseSlots];

@@ -393,13 +393,11 @@ int ShellLayerTable(int32_t element, ShellLayerSetup* out)
     int L = e.LayerCount;
     if (L > CompositeLayerLimit)
         L = CompositeLayerLimit;
+    // A plain shell (no layer count) is one layer of its thickness about the nodes, as the
+    // engine takes it.
+    if (L < 1)
+        L = 1;
     out->Layers = L;
-    if (L == 0) {
-        // No layers: only the stack offset, a surface of no thickness.
-        out->Z[0] = out->Z[1] = v[0];
-        out->Material[0] = e.MaterialGroup;
-        return 1;
-    }
     if (L == 1) {
         out->Z[0] = -v[0] / 2;
         out->Z[1] = v[0] / 2;

@@ -828,7 +828,11 @@ int ChooseInMenu(const char* title) {
     LocatorEvent ev;
     if (PollMenuPanelEvent(&ev)) {
       if (ev.Kind == LocatorPress && ev.Button == 3) {
-        // The right button abandons the choice (a script with no input left gives it too).
+        // The right button abandons the choice (a script with no input left gives it too) as
+        // its "Quit" item does: the choice's panel closes, so the panel that asked is the top
+        // one again and a sub-menu it opens next can show.
+        const int level = menu >= 0 ? LevelOfMenu(menu) : -1;
+        if (level >= 0 && level == MenuPanelDepth - 1) CloseMenuPanels(level);
         RaiseQuit();
         continue;
       }

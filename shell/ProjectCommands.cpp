@@ -15,6 +15,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/Journal.h"
 #include "shell/MainWindow.h"
+#include "shell/MenuActions.h"
 #include "shell/Messages.h"
 #include "shell/Pending.h"
 #include "shell/ProjectFiles.h"
@@ -960,7 +961,21 @@ int FileMenu(int id) {
   }
 }
 
+namespace {
+
+// The PROJECT panel items do what the File menu items of the same names do.
+int OpenProjectAction(const char*) { return FileMenu(101); }
+int OpenMetafileAction(const char*) { return FileMenu(102); }
+int CloseProjectAction(const char*) { return CloseProject(); }
+int DeleteProjectAction(const char*) { return DeleteProject(); }
+
+}  // namespace
+
 int RegisterProjectActions() {
+  BindMenuAction("OpenProject", OpenProjectAction);
+  BindMenuAction("OpenMetafile", OpenMetafileAction);
+  BindMenuAction("CloseProject", CloseProjectAction);
+  BindMenuAction("DeleteProject", DeleteProjectAction);
   BindExecutorByName("ExecPsave", ExecPsave);
   BindExecutorByName("ExecPread", ExecPread);
   BindMenuHandler("FileMenu", FileMenu);

@@ -4,15 +4,93 @@
 #include "exchange/Exchange.h"
 #include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
+#include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsServices.h"
+#include "graphics/GraphicsWindow.h"
+#include "graphics/ViewControl.h"
+#include "graphics/ViewMatrix.h"
 #include "listings/Listings.h"
 #include "mesh/mesh.h"
-#include "results/PlotPipeline.h"
-#include "shell/MenuBar.h"
-#include "shell/ProjectCommands.h"
-#include "shell/UnitSystems.h"
-#include "properties/properties.h"
+#include "properties/BcMenus.h"
+#include "properties/BcServices.h"
+#include "properties/BcStore.h"
 #include "properties/Material.h"
+#include "properties/MaterialServices.h"
+#include "properties/properties.h"
+#include "results/PlotPipeline.h"
+#include "shell/Dialogs.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuBar.h"
+#include "shell/ProcessPanels.h"
+#include "shell/ProjectCommands.h"
+#include "shell/ProjectFiles.h"
+#include "shell/UnitSystems.h"
+
+namespace {
+
+// The view kept in the project's state file: the matrix and the viewing direction.
+int ProjectViewMatrix(float matrix[16], float direction[3]) {
+  GetViewMatrix(matrix);
+  return GetViewDirection(direction);
+}
+int RestoreProjectViewMatrix(const float matrix[16], const float direction[3]) {
+  SetViewMatrix(matrix);
+  return SetViewDirectionVector(direction);
+}
+int ClearCurrentGraphicsWindow() { return ClearGraphicsWindow(CurrentWindowIndex); }
+
+int DrawCurrentCurves() { return DrawCurves(CurrentWindowIndex); }
+int SelectCurrentDrawingWindow() { return SelectGraphicsWindow(CurrentWindowIndex); }
+int FemapWord() { return ProjectServices.FemapLinkMode ? ProjectServices.FemapLinkMode() : 0; }
+int RedrawCurrentSurfaces() { return DrawSurfaces(CurrentWindowIndex); }
+int RedrawPoint3DKeyPoints() { return DrawType21KeyPoints(CurrentWindowIndex); }
+double MeshLengthOfLastMesh() { return LastMeshLength; }
+
+// The display reset clears the state file's display selections and the geometry display mask;
+// the mask is also copied into word 1 of the plot selection words.
+int ResetDisplayWords() {
+  GeometryDisplayMask = 0;
+  return ResetDisplayState();
+}
+int CopyMaskToPlotSelection(int mask) {
+  if (PlotSelectionRecord) PlotSelectionRecord->Words[1] = static_cast<uint32_t>(mask);
+  return 1;
+}
+
+// Services one area gives another, where both are in the program: pointed at the real
+// routines once every area has registered.
+int ConnectAreaServices() {
+  ProjectServices.GetViewMatrix = ProjectViewMatrix;
+  ProjectServices.SetViewMatrix = RestoreProjectViewMatrix;
+  ProjectServices.ClearGraphicsWindow = ClearCurrentGraphicsWindow;
+  ProjectServices.RedrawMenuPanel = RedrawMenuPanel;
+  GraphicsServices.ResetDisplayState = ResetDisplayWords;
+  GraphicsServices.CopyMaskToPlotState = CopyMaskToPlotSelection;
+
+  MenuBarServices.DrawRotatingAxes = DrawRotatingAxes;
+  MenuBarServices.MaterialGroupPlot = MaterialGroupPlot;
+  MenuBarServices.ShowOneMaterialGroup = ShowOneMaterialGroup;
+
+  HistoryServices.FemapLinkMode = FemapWord;
+  HistoryServices.FemapModeNotice = FemapModeNotice;
+  BcServices.FemapLinkMode = FemapWord;
+  GeometryCommandServices.ClearWindow = ClearCurrentGraphicsWindow;
+  GeometryCommandServices.RedrawSurfaces = RedrawCurrentSurfaces;
+  GeometryCommandServices.RedrawPoint3DKeyPoints = RedrawPoint3DKeyPoints;
+  DialogServices.LastMeshLength = MeshLengthOfLastMesh;
+
+  MaterialServices.FemapLinkMode = FemapWord;
+  MaterialServices.FemapModeNotice = FemapModeNotice;
+  MaterialServices.ModelDimension = CurrentModelDimension;
+  MaterialServices.DrawCurves = DrawCurrentCurves;
+  MaterialServices.CaptureToBackBuffer = CaptureToBackBuffer;
+  MaterialServices.SelectDrawingWindow = SelectCurrentDrawingWindow;
+  MaterialServices.GeoPlotMenu = GeoPlotMenu;
+  MaterialServices.KeepView = SaveView;
+  return 1;
+}
+
+}  // namespace
 
 int RegisterProgramActions() {
   RegisterHistoryActions();
@@ -30,5 +108,6 @@ int RegisterProgramActions() {
   RegisterExchangeActions();
   RegisterMenuBarActions();   // after the graphics area: the View menu ids are taken over
   RegisterListingActions();
+  ConnectAreaServices();
   return 1;
 }

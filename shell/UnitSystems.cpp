@@ -10,6 +10,7 @@
 #include "shell/Dialogs.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
+#include "shell/MenuActions.h"
 #include "shell/Messages.h"
 #include "shell/ProjectFiles.h"
 #include "shell/Settings.h"
@@ -239,8 +240,13 @@ int ClearSelection() {
   return 1;
 }
 
+namespace {
+int UnitSystemAction(const char*) { return WriteUnitSystemLine(); }
+}  // namespace
+
 int RegisterUnitSystems() {
   EnsureTables();
+  BindMenuAction("UnitSystemChoice", UnitSystemAction);
   BindKeywordExecutor("UNSYS", ExecUnsys);
   DialogServices.UnitName = UnitSlotWord;
   DialogServices.UnitSystemName = UnitSystemName;

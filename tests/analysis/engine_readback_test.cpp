@@ -151,9 +151,10 @@ TEST_F(EngineReadBack, DynamicTimeStepAndNewmarkConstants) {
   EXPECT_EQ(d.NewmarkBeta, 0.25);
   const double a[8] = {4 / (dt * dt), 2 / dt, 4 / dt, 1, 1, 0, dt / 2, dt / 2};
   for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(d.A[i], a[i]) << "a" << i;
-  // Ending before it starts: no constants.
-  ASSERT_EQ(ReadBack({"DYNAMIC 0 1 0 0 2 1 10 0 0"}), 0);
+  // Ending before it starts: no constants, and the engine refuses the line.
+  EXPECT_NE(ReadBack({"DYNAMIC 0 1 0 0 2 1 10 0 0"}), 0);
   EXPECT_EQ(DynamicControl.ConstantsSet, 0);
+  EXPECT_NE(output.find(" STOP - The time step of the dynamic analysis is below 1.0E-20"), std::string::npos);
 }
 
 TEST_F(EngineReadBack, SpectrumFactorsAndItsLoadCase) {

@@ -99,6 +99,8 @@ EngineRunOutcome RunEngineOnInput(const std::string& folder, const std::string& 
   r.Listing = ReadText(project + ".OUT");
   std::ifstream dis(project + ".DIS", std::ios::binary);
   r.Dis.assign(std::istreambuf_iterator<char>(dis), {});
+  std::ifstream dys(project + ".DYS", std::ios::binary);
+  r.Dys.assign(std::istreambuf_iterator<char>(dys), {});
   return r;
 }
 

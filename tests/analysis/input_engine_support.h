@@ -12,6 +12,7 @@ struct EngineRunOutcome {
   int Status = -1;
   std::string Capture, Listing;
   std::vector<unsigned char> Dis;
+  std::vector<unsigned char> Dys;   // the dynamic result file, when the run made one
   // Global displacement component j (0..5) of node n in the block of case index k (1-based).
   double Displacement(int k, int n, int j) const;
 };

@@ -3,6 +3,8 @@
 // element lines written here: the engine reads every line and solves to the closed-form
 // answers.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "input_engine_support.h"
 #include "input_bc_fixture.h"
@@ -160,6 +162,61 @@ TEST_F(InputEngineTest, PlateEdgePressure)
     ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
     for (int n : CurveNodes(1)) ExpectRel(std::fabs(r.Displacement(1, n + 1, 0)), 10.0 * 2.0 / E);
     for (int n : CurveNodes(3)) EXPECT_EQ(r.Displacement(1, n + 1, 0), 0.0);
+}
+
+// Analysis > Dynamic's command line on the triangle truss with masses, a constant pull at key
+// point 2 from rest: the engine integrates the written input, stores every step in ".DYS",
+// and each stored step satisfies the equations of motion M a + K u = F, which the
+// trapezoidal rule enforces at every step (K and the lumped masses rho A L / 2 by hand).
+TEST_F(InputEngineTest, DynamicRunOfTheTypedTruss)
+{
+    PlaneTruss();
+    Run({"DYNAMIC 0 1 0 0 0 0.05 50 0 0", "CNST,1,0,3,0,0", "CNST,1,1,2,0,0", "FORCE,1,2,1,1000,0"});
+    const double rho = 1.0;
+    const std::string model = Nodes() + "*MPROP,1,0\n200000,0.3,0,1,0,0,0,0,0,0\n*GPROP,1,1\n100\n" +
+                              Elements("#TRUSS 1 2 1 1 0 0 0", 2);
+    const std::string input = InputFile(model);
+    ASSERT_NE(input.find("*CONTROL 3 "), std::string::npos) << input;
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    EXPECT_NE(r.Listing.find("(NEWMARK DIRECT TIME INTEGRATION)"), std::string::npos);
+    EXPECT_NE(r.Listing.find(" DISPLACEMENTS  AT  TIME =   0.5000E-01 ,STEP =    50"), std::string::npos);
+    auto word = [&](std::size_t pos) {
+        int32_t v = 0;
+        if (pos + 4 <= r.Dys.size()) std::memcpy(&v, r.Dys.data() + pos, 4);
+        return v;
+    };
+    auto real = [&](int64_t pos) {
+        double v = 0;
+        if (pos >= 0 && static_cast<std::size_t>(pos) + 8 <= r.Dys.size()) std::memcpy(&v, r.Dys.data() + pos, 8);
+        return v;
+    };
+    ASSERT_EQ(word(1 + 4 * 2), 50);   // steps
+    ASSERT_EQ(word(1 + 4 * 4), 3);    // MODEX
+    const int neq = word(1 + 4 * 5);
+    ASSERT_EQ(neq, 3);
+    // Equations of key point 1 (x) and key point 2 (x, y) from the equation table at 41.
+    auto eq = [&](int node, int j) { return word(41 + 24 * static_cast<std::size_t>(node - 1) + 4 * j); };
+    const int e1 = eq(KpNode(1), 0), e2x = eq(KpNode(2), 0), e2y = eq(KpNode(2), 1);
+    ASSERT_TRUE(e1 > 0 && e2x > 0 && e2y > 0);
+    const double EA = E * A, m1 = rho * A * (4 + 3) / 2, m2 = rho * A * (3 + 5) / 2;
+    const int32_t index = word(1 + 4 * 7);
+    double largest = 0;
+    for (int step = 1; step <= 50; ++step) {
+        const int64_t at = word(static_cast<std::size_t>(index) + 4 * (step - 1));
+        ASSERT_GT(at, 0) << step;
+        auto u = [&](int e) { return real(at + 8 * (e - 1)); };
+        auto a = [&](int e) { return real(at + 8 * (2 * neq + e - 1)); };
+        // Bars 0-1 (x, L 4), 1-2 (y, L 3) and 0-2 (direction (0.8, 0.6), L 5).
+        const double rx1 = m1 * a(e1) + EA / 4 * u(e1);
+        const double rx2 = m2 * a(e2x) + EA / 5 * (0.64 * u(e2x) + 0.48 * u(e2y)) - 1000;
+        const double ry2 = m2 * a(e2y) + EA / 3 * u(e2y) + EA / 5 * (0.48 * u(e2x) + 0.36 * u(e2y));
+        EXPECT_NEAR(rx1, 0, 1e-8 * 1000) << step;
+        EXPECT_NEAR(rx2, 0, 1e-8 * 1000) << step;
+        EXPECT_NEAR(ry2, 0, 1e-8 * 1000) << step;
+        largest = std::max(largest, std::fabs(u(e2x)));
+    }
+    EXPECT_GT(largest, 1000.0 / (EA / 5) * 0.1);   // it moves
 }
 
 // Curves and initial conditions as the engine reads them: time curves of pairs and of

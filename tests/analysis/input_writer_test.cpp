@@ -436,6 +436,18 @@ TEST_F(WriterTest, ElementBlocksOfGroupsWithoutMaterialGapsMassesAndSprings) {
   EXPECT_EQ(GapGroupCount, 1);
   EXPECT_EQ(MassElementCount, 1);
   EXPECT_EQ(SpringElementCount, 1);
+  // The engine reads these blocks as they are written: the gap's short group line and the
+  // element lines without generation values.
+  const std::string input = Section(WriteTitleSection) + "*NODES\n1,0,0,0,0\n2,0,4,0,0\n3,0,4,3,0\n" +
+                            "*MPROP,1,0\n210000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n2.5\n" + text + "*END\n";
+  const analysistest::EngineRunOutcome run =
+      analysistest::RunEngineOnInput(folder + "/engine_elements", input, "5,10,30,40000,8", true);
+  ASSERT_EQ(run.Status, 0) << run.Capture;
+  for (const char* group : {"  2      GAP        2", "  3      MASS       1", "  4      SPRING     2"})
+    EXPECT_NE(run.Listing.find(group), std::string::npos) << group << "\n" << run.Listing;
+  for (const char* element : {"    3     2     1     3     0         1      3 ", "    4     3     1     4     0         3 ",
+                              "    5     4     1     5     0         2      3 "})
+    EXPECT_NE(run.Listing.find(element), std::string::npos) << element << "\n" << run.Listing;
   // A frequency run has no gaps: the mass takes the next element number.
   Run({"FREQUENCY 1 0 1 0 10 200 1e-4 1 -3 1 1"});
   GeomPropSetNumber = 2;

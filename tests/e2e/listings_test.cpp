@@ -35,5 +35,39 @@ TEST_F(ExampleRun, CantileverLoadsAndConstraintsAreListed)
     EXPECT_TRUE(Recorded("dialog-end: LISTDLG_M1 | 0", "")) << record;
 }
 
+TEST_F(ExampleRun, CantileverMeshPropertiesAndStatusAreListed)
+{
+    CopyExample("cantilever");
+    std::ofstream(Path("list.script")) << "menu 102\n"
+                                          "file examples/cantilever/cantilever.SES\n"
+                                          "menu 403\n"
+                                          "answer ListDlg_m1 OK\n"
+                                          "menu 404\n"
+                                          "answer ListDlg_m1 OK\n"
+                                          "menu 405\n"
+                                          "answer ListDlg_m1 OK\n"
+                                          "menu 500\n"
+                                          "answer ListDlg_m1 OK\n"
+                                          "quit\n";
+    ASSERT_EQ(RunQel("list.script"), 0) << record;
+    EXPECT_FALSE(Recorded("script-failed", "")) << record;
+    // The beam mesh of curve 1 in the MM system of the journal.
+    EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Element Info\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"Beam:\\tCurve\\t1,\\tNode\\t2\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"\\tMesh Length:\\t100\\tmm\"")) << record;
+    // The steel of the whole part.
+    EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Material Property Info\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"  Material Name:\\t\\tSteel_A36\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"  Young's Modulus\\t\\tEX\\t  2.000000e+05\\tmNewton/mm^2 (KPa)\"")) << record;
+    // The beam section.
+    EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Geometry Constant Property Info\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\"Geometry property Group\\t1\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\" *** End of Geometry Property List ***\"")) << record;
+    // No analysis has run: the status stops after the totals.
+    EXPECT_TRUE(Recorded("dialog: LISTDLG_M1", "\"Analysis Status Info\"")) << record;
+    EXPECT_TRUE(Recorded("list: 99 | end", "\" Total Elements\\t= 10\"")) << record;
+    EXPECT_FALSE(Recorded("list: 99 | end", "Total Volume")) << record;
+}
+
 } // namespace
 } // namespace e2e

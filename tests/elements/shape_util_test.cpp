@@ -73,7 +73,7 @@ TEST(ShapeFunctions, PartitionOfUnityAndDerivativesByDifferences) {
 }
 
 TEST(IntegrationRules, PolynomialsToTheirOrder) {
-  // Tolerances follow the single-precision constants of the rules (about 1e-7).
+  // The rule constants are exact doubles: the integrals hold to round-off.
   auto plane = [](int m, double f, auto fn) {
     double sum = 0, r = 0, s = 0, w = 0;
     for (int i = 1; i <= m; i++) PlaneIntegrationPoint(i, m, r, s, w), sum += w * f * fn(r, s);
@@ -85,15 +85,15 @@ TEST(IntegrationRules, PolynomialsToTheirOrder) {
     return sum;
   };
   // Triangle (area 1/2): 1 point exact for linear, 3 points for quadratic.
-  EXPECT_NEAR(plane(1, 0.5, [](double r, double s) { return 1 + 2 * r + 3 * s; }), 0.5 + 1.0 / 3 + 0.5, 1e-6);
-  EXPECT_NEAR(plane(3, 0.5, [](double r, double s) { return r * r + r * s + s * s; }), 1.0 / 12 + 1.0 / 24 + 1.0 / 12, 1e-6);
+  EXPECT_NEAR(plane(1, 0.5, [](double r, double s) { return 1 + 2 * r + 3 * s; }), 0.5 + 1.0 / 3 + 0.5, 1e-12);
+  EXPECT_NEAR(plane(3, 0.5, [](double r, double s) { return r * r + r * s + s * s; }), 1.0 / 12 + 1.0 / 24 + 1.0 / 12, 1e-12);
   // Square [-1,1]^2: 2 x 2 exact to cubics in each direction.
-  EXPECT_NEAR(plane(4, 1.0, [](double r, double s) { return r * r * r * s * s + r * r + s * s * s; }), 4.0 / 3, 1e-6);
+  EXPECT_NEAR(plane(4, 1.0, [](double r, double s) { return r * r * r * s * s + r * r + s * s * s; }), 4.0 / 3, 1e-12);
   // Tetrahedron (volume 1/6): 1 point linear, 4 points quadratic.
-  EXPECT_NEAR(solid(1, 1.0 / 6, [](double r, double s, double t) { return 1 + r + s + t; }), 1.0 / 6 + 3.0 / 24, 1e-6);
-  EXPECT_NEAR(solid(4, 1.0 / 6, [](double r, double, double t) { return r * r + r * t; }), 1.0 / 60 + 1.0 / 120, 1e-6);
+  EXPECT_NEAR(solid(1, 1.0 / 6, [](double r, double s, double t) { return 1 + r + s + t; }), 1.0 / 6 + 3.0 / 24, 1e-12);
+  EXPECT_NEAR(solid(4, 1.0 / 6, [](double r, double, double t) { return r * r + r * t; }), 1.0 / 60 + 1.0 / 120, 1e-12);
   // Cube [-1,1]^3: 2 x 2 x 2.
-  EXPECT_NEAR(solid(8, 1.0, [](double r, double s, double t) { return r * r * s * s * t * t + r * s * t * t * t + 1; }), 8.0 / 27 + 8, 1e-6);
+  EXPECT_NEAR(solid(8, 1.0, [](double r, double s, double t) { return r * r * s * s * t * t + r * s * t * t * t + 1; }), 8.0 / 27 + 8, 1e-12);
   // An unknown rule leaves the outputs alone.
   double r = 7, s = 8, w = 9;
   PlaneIntegrationPoint(1, 2, r, s, w);
@@ -111,7 +111,7 @@ TEST(IntegrationRules, PolynomialsToTheirOrder) {
     double v = 0;
     for (int p = 1; p <= 4; p++) v += PlaneExtrapolation(k, p, 4) * at[p];
     double x = corner[k - 1][0], y = corner[k - 1][1];
-    EXPECT_NEAR(v, 1 + 2 * x + 3 * y + 4 * x * y, 1e-6);
+    EXPECT_NEAR(v, 1 + 2 * x + 3 * y + 4 * x * y, 1e-12);
   }
 }
 

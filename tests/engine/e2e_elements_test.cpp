@@ -559,9 +559,9 @@ TEST(EndToEndPlane, DistortedPatchReproducesALinearFieldExactly) {
     ASSERT_EQ(r.status, 0) << r.capture << r.listing;
     for (int n = 1; n <= m.Nodes(); ++n) {
       const double x = m.xy[n][0], y = m.xy[n][1];
-      // The triangle rules carry single-precision abscissae: exact to about 1e-8.
-      ExpectRel(r.Displacement(1, n, 0), a + b * x + c * y, 1e-7);
-      ExpectRel(r.Displacement(1, n, 1), d + e * x + f * y, 1e-7);
+      // The rule constants are exact doubles: exact to round-off.
+      ExpectRel(r.Displacement(1, n, 0), a + b * x + c * y, 1e-10);
+      ExpectRel(r.Displacement(1, n, 1), d + e * x + f * y, 1e-10);
     }
     const double k = Ep / (1 - nup * nup);
     const double expect[4] = {k * (b + nup * f), k * (f + nup * b), Ep / (2 * (1 + nup)) * (c + e), 0.0};
@@ -733,12 +733,12 @@ TEST(EndToEndSolid, BarOfTetrahedraInTensionIsExact) {
   s << "*ELEMENTS\n#SOLID 1,4,1,1,0,0,0,0,0\n" << el.str();
   s << "*LOADS,1\n#PRESSURE 0,0\n" << pr.str() << "*END\n";
   EngineRun r = RunModel("tet_bar", s.str(), "40,40,120,16000,8");
-  // Exact up to the single-precision constants of the integration rules (1/6, 1/3): 1e-6.
+  // Exact to round-off: the integration rules hold exact 1/6 and 1/3.
   ASSERT_EQ(r.status, 0) << r.capture << r.listing;
   for (int n = 1; n <= g.Count(); ++n) {
-    ExpectRel(r.Displacement(1, n, 0), s0 / Ep * g.X(n, 0), 1e-6, s0 / Ep);
-    ExpectRel(r.Displacement(1, n, 1), -nup * s0 / Ep * g.X(n, 1), 1e-6, s0 / Ep);
-    ExpectRel(r.Displacement(1, n, 2), -nup * s0 / Ep * g.X(n, 2), 1e-6, s0 / Ep);
+    ExpectRel(r.Displacement(1, n, 0), s0 / Ep * g.X(n, 0), 1e-10, s0 / Ep);
+    ExpectRel(r.Displacement(1, n, 1), -nup * s0 / Ep * g.X(n, 1), 1e-10, s0 / Ep);
+    ExpectRel(r.Displacement(1, n, 2), -nup * s0 / Ep * g.X(n, 2), 1e-10, s0 / Ep);
   }
   int entries = 0;
   for (int n = 1; n <= g.Count(); ++n)

@@ -364,8 +364,9 @@ TEST_F(InputRun, ControlLinesOfTheAnalyses) {
   EXPECT_DOUBLE_EQ(DynamicControl.DeltaT, 0.2);
   EXPECT_EQ(DynamicControl.ConstantsSet, 1);
   EXPECT_DOUBLE_EQ(DynamicControl.A[0], 4.0 / 0.04);
-  ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 3 0 0 0 0 0 0 0\n 2 1 10 0 0\n*END\n"), 0);
-  EXPECT_EQ(DynamicControl.ConstantsSet, 0);   // negative dt: nothing derived
+  // Negative dt: nothing derived, and the line is refused.
+  EXPECT_NE(Read("*TITLE\nT\n*CONTROL 3 0 0 0 0 0 0 0\n 2 1 10 0 0\n*END\n"), 0);
+  EXPECT_EQ(DynamicControl.ConstantsSet, 0);
   ASSERT_EQ(Read("*TITLE\nT\n*CONTROL 1 0 0 0 0 0 0 0 0\n 4 10 1e-6 1 -3 0\n*END\n"), 0);
   EXPECT_EQ(FrequencyControl.NROOT, 4);
   EXPECT_EQ(FrequencyControl.EigenShift, -9.0);

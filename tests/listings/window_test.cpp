@@ -145,6 +145,9 @@ TEST_F(ListingTest, DispatcherOpensReportsByIdAndIgnoresOthers)
         {210, "Time Curve Info", "No Time curve"},
         {211, "Response Spectrum Curve Info", "No Response Specrum curve."},
         {212, "Temperature Curve Info", "No Temperature Curve exist."},
+        {201, "Material Property Info", "\t\t\tMaterial Properties"},
+        {202, "Geometry Constant Property Info", "Geometry Constant Properties"},
+        {213, "Element Info", "          Element Information"},
         {214, "List Unit System", "\t\t Unit System :"},
         {215, "Dynamic Disp and Accel Info", "No Dynamic Displacement/Acceleration"},
     };
@@ -156,14 +159,6 @@ TEST_F(ListingTest, DispatcherOpensReportsByIdAndIgnoresOthers)
         ASSERT_FALSE(ListBoxLines().empty());
         EXPECT_EQ(ListBoxLines()[0], r.FirstLine);
     }
-    // The reports of their own area answer that they are not there yet.
-    for (int id : {201, 202, 213}) {
-        ui::ClearRecord();
-        ResetMessageList();
-        EXPECT_EQ(ShowListReport(id), 1);
-        EXPECT_EQ(ui::FindRecord("LISTDLG_M1"), -1);
-        EXPECT_STREQ(MessageListLine(0), "This command is not available.");
-    }
 }
 
 TEST_F(ListingTest, ListMenuReachesEveryReport)
@@ -172,13 +167,13 @@ TEST_F(ListingTest, ListMenuReachesEveryReport)
     RegisterListingActions();
     const struct {
         int Id;
-        const char* Title;   // null: a report of its own area (not available yet)
+        const char* Title;
     } items[] = {
         {401, "List Unit System"},
         {402, "Geometry Modeling Info"},
-        {403, nullptr},
-        {404, nullptr},
-        {405, nullptr},
+        {403, "Element Info"},
+        {404, "Material Property Info"},
+        {405, "Geometry Constant Property Info"},
         {406, "Structural Constraint Info"},
         {407, "Structural Load Info"},
         {408, "Thermal Boundary Condition Info"},
@@ -196,12 +191,7 @@ TEST_F(ListingTest, ListMenuReachesEveryReport)
         ui::ClearRecord();
         ResetMessageList();
         RouteMenuCommand(it.Id);
-        if (it.Title) {
-            EXPECT_GE(ui::FindRecord((std::string("dialog: LISTDLG_M1 | \"") + it.Title + "\"").c_str()), 0);
-        } else {
-            EXPECT_EQ(ui::FindRecord("LISTDLG_M1"), -1);
-            EXPECT_STREQ(MessageListLine(0), "This command is not available.");
-        }
+        EXPECT_GE(ui::FindRecord((std::string("dialog: LISTDLG_M1 | \"") + it.Title + "\"").c_str()), 0);
     }
 }
 
@@ -227,19 +217,15 @@ TEST_F(ListingTest, PanelListItemsReachTheirReports)
         {"INITIAL", "List", "Initial Condition Info"},
         {"MATERIAL", "ListCurve", "Temperature Curve Info"},
         {"PROJECT", "List", "List Unit System"},
+        {"MESH", "List", "Element Info"},
+        {"MATERIAL", "List", "Material Property Info"},
+        {"GPROP", "List", "Geometry Constant Property Info"},
     };
     for (const auto& it : items) {
         SCOPED_TRACE(std::string(it.Menu) + " / " + it.Item);
         ui::ClearRecord();
         InvokeMenuAction(it.Menu, it.Item, 1);
         EXPECT_GE(ui::FindRecord((std::string("dialog: LISTDLG_M1 | \"") + it.Title + "\"").c_str()), 0);
-    }
-    // MESH, MATERIAL and GPROP "List" reach the dispatcher with 213, 201 and 202.
-    for (const char* menu : {"MESH", "MATERIAL", "GPROP"}) {
-        SCOPED_TRACE(menu);
-        ResetMessageList();
-        InvokeMenuAction(menu, "List", 1);
-        EXPECT_GE(CountMessage("This command is not available."), 1);
     }
 }
 

@@ -64,9 +64,10 @@ TEST_F(MeshCommandsTest, RefusedLinesChangeNothingAndAreNotJournalled)
         "MBID,2,8,1",            // no curve 8
         "MBID,4,2,1",            // no surface 2
         "MBID,2,0,101",          // the exclusion list holds 100
-        "MWSHELL,1,0,4,1",       // mappers not in yet: unknown keyword
-        "MSUPER,1,4,1",
-        "MSOLID,4,1",
+        "MWSHELL,2,0,4,1",       // surface 0 is not a curved surface (kind 29)
+        "MWSHELL,2,5,4,1",       // no surface 5
+        "MSUPER,2,0,4,1",        // nor a super surface (kind 25)
+        "MSOLID,4,0",            // mesh size
     };
     for (const char* line : refused) {
         SCOPED_TRACE(line);

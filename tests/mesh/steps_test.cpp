@@ -276,4 +276,32 @@ TEST_F(MeshStepsTest, MenuItemsRunTheirCommands)
     EXPECT_EQ(lines.back(), "DMESH,");
 }
 
+TEST_F(MeshStepsTest, MergeAndDeleteItemsOfThePanel)
+{
+    // Nothing meshed: the deletion choice is not even offered.
+    EXPECT_EQ(DeleteMeshMenu(), 0);
+    TwoSquaresSharingACurve();
+    ASSERT_EQ(RunCommand("MSHELL,2,0,4,1"), 1);
+    // "Merge" asks the tolerance and journals the line with it.
+    ui::AddScriptLine("answer TESTDLG OK 1008=0.001");
+    EXPECT_EQ(MergeNodesMenu(), 1);
+    const std::vector<std::string> lines = JournalLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("MERGE,", 0), 0u) << lines.back();
+}
+
+TEST_F(MeshStepsTest, ModelDimensionFollowsTheGeometry)
+{
+    TwoSquaresSharingACurve();
+    EXPECT_EQ(CurrentModelDimension(), 3);
+    KeyPointTable[0].Z = 0.5f;   // a point off the plane
+    EXPECT_EQ(CurrentModelDimension(), 4);
+    EXPECT_EQ(ModelDimension, 4);
+    KeyPointTable[0].Z = 0.0f;
+    EXPECT_EQ(CurrentModelDimension(), 3);
+    ModelDimension = 5;          // a surface model, as its mesh said
+    EXPECT_EQ(CurrentModelDimension(), 5);
+    ModelDimension = 3;
+}
+
 } // namespace

@@ -89,9 +89,27 @@ TEST_F(MaterialTest, EachGroupKindWritesItsRecord) {
   EXPECT_EQ(GeomPropTable[0].Shape, 1);
   EXPECT_FLOAT_EQ(GeomPropTable[0].Values[0], 0.25f);
   EXPECT_EQ(GeomPropTable[1].ElementKind, 0);
+  // The thickness is the whole model's: every surface takes it, curves none.
   EXPECT_EQ(SurfaceTable[0].PropertyGroup, 0);
-  EXPECT_EQ(SurfaceTable[1].PropertyGroup, GroupNone);
+  EXPECT_EQ(SurfaceTable[1].PropertyGroup, 0);
   EXPECT_EQ(CurveTable[0].PropertyGroup, GroupNone);
+}
+
+TEST_F(MaterialTest, PlaneThicknessReachesEverySurfaceOfTheModel) {
+  // Two plane surfaces and a deleted third: both live ones take the thickness, so the mesh of
+  // either one carries it; the deleted one is left alone. Removing the group frees them all.
+  Model(2, 3);
+  SurfaceTable[2].Status = SurfaceStatusDeleted;
+  SurfaceTable[2].PropertyGroup = GroupNone;
+  ASSERT_EQ(RunCommand("GPLANE,1,0.5"), 1);
+  EXPECT_EQ(GeomPropCount, 1);
+  EXPECT_FLOAT_EQ(GeomPropTable[0].Values[0], 0.5f);
+  EXPECT_EQ(SurfaceTable[0].PropertyGroup, 0);
+  EXPECT_EQ(SurfaceTable[1].PropertyGroup, 0);
+  EXPECT_EQ(SurfaceTable[2].PropertyGroup, GroupNone);
+  ASSERT_EQ(RunCommand("DGPLANE,0"), 1);
+  EXPECT_EQ(SurfaceTable[0].PropertyGroup, GroupNone);
+  EXPECT_EQ(SurfaceTable[1].PropertyGroup, GroupNone);
 }
 
 TEST_F(MaterialTest, WholePartGroupsPurgeTheirFamilyFirst) {

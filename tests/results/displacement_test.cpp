@@ -304,7 +304,7 @@ TEST_F(DisplacementTest, NonlinearStepsByIndexAndAsHistory)
 
 TEST_F(DisplacementTest, AlternativeDisplacementFile)
 {
-    ResultStandin.VfdFlag = 1;
+    ProjectState.VfdResultFlag = 1;
     std::vector<float> arrays(21);
     for (int i = 0; i < 21; ++i)
         arrays[static_cast<std::size_t>(i)] = 0.5f * i;
@@ -316,6 +316,7 @@ TEST_F(DisplacementTest, AlternativeDisplacementFile)
     img.Save(PathOf("VFD"), 80);
     EXPECT_EQ(LoadResult(ResultKindDisplacement), 0);
     EXPECT_TRUE(Released());
+    ProjectState.VfdResultFlag = 0;
 }
 
 TEST_F(DisplacementTest, DisplacementForStressSumsIntoTheStressArrays)

@@ -105,6 +105,38 @@ TEST_F(EngineRunTest, TwoBarTrussDisplacementsReadBack)
     EXPECT_EQ(count, 2);
 }
 
+// A dynamic run of the engine read back step by step: one bar of stiffness 100 and a lumped
+// mass 1 at its free end (w = 10), started from u0 = 1 with the consistent acceleration -100;
+// the trapezoidal rule gives u_n = cos(2 n atan(w dt / 2)): -0.799897 at step 25 (dt 0.01).
+TEST_F(EngineRunTest, DynamicRunStepsReadBack)
+{
+    const std::string input =
+        "*TITLE\nOscillator\n*CONTROL,3,1,1,0,0,0,5,0,0,0\n0 1 100 0 0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n"
+        "*CONSTRAINTS\n#NODAL 0,1,1,1,1,1\n1,0,111111\n*MPROP,1,0\n100,0.3,0,2,0,0,0,0,0,0\n*GPROP,1,1\n1\n"
+        "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,0,0,0\n*CURVE\n"
+        "*INITIAL\n#DISPLACEMENT\n2,1,0,0\n#ACCELERATION\n2,-100,0,0\n*END\n";
+    const std::string project = (Folder / "model").string();
+    std::string capture;
+    ASSERT_EQ(engineinputs::RunEngineInFolder(Folder.string(), project, "10,10,60,16000,8", input, &capture), 0)
+        << capture;
+    std::snprintf(ProjectName, sizeof ProjectName, "%s", project.c_str());
+    SetNodes(2);
+    int found = 0, count = 0;
+    ASSERT_EQ(ReadDynamicStepCount(&found, &count), 1);
+    EXPECT_EQ(count, 100);
+    struct Case {
+        int step;
+        double u;
+    };
+    for (const Case& c : {Case{25, -0.799897}, Case{50, 0.279670}, Case{100, -0.843569}}) {
+        CurrentResultStep = c.step - 1;
+        ASSERT_EQ(LoadResult(ResultKindDynamic), 1) << c.step;
+        EXPECT_NEAR(ResultArrays[0][1], c.u, 1e-6) << c.step;                 // x displacement
+        EXPECT_NEAR(ResultArrays[6][1], -100 * c.u, 1e-4) << c.step;          // x acceleration
+        EXPECT_FLOAT_EQ(ResultArrays[0][0], 0.0f);
+    }
+}
+
 #else
 
 TEST(EngineRunTest, TwoBarTrussDisplacementsReadBack)

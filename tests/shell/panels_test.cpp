@@ -226,7 +226,9 @@ TEST_F(PanelTest, ChoiceListsPickAndEnd) {
   ResetMessageList();
   EXPECT_EQ(ChooseInMenu("FORCE"), 0);
   EXPECT_STREQ(MessageListLine(0), "Quit");
-  EXPECT_EQ(MenuPanelDepth, 2);   // left open, as the user would leave it
+  // The cancel closes the choice's panel as its "Quit" item does, so that the panel that asked
+  // is on top again (a sub-menu item that asked can then open its sub-menu).
+  EXPECT_EQ(MenuPanelDepth, 1);
 }
 
 TEST_F(PanelTest, InvalidMenuTitleIsPrinted) {

@@ -33,7 +33,7 @@ struct StressEntry {
 struct DeckRun {
   int Status = -1;
   std::string Capture, Listing;
-  std::vector<unsigned char> Dis, Ndr;
+  std::vector<unsigned char> Dis, Ndr, Ein;
 
   // Global displacement component j (0..5) of node n in case block k.
   double Displacement(int n, int j, int k = 1) const {
@@ -72,8 +72,26 @@ inline DeckRun RunDeck(const std::string& name, const std::string& deck, const s
   r.Listing = enginetest::ReadText(dir / "model.OUT");
   r.Dis = enginetest::ReadBytes(dir / "model.DIS");
   r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
+  r.Ein = enginetest::ReadBytes(dir / "model.EIN");
   if (!std::getenv("QZ_VERIFY_KEEP")) fs::remove_all(dir);  // QZ_VERIFY_KEEP=1 keeps the run folders
   return r;
+}
+
+// The lines of a text, and the numbers of a line.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+inline std::vector<double> Numbers(const std::string& text) {
+  std::istringstream v(text);
+  std::vector<double> row;
+  double x;
+  while (v >> x) row.push_back(x);
+  return row;
 }
 
 // A row of the verification table. `Tolerance` is relative to |Reference|, or absolute when the

@@ -1,0 +1,90 @@
+// The MESH branch of the PROCESS panels: the items whose routines this area has, the mesh
+// deletion choice and the classification of the model's dimension.
+#include <cmath>
+
+#include "mesh/MeshCommands.h"
+#include "mesh/MeshSteps.h"
+#include "properties/BcMenus.h"
+#include "shell/Dispatcher.h"
+#include "shell/MenuActions.h"
+#include "shell/Messages.h"
+#include "shell/ProcessPanels.h"
+#include "shell/ProjectFiles.h"
+#include "shell/Tables.h"
+
+namespace {
+
+int NotAvailable()
+{
+    ShowMessage(249);
+    return 0;
+}
+
+int FemapModel() { return ProjectServices.FemapLinkMode && ProjectServices.FemapLinkMode() == 1; }
+
+int MergeAction(const char*) { return MergeNodesMenu(); }
+int DeleteAction(const char*) { return DeleteMeshMenu(); }
+
+} // namespace
+
+int ClassifyModelDimension()
+{
+    int dimension = 3;
+    for (int s = 0; SolidTable && s < SolidCount; ++s) {
+        const SolidRecord& r = SolidTable[s];
+        if ((r.Kind == 13 && r.SecondValue > 1e-5f) || r.Kind == 14 || r.Kind == 12 || r.Kind == 2
+            || r.Kind == 1 || r.Kind == 26 || r.Kind == 27)
+            dimension = 4;
+    }
+    if (dimension == 3)
+        for (int k = 0; KeyPointTable && k < KeyPointCount; ++k)
+            if (std::fabs(KeyPointTable[k].Z) > 1e-5f) {
+                dimension = 4;
+                break;
+            }
+    ModelDimension = dimension;
+    return dimension;
+}
+
+int CurrentModelDimension()
+{
+    // A surface model is told so by its mesh; otherwise the geometry as it stands decides.
+    if (ModelDimension == 5)
+        return 5;
+    return ClassifyModelDimension();
+}
+
+int MergeNodesMenu()
+{
+    // The executor asks the tolerance and writes it into the line it journals.
+    return RunCommand("MERGE");
+}
+
+int DeleteMeshMenu()
+{
+    if (FemapModel()) {
+        FemapModeNotice();
+        return 0;
+    }
+    if (NodeCount <= 0 || !ChooseInMenu("DELT MESH"))
+        return 0;
+    if (IsMenuItemPicked("DELT MESH", "DeleteAll")) {
+        RunCommand("DMESH");
+        return 1;
+    }
+    // Gap, mass and spring deletion pick one such element; that picking is not in yet.
+    if (IsMenuItemPicked("DELT MESH", "DeleteGap") || IsMenuItemPicked("DELT MESH", "DeleteMass")
+        || IsMenuItemPicked("DELT MESH", "DeleteSpring"))
+        return NotAvailable();
+    return 1;
+}
+
+int BuildMeshMenu()
+{
+    // Only the items whose routines exist are registered; a click on any other item of the
+    // branch finds no record and answers "This command is not available.".
+    RegisterMenuAction("MESH", "Delete", DeleteAction);
+    RegisterMenuAction("MESH", "Undo", MeshUndoMenu);
+    RegisterMenuAction("MESH", "Merge", MergeAction);
+    return 1;
+}

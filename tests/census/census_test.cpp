@@ -1,0 +1,373 @@
+// The census of what a user can reach: every command item of every PROCESS panel menu and every
+// menu-bar command id is driven, each in a fresh program on the cantilever example, answering
+// every question with its cancel. An item may answer "not available" only while it stands on
+// the list of commands not built yet (not_built.h), and an item on that list must still answer
+// so: the list shrinks as the program grows. A crash, a hang or a script line the program could
+// not carry out fails the item. The service slots still holding a stand-in are checked against
+// their own list the same way.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "census_slots.h"
+#include "not_built.h"
+#include "platform/os/os.h"
+#include "platform/ui/ui.h"
+#include "shell/shell.h"
+#include "tests/support/shell_reset.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int PanelShards = 12;
+constexpr int MenuBarShards = 3;
+constexpr int ItemSeconds = 20;   // a run still going after this is a hang
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// What one item did.
+struct Outcome {
+  int NotAvailable = 0;   // the program said the command is not available
+  std::string Fault;      // crash, hang, a line not carried out; "" none
+};
+
+// A program folder laid out as the installed program (the two programs linked, the data files
+// copied) with the cantilever example built and saved in it, made once per test process.
+class CensusFolder {
+ public:
+  static CensusFolder& Get() {
+    static CensusFolder folder;
+    return folder;
+  }
+  const std::string& Error() const { return error_; }
+
+  // Runs one script line in a fresh copy of the folder on the saved project.
+  Outcome Run(const std::string& line) {
+    Outcome out;
+    char tmpl[] = "/tmp/qel_census_item_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+      out.Fault = "no work folder";
+      return out;
+    }
+    const fs::path work = tmpl;
+    std::error_code ec;
+    fs::copy(base_, work, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    std::ofstream(work / "census.script") << line << "\n";
+    int status = 0;
+    const int ran = RunQel(work, {"--script", (work / "census.script").string(), "--record",
+                                  (work / "record.txt").string(), "examples/cantilever/cantilever.PRT"},
+                           &status);
+    const std::string record = ReadText(work / "record.txt");
+    fs::remove_all(work, ec);
+    if (!ran) {
+      out.Fault = "hang: still running after " + std::to_string(ItemSeconds) + " s";
+      return out;
+    }
+    if (WIFSIGNALED(status)) {
+      out.Fault = "crash: signal " + std::to_string(WTERMSIG(status));
+      return out;
+    }
+    if (record.find("\nwatchdog:") != std::string::npos) {
+      out.Fault = "hang: the watchdog ended the session";
+      return out;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      out.Fault = "exit status " + std::to_string(WEXITSTATUS(status));
+      return out;
+    }
+    const std::string taken = "script: " + line + "\n";
+    const std::size_t at = record.find(taken);
+    if (at == std::string::npos) {
+      out.Fault = "the line was never taken";
+      return out;
+    }
+    std::istringstream rest(record.substr(at + taken.size()));
+    std::string l;
+    while (std::getline(rest, l)) {
+      if (l.rfind("script-failed:", 0) == 0) out.Fault = "not carried out: " + l;
+      // The message list and the message boxes: "This command is not available." and the
+      // refusals of the areas that name what is missing ("... is not available.").
+      if ((l.rfind("list: 1 |", 0) == 0 || l.rfind("box:", 0) == 0) &&
+          Lower(l).find("not available") != std::string::npos)
+        out.NotAvailable = 1;
+    }
+    return out;
+  }
+
+ private:
+  CensusFolder() {
+    char tmpl[] = "/tmp/qel_census_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+      error_ = "no folder";
+      return;
+    }
+    base_ = tmpl;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(QEL_PROGRAM_DIR)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("test_", 0) == 0 || name.rfind("bench_", 0) == 0) continue;
+      if (name == "Qel" || name == "qzana")
+        fs::create_symlink(entry.path(), base_ / name, ec);
+      else
+        fs::copy_file(entry.path(), base_ / name, ec);
+    }
+    fs::create_directories(base_ / "examples" / "cantilever", ec);
+    fs::copy_file(fs::path(QEL_SOURCE_DIR) / "examples" / "cantilever" / "cantilever.SES",
+                  base_ / "examples" / "cantilever" / "cantilever.SES", ec);
+    // The model rebuilt from its journal and saved, as the example's own script does.
+    std::ofstream(base_ / "build.script")
+        << "menu 102\nfile examples/cantilever/cantilever.SES\nmenu 105\nquit\n";
+    int status = 0;
+    if (!RunQel(base_, {"--script", (base_ / "build.script").string()}, &status) ||
+        !fs::exists(base_ / "examples" / "cantilever" / "cantilever.PRT"))
+      error_ = "the cantilever project could not be built";
+    fs::remove(base_ / "build.script", ec);
+    fs::remove(base_ / "examples" / "cantilever" / "cantilever.SS0", ec);
+  }
+  ~CensusFolder() {
+    std::error_code ec;
+    if (!base_.empty()) fs::remove_all(base_, ec);
+  }
+
+  // Starts Qel headless in the folder and waits at most ItemSeconds; 0 when it had to be
+  // stopped.
+  static int RunQel(const fs::path& folder, std::vector<std::string> args, int* status) {
+    setenv("QEL_PROGRAM_FOLDER", folder.c_str(), 1);
+    setenv("QEL_DATA_FOLDER", (folder / "data").c_str(), 1);
+    unsetenv("ANALYZER");
+    std::vector<std::string> argv = {(folder / "Qel").string(), "--headless"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const long pid = os::StartProgram(argv, folder.string());
+    if (pid <= 0) return 0;
+    for (int waited = 0; waited < ItemSeconds * 100; ++waited) {
+      const pid_t r = waitpid(static_cast<pid_t>(pid), status, WNOHANG);
+      if (r == static_cast<pid_t>(pid)) return 1;
+      if (r < 0) return 0;
+      usleep(10000);
+    }
+    kill(static_cast<pid_t>(pid), SIGKILL);
+    waitpid(static_cast<pid_t>(pid), status, 0);
+    return 0;
+  }
+
+  fs::path base_;
+  std::string error_;
+};
+
+// The command items ("C") of the menus of the shipped "MENU.TXT", menu by menu, read with the
+// program's own reader.
+struct PanelItem {
+  std::string Title, Label;
+};
+std::vector<std::vector<PanelItem>> PanelMenus() {
+  static std::vector<std::vector<PanelItem>> menus;
+  if (!menus.empty()) return menus;
+  testsupport::ResetShellServices();
+  std::snprintf(ProgramFolder, sizeof ProgramFolder, "%s", QEL_PROGRAM_DIR);
+  const std::string cwd = os::CurrentFolder();
+  os::SetCurrentFolder(QEL_PROGRAM_DIR);
+  const int read = ReadMenuFile();
+  os::SetCurrentFolder(cwd);
+  if (!read) return menus;
+  for (int m = 0; m < MenuTable.MenuCount; ++m) {
+    const MenuRecord& r = MenuTable.Menus[m];
+    std::vector<PanelItem> items;
+    for (int i = 0; i < r.ItemCount; ++i)
+      if (r.ItemKinds[i] == ItemCommand) items.push_back({r.Title, r.ItemNames[i]});
+    menus.push_back(items);
+  }
+  return menus;
+}
+
+// Every command id of the menu bar "MAIN", as the program defines it.
+void CollectIds(ui::MenuId menu, std::vector<int>* ids) {
+  for (int p = 0; p < ui::MenuItemCount(menu); ++p) {
+    if (const ui::MenuId sub = ui::SubMenu(menu, p)) {
+      CollectIds(sub, ids);
+      continue;
+    }
+    const int id = ui::MenuItemId(menu, p);
+    if (id > 0 && std::find(ids->begin(), ids->end(), id) == ids->end()) ids->push_back(id);
+  }
+}
+std::vector<int> MenuBarIds() {
+  static std::vector<int> ids;
+  if (!ids.empty()) return ids;
+  ui::ResetUi();
+  ui::StartOptions o;
+  o.headless = 1;
+  if (!ui::StartUi(o)) return ids;
+  DefineMainMenus(1);
+  if (const ui::MenuId bar = ui::FindMenu("MAIN")) CollectIds(bar, &ids);
+  ui::StopUi();
+  ui::ResetUi();
+  return ids;
+}
+
+int UnbuiltItem(const std::string& title, const std::string& label) {
+  for (const census::UnbuiltPanelItem& u : census::UnbuiltPanelItems)
+    if (title == u.Title && label == u.Label) return 1;
+  return 0;
+}
+int UnbuiltId(int id) {
+  for (const census::UnbuiltMenuId& u : census::UnbuiltMenuIds)
+    if (u.Id == id) return 1;
+  return 0;
+}
+
+// Checks one outcome against the list; "" when it is as the list says.
+std::string Judge(const Outcome& o, int listed) {
+  if (!o.Fault.empty()) return o.Fault;
+  if (o.NotAvailable && !listed) return "answers \"not available\" but is not on the list of commands not built";
+  if (!o.NotAvailable && listed) return "is built now: take it off the list of commands not built";
+  return "";
+}
+
+class PanelCensus : public ::testing::TestWithParam<int> {};
+
+TEST_P(PanelCensus, EveryCommandItemIsBuiltOrListed) {
+  CensusFolder& folder = CensusFolder::Get();
+  ASSERT_EQ(folder.Error(), "");
+  const auto menus = PanelMenus();
+  ASSERT_FALSE(menus.empty()) << "MENU.TXT could not be read";
+  int driven = 0;
+  for (std::size_t m = GetParam(); m < menus.size(); m += PanelShards)
+    for (const PanelItem& item : menus[m]) {
+      const std::string line = "panel " + item.Title + " " + item.Label;
+      const std::string verdict = Judge(folder.Run(line), UnbuiltItem(item.Title, item.Label));
+      EXPECT_EQ(verdict, "") << item.Title << " / " << item.Label;
+      ++driven;
+    }
+  EXPECT_GT(driven, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shard, PanelCensus, ::testing::Range(0, PanelShards));
+
+class MenuBarCensus : public ::testing::TestWithParam<int> {};
+
+TEST_P(MenuBarCensus, EveryCommandIdIsBuiltOrListed) {
+  CensusFolder& folder = CensusFolder::Get();
+  ASSERT_EQ(folder.Error(), "");
+  const auto ids = MenuBarIds();
+  ASSERT_FALSE(ids.empty());
+  for (std::size_t k = GetParam(); k < ids.size(); k += MenuBarShards) {
+    const int id = ids[k];
+    const std::string verdict = Judge(folder.Run("menu " + std::to_string(id)), UnbuiltId(id));
+    EXPECT_EQ(verdict, "") << "menu-bar id " << id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shard, MenuBarCensus, ::testing::Range(0, MenuBarShards));
+
+// Every entry of the lists names something that exists, once.
+TEST(CensusLists, EntriesNameExistingItemsOnce) {
+  const auto menus = PanelMenus();
+  std::set<std::string> seen;
+  for (const census::UnbuiltPanelItem& u : census::UnbuiltPanelItems) {
+    int found = 0;
+    for (const auto& menu : menus)
+      for (const PanelItem& item : menu)
+        if (item.Title == u.Title && item.Label == u.Label) found = 1;
+    EXPECT_TRUE(found) << u.Title << " / " << u.Label;
+    EXPECT_TRUE(seen.insert(std::string(u.Title) + "/" + u.Label).second) << u.Title << " / " << u.Label;
+    EXPECT_EQ(std::strncmp(u.Part, "Part ", 5), 0) << u.Title << " / " << u.Label;
+  }
+  const auto ids = MenuBarIds();
+  for (const census::UnbuiltMenuId& u : census::UnbuiltMenuIds) {
+    EXPECT_NE(std::find(ids.begin(), ids.end(), u.Id), ids.end()) << u.Id;
+    EXPECT_TRUE(seen.insert("id " + std::to_string(u.Id)).second) << u.Id;
+    EXPECT_EQ(std::strncmp(u.Part, "Part ", 5), 0) << u.Id;
+  }
+}
+
+// The service slots: after the start-up registration, a slot that still holds its table's
+// default holds a stand-in (or nothing), unless the default is itself the program's routine.
+template <typename Table>
+void Compare(const char* name, const Table& before, const Table& after, std::vector<std::string>* out) {
+  const auto* a = reinterpret_cast<const unsigned char*>(&before);
+  const auto* b = reinterpret_cast<const unsigned char*>(&after);
+  for (const census::SlotName& s : census::SlotNames) {
+    if (std::strcmp(s.Table, name) != 0) continue;
+    if (std::memcmp(a + s.Offset, b + s.Offset, sizeof(void (*)())) == 0)
+      out->push_back(std::string(s.Table) + "." + s.Slot);
+  }
+}
+
+TEST(ServiceCensus, EveryStandinSlotIsListed) {
+  ui::ResetUi();
+  ui::StartOptions o;
+  o.headless = 1;
+  ASSERT_TRUE(ui::StartUi(o));
+  testsupport::ResetShellServices();
+  ResetGraphicsServices();
+  ResetMeshServices();
+  ResetProjectServices();
+  ResetHistoryServices();
+  ResetGeometryCommandServices();
+  ResetPlotPipeline();
+  ResetBcServices();
+  ResetMaterialServices();
+  ResetMenuBarServices();
+  DialogServices = DialogServiceTable{};
+  const GraphicsServiceTable graphics = GraphicsServices;
+  const MeshServiceTable mesh = MeshServices;
+  const ProjectServiceTable project = ProjectServices;
+  const HistoryServiceTable history = HistoryServices;
+  const GeometryCommandServiceTable geometry = GeometryCommandServices;
+  const PlotServiceTable plot = PlotServices;
+  const BcServiceTable bc = BcServices;
+  const MaterialServiceTable material = MaterialServices;
+  const MenuBarServiceTable menuBar = MenuBarServices;
+  const DialogServiceTable dialog = DialogServices;
+  RegisterProgramActions();
+  std::vector<std::string> standins;
+  Compare("GraphicsServices", graphics, GraphicsServices, &standins);
+  Compare("MeshServices", mesh, MeshServices, &standins);
+  Compare("ProjectServices", project, ProjectServices, &standins);
+  Compare("HistoryServices", history, HistoryServices, &standins);
+  Compare("GeometryCommandServices", geometry, GeometryCommandServices, &standins);
+  Compare("PlotServices", plot, PlotServices, &standins);
+  Compare("BcServices", bc, BcServices, &standins);
+  Compare("MaterialServices", material, MaterialServices, &standins);
+  Compare("MenuBarServices", menuBar, MenuBarServices, &standins);
+  Compare("DialogServices", dialog, DialogServices, &standins);
+  ui::StopUi();
+  ui::ResetUi();
+
+  std::set<std::string> listed;
+  for (const census::StandinSlot& s : census::StandinSlots) {
+    const std::string key = std::string(s.Table) + "." + s.Slot;
+    EXPECT_TRUE(listed.insert(key).second) << key << " is listed twice";
+    EXPECT_TRUE(std::strncmp(s.Part, "Part ", 5) == 0 || std::strcmp(s.Part, census::DefaultIsReal) == 0) << key;
+    EXPECT_NE(std::find(standins.begin(), standins.end(), key), standins.end())
+        << key << " is connected now: take it off the list of stand-in slots";
+  }
+  for (const std::string& key : standins)
+    EXPECT_TRUE(listed.count(key)) << key << " holds a stand-in but is not on the list of stand-in slots";
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The PROCESS panel items reach the same routines as the typed commands and the menu bar: a
+// panel extrusion journals the operator the routine itself journals, a "Viewing" item moves the
+// view as the menu-bar item of the same name, and a project reopens with the view it was saved
+// with. Everything runs in the program started in this process, through script lines, as a
+// user's clicks arrive.
+#include <cmath>
+#include <cstdio>
+
+#include "e2e_fixture.h"
+#include "geometry/History.h"
+#include "geometry/Profile.h"
+#include "graphics/GeometryDraw.h"
+#include "graphics/ViewControl.h"
+#include "graphics/ViewMatrix.h"
+
+namespace e2e {
+namespace {
+
+class Wiring : public ExampleRun {
+ protected:
+  // A unit square typed as key points and segments, recorded as the base sketch.
+  static void TypeSquare() {
+    const float xs[4] = {0, 1, 1, 0}, ys[4] = {0, 0, 1, 1};
+    char line[64];
+    for (int i = 0; i < 4; ++i) {
+      std::snprintf(line, sizeof line, "PT,%d,%g,%g,0", i, xs[i], ys[i]);
+      ASSERT_EQ(RunCommand(line), 1) << line;
+    }
+    for (int i = 0; i < 4; ++i) {
+      std::snprintf(line, sizeof line, "SEG,%d,%d,%d", i, i, (i + 1) % 4);
+      ASSERT_EQ(RunCommand(line), 1) << line;
+    }
+    ASSERT_EQ(AddSection(), 1);
+    ASSERT_EQ(RegenerateGeometry(), 1);
+  }
+
+  // The "@OPERATOR" block the journal holds, from its first line to its end line.
+  std::string OperatorBlock() {
+    if (SessionJournal) std::fflush(SessionJournal);
+    const std::string j = ReadFile(Path("SYS0001.SAS"));
+    const std::size_t at = j.find("@OPERATOR");
+    if (at == std::string::npos) return "";
+    return j.substr(at);
+  }
+
+  static void Script(const char* text) {
+    ui::AddScriptText(text);
+    ui::RunScriptToEnd();
+  }
+
+  static std::vector<float> View() {
+    float m[16];
+    GetViewMatrix(m);
+    return std::vector<float>(m, m + 16);
+  }
+};
+
+TEST_F(Wiring, PanelExtrusionJournalsTheOperatorOfTheRoutine) {
+  // The routine run as the command runs it ...
+  StartInProcess();
+  TypeSquare();
+  ui::AddScriptLine("answer TESTDLG OK 1008=10");
+  ASSERT_EQ(ExtrudeProfile(), 1);
+  const std::string direct = OperatorBlock();
+  ASSERT_NE(direct, "");
+  ASSERT_EQ(VolumeCount, 1);
+  StopInProcess();
+
+  // ... and the click on the panel item, in a program started afresh.
+  std::remove(Path("SYS0001.SAS").c_str());
+  StartInProcess();
+  TypeSquare();
+  Script("panel GEOMETRY Extrude\nanswer TESTDLG OK 1008=10\n");
+  EXPECT_EQ(ui::FindRecord("This command is not available."), -1);
+  EXPECT_EQ(VolumeCount, 1);
+  EXPECT_EQ(OperatorBlock(), direct);
+}
+
+TEST_F(Wiring, ViewingItemsMoveTheViewAsTheMenuBarItems) {
+  struct Case {
+    const char* Label;
+    int MenuId;
+  };
+  const Case cases[] = {
+      {"Top view", 715}, {"Front view", 716}, {"Side view", 717}, {"Isometric view", 714},
+      {"Up", 722},       {"Down", 723},       {"Left", 724},      {"Right", 725},
+      {"Zoomout", 730},
+  };
+  StartInProcess();
+  TypeSquare();
+  RouteMenuCommand(714);
+  const std::vector<float> start = View();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    SetViewMatrix(start.data());
+    Script((std::string("panel Viewing ") + c.Label + "\n").c_str());
+    const std::vector<float> byPanel = View();
+    SetViewMatrix(start.data());
+    Script(("menu " + std::to_string(c.MenuId) + "\n").c_str());
+    const std::vector<float> byMenu = View();
+    for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(byPanel[k], byMenu[k]) << k;
+    // The item did something: a standard view or a shift of the start view.
+    if (c.MenuId >= 722) {
+      EXPECT_NE(byPanel, start);
+    }
+  }
+}
+
+TEST_F(Wiring, GeometryPlotDrawsTheLayersTheUserMarks) {
+  StartInProcess();
+  TypeSquare();
+  ClearGeometryDisplayBit(0x7f);
+  // The marks are clicked in the choice that "Plot" opens; "Curve" is marked from the start.
+  Script("panel GEO PLOT Keypoint\npanel GEO PLOT Surface\npanel GEO PLOT Done\n"
+         "panel GEOMETRY Plot\n");
+  EXPECT_EQ(ui::FindRecord("This command is not available."), -1);
+  EXPECT_EQ(GeometryDisplayMask & (GeoLayerKeyPoints | GeoLayerCurves | GeoLayerSurfaces),
+            GeoLayerKeyPoints | GeoLayerCurves | GeoLayerSurfaces);
+  EXPECT_EQ(GeometryDisplayMask & GeoLayerFeatures, 0);
+}
+
+TEST_F(Wiring, ReopenedProjectKeepsItsRotatedView) {
+  CopyExample("cantilever");
+  ASSERT_EQ(RunQel(ModelPartOfScript("cantilever")), 0) << record;
+  StartInProcess();
+  ASSERT_TRUE(OpenSavedProject(Base("cantilever")));
+  RouteMenuCommand(714);
+  for (int i = 0; i < 3; ++i) RouteMenuCommand(718);   // the tool bar's rotation steps
+  const std::vector<float> rotated = View();
+  float direction[3];
+  GetViewDirection(direction);
+  ASSERT_EQ(RouteMenuCommand(105), 1);   // File > Save Project
+  StopInProcess();
+
+  StartInProcess();
+  // Another view in between, so that only the state file can bring the rotation back.
+  RouteMenuCommand(715);
+  ASSERT_NE(View(), rotated);
+  ASSERT_TRUE(OpenSavedProject(Base("cantilever")));
+  const std::vector<float> reopened = View();
+  for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(reopened[k], rotated[k]) << k;
+  float back[3];
+  GetViewDirection(back);
+  for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(back[k], direction[k]) << k;
+}
+
+}  // namespace
+}  // namespace e2e
