@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "exchange/Exchange.h"
@@ -46,16 +45,6 @@ int ErrorBox(const char* caption, const char* format, const char* value)
     std::snprintf(MessageBuffer, MessageBufferSize, format, value);
     ui::ShowMessageBox(MainWindow, caption, MessageBuffer, ui::BoxOk, ui::IconInfo);
     return 0;
-}
-
-void Trace(const char* format, ...)
-{
-    if (!ImportTraceFile)
-        return;
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(ImportTraceFile, format, args);
-    va_end(args);
 }
 
 // Reads one line to its line feed. The line is kept up to DxfLineLimit characters; the rest is
@@ -297,7 +286,7 @@ int DxfNextEntity()
 
 int DxfHeader()
 {
-    Trace("C* ProcessHeaderBegin\n");
+    ImportTrace("C* ProcessHeaderBegin\n");
     char version[80] = "";
     int haveVersion = 0;
     struct Extent {
@@ -345,16 +334,16 @@ int DxfHeader()
         }
     }
     if (haveVersion)
-        Trace("C* AUTOCADVERSION=%s\n", version);
+        ImportTrace("C* AUTOCADVERSION=%s\n", version);
     static const char* const axisNames[2][3] = {{"EXTMINX", "EXTMINY", "EXTMINZ"},
                                                 {"EXTMAXX", "EXTMAXY", "EXTMAXZ"}};
     for (int k = 0; k < 2; ++k) {
         if (!extents[k].Seen)
             continue;
         for (int axis = 0; axis < (extents[k].HaveZ ? 3 : 2); ++axis)
-            Trace("C* %s=%f\n", axisNames[k][axis], extents[k].Value[axis]);
+            ImportTrace("C* %s=%f\n", axisNames[k][axis], extents[k].Value[axis]);
     }
-    Trace("C* ProcessHeaderEnd\n");
+    ImportTrace("C* ProcessHeaderEnd\n");
     if (ImportTraceFile)
         std::fflush(ImportTraceFile);
     return 0;
@@ -530,7 +519,7 @@ int DxfReadDrawing(const char* path)
     if (DxfBadNumberCount > 0)
         Printf("Numbers of the DXF file that a float cannot hold were read as 0 (%d).",
                int(DxfBadNumberCount));
-    Trace("C* End DXFIN %s\n", path);
+    ImportTrace("C* End DXFIN %s\n", path);
     CloseFiles();
     std::free(DxfBlockTable);
     DxfBlockTable = nullptr;
@@ -549,21 +538,13 @@ int ImportDxf()
     NodeCount = 0;
     ElementCount = 0;
 
-    // The dialog starts where the last import was, else in the per-user data folder.
-    if (FixedDataFolder[0] == '\0' || !os::FolderExists(FixedDataFolder))
-        InitFixedDataFolder();
-    ui::FileDialogSpec dialog;
-    dialog.title = "Open DXF File";
-    dialog.filter = "DXF File(*.DXF)|*.dxf";
-    dialog.defaultExtension = "dxf";
-    dialog.initialPath = DxfLastPath[0] ? DxfLastPath : FixedDataFolder;
-    dialog.mustExist = 1;
     std::string chosen;
-    if (!ui::AskOpenFile(MainWindow, dialog, &chosen) || chosen.empty())
+    const int asked = ImportAskFile("Open DXF File", "DXF File(*.DXF)|*.dxf", "dxf", DxfLastPath,
+                                    DxfPathSize, &chosen);
+    if (asked == 0)
         return 0;
-    if (chosen.size() >= sizeof DxfLastPath)
+    if (asked < 0)
         return ErrorBox("DXFIN Error", "File %s is not found.", chosen.c_str());
-    std::snprintf(DxfLastPath, sizeof DxfLastPath, "%s", chosen.c_str());
     const char* path = DxfLastPath;
 
     CloseFiles();
@@ -581,21 +562,14 @@ int ImportDxf()
         CloseFiles();
         return 0;
     }
-    const std::filesystem::path folder = std::filesystem::path(ProjectName).parent_path();
-    const std::string tracePath = (folder / "dxfout.txt").string();
-    if (!(ImportTraceFile = std::fopen(tracePath.c_str(), "w"))) {
+    if (!ImportOpenTrace("dxfout.txt")) {
         CloseFiles();
-        ProjectName[0] = '\0';
-        SetMainTitle();
         ui::ShowMessageBox(MainWindow, "DXFIN Error", "The file dxfout.txt cannot open", ui::BoxOk,
                            ui::IconInfo);
         return 0;
     }
-    Trace("C* DXFIN %s\n", path);
-
-    float tolerance = MergeTolerance;
-    if (PromptFloat(&tolerance, MergeToleranceDefault, "Tolerance of merging key points"))
-        MergeTolerance = tolerance;
+    ImportTrace("C* DXFIN %s\n", path);
+    ImportAskTolerance("Tolerance of merging key points");
 
     DxfReadDrawing(path);
     ViewTop();

@@ -1,8 +1,12 @@
 // What the rest of the program uses of the data exchange: the DXF import (its command, pair
 // reader, sections, blocks and inserts, the entity readers and the builders that turn entities
-// into key points, curves, loops, surfaces, nodes and elements, and the trace "dxfout.txt").
+// into key points, curves, loops, surfaces, nodes and elements, and the trace "dxfout.txt"),
+// the IGES import (sections, Global parameters, directory entries, the passes over the
+// entities and the log "igsout.txt"), the steps every import shares, and the free-format
+// field parsers that the IGES and FEMAP readers use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -166,8 +170,342 @@ int DxfStraightCurve(const double* start, const double* end);
 int DxfStop(const char* text);
 
 // ---------------------------------------------------------------------------------------------
+// Steps every import shares
+// ---------------------------------------------------------------------------------------------
+
+// The import's open-file dialog: starts at `lastPath` when it holds a path, else in the per-user
+// data folder (made when missing). 1 with the chosen path in `lastPath` (`size` bytes); 0 when
+// cancelled; -1 when the path does not fit (the path is in `chosen`).
+int ImportAskFile(const char* title, const char* filter, const char* extension, char* lastPath,
+                  int size, std::string* chosen);
+// Opens the trace `name` for writing in the folder of the new project into ImportTraceFile.
+// 1 opened; 0 when it cannot be made: the project name is cleared again (no half-made project
+// stays open).
+int ImportOpenTrace(const char* name);
+// Asks for MergeTolerance with `label` (default 0.001); a cancelled question keeps it.
+int ImportAskTolerance(const char* label);
+// Writes to ImportTraceFile when it is open.
+void ImportTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------------------------------------
+// Free-format field parsers (IGES Global and Parameter Data, FEMAP neutral lines)
+// ---------------------------------------------------------------------------------------------
+
+// Each parses one field at the start of `text` (read within its first 72 columns), puts the
+// value into `value` and advances `*position` (a running column count of the caller) past the
+// field and its delimiter. Results: 1 a value was read; 0 an empty field (the text starts with
+// ","; value 0; position + 1); -1 the end of the record (the text starts with ";"; value 0;
+// position unchanged); -2 no field could be read (no delimiter, all blank, a number longer
+// than the field room, a Hollerith count beyond the text).
+inline constexpr int FieldColumns = 72;
+inline constexpr int NumberFieldLimit = 19;     // characters of an integer or float field
+inline constexpr int FieldBufferSize = 100;
+int ParseIntField(const char* text, int32_t* value, int* position);
+int ParseFloatField(const char* text, float* value, int* position);
+// The field text is taken from the first column, blanks included.
+int ParseRealField(const char* text, double* value, int* position);
+// "nH..." strings: 1 or 2, the number of count digits; `string` gets the count's characters
+// (FieldBufferSize bytes).
+int IgesParseHollerith(const char* text, char* string, int* position);
+
+// ---------------------------------------------------------------------------------------------
+// The IGES import
+// ---------------------------------------------------------------------------------------------
+
+// Section codes of column 73: "S" 1 (and any other letter), "G" 2, "D" 3, "P" 4, "T" 5.
+enum IgesSection { IgesSectionStart = 1, IgesSectionGlobal = 2, IgesSectionDirectory = 3, IgesSectionParameter = 4,
+                   IgesSectionTerminate = 5 };
+inline constexpr int IgesLineSize = 100;        // a line keeps at most 99 characters
+inline constexpr int IgesGlobalTextSize = 10000;
+
+// The file being read (null outside an import), the last line read and the offsets of every
+// line of each section (the Start offset is 0), found by IgesPreprocess.
+extern FILE* IgesFile;
+extern char IgesLine[IgesLineSize];
+struct IgesSectionInfo {
+    int64_t Offset;   // byte offset of the section's first line (0 when it has none)
+    int32_t Lines;
+};
+extern IgesSectionInfo IgesSectionTable[6];   // index by section code 1..5
+// The path chosen by the last import (the dialog starts from it).
+extern char IgesLastPath[DxfPathSize];
+
+// One directory entry: the 20 fields of its two lines as integers and as their raw texts.
+// Fields (1-based) 1 type, 2 first Parameter Data line, 7 transformation matrix, 9 status,
+// 10 the sequence number of the first line (the entity's directory number).
+struct IgesDirectoryEntry {
+    int32_t Field[21];     // 1..20
+    char Text[21][9];      // 1..20, 8 columns each
+};
+extern IgesDirectoryEntry IgesEntry;
+
+// The entity types the import knows, with the pass that reads each and its reader.
+inline constexpr int IgesEntityTypeCount = 19;
+struct IgesEntityRow {
+    int32_t Type;
+    const char* Name;
+    int (*Reader)();       // ReturnZero for the types of which nothing is built
+    int32_t Pass;
+    int32_t Enabled;       // set by IgesSetFilter
+};
+extern IgesEntityRow IgesEntityTable[IgesEntityTypeCount];
+extern int32_t IgesEntityCounts[IgesEntityTypeCount];   // dispatched in the current import
+extern int32_t IgesFilterMode;
+
+// The field cursor over the Parameter Data of the entity being read and its field's text.
+struct IgesFieldCursorState {
+    int32_t Line;          // Parameter Data line loaded (1-based), 0 none
+    int32_t Loaded;
+    int32_t Column;        // 0-based position in the loaded line
+    int32_t Ended;         // no further Parameter Data line: every later field is empty
+    char Text[IgesLineSize];
+};
+extern IgesFieldCursorState IgesCursor;
+extern char IgesField[FieldBufferSize];
+
+// The Global section, in IGES order.
+struct IgesGlobalRecord {
+    char ParameterDelimiter;
+    char RecordDelimiter;
+    char SendingProduct[72];
+    char FileName[72];
+    char NativeSystem[72];
+    char PreprocessorVersion[72];
+    int32_t IntegerBits;
+    int32_t SingleMagnitude;
+    int32_t SingleSignificance;
+    int32_t DoubleMagnitude;
+    int32_t DoubleSignificance;
+    char ReceivingProduct[72];
+    float ModelScale;
+    int32_t UnitFlag;
+    char UnitName[8];
+    int32_t LineWeightGradations;
+    float MaxLineWeight;
+    char FileDate[16];
+    float MinResolution;
+    float MaxCoordinate;
+    char Author[64];
+    char Organisation[64];
+    int32_t IgesVersion;
+    int32_t DraftingStandard;
+    char ModelDate[16];
+};
+extern IgesGlobalRecord IgesGlobal;
+
+// Work areas of an import. The spline pool and the surface table stay after the import (the
+// model's B-spline curves and surfaces refer to them); the transformation table is freed at
+// its end.
+inline constexpr int32_t SplinePoolBytes = 6400000;
+struct SplinePoolArea {
+    uint8_t* Base;
+    int32_t Used;
+    int32_t Capacity;
+};
+extern SplinePoolArea SplinePool;
+inline constexpr int IgesSurfaceCapacity = 1000;
+struct IgesSurfaceEntry {
+    int32_t Word[11];      // 1 entity number, 2 kind 45, 10 descriptor address in the pool
+};
+static_assert(sizeof(IgesSurfaceEntry) == 44 && std::is_trivially_copyable_v<IgesSurfaceEntry>);
+extern IgesSurfaceEntry* IgesSurfaceTable;
+extern int32_t IgesSurfaceCount;
+inline constexpr int IgesTransformCapacity = 2000;
+struct IgesTransformRecord {
+    float Matrix[12];      // R11 R12 R13 T1 R21 R22 R23 T2 R31 R32 R33 T3
+    int32_t EntityNumber;
+};
+extern IgesTransformRecord* IgesTransformTable;
+extern int32_t IgesTransformCount;
+// IgesCurveCount is the project header word ProjectHeader.IgesCurveCount.
+
+// Frees the work areas and puts the import's state back as at program start.
+void ResetIgesImport();
+
+// File > "Open IGES File". 0 when the import ended, was refused or cancelled; -1 when reading
+// had to stop (the caller reports it and clears the project).
+int ImportIges();
+// Reads the next line into IgesLine; its section code 1..5, 0 at the end of the file.
+int IgesReadLine();
+int IgesPreprocess();
+// Positions the file so that the next IgesReadLine returns line n of the section: n, less when
+// the section ends first, 0 for a code outside 1..5 or n below 1.
+int IgesSeekSection(int section, int n);
+int IgesReadGlobal();
+int IgesParseGlobal(const char* text);
+int IgesSetFilter(int mode);
+int IgesReadEntities();
+int IgesReadDirectoryEntry(int entity);
+int IgesDispatchEntity(int row);
+// The next free-format field of the entity into IgesField ("" when empty). Returns 1.
+int IgesNextField();
+int ReturnZero();
+
+// ---------------------------------------------------------------------------------------------
+// The FEMAP neutral import
+// ---------------------------------------------------------------------------------------------
+
+// FemapLinkMode is the project state word ProjectState.FemapLinkMode: 1 once a neutral file was
+// imported into the project.
+int FemapLinkMode();
+
+struct FemapMaterialRecord {
+    int32_t Id;
+    int32_t Mark601;          // 601 or -601: the record has the block-601 layout
+    int32_t Int2;
+    int32_t MaterialType;     // 0 isotropic, 1 and 2 orthotropic, 3 to 6 not supported
+    int32_t Int4;
+    int32_t LongForm;         // block 401: not 0 = the record has the long form
+    int32_t Refused;          // block 601: not 0 = the record is refused
+    char Title[128];
+    int32_t Line2;
+    int32_t Line3[10];
+    int32_t Line4;
+    int32_t Lines5to7[25];
+    int32_t Line8;
+    int32_t Reserved308;
+    double Values[200];       // block 601: M0 to M199
+    int32_t Line29;
+    int32_t Lines30to34[50];
+    int32_t Line35;           // the number of values in lines 36 to 42
+    int32_t Lines36to42[70];
+    uint8_t Reserved2400[848];
+    double Moduli[3];         // block 401 line 2
+    double ShearModuli[3];    // line 3
+    double Poisson[3];        // line 4
+    double Line12[5];         // expansion coefficients first
+    double Line13;
+    double Line14[5];         // conductivities first
+    double Line15;
+    double Line16[4];         // specific heat, density, ...
+    double Line24[3];
+    int32_t Line45[5];
+    int32_t Line46;
+};
+static_assert(sizeof(FemapMaterialRecord) == 3496 && std::is_trivially_copyable_v<FemapMaterialRecord>);
+static_assert(offsetof(FemapMaterialRecord, Values) == 312 && offsetof(FemapMaterialRecord, Moduli) == 3248);
+
+struct FemapPropertyRecord {
+    int32_t Id;
+    int32_t Int2;
+    int32_t MaterialId;
+    int32_t PropertyType;     // the FEMAP element type the property serves
+    int32_t Int5;
+    int32_t Int6;
+    char Title[128];
+    int32_t Line2[4];
+    int32_t LaminateCount;    // 90
+    int32_t ValueCount;
+    int32_t Laminate[90];
+    uint8_t Reserved536[56];
+    double Values[190];       // p0 to p189
+    uint8_t Reserved2112[80];
+};
+static_assert(sizeof(FemapPropertyRecord) == 2192 && std::is_trivially_copyable_v<FemapPropertyRecord>);
+static_assert(offsetof(FemapPropertyRecord, Values) == 592);
+
+struct FemapNodeRecord {
+    int32_t ConstraintMarker;
+    int32_t ConstraintSet;    // the set that last fixed a degree of freedom
+    int32_t CoordinateSystem; // 0, 1 or 2
+    char Dof[6];              // '0' or '1' per x, y, z, rx, ry, rz; zero bytes until constrained
+    char End;
+    uint8_t Reserved19;
+};
+static_assert(sizeof(FemapNodeRecord) == 20 && std::is_trivially_copyable_v<FemapNodeRecord>);
+
+struct FemapLoadRecord {
+    int32_t SetId;
+    int32_t EntityId;         // node or element id as in the file
+    int32_t LoadType;         // FEMAP load type, 999 nodal temperature
+    int32_t Functions[5];
+    int32_t Line2[3];         // face number first
+    int32_t Reserved44;
+    double Gravity[3];
+    double Rotation[3];
+    double Values[5];
+};
+static_assert(sizeof(FemapLoadRecord) == 136 && std::is_trivially_copyable_v<FemapLoadRecord>);
+
+struct FemapFunctionRecord {
+    int32_t Index;            // id - 1
+    int32_t FunctionType;
+    int32_t Reserved8;
+    int32_t PointCount;
+    char Title[24];
+    double X[300];
+    double Y[300];
+    uint8_t Reserved4840[8];
+};
+static_assert(sizeof(FemapFunctionRecord) == 4848 && std::is_trivially_copyable_v<FemapFunctionRecord>);
+
+inline constexpr int FemapMaterialRecords = 199;    // 99 are used, at positions 1 to 99
+inline constexpr int FemapMaterialLimit = 99;
+inline constexpr int FemapPropertyRecords = 198;    // 98 are used
+inline constexpr int FemapPropertyLimit = 98;
+inline constexpr int FemapGeometryRecords = 4000;
+inline constexpr int FemapGeometryRecordSize = 52;
+inline constexpr int FemapFunctionRecords = 150;
+inline constexpr int FemapPointLimit = 300;
+
+extern FemapMaterialRecord* FemapMaterialTable;
+extern FemapPropertyRecord* FemapPropertyTable;
+extern FemapNodeRecord* FemapNodeTable;
+extern FemapLoadRecord* FemapLoadTable;
+extern uint8_t* FemapGeometryTable;
+extern FemapFunctionRecord* FemapFunctionTable;
+extern int32_t* FemapNodeDefined;
+// The counts are the project header words FemapMaterialCount, FemapPropertyCount,
+// FemapLoadCount and FemapFunctionCount; the node count is a 16-bit copy of NodeCount.
+extern uint16_t FemapNodeCount;
+extern int32_t FixedDofCount;
+extern double FemapVersion;
+extern char FemapFileTitle[256];
+extern int32_t NeutralBlockId;
+
+int AllocateFemapTables();
+// A closed project: a FEMAP model's tables and counts go, FemapLinkMode is 0 and the unit
+// system is the one from before its import. Returns 1.
+int CloseFemapModel();
+void FreeFemapTables();
+// Zero counts, FemapLinkMode 0, the readers' positions at their start (new and closed
+// projects, tests).
+void ResetFemapImport();
+
+// File > "Open FEMAP file" and the recent FEMAP entries: `path` "" (or five characters or
+// fewer) asks for the file. 1 when the whole file was read, 0 refused, cancelled or stopped.
+int ImportNeutralFile(const char* path);
+
+// Block readers: one line (with its line end) each; see ImportNeutralFile for the results.
+int ReadNeutralHeader(const char* line);
+int ReadNeutralMaterials(const char* line);
+int ReadNeutralMaterials601(const char* line);
+int ReadNeutralProperties(const char* line);
+int ReadNeutralNodes(const char* line);
+int ReadNeutralElements(const char* line);
+int ReadNeutralConstraints(const char* line);
+int ReadNeutralLoads(const char* line);
+int ReadNeutralFunctions(const char* line);
+// Replaces the FEMAP node ids of slots[first, last) by node numbers (from 1); an id that
+// names no node read is left as it is. Returns 1.
+int MapNeutralNodeIds(int32_t* slots, int first, int last);
+// Node number (from 1) of a FEMAP node id, element number of a FEMAP element id; 0 for none.
+int32_t FemapNodeNumber(int32_t id);
+int32_t FemapElementNumber(int32_t id);
+int ConvertLoadFaceNumber();
+// The FEMAP materials and properties into the material and geometric property groups (after a
+// whole import); ConvertFemapMaterial(id) for a material of the block-601 layout. Return 1.
+int ConvertFemapMaterials();
+int ConvertFemapMaterial(int id);
+int ConvertFemapProperties();
+// The positions of the constraint, load and function readers at their start.
+void ResetNeutralLoadReaders();
+
+// ---------------------------------------------------------------------------------------------
 // Registration
 // ---------------------------------------------------------------------------------------------
 
-// Connects the import to the File menu's service slot.
+// Connects the imports to the File menu's service slots and the FEMAP tables to the project's
+// file set.
 int RegisterExchangeActions();
+int RegisterFemapProjectFiles();

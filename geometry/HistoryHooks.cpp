@@ -2,6 +2,7 @@
 // Each does the least that keeps the history sound: messages go nowhere, no mesh exists, no
 // FEMAP model is loaded, the profile closure test finds no surface.
 #include "geometry/History.h"
+#include "shell/ProjectFiles.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ int StandinPrintMessage(const char*) { return 1; }
 int StandinMessageBox(const char*, const char*) { return 1; }
 int StandinWriteJournalText(const char*) { return 1; }
 int StandinRunCommand(const char*) { return 0; }
-int StandinFemapLinkMode() { return 0; }
+int ProjectFemapLinkMode() { return ProjectState.FemapLinkMode; }
 int StandinFemapModeNotice() { return 1; }
 int StandinAutoMeshMode() { return 0; }
 int StandinDeleteMesh() { return 1; }
@@ -52,7 +53,7 @@ int StandinDrawModelLine(int, const float*, const float*) { return 1; }
 
 constexpr HistoryServiceTable DefaultServices = {
     StandinShowMessage,      StandinPrintMessage,       StandinMessageBox,
-    StandinWriteJournalText, StandinRunCommand,         StandinFemapLinkMode,
+    StandinWriteJournalText, StandinRunCommand,         ProjectFemapLinkMode,
     StandinFemapModeNotice,  StandinAutoMeshMode,       StandinDeleteMesh,
     StandinFitStandardView,  StandinPlaneSurfaceNormal, StandinGetRotationAxis,
     StandinClearFeatureMode, StandinGetBlendStage,      StandinSetBlendStage,

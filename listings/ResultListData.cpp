@@ -198,8 +198,8 @@ int LoadResultForList(int kind, int index, int source, int unit)
     ListStressFactor = e < 0 ? 1.0f : ForceUnitFactors[e] / ListLengthFactor / ListLengthFactor;
     if (kind < 1 || kind > 11 || kind == 9 || kind == 10) return 1;
     // A FEMAP model's readers take only its defined nodes; the list reads every node.
-    const int femap = ResultStandin.FemapLinkMode;
-    ResultStandin.FemapLinkMode = 0;
+    const int femap = ProjectState.FemapLinkMode;
+    ProjectState.FemapLinkMode = 0;
     ResultSource = source;
     int loaded = 0;
     switch (kind) {
@@ -223,7 +223,7 @@ int LoadResultForList(int kind, int index, int source, int unit)
             loaded = LoadResult(kind);
             break;
     }
-    ResultStandin.FemapLinkMode = femap;
+    ProjectState.FemapLinkMode = femap;
     if (!loaded) return 0;
     const int64_t nodes = NodeCount;
     switch (kind) {

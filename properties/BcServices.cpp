@@ -10,15 +10,15 @@
 #include "properties/BcStore.h"
 #include "shell/Messages.h"
 #include "shell/ProcessPanels.h"
+#include "shell/ProjectFiles.h"
 #include "shell/Tables.h"
 
-int BcStandinFemapLinkMode = 0;
 int BcStandinMeshProgressCode = 0;
 
 namespace {
 
 int StandinRedraw() { return 1; }
-int StandinFemapLinkMode() { return BcStandinFemapLinkMode; }
+int ProjectFemapLinkMode() { return ProjectState.FemapLinkMode; }
 int StandinClearScreen() { return 1; }
 
 int StandinSetMeshProgressCode(int code)
@@ -38,7 +38,7 @@ void ResetBcServices()
     BcServices.DrawBcLoad = DrawBcLoadRecord;
     BcServices.DrawInitialCondition = DrawInitialCondition;
     BcServices.RedrawBcLoads = StandinRedraw;
-    BcServices.FemapLinkMode = StandinFemapLinkMode;
+    BcServices.FemapLinkMode = ProjectFemapLinkMode;
     BcServices.ClearScreen = StandinClearScreen;
     BcServices.ShowListReport = ShowListReport;
     BcServices.SetMeshProgressCode = StandinSetMeshProgressCode;
@@ -50,7 +50,6 @@ void ResetBcServices()
 
 void ResetBcStandins()
 {
-    BcStandinFemapLinkMode = 0;
     BcStandinMeshProgressCode = 0;
 }
 

@@ -19,7 +19,7 @@ struct BcServiceTable {
     int (*DrawInitialCondition)(int entry);
     // RedrawBcLoads: redraws the shown records. Stand-in: nothing.
     int (*RedrawBcLoads)();
-    // Reads FemapLinkMode (data exchange). Stand-in: BcStandinFemapLinkMode.
+    // Reads FemapLinkMode (the project state word).
     int (*FemapLinkMode)();
     // ClearScreen (result display): fills the drawing window with its colour.
     int (*ClearScreen)();
@@ -40,6 +40,5 @@ extern BcServiceTable BcServices;
 void ResetBcServices();
 
 // Stand-in state, read by the stand-ins above (tests set it directly).
-extern int BcStandinFemapLinkMode;
 extern int BcStandinMeshProgressCode;
 void ResetBcStandins();

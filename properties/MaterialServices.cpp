@@ -9,12 +9,13 @@
 #include "listings/Listings.h"
 #include "shell/Dialogs.h"
 #include "shell/Messages.h"
+#include "shell/ProjectFiles.h"
 
 MaterialStandinRecord MaterialStandin;
 
 namespace {
 
-int StandinFemapLinkMode() { return MaterialStandin.FemapLinkMode; }
+int ProjectFemapLinkMode() { return ProjectState.FemapLinkMode; }
 int StandinFemapModeNotice()
 {
     ++MaterialStandin.NoticeCount;
@@ -90,7 +91,7 @@ int NotAvailable()
 }
 
 constexpr MaterialServiceTable DefaultServices = {
-    StandinFemapLinkMode,
+    ProjectFemapLinkMode,
     StandinFemapModeNotice,
     StandinModelDimension,
     StandinGetAutoMaterialId,

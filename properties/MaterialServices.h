@@ -50,7 +50,6 @@ void ResetMaterialServices();
 // The stand-ins' state.
 inline constexpr int MaterialStandinPickSlots = 64;
 struct MaterialStandinRecord {
-    int FemapLinkMode;
     int ModelDimension;      // 3 after a reset
     int AutoMaterialId;      // 1 after a reset
     float AutoThickness;     // 1.0 after a reset

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exchange/Exchange.h"
 #include "platform/ui/ui.h"
 #include "shell/shell.h"
 
@@ -67,13 +68,16 @@ int ResultInfoBox(const char* caption, const char* text)
 
 const char* ResultProjectName() { return ProjectName; }
 int ResultVfdFlag() { return ProjectState.VfdResultFlag; }
-int ResultFemapLinkMode() { return ResultStandin.FemapLinkMode; }
+int ResultFemapLinkMode() { return ProjectState.FemapLinkMode; }
 
 int ResultFemapNodeDefined(int32_t node)
 {
-    if (!ResultStandin.FemapNodeDefined || node < 0 || node >= ResultStandin.FemapNodeDefinedCount)
+    if (node < 0 || node >= NodeCount)
         return 0;
-    return ResultStandin.FemapNodeDefined[node];
+    if (FemapNodeDefined)
+        return FemapNodeDefined[node];
+    // A FEMAP project opened again: the nodes read from the neutral file carry their ids.
+    return NodeFlagTable && NodeFlagTable[node].FemapId > 0 ? 1 : 0;
 }
 
 int ResultDxfMeshModel() { return ProjectState.DxfMeshModel; }

@@ -45,9 +45,6 @@ int ResultSetPromptUnit(int unit);
 inline constexpr int ResultStandinCaseSlots = 52; // [1..51]: 1-based load cases
 
 struct ResultStandinRecord {
-    int FemapLinkMode;
-    const uint8_t* FemapNodeDefined; // one byte per node, nullptr: none defined
-    int32_t FemapNodeDefinedCount;
     int DynamicStressStep;
     int InitialConditionCount;
     uint8_t QelLoadCases[ResultStandinCaseSlots];

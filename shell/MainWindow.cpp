@@ -630,6 +630,7 @@ int ShutdownProgram() {
 }
 
 int CloseProjectReset() {
+  if (ProjectServices.CloseImportedModel) ProjectServices.CloseImportedModel();
   SaveSessionJournal();
   // The next project of this session is journalled from its first line.
   OpenSessionJournal();

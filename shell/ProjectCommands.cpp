@@ -956,9 +956,12 @@ int FileMenu(int id) {
       if (open) return Refused("Please close current project %s, then open IGES file.");
       if (!ProjectServices.ImportIges) return NotLanded();
       if (ProjectServices.ImportIges() == -1) {
+        // The import is abandoned, not the program: the half-read project is cleared and
+        // leaves no files.
         ui::ShowMessageBox(0, "IGES", "It cannot read the IGES file!", ui::BoxOk, ui::IconInfo);
-        ShutdownProgram();
-        return -1;
+        ProjectName[0] = '\0';
+        CloseProjectReset();
+        return 0;
       }
       return 1;
     }

@@ -26,6 +26,9 @@ ProjectHeaderRecord ProjectHeader;
 ProjectStateRecord ProjectState;
 int KeepPoolsAfterSave = 1;
 ProjectServiceTable ProjectServices;
+// The FEMAP node identifiers that follow the state record in link mode, kept as loaded until
+// the FEMAP tables take them.
+std::vector<int32_t> FemapNodeIds;
 
 namespace {
 
@@ -33,10 +36,6 @@ constexpr int HookSlots = 16;
 ProjectHeaderHook HeaderSaveHooks[HookSlots], HeaderLoadHooks[HookSlots];
 ProjectStateHook StateSaveHooks[HookSlots], StateLoadHooks[HookSlots];
 int HeaderHookCount = 0, StateHookCount = 0;
-
-// The FEMAP node identifiers that follow the state record in link mode, kept as loaded until
-// the FEMAP tables take them.
-std::vector<int32_t> FemapNodeIds;
 
 int DefaultFemapLinkMode()
 {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <type_traits>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // The header of "%s.PRT" and the state file "%s.STA"
@@ -103,6 +104,8 @@ static_assert(sizeof(ProjectStateRecord) == 244 && std::is_trivially_copyable_v<
 // landed area owns keep their loaded values, so opening and saving a project keeps them.
 extern ProjectHeaderRecord ProjectHeader;
 extern ProjectStateRecord ProjectState;
+// The FEMAP ids of the nodes that "%s.STA" of a FEMAP project carried (empty otherwise).
+extern std::vector<int32_t> FemapNodeIds;
 
 // 1 for a save after which work goes on, 0 for the save of the exit path.
 extern int KeepPoolsAfterSave;
@@ -241,6 +244,7 @@ struct ProjectServiceTable {
     int (*ImportNeutralFile)(const char* path);   // path "" asks for one
     int (*SaveAsNeutral)();
     int (*PrintGraphics)();          // File > Print
+    int (*CloseImportedModel)();     // the imports' state of the project being closed
 };
 extern ProjectServiceTable ProjectServices;
 void ResetProjectServices();

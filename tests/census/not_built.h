@@ -199,7 +199,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
 
 inline const UnbuiltMenuId UnbuiltMenuIds[] = {
     {108, "Part 2.140"},
-    {111, "Part 0.11"},
     {112, "Part 0.11"},
     {202, "Part 2.141"},
     {203, "Part 2.141"},
@@ -277,7 +276,6 @@ inline const StandinSlot StandinSlots[] = {
     {"GraphicsServices", "RedrawBcLoads", "Part 5.121"},
     {"GraphicsServices", "RedrawMesh", "Part 4.162"},
     {"GraphicsServices", "ApplyMeshPlotMode", "Part 4.162"},
-    {"GraphicsServices", "FemapLinkMode", "Part 0.11"},
     {"GraphicsServices", "SplinePoint", "Part 4.140"},
     {"GraphicsServices", "PickSurface", "Part 2.124"},
     {"GraphicsServices", "DrawSurfaceElements", "Part 4.162"},
@@ -307,11 +305,8 @@ inline const StandinSlot StandinSlots[] = {
     {"MeshServices", "ProgressStart", "Part 2.140"},
     {"MeshServices", "ProgressStep", "Part 2.140"},
     {"MeshServices", "ProgressEnd", "Part 2.140"},
-    {"ProjectServices", "FemapLinkMode", "Part 0.11"},
     {"ProjectServices", "ReadQelFile", "Part 6.107"},
     {"ProjectServices", "ClearSketchOnSurface", "Part 3.140"},
-    {"ProjectServices", "ImportIges", "Part 0.11"},
-    {"ProjectServices", "ImportNeutralFile", "Part 0.11"},
     {"ProjectServices", "SaveAsNeutral", "Part 0.11"},
     {"HistoryServices", "GetRotationAxis", "Part 3.140"},
     {"HistoryServices", "ClearFeatureMode", "Part 3.120"},

@@ -121,13 +121,14 @@ TEST_F(BcLoadCaseTest, MenuSidesComposeTheirLines)
                                                         "LCOORD,6,1,1,2,3,4,5,6,7,8,9,"}));
 
     // While a FEMAP model is loaded the settings answer with the notice and change nothing.
-    BcStandinFemapLinkMode = 1;
+    ProjectState.FemapLinkMode = 1;
     EXPECT_EQ(SetLoadCase("Set Load Case"), 0);
     EXPECT_TRUE(BoxShown("FEMAP Information", "This function should be done in FEMAP, thank you!"));
     EXPECT_EQ(CurrentLoadCase, 7);
     ui::AddScriptLine("answer TESTDLG OK 1008=3");
     EXPECT_EQ(SetCurrentCoordinateSystem("Set Coord"), 1); // has no such test
     EXPECT_EQ(CurrentCoordinateSystem, 3);
+    ProjectState.FemapLinkMode = 0;
 }
 
 TEST_F(BcLoadCaseTest, PickOptionDialogsGiveTheRadioChoice)
