@@ -230,6 +230,9 @@ struct ProjectServiceTable {
     int (*ImportNeutralFile)(const char* path);   // path "" asks for one
     int (*SaveAsNeutral)();
     int (*PrintGraphics)();          // File > Print
+    // After the files of a project with IGES curves are read: the automatic mesher's tables
+    // are allocated and loaded from the model (OpenMesherTables).
+    int (*LoadMesherTables)();
 };
 extern ProjectServiceTable ProjectServices;
 void ResetProjectServices();
