@@ -215,4 +215,55 @@ TEST_F(MesherSurfaceTest, NodesOnTheSurfaceGetParametersThatReproduceThem)
     }
 }
 
+// A full cylinder of radius R and height 2, closed in u: the nine-point rational circle
+// (The NURBS Book, section 7.5) by a line; u = 0 and u = 1 are the seam at angle 0.
+int AddCylinder(Pool& pool, double r)
+{
+    const double c[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    const float s = float(std::sqrt(0.5));
+    std::vector<float> pts;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 9; ++i)
+            pts.insert(pts.end(), {float(r * c[i][0]), float(r * c[i][1]), float(2 * j),
+                                   i % 2 ? s : 1.0f});
+    return AddSurface(pool, 2, 1, {0, 0, 0, .25f, .25f, .5f, .5f, .75f, .75f, 1, 1, 1},
+                      {0, 0, 1, 1}, pts, 1, 0);
+}
+
+TEST_F(MesherSurfaceTest, OnAClosedSurfaceConsecutiveNodesStayOnOneSheet)
+{
+    const int n = AddCylinder(pool, 1.0);
+    Load();
+    const MesherSurfaceGeometry* s = MesherSurfaceOf(n);
+    auto node = [](int k, double angle) {
+        const float p[3] = {float(std::cos(angle)), float(std::sin(angle)), 1.0f};
+        CreateMesherNode(p, k, 0, 0, 1, 0, 1, 1);
+    };
+    // The head stands on the seam: the first pass gives it u = 0, its followers lie near
+    // u = 1; the second pass moves the head onto their sheet.
+    node(1, 0.0);
+    node(2, 6.1);
+    node(3, 5.9);
+    const int32_t list[3] = {1, 2, 3};
+    ASSERT_EQ(ProjectNodesToSurface(3, list, 0.2, s), 1);
+    EXPECT_NEAR(MesherTables.Nodes[1].X, 1.0, 1e-3);
+    EXPECT_GT(MesherTables.Nodes[2].X, 0.9f);
+    EXPECT_GT(MesherTables.Nodes[3].X, 0.9f);
+    // A node on the seam after nodes near u = 1 takes u = 1 in the first pass.
+    node(4, 6.0);
+    node(5, 6.2);
+    node(6, 0.0);
+    const int32_t after[3] = {4, 5, 6};
+    ASSERT_EQ(ProjectNodesToSurface(3, after, 0.2, s), 1);
+    EXPECT_NEAR(MesherTables.Nodes[6].X, 1.0, 1e-3);
+    // Every node lies where its parameters say.
+    for (int k = 1; k <= 6; ++k) {
+        const MesherNodeRecord& r = MesherTables.Nodes[k];
+        float p[3];
+        EvalMesherSurface(s, 0, r.X, r.Y, p, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NEAR(p[2], 1.0, 1e-3) << k;
+        EXPECT_NEAR(std::hypot(p[0], p[1]), 1.0, 1e-5) << k;
+    }
+}
+
 } // namespace
