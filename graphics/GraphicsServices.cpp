@@ -6,6 +6,7 @@
 #include "graphics/GeometryDraw.h"
 #include "graphics/MeshDraw.h"
 #include "graphics/ViewControl.h"
+#include "mesh/automatic/Mesher.h"
 #include "platform/ui/ui.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
@@ -97,7 +98,6 @@ int StandinResetDisplayState() {
 int StandinNothing() { return 1; }
 int StandinZero() { return 0; }
 int StandinCopyMask(int) { return 1; }
-int StandinSplinePoint(int, double, int, float*) { return 0; }
 int StandinPickSurface() { return -1; }
 
 // Without the sketch grid the triad is a fifth of the fitted model's size.
@@ -122,7 +122,7 @@ constexpr GraphicsServiceTable DefaultServices = {
     StandinNothing,          StandinNothing,          StandinNothing,
     StandinNothing,          StandinNothing,          StandinZero,
     StandinNothing,          StandinNothing,          StandinNothing,
-    StandinZero,             StandinSplinePoint,      StandinPickSurface,
+    StandinZero,             SplineCurvePoint,      StandinPickSurface,
     DrawSurfaceElements,     StandinGridStep,      StandinGridPixels,
     StandinNothing,          StandinBeamSectionPicture, StandinRegisterMenuAction,
 };

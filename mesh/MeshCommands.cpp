@@ -11,6 +11,7 @@
 #include "mesh/MeshSteps.h"
 #include "mesh/NodeMerge.h"
 #include "mesh/SurfaceMesh.h"
+#include "mesh/automatic/Mesher.h"
 #include "mesh/brick/Brick.h"
 #include "platform/ui/ui.h"
 #include "shell/CommandLine.h"
@@ -19,6 +20,7 @@
 #include "shell/MenuActions.h"
 #include "shell/Messages.h"
 #include "shell/Pending.h"
+#include "shell/ProjectFiles.h"
 
 float LastMeshLength = 0.0f;
 int32_t ModelDimension = 3;
@@ -891,6 +893,7 @@ int RegisterMeshCommands()
     BindKeywordExecutor("MSUPER", ExecMsuper);
     BindKeywordExecutor("MSOLID", ExecMsolid);
     HistoryServices.DeleteMesh = DeleteMesh;
+    ProjectServices.LoadMesherTables = OpenMesherTables;
     BindMenuRegistrar("BuildMeshMenu", BuildMeshMenu);
     return 1;
 }

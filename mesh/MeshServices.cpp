@@ -7,6 +7,7 @@
 #include "graphics/GraphicsWindow.h"
 #include "graphics/MeshDraw.h"
 #include "mesh/MappedMesh.h"
+#include "mesh/automatic/Mesher.h"
 #include "mesh/brick/Brick.h"
 #include "shell/MainWindow.h"
 #include "shell/ProjectFiles.h"
@@ -26,6 +27,12 @@ int StandinFreeMeshSurface(int, int) { return 0; }
 int StandinMeshBeamCurve(int, int) { return 0; }
 int StandinNothing() { return 1; }
 int StandinProgressStart(int, int) { return 1; }
+
+int ResetMesher()
+{
+    MesherReset();
+    return 1;
+}
 
 int SelectCurrent() { return SelectGraphicsWindow(CurrentWindowIndex); }
 int RefreshCurrentWireFrame()
@@ -53,8 +60,8 @@ constexpr MeshServiceTable DefaultServices = {
     DrawSpringsInCurrentWindow,
     DrawGapsInCurrentWindow,
     RefreshCurrentWireFrame,
-    StandinNothing, // ReloadMesherTables
-    StandinNothing, // ResetMesherState
+    LoadMesherTables,
+    ResetMesher,
     StandinProgressStart,
     StandinNothing, // ProgressStep
     StandinNothing, // ProgressEnd

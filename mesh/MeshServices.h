@@ -46,7 +46,7 @@ struct MeshServiceTable {
     // Clears the current graphics window and redraws the wire frame (RefreshWireFrame).
     int (*RefreshWireFrame)();
     // The automatic mesher: reloads its tables from the geometry (LoadMesherTables) and
-    // resets its state words. Stand-ins: nothing.
+    // resets its state words (MesherReset).
     int (*ReloadMesherTables)();
     int (*ResetMesherState)();
     // The progress bar (ProgressStart, ProgressStep, ProgressEnd). Stand-ins: nothing.

@@ -11,4 +11,5 @@
 #include "mesh/MidNodes.h"
 #include "mesh/NodeMerge.h"
 #include "mesh/SurfaceMesh.h"
+#include "mesh/automatic/Mesher.h"
 #include "mesh/brick/Brick.h"

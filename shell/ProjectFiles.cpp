@@ -1293,6 +1293,8 @@ int RetrieveProject(const char* base)
         std::fclose(f);
         ++files;
     }
+    if (ProjectHeader.IgesCurveCount > 0 && ProjectServices.LoadMesherTables)
+        ProjectServices.LoadMesherTables();
     SetMainTitle();
     if (CurveCount > 0)
         RedrawView();

@@ -245,6 +245,9 @@ struct ProjectServiceTable {
     int (*SaveAsNeutral)();
     int (*PrintGraphics)();          // File > Print
     int (*CloseImportedModel)();     // the imports' state of the project being closed
+    // After the files of a project with IGES curves are read: the automatic mesher's tables
+    // are allocated and loaded from the model (OpenMesherTables).
+    int (*LoadMesherTables)();
 };
 extern ProjectServiceTable ProjectServices;
 void ResetProjectServices();

@@ -94,6 +94,7 @@ inline const SlotName SlotNames[] = {
     CENSUS_SLOT(ProjectServiceTable, ProjectServices, SaveAsNeutral),
     CENSUS_SLOT(ProjectServiceTable, ProjectServices, PrintGraphics),
     CENSUS_SLOT(ProjectServiceTable, ProjectServices, CloseImportedModel),
+    CENSUS_SLOT(ProjectServiceTable, ProjectServices, LoadMesherTables),
     CENSUS_SLOT(HistoryServiceTable, HistoryServices, ShowMessage),
     CENSUS_SLOT(HistoryServiceTable, HistoryServices, PrintMessage),
     CENSUS_SLOT(HistoryServiceTable, HistoryServices, MessageBox),
@@ -256,7 +257,7 @@ inline const SlotName SlotNames[] = {
 // Every table is named slot by slot (a slot added to a table must be added here).
 static_assert(sizeof(GraphicsServiceTable) == 30 * sizeof(void (*)()));
 static_assert(sizeof(MeshServiceTable) == 23 * sizeof(void (*)()));
-static_assert(sizeof(ProjectServiceTable) == 15 * sizeof(void (*)()));
+static_assert(sizeof(ProjectServiceTable) == 16 * sizeof(void (*)()));
 static_assert(sizeof(HistoryServiceTable) == 16 * sizeof(void (*)()));
 static_assert(sizeof(GeometryCommandServiceTable) == 25 * sizeof(void (*)()));
 static_assert(sizeof(PlotServiceTable) == 3 * sizeof(void (*)()));
