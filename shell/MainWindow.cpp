@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/EngineStart.h"
+#include "graphics/Picking.h"
 #include "platform/os/os.h"
 #include "properties/BcStore.h"
 #include "properties/Materials.h"
@@ -648,6 +649,7 @@ int CloseProjectReset() {
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1
   ResetMaterialState();
   ResetGeomPropState();
+  ResetPicking();
   return 1;
 }
 
