@@ -78,5 +78,31 @@ TEST_F(PickingRun, MaterialPickShowsTheClickedEdgeUntilTheRightButton) {
   EXPECT_TRUE(Printed("Done. Success."));
 }
 
+TEST_F(PickingRun, PropertyPickShowsTheClickedEdgeAndItsGroupReport) {
+  StartInProcess();
+  TypeSquare();
+  RouteMenuCommand(715);
+  ResetMessageList();
+  ui::ClearRecord();
+  Script("panel PICK PROP Edge\npanel GPROP Pick\n" + ClickAt(1.0f, 0.5f));
+  EXPECT_EQ(ui::FindRecord("This command is not available."), -1);
+  EXPECT_EQ(PickedPropertyKind, 4);
+  EXPECT_EQ(PickedPropertyIndex, 1);
+  EXPECT_TRUE(Printed("Pick an edge, the geometry property on it is shown."));
+  EXPECT_TRUE(Printed("Done. Success."));
+}
+
+// "Pick" of INITIAL opens its choice inside the "OPTIONS" choice that opened INITIAL; the right
+// button that ends the inner choice must still be seen after the outer one took one.
+TEST_F(PickingRun, NestedPickChoiceEndsOnTheRightButton) {
+  StartInProcess();
+  TypeSquare();
+  ResetMessageList();
+  ui::ClearRecord();
+  Script("panel INITIAL Pick\n");
+  EXPECT_EQ(ui::FindRecord("watchdog"), -1);
+  EXPECT_TRUE(Printed("Done. Success."));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -210,6 +210,30 @@ TEST_F(PickingTest, ArcIsHitAlongItsPolyline) {
   EXPECT_EQ(HitArcCurve(px[0], px[1], 0), 0);
 }
 
+// A spline stand-in: the straight segment from (0, 20) to (10, 20) at parameter t.
+int FlatSpline(int, double t, int, float* out) {
+  out[0] = static_cast<float>(10.0 * t);
+  out[1] = 20.0f;
+  out[2] = 0.0f;
+  return 1;
+}
+
+TEST_F(PickingTest, SplineIsHitThroughItsSamplePoints) {
+  Square(10.0);
+  const int sp = Line(0, 1);
+  CurveTable[sp].Type = CurveTypeSpline;
+  GraphicsServices.SplinePoint = FlatSpline;
+  ViewTop();
+  const float on[3] = {3.0f, 20.0f, 0.0f};
+  int px[2];
+  ViewToPixel(px, on);
+  Click(px);
+  EXPECT_EQ(PickCurve(0), sp);
+  // Its key points' segment is not what is tested: the line 0 -> 1 lies elsewhere.
+  EXPECT_EQ(PickSplineCurve(px[0], px[1] + 40, sp), 0);
+  EXPECT_EQ(PickSplineCurve(px[0], px[1], 0), 0);   // not a spline
+}
+
 TEST_F(PickingTest, SurfaceByTwoCurvesCountsEveryOccurrence) {
   Square(10.0);
   const int inner = Loop({0, 1, 2, 3});
