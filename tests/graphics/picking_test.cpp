@@ -6,6 +6,7 @@
 #include <string>
 
 #include "geometry/GeometryCommands.h"
+#include "geometry/History.h"
 #include "geometry/PlaneGeometry.h"
 #include "properties/BcStore.h"
 #include "properties/MaterialServices.h"
@@ -609,6 +610,30 @@ TEST_F(PickingTest, SketchPointGivesTheEndDirectionOfItsCurve) {
   int face = 0;
   EXPECT_EQ(PickFaceLineOrArcPoint(150, 100, &face), -1);
   EXPECT_EQ(face, -1);
+}
+
+TEST_F(PickingTest, SectionViewLooksAlongTheNormalAtItsKeyPointsOnly) {
+  Square(10.0);
+  const int centre = Kp(100, 100, 5);   // a construction point: not part of the box
+  KeyPointTable[centre].NodeLink = NodeLinkConstruction;
+  ASSERT_EQ(AddSection(), 1);
+  SectionRecord s = HistoryBlock.SectionTable[HistoryBlock.SectionCount - 1];
+  s.Normal[0] = 1.0f, s.Normal[1] = 0.0f, s.Normal[2] = 0.0f;
+  ASSERT_EQ(GeometryCommandServices.ShowSectionView(&s), 1);
+  const float box[6] = {0, 10, 0, 10, 0, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(ModelBox[i], box[i]) << i;
+  float d[3];
+  GetViewDirection(d);
+  EXPECT_NEAR(d[0], 1.0f, 1e-6);
+  EXPECT_NEAR(d[1], 0.0f, 1e-6);
+  EXPECT_NEAR(d[2], 0.0f, 1e-6);
+  // Looking along x, the square's x = 0 and x = 10 edges project onto one pixel column.
+  int a[2], b[2];
+  ViewToPixel(a, &KeyPointTable[0].X);
+  ViewToPixel(b, &KeyPointTable[1].X);
+  EXPECT_EQ(a[0], b[0]);
+  EXPECT_EQ(a[1], b[1]);
+  EXPECT_GT(Count(Picture(), ForegroundColourIndex), 0);
 }
 
 }  // namespace
