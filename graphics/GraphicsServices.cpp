@@ -113,6 +113,11 @@ double StandinGridStep() {
 double StandinGridPixels() { return 30.0; }
 raster::Image* StandinBeamSectionPicture() { return nullptr; }
 int StandinRegisterMenuAction(const char*, const char*, int (*)(const char*)) { return 0; }
+int StandinEntityEcho(int, int) { return 1; }
+int StandinPickInfoLoop(int) {
+  ShowMessage(249);
+  return 0;
+}
 
 constexpr GraphicsServiceTable DefaultServices = {
     StandinWaitButton,       StandinWaitLocatorEvent, StandinDragTwoPoints,
@@ -125,6 +130,7 @@ constexpr GraphicsServiceTable DefaultServices = {
     StandinZero,             SplineCurvePoint,      StandinPickSurface,
     DrawSurfaceElements,     StandinGridStep,      StandinGridPixels,
     StandinNothing,          StandinBeamSectionPicture, StandinRegisterMenuAction,
+    StandinEntityEcho,       StandinPickInfoLoop,
 };
 
 }  // namespace

@@ -57,6 +57,12 @@ struct GraphicsServiceTable {
   raster::Image* (*BeamSectionPicture)();
   // RegisterMenuAction of the menu-action registry: 1 registered.
   int (*RegisterMenuAction)(const char* title, const char* label, int (*handler)(const char*));
+  // The echo line of a picked key point (code 1) or node (code 6), KeyPointEcho / NodeEcho of
+  // the result picking; the default prints nothing.
+  int (*EntityEcho)(int code, int index);
+  // The pick loops of the "PICK" items, by position: KeyPoint, Node, SurfaceNode, Curve,
+  // Surface, Volume, SurfaceNorm. 1 when the loop ran; the default answers "not available".
+  int (*PickInfoLoop)(int item);
 };
 extern GraphicsServiceTable GraphicsServices;
 void ResetGraphicsServices();

@@ -33,26 +33,8 @@ float StandinGetAutoThickness() { return MaterialStandin.AutoThickness; }
 int Nothing() { return 1; }
 int NothingFor(int) { return 1; }
 
-int NextPick(const int* picks, int count, int* next)
-{
-    if (*next >= count || *next >= MaterialStandinPickSlots) return -1;
-    return picks[(*next)++];
-}
-int StandinPickVolume()
-{
-    auto& s = MaterialStandin;
-    return NextPick(s.VolumePicks, s.VolumePickCount, &s.VolumePickNext);
-}
-int StandinPickSurface()
-{
-    auto& s = MaterialStandin;
-    return NextPick(s.SurfacePicks, s.SurfacePickCount, &s.SurfacePickNext);
-}
-int StandinPickCurve()
-{
-    auto& s = MaterialStandin;
-    return NextPick(s.CurvePicks, s.CurvePickCount, &s.CurvePickNext);
-}
+// Until the graphics area connects its pickers, nothing is picked.
+int StandinNoPick() { return -1; }
 
 int StandinPlotTemperatureCurve(int, int)
 {
@@ -98,9 +80,9 @@ constexpr MaterialServiceTable DefaultServices = {
     StandinSetAutoMaterialId,
     StandinGetAutoThickness,
     Nothing,               // ClearScreen
-    StandinPickVolume,
-    StandinPickSurface,
-    StandinPickCurve,
+    StandinNoPick,         // PickVolume
+    StandinNoPick,         // PickSurface
+    StandinNoPick,         // PickCurve
     NothingFor,            // VolumeInfo
     NothingFor,            // SurfaceInfo
     NothingFor,            // CurveInfo

@@ -48,15 +48,10 @@ extern MaterialServiceTable MaterialServices;
 void ResetMaterialServices();
 
 // The stand-ins' state.
-inline constexpr int MaterialStandinPickSlots = 64;
 struct MaterialStandinRecord {
     int ModelDimension;      // 3 after a reset
     int AutoMaterialId;      // 1 after a reset
     float AutoThickness;     // 1.0 after a reset
-    // Scripted picks: each picker takes the next entry of its queue, -1 when it is used up.
-    int VolumePicks[MaterialStandinPickSlots], VolumePickCount, VolumePickNext;
-    int SurfacePicks[MaterialStandinPickSlots], SurfacePickCount, SurfacePickNext;
-    int CurvePicks[MaterialStandinPickSlots], CurvePickCount, CurvePickNext;
     int TemperaturePlots;                      // plots drawn
     int NoticeCount;                           // FemapModeNotice calls
 };

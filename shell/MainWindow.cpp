@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/EngineStart.h"
+#include "graphics/Picking.h"
 #include "platform/os/os.h"
 #include "properties/BcStore.h"
 #include "properties/Materials.h"
@@ -652,6 +653,7 @@ int CloseProjectReset() {
   ResetMaterialState();
   ResetGeomPropState();
   MarkProjectSaved();   // the empty model of no project
+  ResetPicking();
   return 1;
 }
 

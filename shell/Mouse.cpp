@@ -263,6 +263,9 @@ int ReadPanelLocator(int window, int kindMask, LocatorEvent* event) {
   else if ((kindMask & 4) && ev.Button != 0 && last.Button == 0) kind = LocatorPress;
   else if ((kindMask & 8) && ev.Button == 0 && last.Button != 0) kind = LocatorRelease;
   else if ((kindMask & 8192) && moved) kind = LocatorMove;
+  // A release the caller did not ask for still lets go of the button, or the next press of
+  // the same button would never be reported as one.
+  if (kind == LocatorNothing && ev.Button == 0 && last.Button != 0) LastLocatorEvent.Button = 0;
   if (kind == LocatorNothing) return 0;
   ev.Kind = kind;
   LastLocatorEvent = ev;

@@ -7,6 +7,7 @@
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/GraphicsWindow.h"
+#include "graphics/Picking.h"
 #include "graphics/ViewControl.h"
 #include "graphics/ViewMatrix.h"
 #include "listings/Listings.h"
@@ -102,6 +103,7 @@ int RegisterProgramActions() {
   RegisterBcLoadActions();
   RegisterBcProjectFiles();
   RegisterMaterialActions();
+  RegisterPickingActions();
   RegisterMeshCommands();
   RegisterPlotActions();
   RegisterUnitSystems();

@@ -309,10 +309,8 @@ void ResetMesherFlatten();
 
 // ---- spline curves of the model (SplineDraw.cpp) ---------------------------------------------
 
-// Reach of PickSplineCurve in pixels (the picking binds its PickTolerance here; 5 at start).
-extern int SplinePickTolerance;
+// Splines are picked by the pickers' PickSplineCurve (graphics/Picking.h), through SplineCurvePoint.
 int DrawSplineCurve(int curve, int mode);
-int PickSplineCurve(int x, int y, int curve);
 // The point at fraction f (0 .. 1) of the arc length of model curve `curve` (the geometry
 // drawing's spline service); 0 when the curve has no mesher geometry.
 int SplineCurvePoint(int curve, double f, int snapshot, float* out);

@@ -5,7 +5,6 @@
 #include "graphics/ViewMatrix.h"
 #include "mesh/automatic/Mesher.h"
 
-int SplinePickTolerance = 5;
 
 namespace {
 
@@ -39,24 +38,6 @@ int PolylinePixels(int curve, int xy[15][2])
     return 1;
 }
 
-int WithinRange(int v, int a, int b, int tol)
-{
-    const int lo = a < b ? a : b, hi = a < b ? b : a;
-    return lo - tol < v && v < hi + tol;
-}
-
-int NearSplineSegment(int x1, int y1, int x2, int y2, int x, int y, int tol)
-{
-    const long long dx = static_cast<long long>(x2) - x1, dy = static_cast<long long>(y2) - y1;
-    if (dx == 0 && dy == 0)
-        return 0;
-    const long long c = (static_cast<long long>(x) - x1) * dy - (static_cast<long long>(y) - y1) * dx;
-    const long long reach = (dx < 0 ? -dx : dx) > (dy < 0 ? -dy : dy) ? (dx < 0 ? -dx : dx)
-                                                                        : (dy < 0 ? -dy : dy);
-    return (c < 0 ? -c : c) < reach * tol && WithinRange(x, x1, x2, tol)
-           && WithinRange(y, y1, y2, tol);
-}
-
 } // namespace
 
 int DrawSplineCurve(int curve, int mode)
@@ -71,18 +52,6 @@ int DrawSplineCurve(int curve, int mode)
     if (mode & 2)
         SetColour(ForegroundColour());
     return 1;
-}
-
-int PickSplineCurve(int x, int y, int curve)
-{
-    int xy[15][2];
-    if (!PolylinePixels(curve, xy))
-        return 0;
-    for (int k = 0; k < 14; ++k)
-        if (NearSplineSegment(xy[k][0], xy[k][1], xy[k + 1][0], xy[k + 1][1], x, y,
-                              SplinePickTolerance))
-            return 1;
-    return 0;
 }
 
 int SplineCurvePoint(int curve, double f, int, float* out)

@@ -56,6 +56,8 @@ inline const SlotName SlotNames[] = {
     CENSUS_SLOT(GraphicsServiceTable, GraphicsServices, SetupLight),
     CENSUS_SLOT(GraphicsServiceTable, GraphicsServices, BeamSectionPicture),
     CENSUS_SLOT(GraphicsServiceTable, GraphicsServices, RegisterMenuAction),
+    CENSUS_SLOT(GraphicsServiceTable, GraphicsServices, EntityEcho),
+    CENSUS_SLOT(GraphicsServiceTable, GraphicsServices, PickInfoLoop),
     CENSUS_SLOT(MeshServiceTable, MeshServices, IgesCurveCount),
     CENSUS_SLOT(MeshServiceTable, MeshServices, FreeMeshFlag),
     CENSUS_SLOT(MeshServiceTable, MeshServices, GridUnit),
@@ -255,7 +257,7 @@ inline const SlotName SlotNames[] = {
 #undef CENSUS_SLOT
 
 // Every table is named slot by slot (a slot added to a table must be added here).
-static_assert(sizeof(GraphicsServiceTable) == 30 * sizeof(void (*)()));
+static_assert(sizeof(GraphicsServiceTable) == 32 * sizeof(void (*)()));
 static_assert(sizeof(MeshServiceTable) == 23 * sizeof(void (*)()));
 static_assert(sizeof(ProjectServiceTable) == 16 * sizeof(void (*)()));
 static_assert(sizeof(HistoryServiceTable) == 16 * sizeof(void (*)()));

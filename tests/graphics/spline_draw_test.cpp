@@ -2,6 +2,8 @@
 // arc length, colour 4 for a highlight and the window's foreground colour back afterwards.
 #include "../mesh/mesher_fixture.h"
 #include "mesh_fixture.h"
+#include "geometry/PlaneGeometry.h"
+#include "graphics/Picking.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ TEST_F(SplineDrawTest, PickingByTheSegmentsOfTheCurve) {
   const float a[3] = {0, 0, 0}, b[3] = {10, 0, 0};
   const int line = AddStraightCubic(pool, a, b);
   Load();
-  SplinePickTolerance = 5;
+  PickTolerance = 5;
   // On the curve at 60 degrees: pixel (100 + 25, 300 - 43.3).
   EXPECT_EQ(PickSplineCurve(125, 257, c), 1);
   // On the chord from (5, 0) to (-2.5, 4.33), at its middle: far from the curve.

@@ -283,10 +283,11 @@ TEST_F(MaterialTest, SelectTakesALibraryMaterialInTheCurrentUnits) {
 
 TEST_F(MaterialTest, DeleteRunsDmpropAndAssignMenuNeedsGeometry) {
   StartPanels();
-  Model(3, 2);
+  SquareModel();
   ASSERT_EQ(RunCommand("MPROP,1,0,1,0,0,0,a"), 1);
   ASSERT_EQ(RunCommand("CMPROP,1,0,0,0,0,0,0"), 1);
-  Picks(MaterialStandin.SurfacePicks, &MaterialStandin.SurfacePickCount, {1});
+  ClickCurve(1);   // surface 2 is picked by two of its curves
+  ClickCurve(2);
   ASSERT_EQ(ClickPanelItem("M ASSIGN", "Surface"), 1);
   ASSERT_EQ(RemoveMaterialAssignment("Delete"), 1);
   EXPECT_EQ(SurfaceTable[1].MaterialGroup, GroupNone);
@@ -297,7 +298,8 @@ TEST_F(MaterialTest, DeleteRunsDmpropAndAssignMenuNeedsGeometry) {
   EXPECT_EQ(CurveTable[2].MaterialGroup, GroupNone);
 
   // Picking curves for a define: one MTGID line per pick.
-  Picks(MaterialStandin.CurvePicks, &MaterialStandin.CurvePickCount, {2, 0});
+  ClickCurve(2);
+  ClickCurve(0);
   ASSERT_EQ(ClickPanelItem("M ASSIGN", "Curve"), 1);
   ASSERT_EQ(AssignMaterialMenu(), 1);
   EXPECT_EQ(PendingEntityCount, 2);

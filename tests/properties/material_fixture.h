@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "graphics/ViewControl.h"
+#include "graphics/ViewMatrix.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "properties/GeomProp.h"
@@ -137,9 +139,44 @@ class MaterialTest : public ::testing::Test {
         VolumeTable[v].Surfaces[VolumeTable[v].SurfaceCount++] = s;
     }
   }
-  // Queues the stand-in picks.
-  static void Picks(int* queue, int* count, std::initializer_list<int> picks) {
-    for (int p : picks) queue[(*count)++] = p;
+  // A 10 x 10 square in the top view: four key points, four lines, surface 1 bounded by
+  // curves 1 and 4, surface 2 by curves 2 and 3 (so two clicks pick one surface).
+  static void SquareModel() {
+    const float xy[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (int k = 0; k < 4; ++k) {
+      KeyPointTable[k].NodeLink = NodeLinkNone;
+      KeyPointTable[k].X = xy[k][0];
+      KeyPointTable[k].Y = xy[k][1];
+      KeyPointTable[k].Z = 0.0f;
+      CurveTable[k].Type = CurveTypeLine;
+      CurveTable[k].FirstKeyPoint = k;
+      CurveTable[k].SecondKeyPoint = (k + 1) % 4;
+    }
+    KeyPointCount = 4;
+    CurveCount = 4;
+    LoopTable[0].CurveCount = 2;
+    LoopTable[0].Curves[0] = 0;
+    LoopTable[0].Curves[1] = 3;
+    LoopTable[1].CurveCount = 2;
+    LoopTable[1].Curves[0] = 1;
+    LoopTable[1].Curves[1] = 2;
+    LoopCount = 2;
+    for (int s = 0; s < 2; ++s) {
+      SurfaceTable[s].LoopCount = 1;
+      SurfaceTable[s].Loops[0] = s;
+    }
+    SurfaceCount = 2;
+    ViewTop();
+  }
+  // A scripted click on the middle of line `c` of the current view.
+  static void ClickCurve(int c) {
+    const KeyPointRecord& a = KeyPointTable[CurveTable[c].FirstKeyPoint];
+    const KeyPointRecord& b = KeyPointTable[CurveTable[c].SecondKeyPoint];
+    const float m[3] = {(a.X + b.X) / 2, (a.Y + b.Y) / 2, (a.Z + b.Z) / 2};
+    int px[2];
+    ViewToPixel(px, m);
+    const std::string line = "click " + std::to_string(px[0]) + " " + std::to_string(px[1]);
+    ASSERT_EQ(ui::AddScriptLine(line.c_str()), 1);
   }
 };
 
