@@ -1,0 +1,128 @@
+// Field loads of "*LOADS" as the engine reads them: the ".HFC" element records, face fluxes,
+// prescribed values and the lines that are refused, through whole engine runs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Heat.h"
+#include "tests/engine/engine_in_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using enginetest::At;
+
+struct Result {
+  int Status = -1;
+  std::string Capture, Listing;
+  std::vector<unsigned char> Tem, Hfc;
+  double Value(int n) const { return At<double>(Tem, 8 + 8 * static_cast<size_t>(n - 1)); }
+  HeatFluxRecord Record(int e) const {
+    HeatFluxRecord r;
+    std::memset(&r, 0, sizeof r);
+    const size_t p = static_cast<size_t>(e - 1) * sizeof r;
+    if (p + sizeof r <= Hfc.size()) std::memcpy(&r, Hfc.data() + p, sizeof r);
+    return r;
+  }
+};
+
+Result RunField(const std::string& name, const std::string& deck, const std::string& sizes = "100,100,300,200000,8") {
+  Result r;
+  const fs::path dir = fs::temp_directory_path() / ("qz_fieldload_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  r.Status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, deck, &r.Capture);
+  r.Listing = enginetest::ReadText(dir / "model.OUT");
+  r.Tem = enginetest::ReadBytes(dir / "model.TEM");
+  r.Hfc = enginetest::ReadBytes(dir / "model.HFC");
+  fs::remove_all(dir);
+  return r;
+}
+
+// One eight-node unit square (t = 1) of a steady heat run, node 1 held at 0.
+std::string Square8(const std::string& loads) {
+  return "*TITLE\nSquare\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n"
+         "1,0,0,0,0\n2,0,1,0,0\n3,0,1,1,0\n4,0,0,1,0\n5,0,0.5,0,0\n6,0,1,0.5,0\n7,0,0.5,1,0\n8,0,0,0.5,0\n"
+         "*MPROP,1,0\n200,0.3,0,1,2,1,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TWOD 1,8,1,1,0,0,0,0,0\n"
+         "1,1,2,3,4,5,6,7,8\n*LOADS,1\n#PTEMPERATURE 0\n1,0,0,0\n" +
+         loads + "*END\n";
+}
+
+TEST(FieldLoads, EdgeFluxOfAnEightNodeElementGoesOneFourOne) {
+  const Result r = RunField("edge_flux", Square8("#EHFLUX 0\n1,2,6,0,0\n"));
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const size_t at = r.Listing.find("N O D A L    H E A T    F L U X");
+  ASSERT_NE(at, std::string::npos) << r.Listing;
+  const std::string table = r.Listing.substr(at, 300);
+  EXPECT_NE(table.find("     2       0.1000E+01"), std::string::npos) << table;
+  EXPECT_NE(table.find("     3       0.1000E+01"), std::string::npos) << table;
+  EXPECT_NE(table.find("     6       0.4000E+01"), std::string::npos) << table;
+  EXPECT_EQ(table.find("     5    "), std::string::npos) << table;
+}
+
+TEST(FieldLoads, LaterLinesKeepTheFacesOfEarlierOnes) {
+  // Convection on face 1, then on face 2, then generation: the element's row of the table
+  // shows the generation and both faces.
+  const Result r = RunField("faces", Square8("#CONVECTION 0,0\n1,1,5,20,0,0\n1,2,7,30,0,0\n#HEATGEN 0\n1,4,0,0\n"));
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const size_t at = r.Listing.find("HEAT GENERATION   &   CONVECTION   /   RADIATION");
+  ASSERT_NE(at, std::string::npos) << r.Listing;
+  EXPECT_NE(r.Listing.find("     1   0.4000E+01    1  0.5000E+01  0.2000E+02  2  0.7000E+01  0.3000E+02", at),
+            std::string::npos)
+      << r.Listing.substr(at, 400);
+}
+
+TEST(FieldLoads, LinesOutsideTheModelAreReportedNotStored) {
+  const Result r = RunField("refused", Square8("#CONVECTION 0,0\n7,1,5,20,0,0\n1,7,5,20,0,0\n#NHFLUX 0\n40,3,0,0\n"));
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  EXPECT_NE(r.Listing.find("element 7 is not in the model"), std::string::npos) << r.Listing;
+  EXPECT_NE(r.Listing.find("face 7 is not in the model"), std::string::npos) << r.Listing;
+  EXPECT_NE(r.Listing.find("node 40 is not in the model"), std::string::npos) << r.Listing;
+  EXPECT_EQ(r.Record(1).Element, 0);
+}
+
+TEST(FieldLoads, MoreThanTwoThousandPrescribedValuesStopTheRun) {
+  const std::string deck =
+      "*TITLE\nMany\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n1,0,0,0,0,2001,1,1,0,0\n"
+      "*MPROP,1,0\n200,0.3,0,1,2,1,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,2000,1,1\n"
+      "*LOADS,1\n#PTEMPERATURE 0\n1,5,2001,1\n*END\n";
+  const Result r = RunField("many", deck, "2100,2100,2100,400000,8");
+  EXPECT_NE(r.Status, 0);
+  EXPECT_NE(r.Listing.find("More than 2000 prescribed nodal values"), std::string::npos) << r.Capture;
+}
+
+TEST(FieldLoads, RadiationUsesAbsoluteCelsius) {
+  // Bar L = 1, A = 1, k = 2; node 1 at 27, radiation E = 1e-8 to Te = 127 at end 2. The first
+  // (only) solution takes hr at the element mean (27 + 0) / 2 with 273.15 added.
+  const double E = 1e-8, Te = 127.0, k = 2.0;
+  const std::string deck =
+      "*TITLE\nRadiation\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n1,0,0,0,0,2,1,1,0,0\n"
+      "*MPROP,1,0\n200,0.3,0,1,2,1,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2\n"
+      "*LOADS,1\n#PTEMPERATURE 0\n1,27,0,0\n#RADIATION 0,0\n1,2,1e-8,127,0,0\n*END\n";
+  const Result r = RunField("radiation", deck);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const double a = Te + 273.15, b = 13.5 + 273.15;
+  const double hr = E * (a * a + b * b) * (a + b);
+  EXPECT_NEAR(r.Value(2), (k * 27.0 + hr * Te) / (k + hr), 1e-12);
+  // A generation line after the radiation line keeps the radiation face: Q A L / 2 = 2 at each end.
+  std::string withGeneration = deck;
+  withGeneration.replace(withGeneration.find("*END"), 4, "#HEATGEN 0\n1,4,0,0\n*END");
+  const Result g = RunField("radiation_generation", withGeneration);
+  ASSERT_EQ(g.Status, 0) << g.Capture << g.Listing;
+  EXPECT_NEAR(g.Value(2), (k * 27.0 + hr * Te + 2.0) / (k + hr), 1e-12);
+}
+
+TEST(FieldLoads, ChangeMeasureDividesByTheSquaredLength) {
+  const double a[2] = {3.0, 4.0}, b[2] = {3.0, 2.0};
+  EXPECT_DOUBLE_EQ(ChangeMeasure(a, b, 2), 2.0 / 13.0);
+  const double z[2] = {0.0, 0.0};
+  EXPECT_EQ(ChangeMeasure(a, z, 2), 0.0);
+}
+
+}  // namespace

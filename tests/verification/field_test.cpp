@@ -1,0 +1,247 @@
+// Reference problems of the field analyses (heat transfer, electric conduction, seepage):
+// whole engine runs from the input file to the listing, the nodal result file and the gradient
+// file, each against a closed form or a hand recurrence with its source and tolerance beside it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/verification/verification.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using enginetest::At;
+using verification::Record;
+using verification::Row;
+
+const char* kConduction = "Fourier conduction, closed form: Incropera & DeWitt, Fundamentals of Heat and Mass Transfer, ch. 3";
+const char* kFin = "Fin with insulated tip: Incropera & DeWitt, Fundamentals of Heat and Mass Transfer, sec. 3.6";
+const char* kEuler = "Backward Euler with lumped capacity, hand recurrence (C + K) T1 = C T0";
+const char* kSlab = "Semi-infinite solid / series solution: Carslaw & Jaeger, Conduction of Heat in Solids, 1959";
+const char* kThermal = "Restrained bar: sigma = -E alpha dT (Timoshenko & Goodier, Theory of Elasticity)";
+
+struct FieldRun {
+  int Status = -1;
+  std::string Capture, Listing;
+  std::vector<unsigned char> Nodal, Gradients, Hfc, Dis, Ndr;
+  int32_t N() const { return At<int32_t>(Nodal, 0); }
+  int32_t Steps() const { return At<int32_t>(Nodal, 4); }
+  double Value(int node, int step = 1) const {
+    return At<double>(Nodal, 8 + static_cast<size_t>(step - 1) * 8 * N() + 8 * static_cast<size_t>(node - 1));
+  }
+  // Gradient component c at node position j of record r.
+  double Gradient(int record, int j, int c) const {
+    return At<double>(Gradients, static_cast<size_t>(record - 1) * 288 + 12 + 28 * (j - 1) + 8 * c);
+  }
+  int32_t GradientWord(int record, size_t offset) const {
+    return At<int32_t>(Gradients, static_cast<size_t>(record - 1) * 288 + offset);
+  }
+};
+
+FieldRun RunField(const std::string& name, const std::string& deck, const char* nodal, const char* gradient,
+             const std::string& sizes = "200,200,600,400000,8") {
+  FieldRun r;
+  const fs::path dir = fs::temp_directory_path() / ("qz_field_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  r.Status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, deck, &r.Capture);
+  r.Listing = enginetest::ReadText(dir / "model.OUT");
+  r.Nodal = enginetest::ReadBytes(dir / (std::string("model") + nodal));
+  r.Gradients = enginetest::ReadBytes(dir / (std::string("model") + gradient));
+  r.Hfc = enginetest::ReadBytes(dir / "model.HFC");
+  r.Dis = enginetest::ReadBytes(dir / "model.DIS");
+  r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
+  if (!std::getenv("QZ_VERIFY_KEEP")) fs::remove_all(dir);
+  return r;
+}
+
+// A bar of n two-node truss elements along x, length L, area A; `material` is the "*MPROP"
+// value line, `control` the "*CONTROL" line and its heat line, `loads` the "*LOADS" block.
+std::string Bar(int n, double L, double A, const std::string& control, const std::string& material,
+                const std::string& loads, const std::string& extra = "") {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nField bar\n" << control << "*NODES\n1,0,0,0,0," << n + 1 << ",1," << L / n << ",0,0\n";
+  s << "*MPROP,1,0\n" << material << "\n" << verification::PropertyBlock(1, {A});
+  s << "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2," << n << ",1,1\n" << extra << loads << "*END\n";
+  return s.str();
+}
+
+TEST(FieldVerification, SteadyWallIsLinearInHeatSeepageAndElectricRuns) {
+  // Three-bar wall, faces held at 100 and 40: T = 100 - 60 x / L, the same gradient in every
+  // element. The electric and seepage runs read KE and KS and give the same numbers.
+  const double L = 3.0, A = 2.0;
+  struct Case {
+    int modex;
+    const char* material;
+    const char* block;
+    const char* nodal;
+    const char* gradient;
+    const char* title;
+  } cases[] = {
+      {5, "200,0.3,0,1,4,1,0,0,0,0", "#PTEMPERATURE 0\n", ".TEM", ".TGD", "heat"},
+      {6, "200,0.3,0,1,0,1,4,0,0,0", "#VOLTAGE\n", ".ELC", ".VGD", "electric"},
+      {7, "200,0.3,0,1,0,1,0,4,0,0", "#HEAD\n", ".SEE", ".SGD", "seepage"},
+  };
+  for (const Case& c : cases) {
+    const std::string control = "*CONTROL," + std::to_string(c.modex) + ",1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n";
+    const std::string loads = std::string("*LOADS,1\n") + c.block + "1,100,0,0\n4,40,0,0\n";
+    const FieldRun r = RunField(std::string("wall_") + c.title, Bar(3, L, A, control, c.material, loads), c.nodal, c.gradient);
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+    EXPECT_EQ(r.N(), 4);
+    EXPECT_EQ(r.Steps(), 0);
+    EXPECT_EQ(r.Nodal.size(), 8u + 8u * 4u);
+    for (int n = 1; n <= 4; ++n)
+      Record({std::string("line conduction (") + c.title + ")", "3 bars", "T(x) = T0 + (T1 - T0) x / L, node " + std::to_string(n),
+              r.Value(n), 100.0 - 60.0 * (n - 1) / 3.0, 1e-12, kConduction});
+    ASSERT_EQ(r.Gradients.size(), 2u * 288u + 8u + 56u);
+    for (int e = 1; e <= 3; ++e) {
+      EXPECT_EQ(r.GradientWord(e, 0), e);
+      EXPECT_EQ(r.GradientWord(e, 4), 2);
+      for (int j = 1; j <= 2; ++j) {
+        Record({std::string("line conduction (") + c.title + ")", "3 bars", "gradient (T1 - T2) / L", r.Gradient(e, j, 0),
+                20.0, 1e-12, kConduction});
+        EXPECT_EQ(r.Gradient(e, j, 1), 0.0);
+      }
+    }
+  }
+  // The listing tables of a heat run.
+  const FieldRun r = RunField("wall_listing", Bar(3, L, A, "*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n",
+                                             "200,0.3,0,1,4,1,0,0,0,0", "*LOADS,1\n#PTEMPERATURE 0\n1,100,0,0\n4,40,0,0\n"),
+                         ".TEM", ".TGD");
+  for (const char* text : {"HEAT TRANSFER CONTROL INFORMATION ", " N O D A L     T E M P E R A T U R E S (STEADY STATE)",
+                           " T E M P E R A T U R E    G R A D I E N T", "  ELEMENT NO.    1     TEMPERATURE GRADIENT = ",
+                           "T O T A L    S Y S T E M    D A T A  "})
+    EXPECT_NE(r.Listing.find(text), std::string::npos) << text << "\n" << r.Listing;
+  EXPECT_NE(r.Capture.find("ANALYSIS Success."), std::string::npos);
+}
+
+TEST(FieldVerification, UniformGenerationGivesTheParabola) {
+  // k = 1.5, Q = 2 in a bar held at 0 at both ends: T = Q x (L - x) / 2k, exact at the nodes of
+  // linear elements.
+  const double L = 2.0, k = 1.5, Q = 2.0;
+  const int n = 8;
+  std::ostringstream loads;
+  loads << "*LOADS,1\n#PTEMPERATURE 0\n1,0,0,0\n" << n + 1 << ",0,0,0\n#HEATGEN 0\n1," << Q << "," << n << ",1\n";
+  const FieldRun r = RunField("parabola", Bar(n, L, 1.0, "*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n",
+                                         "200,0.3,0,1,1.5,1,0,0,0,0", loads.str()),
+                         ".TEM", ".TGD");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  for (int i = 1; i <= n + 1; ++i) {
+    const double x = L * (i - 1) / n;
+    Record({"line conduction", "8 bars", "T = Q x (L - x) / 2k, node " + std::to_string(i), r.Value(i),
+            Q * x * (L - x) / (2 * k), 1e-10, kConduction, 1.0});
+  }
+  EXPECT_NE(r.Listing.find("HEAT GENERATION   &   CONVECTION   /   RADIATION"), std::string::npos);
+}
+
+TEST(FieldVerification, ConvectionAtTheEndAndAlongAFin) {
+  {
+    // Wall with T0 = 100 at x = 0 and convection h to Te = 20 at x = L: the end temperature
+    // TL = (k/L T0 + h Te) / (k/L + h), exact for linear elements.
+    const double L = 1.0, k = 2.0, h = 3.0;
+    const std::string loads = "*LOADS,1\n#PTEMPERATURE 0\n1,100,0,0\n#CONVECTION 0,0\n4,2,3,20,0,0\n";
+    const FieldRun r = RunField("end_convection", Bar(4, L, 1.0, "*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n",
+                                                 "200,0.3,0,1,2,1,0,0,0,0", loads),
+                           ".TEM", ".TGD");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+    Record({"line conduction", "4 bars", "end temperature with convection (k/L T0 + h Te)/(k/L + h)", r.Value(5),
+            (k / L * 100 + h * 20) / (k / L + h), 1e-10, kConduction});
+  }
+  {
+    // A plate strip (four-node plane elements, t = 0.01) held at 100 at x = 0 with convection on
+    // both sides to 0: m^2 = 2h / (k t), T / T0 = cosh m(L - x) / cosh mL.
+    const int n = 40;
+    const double L = 0.1, w = 0.01, t = 0.01, k = 200.0, h = 50.0;
+    std::ostringstream s;
+    s.precision(17);
+    s << "*TITLE\nFin\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n";
+    s << "1,0,0,0,0," << n + 1 << ",1," << L / n << ",0,0\n";
+    s << n + 2 << ",0,0," << w << ",0," << 2 * n + 2 << ",1," << L / n << ",0,0\n";
+    s << "*MPROP,1,0\n200,0.3,0,1," << k << ",1,0,0,0,0\n" << verification::PropertyBlock(1, {t});
+    s << "*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n1,1,2," << n + 3 << "," << n + 2 << "," << n << ",1,1\n";
+    s << "*LOADS,1\n#PTEMPERATURE 0\n1,100,0,0\n" << n + 2 << ",100,0,0\n#CONVECTION 0,0\n1,5," << h << ",0," << n
+      << ",1\n1,6," << h << ",0," << n << ",1\n*END\n";
+    const FieldRun r = RunField("fin", s.str(), ".TEM", ".TGD");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+    const double m = std::sqrt(2 * h / (k * t));
+    for (int i : {n / 4 + 1, n / 2 + 1, n + 1}) {
+      const double x = L * (i - 1) / n;
+      Record({"plane conduction, 4 nodes", "40 x 1", "fin T/T0 = cosh m(L-x) / cosh mL at x = " + std::to_string(x),
+              r.Value(i) / 100.0, std::cosh(m * (L - x)) / std::cosh(m * L), 2e-3, kFin});
+    }
+  }
+}
+
+TEST(FieldVerification, TransientBarFollowsTheBackwardDifference) {
+  // L = 1, A = 1, rho 2, c 1, k 1: lumped capacity 2 at each node (rho c A L / 2 / dt with
+  // dt 0.5); node 1 held at 0, node 2 starts at 90: (1 + 2) T = 2 T_old.
+  const std::string loads = "*LOADS,1\n#PTEMPERATURE 0\n1,0,0,0\n";
+  const FieldRun r = RunField("transient_bar", Bar(1, 1.0, 1.0, "*CONTROL,5,1,0,0,0,0,5,1,0,0\n3,0.5,0,0,0,0,1\n",
+                                              "200,0.3,0,2,1,1,0,0,0,0", loads, "*INITIAL\n#TEMPERATURE\n2,90\n"),
+                         ".TEM", ".TGD");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  EXPECT_EQ(r.Steps(), 3);
+  EXPECT_EQ(r.Nodal.size(), 8u + 3u * 16u);
+  const double expected[3] = {60.0, 40.0, 80.0 / 3.0};
+  for (int k = 1; k <= 3; ++k)
+    Record({"line conduction, transient", "1 bar", "T2 at step " + std::to_string(k), r.Value(2, k), expected[k - 1], 1e-12,
+            kEuler});
+  // One gradient record per element and step: record 1 + (step - 1) x 1.
+  EXPECT_DOUBLE_EQ(r.Gradient(3, 1, 0), -expected[2]);
+  EXPECT_NE(r.Listing.find("TRANSIENT HEAT TRANSFER ANALYSIS"), std::string::npos);
+  EXPECT_NE(r.Listing.find(" N O D A L     T E M P E R A T U R E S (TRANSIENT)"), std::string::npos);
+}
+
+TEST(FieldVerification, SlabWithASuddenSurfaceTemperature) {
+  // A bar of 100 elements over 2 m, insulated at the far end, T = 100 at x = 0 from t = 0, k 1,
+  // rho c 1: T(x, t) = 100 [erfc(x / 2 sqrt t) + erfc((2L - x) / 2 sqrt t)] (the first image of
+  // the insulated end); 200 steps of 0.0025 to t = 0.5.
+  const int n = 100;
+  const double L = 2.0, t = 0.5;
+  const std::string loads = "*LOADS,1\n#PTEMPERATURE 0\n1,100,0,0\n";
+  const FieldRun r = RunField("slab", Bar(n, L, 1.0, "*CONTROL,5,1,0,0,0,0,5,1,0,0\n200,0.0025,0,0,0,0,1\n",
+                                     "200,0.3,0,1,1,1,0,0,0,0", loads),
+                         ".TEM", ".TGD", "200,200,600,400000,8");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  for (int i : {6, 26, 51}) {
+    const double x = L * (i - 1) / n, s = 2.0 * std::sqrt(t);
+    Record({"line conduction, transient", "100 bars, 200 steps", "T(x, 0.5) series, x = " + std::to_string(x),
+            r.Value(i, 200), 100.0 * (std::erfc(x / s) + std::erfc((2 * L - x) / s)), 1e-2, kSlab});
+  }
+}
+
+TEST(FieldVerification, HeatRunHandsTemperaturesToTheStaticAnalysis) {
+  // Two bars between fixed ends, both ends and the middle held at 50 degrees: the static run
+  // that follows (IHMDX 0) finds the thermal force -E alpha T A in each bar.
+  const double E = 200000.0, alpha = 1.2e-5, T = 50.0, A = 3.0;
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nThermal stress\n*CONTROL,5,1,0,0,0,0,0,1,0,0\n0,0,0,0,0,0,1\n*NODES\n1,0,0,0,0,3,1,1,0,0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,1,1,1,1,1\n1,0,111111\n3,0,111111\n";
+  s << "*MPROP,1,0\n" << E << ",0.3," << alpha << ",1,1,1,0,0,0,0\n" << verification::PropertyBlock(1, {A});
+  s << "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,2,1,1\n";
+  s << "*LOADS,1\n#PTEMPERATURE 0\n1," << T << ",0,0\n3," << T << ",0,0\n*END\n";
+  const FieldRun r = RunField("thermal_stress", s.str(), ".TEM", ".TGD");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  EXPECT_NE(r.Capture.find("HEAT TRANSFER RESULTS INCLUDED"), std::string::npos) << r.Capture;
+  Record({"line conduction", "2 bars", "free middle node temperature", r.Value(2), T, 1e-12, kConduction});
+  // The bar forces of the stress table of the static run.
+  double force = 0.0;
+  int bars = 0;
+  for (size_t at = r.Listing.find("FORCE ="); at != std::string::npos; at = r.Listing.find("FORCE =", at + 1)) {
+    force = std::atof(r.Listing.c_str() + at + 7);
+    ++bars;
+  }
+  EXPECT_EQ(bars, 2) << r.Listing;
+  Record({"truss, thermal", "2 bars", "restrained bar force E alpha T A", force, -E * alpha * T * A, 1e-5, kThermal});
+}
+
+}  // namespace
