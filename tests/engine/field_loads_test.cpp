@@ -118,6 +118,18 @@ TEST(FieldLoads, RadiationUsesAbsoluteCelsius) {
   EXPECT_NEAR(g.Value(2), (k * 27.0 + hr * Te + 2.0) / (k + hr), 1e-12);
 }
 
+TEST(FieldLoads, ASingularFieldEndsTheRunAsAnError) {
+  // No prescribed value and no convection: the conduction matrix is singular.
+  const std::string deck =
+      "*TITLE\nFree\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n1,0,0,0,0,2,1,1,0,0\n"
+      "*MPROP,1,0\n200,0.3,0,1,2,1,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2\n"
+      "*LOADS,1\n#NHFLUX 0\n2,1,0,0\n*END\n";
+  const Result r = RunField("singular", deck);
+  EXPECT_NE(r.Status, 0);
+  EXPECT_NE(r.Capture.find("ANALYSIS Error"), std::string::npos) << r.Capture;
+  EXPECT_EQ(r.Capture.find("ANALYSIS Success."), std::string::npos) << r.Capture;
+}
+
 TEST(FieldLoads, ChangeMeasureDividesByTheSquaredLength) {
   const double a[2] = {3.0, 4.0}, b[2] = {3.0, 2.0};
   EXPECT_DOUBLE_EQ(ChangeMeasure(a, b, 2), 2.0 / 13.0);

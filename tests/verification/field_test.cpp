@@ -25,6 +25,8 @@ const char* kConduction = "Fourier conduction, closed form: Incropera & DeWitt, 
 const char* kFin = "Fin with insulated tip: Incropera & DeWitt, Fundamentals of Heat and Mass Transfer, sec. 3.6";
 const char* kEuler = "Backward Euler with lumped capacity, hand recurrence (C + K) T1 = C T0";
 const char* kSlab = "Semi-infinite solid / series solution: Carslaw & Jaeger, Conduction of Heat in Solids, 1959";
+const char* kNafems = "NAFEMS T3, one-dimensional transient heat transfer: NAFEMS Standard Benchmarks for Thermal Analysis, 1986";
+const char* kMatrix = "Element conduction matrices by hand: k A / L [1 -1; -1 1]; bilinear square, diagonal 2k/3";
 const char* kThermal = "Restrained bar: sigma = -E alpha dT (Timoshenko & Goodier, Theory of Elasticity)";
 
 struct FieldRun {
@@ -216,6 +218,46 @@ TEST(FieldVerification, SlabWithASuddenSurfaceTemperature) {
     Record({"line conduction, transient", "100 bars, 200 steps", "T(x, 0.5) series, x = " + std::to_string(x),
             r.Value(i, 200), 100.0 * (std::erfc(x / s) + std::erfc((2 * L - x) / s)), 1e-2, kSlab});
   }
+}
+
+TEST(FieldVerification, ElementMatricesByHand) {
+  // One load at the only free node against the diagonal of the element matrix: a bar with
+  // k A / L = 2 x 3 / 6 = 1, and a unit square of four nodes (t = 1, k = 2) whose diagonal is
+  // 2k/3; the other nodes held at 0, a nodal flux of 1.
+  {
+    const FieldRun r = RunField("line_matrix", Bar(1, 6.0, 3.0, "*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n",
+                                                   "200,0.3,0,1,2,1,0,0,0,0",
+                                                   "*LOADS,1\n#PTEMPERATURE 0\n1,0,0,0\n#NHFLUX 0\n2,1,0,0\n"),
+                                ".TEM", ".TGD");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+    Record({"line conduction", "1 bar", "T2 = q / (k A / L)", r.Value(2), 1.0, 1e-12, kMatrix});
+  }
+  {
+    const std::string deck =
+        "*TITLE\nSquare\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,1,1,0\n"
+        "4,0,0,1,0\n*MPROP,1,0\n200,0.3,0,1,2,1,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n1,1,2,3,4\n"
+        "*LOADS,1\n#PTEMPERATURE 0\n2,0,4,1\n#NHFLUX 0\n1,1,0,0\n*END\n";
+    const FieldRun r = RunField("square_matrix", deck, ".TEM", ".TGD");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+    Record({"plane conduction, 4 nodes", "unit square", "T1 = q / (2k/3)", r.Value(1), 0.75, 1e-12, kMatrix});
+  }
+}
+
+TEST(FieldVerification, NafemsT3TransientBar) {
+  // Bar 0.1 m, k 35, rho 7200, c 440.5, T = 0 at x = 0 and at t = 0, T(0.1) = 100 sin(pi t / 40)
+  // by a time curve on the prescribed value; 40 elements, 320 steps of 0.1 s: T(0.08, 32) = 36.6.
+  const int n = 40;
+  std::ostringstream loads;
+  loads.precision(17);
+  loads << "*LOADS,1\n#PTEMPERATURE 1\n1,0,0,0\n" << n + 1 << ",100,0,0\n*CURVE\n#TIME 1 1 0\n1," << M_PI / 40
+        << ",0,0,0,0,0\n";
+  const FieldRun r = RunField("nafems_t3", Bar(n, 0.1, 1.0, "*CONTROL,5,1,0,0,0,0,5,1,0,0\n320,0.1,0,0,0,0,1\n",
+                                               "200,0.3,0,7200,35,440.5,0,0,0,0", loads.str()),
+                              ".TEM", ".TGD", "200,200,600,400000,8");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  Record({"line conduction, transient", "40 bars, 320 steps", "T(0.08 m, 32 s)", r.Value(33, 320), 36.6, 1e-2, kNafems});
+  Record({"line conduction, transient", "40 bars, 320 steps", "T(0.1 m, 32 s) = 100 sin(0.8 pi)", r.Value(41, 320),
+          100 * std::sin(0.8 * M_PI), 1e-12, kNafems});
 }
 
 TEST(FieldVerification, HeatRunHandsTemperaturesToTheStaticAnalysis) {
