@@ -27,6 +27,7 @@ const char* kEuler = "Backward Euler with lumped capacity, hand recurrence (C + 
 const char* kSlab = "Semi-infinite solid / series solution: Carslaw & Jaeger, Conduction of Heat in Solids, 1959";
 const char* kNafems = "NAFEMS T3, one-dimensional transient heat transfer: NAFEMS Standard Benchmarks for Thermal Analysis, 1986";
 const char* kMatrix = "Element conduction matrices by hand: k A / L [1 -1; -1 1]; bilinear square, diagonal 2k/3";
+const char* kKirchhoff = "Kirchhoff transform of k = k0 (1 + b T): T + b T^2 / 2 linear in x (Carslaw & Jaeger, sec. 1.7)";
 const char* kThermal = "Restrained bar: sigma = -E alpha dT (Timoshenko & Goodier, Theory of Elasticity)";
 
 struct FieldRun {
@@ -258,6 +259,29 @@ TEST(FieldVerification, NafemsT3TransientBar) {
   Record({"line conduction, transient", "40 bars, 320 steps", "T(0.08 m, 32 s)", r.Value(33, 320), 36.6, 1e-2, kNafems});
   Record({"line conduction, transient", "40 bars, 320 steps", "T(0.1 m, 32 s) = 100 sin(0.8 pi)", r.Value(41, 320),
           100 * std::sin(0.8 * M_PI), 1e-12, kNafems});
+}
+
+TEST(FieldVerification, TemperatureDependentConductivityIsIterated) {
+  // k = 2 (1 + 0.005 T) by a "#TEMPH" table, wall held at 100 and 0: U = T + 0.0025 T^2 falls
+  // linearly, so at mid-wall T = (-1 + sqrt(1 + 0.01 x 62.5)) / 0.005 = 54.95.
+  const int n = 20;
+  const std::string loads = "*LOADS,1\n#PTEMPERATURE 0\n1,100,0,0\n21,0,0,0\n*CURVE\n#TEMPH 1 2\n0,1,200,2\n";
+  const FieldRun r = RunField("conductivity_table", Bar(n, 1.0, 1.0, "*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,1,0,50,1e-12,1\n",
+                                                        "200,0.3,0,1,2,1,0,0,0,0", loads),
+                              ".TEM", ".TGD");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const double b = 0.005, U = 0.5 * (100 + 0.5 * b * 100 * 100);
+  Record({"line conduction, iterated", "20 bars", "mid-wall T with k(T) linear", r.Value(11),
+          (-1 + std::sqrt(1 + 2 * b * U)) / b, 2e-3, kKirchhoff});
+  EXPECT_NE(r.Listing.find(" NONLINEAR ITERATION NUMBER ="), std::string::npos);
+  EXPECT_EQ(r.Listing.find("WARNING - no convergence"), std::string::npos);
+  // Two iterations cannot meet the tolerance: the last iterate stands, with a warning line.
+  const FieldRun w = RunField("conductivity_two", Bar(n, 1.0, 1.0, "*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,1,0,2,1e-12,1\n",
+                                                      "200,0.3,0,1,2,1,0,0,0,0", loads),
+                              ".TEM", ".TGD");
+  ASSERT_EQ(w.Status, 0) << w.Capture << w.Listing;
+  EXPECT_NE(w.Listing.find(" WARNING - no convergence within 2 iterations (step 1): last change measure "), std::string::npos)
+      << w.Listing;
 }
 
 TEST(FieldVerification, HeatRunHandsTemperaturesToTheStaticAnalysis) {
