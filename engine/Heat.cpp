@@ -417,9 +417,10 @@ void AddRadiation(FieldElement& el, int face, const HeatFaceValues& v, const int
     AddLumped(el, pos, w, count, RadiationCoefficient(v.Value, v.Te, el.mean), v.Te);
     return;
   }
-  static double factors[5000], averages[5000];
+  // The face index may name as many groups as the file holds (checked when the run starts).
+  static std::vector<double> factors(200000), averages(200000);
   int pairs = Run.E;
-  FaceGroupAverage(el.e, face, pairs, Run.Output.data() + 1, factors, averages);
+  FaceGroupAverage(el.e, face, pairs, Run.Output.data() + 1, factors.data(), averages.data());
   for (int j = 0; j < pairs && j < 5000; ++j)
     AddLumped(el, pos, w, count, RadiationCoefficient(factors[j], averages[j], el.mean), averages[j]);
 }
@@ -1030,6 +1031,41 @@ void CurveLoads(std::vector<double>& R) {
   }
 }
 
+// The view factor file, when there is one, must fit the model before any face uses it: its
+// counts, its face groups (at most four nodes of the model each) and every element's face index
+// (groups inside the file). 1 when it fits or is absent; 0 with the stop shown.
+int CheckViewFactorFile() {
+  if (!EngineFileExists(ViewFactorFileName)) return 1;
+  std::FILE* f = std::fopen(ExistingEnginePath(ViewFactorFileName).c_str(), "rb");
+  int ok = f != nullptr;
+  int32_t pairs = 0, elements = 0;
+  ok = ok && std::fread(&pairs, 4, 1, f) == 1 && std::fread(&elements, 4, 1, f) == 1;
+  ok = ok && pairs >= 0 && pairs <= 200000 && elements >= 0 && elements <= Run.E;
+  for (int32_t j = 0; ok && j < pairs; ++j) {
+    unsigned char rec[24];
+    ok = std::fread(rec, 24, 1, f) == 1 && rec[0] <= 4;
+    for (int i = 0; ok && i < rec[0]; ++i) {
+      int32_t node = 0;
+      std::memcpy(&node, rec + 4 + 4 * i, 4);
+      ok = node >= 0 && node < Run.N;
+    }
+  }
+  for (int32_t e = 0; ok && e < elements; ++e) {
+    int32_t index[12];
+    ok = std::fread(index, 48, 1, f) == 1;
+    for (int k = 0; ok && k < 6; ++k)
+      ok = index[k] >= 0 && index[6 + k] >= 0 && static_cast<int64_t>(index[k]) + index[6 + k] <= pairs;
+  }
+  if (f) std::fclose(f);
+  if (ok) return 1;
+  const std::string text = std::string(" STOP - The view factor file ") + ViewFactorFileName +
+                           " does not fit the model (counts, nodes or face groups)";
+  Status(text, 8);
+  WriteUnitLine(UnitSizing, text.c_str());
+  List(text);
+  return 0;
+}
+
 }  // namespace
 
 double ChangeMeasure(const double* a, const double* b, int n) {
@@ -1058,6 +1094,7 @@ int FieldAnalysis(WorkArrayPartitionRecord& /*areas*/, const int32_t* order) {
   }
 
   PrintControlBlock();
+  if (LoadPresence.Radiation && !CheckViewFactorFile()) return 0;
   FieldEquationNumbers(order);
   const int neq = Run.NEQ;
   StatusCount("NUMBER OF EQUATIONS", neq, 3);

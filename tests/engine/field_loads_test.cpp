@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,11 +33,15 @@ struct Result {
   }
 };
 
-Result RunField(const std::string& name, const std::string& deck, const std::string& sizes = "100,100,300,200000,8") {
+Result RunField(const std::string& name, const std::string& deck, const std::string& sizes = "100,100,300,200000,8",
+                const std::vector<unsigned char>* viewFactors = nullptr) {
   Result r;
   const fs::path dir = fs::temp_directory_path() / ("qz_fieldload_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  if (viewFactors)
+    std::ofstream(dir / "qz_ana_z.VFC", std::ios::binary)
+        .write(reinterpret_cast<const char*>(viewFactors->data()), static_cast<std::streamsize>(viewFactors->size()));
   r.Status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, deck, &r.Capture);
   r.Listing = enginetest::ReadText(dir / "model.OUT");
   r.Tem = enginetest::ReadBytes(dir / "model.TEM");
@@ -128,6 +133,43 @@ TEST(FieldLoads, ASingularFieldEndsTheRunAsAnError) {
   EXPECT_NE(r.Status, 0);
   EXPECT_NE(r.Capture.find("ANALYSIS Error"), std::string::npos) << r.Capture;
   EXPECT_EQ(r.Capture.find("ANALYSIS Success."), std::string::npos) << r.Capture;
+}
+
+TEST(FieldLoads, ViewFactorFaces) {
+  // End 2 of a bar radiates with Te = -1: towards the face groups of the view factor file.
+  const std::string deck =
+      "*TITLE\nView\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n1,0,0,0,0,2,1,1,0,0\n"
+      "*MPROP,1,0\n200,0.3,0,1,2,1,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2\n"
+      "*LOADS,1\n#PTEMPERATURE 0\n1,27,0,0\n#NHFLUX 0\n2,1,0,0\n#RADIATION 0,0\n1,2,1,-1,0,0\n*END\n";
+  // No file: no radiation term, T2 = 27 + q L / k A.
+  const Result none = RunField("view_none", deck);
+  ASSERT_EQ(none.Status, 0) << none.Capture << none.Listing;
+  EXPECT_NEAR(none.Value(2), 27.5, 1e-12);
+  // A face group naming node 5 of a two-node model does not fit: the run stops.
+  std::vector<unsigned char> file(8 + 24 + 48, 0);
+  const int32_t counts[2] = {1, 1}, node = 4;
+  std::memcpy(file.data(), counts, 8);
+  file[8] = 1;
+  std::memcpy(file.data() + 12, &node, 4);
+  const float factor = 0.5f;
+  std::memcpy(file.data() + 28, &factor, 4);
+  const int32_t one = 1;
+  std::memcpy(file.data() + 32 + 24 + 4, &one, 4);   // element 1, face 2: start 0, count 1
+  // The same group on node 1 with factor 1e-9: one exchange term towards the group's mean of the
+  // last output (none yet in a steady run: 0), at the element mean 13.5.
+  std::vector<unsigned char> good = file;
+  const int32_t first = 0;
+  const float small = 1e-9f;
+  std::memcpy(good.data() + 12, &first, 4);
+  std::memcpy(good.data() + 28, &small, 4);
+  const Result fits = RunField("view_good", deck, "100,100,300,200000,8", &good);
+  ASSERT_EQ(fits.Status, 0) << fits.Capture << fits.Listing;
+  const double a = 273.15, b = 13.5 + 273.15, hr = static_cast<double>(small) * (a * a + b * b) * (a + b);
+  EXPECT_NEAR(fits.Value(2), (2.0 * 27.0 + 1.0) / (2.0 + hr), 1e-12);
+  const Result bad = RunField("view_bad", deck, "100,100,300,200000,8", &file);
+  EXPECT_NE(bad.Status, 0);
+  EXPECT_NE(bad.Listing.find(" STOP - The view factor file qz_ana_z.VFC does not fit the model"), std::string::npos)
+      << bad.Capture;
 }
 
 TEST(FieldLoads, ChangeMeasureDividesByTheSquaredLength) {
