@@ -284,6 +284,59 @@ TEST(FieldVerification, TemperatureDependentConductivityIsIterated) {
       << w.Listing;
 }
 
+TEST(FieldVerification, SolidColumnIsLinear) {
+  // Four eight-node bricks along x (1 x 1 x 1 each), the faces x = 0 and x = 4 held at 100 and
+  // 20: T = 100 - 20 x, and every corner gradient is (-20, 0, 0).
+  std::ostringstream s;
+  s << "*TITLE\nColumn\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n";
+  int id = 0;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 5; ++i) s << ++id << ",0," << i << "," << j << "," << k << "\n";
+  auto node = [](int i, int j, int k) { return 1 + i + 5 * j + 10 * k; };
+  s << "*MPROP,1,0\n200,0.3,0,1,3,1,0,0,0,0\n*GPROP,1,1\n0\n*ELEMENTS\n#SOLID 1,8,1,1,0,0,0,0,0\n";
+  for (int e = 0; e < 4; ++e)
+    s << e + 1 << "," << node(e, 0, 0) << "," << node(e + 1, 0, 0) << "," << node(e + 1, 1, 0) << "," << node(e, 1, 0) << ","
+      << node(e, 0, 1) << "," << node(e + 1, 0, 1) << "," << node(e + 1, 1, 1) << "," << node(e, 1, 1) << "\n";
+  s << "*LOADS,1\n#PTEMPERATURE 0\n";
+  for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < 2; ++k) s << node(0, j, k) << ",100,0,0\n" << node(4, j, k) << ",20,0,0\n";
+  s << "*END\n";
+  const FieldRun r = RunField("solid_column", s.str(), ".TEM", ".TGD");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  for (int i = 0; i <= 4; ++i)
+    Record({"solid conduction, 8 nodes", "4 bricks", "T = 100 - 20 x at x = " + std::to_string(i), r.Value(node(i, 1, 1)),
+            100.0 - 20.0 * i, 1e-10, kConduction});
+  for (int e = 1; e <= 4; ++e)
+    for (int j = 1; j <= 8; ++j) {
+      Record({"solid conduction, 8 nodes", "4 bricks", "corner gradient dT/dx", r.Gradient(e, j, 0), -20.0, 1e-10, kConduction});
+      EXPECT_NEAR(r.Gradient(e, j, 1), 0.0, 1e-10);
+      EXPECT_NEAR(r.Gradient(e, j, 2), 0.0, 1e-10);
+    }
+  EXPECT_NE(r.Listing.find("  NODE         TGX            TGY            TGZ "), std::string::npos);
+}
+
+TEST(FieldVerification, ShellStripInAVerticalPlane) {
+  // Four four-node shells in the X-Z plane, edges x = 0 and x = 4 held at 100 and 20: linear
+  // in x; the stored gradients are turned into global axes, (-20, 0, 0).
+  std::ostringstream s;
+  s << "*TITLE\nStrip\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n";
+  for (int i = 0; i < 5; ++i) s << i + 1 << ",0," << i << ",0,0\n" << i + 6 << ",0," << i << ",0,1\n";
+  s << "*MPROP,1,0\n200,0.3,0,1,3,1,0,0,0,0\n*GPROP,1,1\n0.1\n*ELEMENTS\n#SHELL 1,4,1,1,0,0,0,0,0\n";
+  for (int e = 1; e <= 4; ++e) s << e << "," << e << "," << e + 1 << "," << e + 6 << "," << e + 5 << "\n";
+  s << "*LOADS,1\n#PTEMPERATURE 0\n1,100,0,0\n6,100,0,0\n5,20,0,0\n10,20,0,0\n*END\n";
+  const FieldRun r = RunField("shell_strip", s.str(), ".TEM", ".TGD");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  for (int i = 0; i <= 4; ++i)
+    Record({"shell conduction, 4 nodes", "4 shells", "T = 100 - 20 x at x = " + std::to_string(i), r.Value(i + 6),
+            100.0 - 20.0 * i, 1e-10, kConduction});
+  for (int j = 1; j <= 4; ++j) {
+    Record({"shell conduction, 4 nodes", "4 shells", "global gradient X", r.Gradient(2, j, 0), -20.0, 1e-10, kConduction});
+    EXPECT_NEAR(r.Gradient(2, j, 1), 0.0, 1e-10);
+    EXPECT_NEAR(r.Gradient(2, j, 2), 0.0, 1e-10);
+  }
+}
+
 TEST(FieldVerification, HeatRunHandsTemperaturesToTheStaticAnalysis) {
   // Two bars between fixed ends, both ends and the middle held at 50 degrees: the static run
   // that follows (IHMDX 0) finds the thermal force -E alpha T A in each bar.
