@@ -425,6 +425,8 @@ void AddRadiation(FieldElement& el, int face, const HeatFaceValues& v, const int
     AddLumped(el, pos, w, count, RadiationCoefficient(factors[j], averages[j], el.mean), averages[j]);
 }
 
+double LineArea(const FieldElement& el);
+
 void FaceLoads(FieldElement& el, const ElementLoads& L) {
   const HeatFluxRecord& r = L.r;
   for (int f = 1; f <= 6; ++f) {
@@ -436,7 +438,7 @@ void FaceLoads(FieldElement& el, const ElementLoads& L) {
     if (el.type <= 2) {
       if (f > 2) continue;
       pos[0] = f;
-      w[0] = el.type == GroupTruss ? el.Prop(1) : el.Prop(1);
+      w[0] = LineArea(el);
       count = 1;
     } else if (el.type == GroupSolid) {
       count = SolidFaceIntegrals(el.nodes, el.enod, f, pos, w);
@@ -753,7 +755,6 @@ void PrintGradients(const FieldElement& el, double grad[][3], double lineG) {
 
 // One pass over the elements: phase 1 matrix and loads, 3 loads only, 2 gradients of `step`.
 void FieldElementLoop(int phase, int step) {
-  std::vector<double> prescribedNow;
   const bool elementLoads = LoadPresence.HeatGeneration || LoadPresence.Convection || LoadPresence.Radiation;
   for (int e = 1; e <= Run.E; ++e) {
     StepProgress();
@@ -1164,10 +1165,7 @@ int FieldAnalysis(WorkArrayPartitionRecord& /*areas*/, const int32_t* order) {
         CurveLoads(Run.R);
         // Nodal fluxes alone change: matrix and element loads of step 1 stay valid only when
         // there are no element loads to rebuild.
-        if (step >= 2 && Run.MITU == 1 && !elementLoads) skipAssembly = true;
-        if (skipAssembly) {
-          // The capacity vector and matrix of step 1 are kept.
-        }
+        if (step >= 2 && Run.MITU == 1 && !elementLoads) skipAssembly = true;   // matrix and c of step 1 kept
       } else if (step >= 2) {
         if (Run.MITU == 1 && mode == 0) {
           Run.R = Run.Saved;
