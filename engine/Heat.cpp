@@ -548,7 +548,7 @@ void PlaneConduction(FieldElement& el, int phase, const ElementLoads& L, double 
   double cap[10] = {};
   double jouleSum = 0.0;
   std::vector<PointData> pts(static_cast<size_t>(m));
-  std::vector<double> dv(static_cast<size_t>(m), 0.0);
+  std::vector<double> dv(static_cast<size_t>(m), 0.0), jouleAt(static_cast<size_t>(m), 0.0);
   for (int p = 1; p <= m; ++p) {
     double r, s, w;
     PlanePoint(p, m, r, s, w);
@@ -570,7 +570,9 @@ void PlaneConduction(FieldElement& el, int phase, const ElementLoads& L, double 
     if (joule) {
       double gx = 0, gy = 0;
       for (int k = 1; k <= el.enod; ++k) gx += d.dx[k] * el.nodal[k], gy += d.dy[k] * el.nodal[k];
-      jouleSum += gx * (sig[0][0] * gx + sig[0][1] * gy) + gy * (sig[1][0] * gx + sig[1][1] * gy);
+      const double q = gx * (sig[0][0] * gx + sig[0][1] * gy) + gy * (sig[1][0] * gx + sig[1][1] * gy);
+      jouleAt[static_cast<size_t>(p - 1)] = q;
+      jouleSum += q;
     }
     if (Run.Transient && HeatControl.DLTA > 0.0) {
       const double X = el.rho * el.csh * V / HeatControl.DLTA;
@@ -602,15 +604,16 @@ void PlaneConduction(FieldElement& el, int phase, const ElementLoads& L, double 
   if (el.enod == 8 && NX2 > 0.0)
     for (double& c : cap) c *= Xsum / NX2;
   for (int i = 0; i < el.enod; ++i) el.Ce[i] = cap[i];
-  double Q = L.Q;
+  // Joule heating at each integration point: sigma |grad V|^2 where it arises.
+  const double Q = L.Q;
   int gen = L.generation;
-  if (joule && jouleSum > 1.0e-6) {
-    Q += jouleSum;
-    gen = 1;
-  }
+  if (joule && jouleSum > 1.0e-6) gen = 1;
+  else std::fill(jouleAt.begin(), jouleAt.end(), 0.0);
   if (gen)
     for (int p = 1; p <= m; ++p)
-      for (int i = 1; i <= el.enod; ++i) el.Re[i - 1] += pts[static_cast<size_t>(p - 1)].N[i] * Q * dv[static_cast<size_t>(p - 1)];
+      for (int i = 1; i <= el.enod; ++i)
+        el.Re[i - 1] += pts[static_cast<size_t>(p - 1)].N[i] * (Q + jouleAt[static_cast<size_t>(p - 1)]) *
+                        dv[static_cast<size_t>(p - 1)];
 }
 
 void SolidConduction(FieldElement& el, int phase, const ElementLoads& L, double grad[][3]) {
@@ -627,7 +630,7 @@ void SolidConduction(FieldElement& el, int phase, const ElementLoads& L, double 
   double pointG[8][3] = {};
   double jouleSum = 0.0;
   std::vector<PointData> pts(static_cast<size_t>(m));
-  std::vector<double> dv(static_cast<size_t>(m), 0.0);
+  std::vector<double> dv(static_cast<size_t>(m), 0.0), jouleAt(static_cast<size_t>(m), 0.0);
   for (int p = 1; p <= m; ++p) {
     double r, s, t, w;
     SolidPoint(p, m, r, s, t, w);
@@ -652,8 +655,11 @@ void SolidConduction(FieldElement& el, int phase, const ElementLoads& L, double 
       double g[3] = {};
       for (int k = 1; k <= el.enod; ++k)
         for (int c = 0; c < 3; ++c) g[c] += B[c][k] * el.nodal[k];
+      double q = 0.0;
       for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) jouleSum += g[a] * sig[a][b] * g[b];
+        for (int b = 0; b < 3; ++b) q += g[a] * sig[a][b] * g[b];
+      jouleAt[static_cast<size_t>(p - 1)] = q;
+      jouleSum += q;
     }
     if (Run.Transient && HeatControl.DLTA > 0.0) {
       const double X = el.rho * el.csh * V / HeatControl.DLTA;
@@ -672,15 +678,15 @@ void SolidConduction(FieldElement& el, int phase, const ElementLoads& L, double 
           for (int c = 0; c < 3; ++c) grad[t[0]][c] = 0.5 * (grad[t[1]][c] + grad[t[2]][c]);
     return;
   }
-  double Q = L.has ? L.Q : 0.0;
+  const double Q = L.has ? L.Q : 0.0;
   int gen = L.has && L.generation;
-  if (joule && jouleSum > 1.0e-6) {
-    Q += jouleSum;
-    gen = 1;
-  }
+  if (joule && jouleSum > 1.0e-6) gen = 1;
+  else std::fill(jouleAt.begin(), jouleAt.end(), 0.0);
   if (gen)
     for (int p = 1; p <= m; ++p)
-      for (int i = 1; i <= el.enod; ++i) el.Re[i - 1] += pts[static_cast<size_t>(p - 1)].N[i] * Q * dv[static_cast<size_t>(p - 1)];
+      for (int i = 1; i <= el.enod; ++i)
+        el.Re[i - 1] += pts[static_cast<size_t>(p - 1)].N[i] * (Q + jouleAt[static_cast<size_t>(p - 1)]) *
+                        dv[static_cast<size_t>(p - 1)];
 }
 
 // ---- assembly ------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ const char* kSlab = "Semi-infinite solid / series solution: Carslaw & Jaeger, Co
 const char* kNafems = "NAFEMS T3, one-dimensional transient heat transfer: NAFEMS Standard Benchmarks for Thermal Analysis, 1986";
 const char* kMatrix = "Element conduction matrices by hand: k A / L [1 -1; -1 1]; bilinear square, diagonal 2k/3";
 const char* kKirchhoff = "Kirchhoff transform of k = k0 (1 + b T): T + b T^2 / 2 linear in x (Carslaw & Jaeger, sec. 1.7)";
+const char* kJoule = "Joule heating sigma |grad V|^2 as uniform generation: T = q x (L - x) / 2k";
 const char* kThermal = "Restrained bar: sigma = -E alpha dT (Timoshenko & Goodier, Theory of Elasticity)";
 
 struct FieldRun {
@@ -334,6 +335,29 @@ TEST(FieldVerification, ShellStripInAVerticalPlane) {
     Record({"shell conduction, 4 nodes", "4 shells", "global gradient X", r.Gradient(2, j, 0), -20.0, 1e-10, kConduction});
     EXPECT_NEAR(r.Gradient(2, j, 1), 0.0, 1e-10);
     EXPECT_NEAR(r.Gradient(2, j, 2), 0.0, 1e-10);
+  }
+}
+
+TEST(FieldVerification, JouleHeatingFromNodalVoltages) {
+  // A strip of eight four-node plane elements (L = 2, t = 1, k = 3, KE = 2) with the voltage
+  // V = 5 x given by "#VOLTAGE" in a heat run: q = 2 x 25 = 50 everywhere; ends held at 0.
+  const int n = 8;
+  const double L = 2.0, k = 3.0, q = 2.0 * 25.0;
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nJoule\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n";
+  s << "1,0,0,0,0," << n + 1 << ",1," << L / n << ",0,0\n" << n + 2 << ",0,0,0.5,0," << 2 * n + 2 << ",1," << L / n << ",0,0\n";
+  s << "*MPROP,1,0\n200,0.3,0,1," << k << ",1,2,0,0,0\n" << verification::PropertyBlock(1, {1.0});
+  s << "*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n1,1,2," << n + 3 << "," << n + 2 << "," << n << ",1,1\n";
+  s << "*LOADS,1\n#PTEMPERATURE 0\n1,0,0,0\n" << n + 1 << ",0,0,0\n" << n + 2 << ",0,0,0\n" << 2 * n + 2 << ",0,0,0\n#VOLTAGE\n";
+  for (int i = 0; i <= n; ++i) s << i + 1 << "," << 5.0 * L * i / n << ",0,0\n" << n + 2 + i << "," << 5.0 * L * i / n << ",0,0\n";
+  s << "*END\n";
+  const FieldRun r = RunField("joule", s.str(), ".TEM", ".TGD");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  for (int i : {3, 5, 7}) {
+    const double x = L * (i - 1) / n;
+    Record({"plane conduction, Joule heating", "8 x 1", "T = q x (L - x) / 2k at x = " + std::to_string(x), r.Value(i),
+            q * x * (L - x) / (2 * k), 1e-10, kJoule});
   }
 }
 
