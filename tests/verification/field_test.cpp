@@ -34,7 +34,7 @@ const char* kThermal = "Restrained bar: sigma = -E alpha dT (Timoshenko & Goodie
 struct FieldRun {
   int Status = -1;
   std::string Capture, Listing;
-  std::vector<unsigned char> Nodal, Gradients, Hfc, Dis, Ndr;
+  std::vector<unsigned char> Nodal, Gradients, Hfc, Dis, Ndr, Lds;
   int32_t N() const { return At<int32_t>(Nodal, 0); }
   int32_t Steps() const { return At<int32_t>(Nodal, 4); }
   double Value(int node, int step = 1) const {
@@ -62,6 +62,7 @@ FieldRun RunField(const std::string& name, const std::string& deck, const char* 
   r.Hfc = enginetest::ReadBytes(dir / "model.HFC");
   r.Dis = enginetest::ReadBytes(dir / "model.DIS");
   r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
+  r.Lds = enginetest::ReadBytes(dir / "model.LDS");
   if (!std::getenv("QZ_VERIFY_KEEP")) fs::remove_all(dir);
   return r;
 }
@@ -359,6 +360,22 @@ TEST(FieldVerification, JouleHeatingFromNodalVoltages) {
     Record({"plane conduction, Joule heating", "8 x 1", "T = q x (L - x) / 2k at x = " + std::to_string(x), r.Value(i),
             q * x * (L - x) / (2 * k), 1e-10, kJoule});
   }
+}
+
+TEST(FieldVerification, TransientTemperaturesOfTheChosenStepGoToTheStaticRun) {
+  // The recurrence bar of five steps with IHMDX 0 and ITHSP 2: the load file of the static run
+  // holds T2 of step 2 (40) for node 2, and node 1 its prescribed 0.
+  const std::string loads = "*LOADS,1\n#PTEMPERATURE 0\n1,0,0,0\n";
+  const std::string extra = "*INITIAL\n#TEMPERATURE\n2,90\n*CONSTRAINTS\n#NODAL 0,1,1,1,1,1\n1,0,111111\n";
+  const FieldRun r = RunField("handover_step", Bar(1, 1.0, 1.0, "*CONTROL,5,1,0,0,0,0,0,2,0,0\n5,0.5,0,0,0,0,1\n",
+                                                   "200,0.3,1e-5,2,1,1,0,0,0,0", loads, extra),
+                              ".TEM", ".TGD");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  ASSERT_GE(r.Lds.size(), 2u * 84u);
+  EXPECT_EQ(At<int32_t>(r.Lds, 84), 2);
+  Record({"line conduction, transient", "1 bar", "handed-over T2 of step 2", At<double>(r.Lds, 84 + 4), 40.0, 1e-12, kEuler});
+  EXPECT_EQ(At<double>(r.Lds, 4), 0.0);
+  Record({"line conduction, transient", "1 bar", "T2 at step 5", r.Value(2, 5), 90.0 * std::pow(2.0 / 3.0, 5), 1e-12, kEuler});
 }
 
 TEST(FieldVerification, HeatRunHandsTemperaturesToTheStaticAnalysis) {
