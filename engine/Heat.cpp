@@ -1027,7 +1027,8 @@ void CurveLoads(std::vector<double>& R) {
   for (int i = 0; i < Run.NEQ; ++i) {
     const int c = Run.CurveOfEquation[static_cast<size_t>(i)];
     if (c < 1) {
-      R[static_cast<size_t>(i)] = 0.0;
+      // A flux without a curve stays constant (it is not dropped when other fluxes follow curves).
+      R[static_cast<size_t>(i)] = Run.Amplitude[static_cast<size_t>(i)];
       continue;
     }
     if (c != lastCurve) {

@@ -172,6 +172,19 @@ TEST(FieldLoads, ViewFactorFaces) {
       << bad.Capture;
 }
 
+TEST(FieldLoads, AConstantFluxStaysWhenOtherFluxesFollowCurves) {
+  // Node 2 has a constant flux 1, node 3 a flux on curve 1; with next to no capacity the one
+  // step is the steady answer T2 = T3 = 1 (k A / L = 1, node 1 at 0).
+  const std::string deck =
+      "*TITLE\nFlux\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n1,1,0,0,0,0,1\n*NODES\n1,0,0,0,0,3,1,1,0,0\n"
+      "*MPROP,1,0\n200,0.3,0,1e-12,1,1,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,2,1,1\n"
+      "*LOADS,1\n#PTEMPERATURE 0\n1,0,0,0\n#NHFLUX 1\n3,0,0,0\n#NHFLUX 0\n2,1,0,0\n*CURVE\n#TIME 1 0 2\n0,1,10,1\n*END\n";
+  const Result r = RunField("constant_flux", deck);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  EXPECT_NEAR(r.Value(2), 1.0, 1e-9);
+  EXPECT_NEAR(r.Value(3), 1.0, 1e-9);
+}
+
 TEST(FieldLoads, ChangeMeasureDividesByTheSquaredLength) {
   const double a[2] = {3.0, 4.0}, b[2] = {3.0, 2.0};
   EXPECT_DOUBLE_EQ(ChangeMeasure(a, b, 2), 2.0 / 13.0);
