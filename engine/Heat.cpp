@@ -62,6 +62,10 @@ struct FieldRunState {
   std::vector<double> K, Pivots, Work;
   std::vector<double> R, Saved, Constant, Amplitude, C, Told, Current, Start, Previous;
   std::vector<int32_t> CurveOfEquation;
+  // Blocks: with two or more the matrix lives in "TMP.STK" and is formed two blocks a pass.
+  int64_t DriverBlock = 0;            // block size the driver offers (doubles)
+  std::vector<int32_t> ColumnBlock;   // [column 1..NEQ]: its block
+  int PassHigh = 0, PassLow = 0;      // blocks in memory in this pass (slot 1, slot 2)
   std::vector<double> NodalValues;    // node order: voltages (heat with "#VOLTAGE") or final values
   std::vector<double> Output;         // node order: values of the last output
 };
@@ -693,8 +697,31 @@ void SolidConduction(FieldElement& el, int phase, const ElementLoads& L, double 
 
 void AddToProfile(int row, int col, double v) {
   if (row > col) std::swap(row, col);
-  const int64_t pos = Run.Dp[static_cast<size_t>(col - 1)] + (col - row);
-  Run.K[static_cast<size_t>(pos - 1)] += v;
+  if (Skyline.NBK <= 1) {
+    const int64_t pos = Run.Dp[static_cast<size_t>(col - 1)] + (col - row);
+    Run.K[static_cast<size_t>(pos - 1)] += v;
+    return;
+  }
+  // Only the columns of the two blocks in memory are formed in this pass.
+  const int k = Run.ColumnBlock[static_cast<size_t>(col)];
+  double* base = nullptr;
+  if (k == Run.PassHigh) base = Run.K.data();
+  else if (k == Run.PassLow) base = Run.K.data() + Skyline.BlockSize;
+  else return;
+  const int first = Skyline.BlockFirstColumn[static_cast<size_t>(k)];
+  const int64_t offset = static_cast<int64_t>(Run.Dp[static_cast<size_t>(col - 1)]) - Run.Dp[static_cast<size_t>(first - 1)] + (col - row);
+  base[offset] += v;
+}
+
+// In a blocked formation an element adds its loads and capacity once: in the pass whose
+// blocks hold its highest equation.
+bool LoadsInThisPass(const FieldElement& el, int phase) {
+  if (phase != 1 || Skyline.NBK <= 1) return true;
+  int top = 0;
+  for (int i = 1; i <= el.enod; ++i) top = std::max(top, el.eq[i]);
+  if (top < 1) return false;
+  const int k = Run.ColumnBlock[static_cast<size_t>(top)];
+  return k == Run.PassHigh || k == Run.PassLow;
 }
 
 void ElementToSystem(FieldElement& el, int phase) {
@@ -708,11 +735,14 @@ void ElementToSystem(FieldElement& el, int phase) {
     for (int i = 1; i <= n; ++i)
       if (i != j) el.Re[i - 1] -= v * el.Ke[i - 1][j - 1];
   }
+  const bool loads = LoadsInThisPass(el, phase);
   for (int i = 1; i <= n; ++i) {
     const int e = el.eq[i];
     if (e <= 0) continue;
-    Run.R[static_cast<size_t>(e - 1)] += el.Re[i - 1];
-    if (Run.Transient) Run.C[static_cast<size_t>(e - 1)] += el.Ce[i - 1];
+    if (loads) {
+      Run.R[static_cast<size_t>(e - 1)] += el.Re[i - 1];
+      if (Run.Transient) Run.C[static_cast<size_t>(e - 1)] += el.Ce[i - 1];
+    }
     if (phase != 1) continue;
     for (int j = 1; j <= n; ++j) {
       const int f = el.eq[j];
@@ -853,7 +883,7 @@ void FieldEquationNumbers(const int32_t* order) {
   }
 }
 
-void FieldColumnHeights() {
+int FieldColumnHeights() {
   const int neq = Run.NEQ;
   std::vector<int> heights(static_cast<size_t>(neq), 0);
   for (int e = 1; e <= Run.E; ++e) {
@@ -877,17 +907,29 @@ void FieldColumnHeights() {
   }
   Run.Dp.assign(static_cast<size_t>(neq) + 1, 0);
   BuildDiagonalPointers(heights.data(), neq, Run.Dp.data());
-  // The whole profile is held in memory: one block.
   Skyline.NEQ = neq;
-  Skyline.NBK = 1;
-  Skyline.BlockSize = std::max<int64_t>(Skyline.NWK, 1);
-  Skyline.BlockFirstColumn.assign(3, 0);
-  Skyline.BlockFirstColumn[1] = 1;
-  Skyline.BlockFirstColumn[2] = neq + 1;
-  ClearBlockCache();
-  Run.K.assign(static_cast<size_t>(Skyline.NWK), 0.0);
   Run.Pivots.assign(static_cast<size_t>(neq), 0.0);
   Run.Work.assign(static_cast<size_t>(neq), 0.0);
+  ClearBlockCache();
+  const int64_t B = Run.DriverBlock;
+  if (B <= 0 || Skyline.NWK <= B) {
+    // The whole profile fits one block: it stays in memory.
+    Skyline.NBK = 1;
+    Skyline.BlockSize = std::max<int64_t>(Skyline.NWK, 1);
+    Skyline.BlockFirstColumn.assign(3, 0);
+    Skyline.BlockFirstColumn[1] = 1;
+    Skyline.BlockFirstColumn[2] = neq + 1;
+    Run.K.assign(static_cast<size_t>(Skyline.NWK), 0.0);
+    return 1;
+  }
+  if (!PartitionStiffnessBlocks(Run.Dp.data(), neq, B)) return 0;
+  Skyline.BlockSize = B;
+  Run.ColumnBlock.assign(static_cast<size_t>(neq) + 1, 0);
+  for (int k = 1; k <= Skyline.NBK; ++k)
+    for (int c = Skyline.BlockFirstColumn[static_cast<size_t>(k)]; c < Skyline.BlockFirstColumn[static_cast<size_t>(k + 1)]; ++c)
+      Run.ColumnBlock[static_cast<size_t>(c)] = k;
+  Run.K.assign(static_cast<size_t>(2 * B), 0.0);
+  return 1;
 }
 
 // ---- output ----------------------------------------------------------------------------------
@@ -992,8 +1034,9 @@ void NodalFieldOutput(const std::vector<double>& T, int step, int a, bool final)
 int Factorise() {
   const double t0 = Now();
   Status("STIFFNESS MATRIX DECOMPOSITION", 8);
-  const int failed = SolveSkyline(Run.K.data(), Run.K.data(), Run.Dp.data(), Run.Work.data(), Run.Pivots.data(),
-                                  UnitStiffness);
+  ClearBlockCache();
+  double* second = Skyline.NBK >= 2 ? Run.K.data() + Skyline.BlockSize : Run.K.data();
+  const int failed = SolveSkyline(Run.K.data(), second, Run.Dp.data(), Run.Work.data(), Run.Pivots.data(), UnitStiffness);
   FieldTiming.Factorisation += Now() - t0;
   FieldTiming.Factorisations += 1;
   return failed ? 0 : 1;
@@ -1009,8 +1052,25 @@ void Assemble(int phase) {
   const double t0 = Now();
   Status("CONDUCTIVITY AND CONVECTION MATRIX   (BLOCK NO.", 8);
   StartProgress(Run.E);
-  if (phase == 1) std::fill(Run.K.begin(), Run.K.end(), 0.0);
-  FieldElementLoop(phase, 0);
+  if (phase != 1 || Skyline.NBK <= 1) {
+    if (phase == 1) std::fill(Run.K.begin(), Run.K.end(), 0.0);
+    FieldElementLoop(phase, 0);
+  } else {
+    // Two blocks a pass from the last one; an odd count leaves block 1 alone in the last pass.
+    const int64_t B = Skyline.BlockSize;
+    for (int high = Skyline.NBK; high >= 1; high -= 2) {
+      Run.PassHigh = high;
+      Run.PassLow = high - 1;
+      ClearBlockCache();
+      std::fill(Run.K.begin(), Run.K.end(), 0.0);
+      Status("CONDUCTIVITY AND CONVECTION MATRIX   (BLOCK NO." + FieldI(high, 5) + ")", 8);
+      FieldElementLoop(phase, 0);
+      WriteStiffnessBlock(Run.K.data(), high, B, UnitStiffness, 1);
+      if (Run.PassLow >= 1) WriteStiffnessBlock(Run.K.data() + B, Run.PassLow, B, UnitStiffness, 2);
+    }
+    Run.PassHigh = Run.PassLow = 0;
+    ClearBlockCache();
+  }
   FieldTiming.Formation += Now() - t0;
 }
 
@@ -1092,6 +1152,7 @@ int FieldAnalysis(WorkArrayPartitionRecord& /*areas*/, const int32_t* order) {
   Run.N = ModelCounts.HighestNode;
   Run.E = ModelCounts.HighestElement;
   Run.Modex = AnalysisControl.MODEX;
+  Run.DriverBlock = Skyline.BlockSize;
   const HeatControlRecord& h = HeatControl;
   Run.Transient = h.NHTS >= 1 && h.DLTA > 0.0 ? 1 : 0;
   Run.Tolerance = h.CTOL < 1.0e-30 ? static_cast<double>(1.0e-5f) : h.CTOL;
@@ -1110,9 +1171,28 @@ int FieldAnalysis(WorkArrayPartitionRecord& /*areas*/, const int32_t* order) {
   const int32_t header[2] = {Run.N, h.NHTS};
   WriteBlock(UnitFieldResults, header, 0, 8);
 
-  FieldColumnHeights();
+  if (!FieldColumnHeights()) {
+    const std::string text = " STOP - A column of the conduction matrix does not fit a stiffness block";
+    Status(text, 8);
+    WriteUnitLine(UnitSizing, text.c_str());
+    List(text);
+    return 0;
+  }
   StatusCount("NUMBER OF STIFFNESS BLOCKS", Skyline.NBK, 4);
   PrintSystemData();
+  if (Skyline.NBK >= 2) {
+    // The blocks go to a fresh scratch file.
+    DeleteEngineFile("TMP.STK");
+    int err = 0;
+    if (!OpenBlockFile("TMP.STK", UnitStiffness, err) || err) {
+      std::string name("TMP.STK");
+      name.resize(40, ' ');
+      const std::string text = " STOP - ERROR OPEN FILE " + name;
+      WriteUnitLine(UnitSizing, text.c_str());
+      List(text);
+      return 0;
+    }
+  }
 
   // Rebuild mode and iteration limit.
   const FieldLoadStateRecord& s = FieldLoadState;
@@ -1246,5 +1326,6 @@ int FieldAnalysis(WorkArrayPartitionRecord& /*areas*/, const int32_t* order) {
     }
   }
   CloseUnit(UnitGradients);
+  if (Skyline.NBK >= 2) CloseBlockFile(UnitStiffness);
   return 1;
 }

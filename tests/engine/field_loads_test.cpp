@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +184,44 @@ TEST(FieldLoads, AConstantFluxStaysWhenOtherFluxesFollowCurves) {
   ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
   EXPECT_NEAR(r.Value(2), 1.0, 1e-9);
   EXPECT_NEAR(r.Value(3), 1.0, 1e-9);
+}
+
+TEST(FieldLoads, BlockedFormationMatchesTheOneBlockRun) {
+  // An 80 x 80 plate of four-node elements, transient with a convection curve (rebuilt every
+  // step) and generation: solved with the profile in one block and, in the smallest work
+  // array, in several blocks through the scratch file; the temperatures agree.
+  const int m = 80, n = m + 1;
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nPlate\n*CONTROL,5,0,1,1,0,0,5,1,0,0\n3,0.5,0,0,0,0,1\n*NODES\n";
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) s << j * n + i + 1 << ",0," << i * 0.1 << "," << j * 0.1 << ",0\n";
+  s << "*MPROP,1,0\n200,0.3,0,2,3,1,0,0,0,0\n*GPROP,1,1\n0.5\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int j = 0; j + 1 < n; ++j)
+    for (int i = 0; i + 1 < n; ++i) {
+      const int a = j * n + i + 1;
+      s << ++e << "," << a << "," << a + 1 << "," << a + 1 + n << "," << a + n << "\n";
+    }
+  s << "*LOADS,1\n#PTEMPERATURE 0\n1,100," << n << ",1\n#CONVECTION 1,0\n1,5,2,20," << e << ",1\n#HEATGEN 0\n1,7,"
+    << e << ",1\n*CURVE\n#TIME 1 0 2\n0,1,10,3\n*END\n";
+  const std::string nodes = std::to_string(n * n + 10), elements = std::to_string(e + 10);
+  const Result one = RunField("blocks_one", s.str(), nodes + "," + elements + "," + nodes + ",2000,1000");
+  const Result many = RunField("blocks_many", s.str(), nodes + "," + elements + "," + nodes + ",16,4");
+  ASSERT_EQ(one.Status, 0) << one.Capture;
+  ASSERT_EQ(many.Status, 0) << many.Capture;
+  EXPECT_NE(one.Listing.find("NUMBER OF STIFFNESS BLOCKS. . . . . . . . . .(NBK) =        1"), std::string::npos);
+  const size_t blocks = many.Listing.find("NUMBER OF STIFFNESS BLOCKS. . . . . . . . . .(NBK) =");
+  ASSERT_NE(blocks, std::string::npos) << many.Listing;
+  EXPECT_GE(std::atoi(many.Listing.c_str() + blocks + 52), 2);
+  ASSERT_EQ(one.Tem.size(), many.Tem.size());
+  const int N = n * n;
+  for (int step = 1; step <= 3; ++step)
+    for (int node : {n + 2, N / 2, N}) {
+      const size_t at = 8 + 8 * (static_cast<size_t>(step - 1) * N + node - 1);
+      EXPECT_NEAR(At<double>(many.Tem, at), At<double>(one.Tem, at), 1e-9 * std::fabs(At<double>(one.Tem, at)) + 1e-12)
+          << "step " << step << " node " << node;
+    }
 }
 
 TEST(FieldLoads, ChangeMeasureDividesByTheSquaredLength) {
