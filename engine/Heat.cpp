@@ -1000,7 +1000,7 @@ void NodalFieldOutput(const std::vector<double>& T, int step, int a, bool final)
   int ithsp = AnalysisControl.ITHSP;
   if (!Run.Transient || ithsp < 1) ithsp = 1;
   if (Run.Transient && ithsp > HeatControl.NHTS) ithsp = HeatControl.NHTS;
-  const bool handOver = final && step == ithsp && AnalysisControl.MODEX == 5 && AnalysisControl.IHMDX != 5;
+  const bool handOver = final && step == ithsp && AnalysisControl.MODEX == 5;
   std::string line;
   int inLine = 0;
   for (int h = 1; h <= N; ++h) {
