@@ -378,6 +378,46 @@ TEST(FieldVerification, TransientTemperaturesOfTheChosenStepGoToTheStaticRun) {
   Record({"line conduction, transient", "1 bar", "T2 at step 5", r.Value(2, 5), 90.0 * std::pow(2.0 / 3.0, 5), 1e-12, kEuler});
 }
 
+TEST(FieldVerification, TetrahedraPassTheLinearPatch) {
+  // Two unit cubes along x, each cut into six four-node tetrahedra about its diagonal; x = 0 at
+  // 100 and x = 2 at 20: T = 100 - 40 x at the free middle nodes, every gradient (-40, 0, 0).
+  std::ostringstream s;
+  s << "*TITLE\nTets\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n";
+  auto id = [](int i, int j, int k) { return 1 + i + 3 * j + 6 * k; };
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) s << id(i, j, k) << ",0," << i << "," << j << "," << k << "\n";
+  s << "*MPROP,1,0\n200,0.3,0,1,3,1,0,0,0,0\n*GPROP,1,1\n0\n*ELEMENTS\n#SOLID 1,4,1,1,0,0,0,0,0\n";
+  const int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  int e = 0;
+  for (int c = 0; c < 2; ++c)
+    for (const auto& p : perms) {
+      int at[3] = {0, 0, 0};
+      s << ++e << "," << id(c, 0, 0);
+      for (int step = 0; step < 3; ++step) {
+        at[p[step]] = 1;
+        s << "," << id(c + at[0], at[1], at[2]);
+      }
+      s << "\n";
+    }
+  s << "*LOADS,1\n#PTEMPERATURE 0\n";
+  for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < 2; ++k) s << id(0, j, k) << ",100,0,0\n" << id(2, j, k) << ",20,0,0\n";
+  s << "*END\n";
+  const FieldRun r = RunField("tets", s.str(), ".TEM", ".TGD");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < 2; ++k)
+      Record({"solid conduction, 4 nodes", "12 tetrahedra", "patch T = 60 at x = 1", r.Value(id(1, j, k)), 60.0, 1e-10,
+              kConduction});
+  for (int el = 1; el <= 12; ++el)
+    for (int j = 1; j <= 4; ++j) {
+      EXPECT_NEAR(r.Gradient(el, j, 0), -40.0, 1e-9);
+      EXPECT_NEAR(r.Gradient(el, j, 1), 0.0, 1e-9);
+      EXPECT_NEAR(r.Gradient(el, j, 2), 0.0, 1e-9);
+    }
+}
+
 TEST(FieldVerification, HeatRunHandsTemperaturesToTheStaticAnalysis) {
   // Two bars between fixed ends, both ends and the middle held at 50 degrees: the static run
   // that follows (IHMDX 0) finds the thermal force -E alpha T A in each bar.
