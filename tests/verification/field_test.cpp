@@ -29,6 +29,7 @@ const char* kNafems = "NAFEMS T3, one-dimensional transient heat transfer: NAFEM
 const char* kMatrix = "Element conduction matrices by hand: k A / L [1 -1; -1 1]; bilinear square, diagonal 2k/3";
 const char* kKirchhoff = "Kirchhoff transform of k = k0 (1 + b T): T + b T^2 / 2 linear in x (Carslaw & Jaeger, sec. 1.7)";
 const char* kJoule = "Joule heating sigma |grad V|^2 as uniform generation: T = q x (L - x) / 2k";
+const char* kCylinder = "Hollow cylinder, steady radial conduction: T = Ti + (To - Ti) ln(r/ri) / ln(ro/ri) (Incropera & DeWitt, sec. 3.3)";
 const char* kThermal = "Restrained bar: sigma = -E alpha dT (Timoshenko & Goodier, Theory of Elasticity)";
 
 struct FieldRun {
@@ -416,6 +417,28 @@ TEST(FieldVerification, TetrahedraPassTheLinearPatch) {
       EXPECT_NEAR(r.Gradient(el, j, 1), 0.0, 1e-9);
       EXPECT_NEAR(r.Gradient(el, j, 2), 0.0, 1e-9);
     }
+}
+
+TEST(FieldVerification, AxisymmetricHollowCylinder) {
+  // A radial strip r = 1 .. 2 of 40 axisymmetric four-node elements (option 2), inner face at
+  // 100 and outer at 0: the logarithmic profile.
+  const int n = 40;
+  const double ri = 1.0, ro = 2.0;
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nCylinder\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n";
+  s << "1,0," << ri << ",0,0," << n + 1 << ",1," << (ro - ri) / n << ",0,0\n";
+  s << n + 2 << ",0," << ri << ",0.05,0," << 2 * n + 2 << ",1," << (ro - ri) / n << ",0,0\n";
+  s << "*MPROP,1,0\n200,0.3,0,1,5,1,0,0,0,0\n" << verification::PropertyBlock(1, {1.0});
+  s << "*ELEMENTS\n#TWOD 1,4,1,1,0,2,0,0,0\n1,1,2," << n + 3 << "," << n + 2 << "," << n << ",1,1\n";
+  s << "*LOADS,1\n#PTEMPERATURE 0\n1,100,0,0\n" << n + 2 << ",100,0,0\n" << n + 1 << ",0,0,0\n" << 2 * n + 2 << ",0,0,0\n*END\n";
+  const FieldRun r = RunField("cylinder", s.str(), ".TEM", ".TGD");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  for (int i : {11, 21, 31}) {
+    const double x = ri + (ro - ri) * (i - 1) / n;
+    Record({"axisymmetric conduction, 4 nodes", "40 x 1", "T(r) logarithmic at r = " + std::to_string(x), r.Value(i),
+            100.0 * (1.0 - std::log(x / ri) / std::log(ro / ri)), 1e-3, kCylinder});
+  }
 }
 
 TEST(FieldVerification, HeatRunHandsTemperaturesToTheStaticAnalysis) {
