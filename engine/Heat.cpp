@@ -170,7 +170,7 @@ int Normalise(double* a) {
 }
 
 // 0 when the element takes no part (no conduction kind, no equations).
-int SetUpElement(int e, FieldElement& el) {
+int FieldElementSetup(int e, FieldElement& el) {
   el = FieldElement();
   el.e = e;
   const int32_t* rec = ElementRecord(e);
@@ -795,7 +795,7 @@ void FieldElementLoop(int phase, int step) {
   for (int e = 1; e <= Run.E; ++e) {
     StepProgress();
     FieldElement el;
-    if (!SetUpElement(e, el)) continue;
+    if (!FieldElementSetup(e, el)) continue;
     ElementLoads L;
     if (phase != 2 && elementLoads) {
       L.has = ReadRecord(UnitHeatFlux, e, &L.r, sizeof L.r) && L.r.Element == e;
@@ -1048,7 +1048,7 @@ void Solve(std::vector<double>& v) {
   FieldTiming.Solution += Now() - t0;
 }
 
-void Assemble(int phase) {
+void FieldMatrixBlocks(int phase) {
   const double t0 = Now();
   Status("CONDUCTIVITY AND CONVECTION MATRIX   (BLOCK NO.", 8);
   StartProgress(Run.E);
@@ -1079,6 +1079,11 @@ void PrescribedAt(double t) {
   Run.Prescribed.assign(static_cast<size_t>(s.Count) + 1, 0.0);
   for (int k = 1; k <= s.Count; ++k)
     Run.Prescribed[static_cast<size_t>(k)] = s.Value[k] * (s.PrescribedTime ? CurveAt(s.Curve[k], t) : 1.0);
+}
+
+// R(i) := R(i) + c(i) T_old(i).
+void AddCapacityTerm(std::vector<double>& R, const std::vector<double>& c, const std::vector<double>& told) {
+  for (size_t i = 0; i < R.size(); ++i) R[i] += c[i] * told[i];
 }
 
 void CurveLoads(std::vector<double>& R) {
@@ -1276,12 +1281,12 @@ int FieldAnalysis(WorkArrayPartitionRecord& /*areas*/, const int32_t* order) {
         if (k >= 2) Run.R = Run.Start;
         std::fill(Run.C.begin(), Run.C.end(), 0.0);
         const int phase = (mode == 2 && step >= 2 && Run.MITU == 1) ? 3 : 1;
-        Assemble(phase);
+        FieldMatrixBlocks(phase);
         if (phase == 1 && !Factorise()) return 0;
       }
       if (Run.Transient) {
         if (mode == 0 && Run.MITU == 1 && step == 1) Run.Saved = Run.R;
-        for (size_t i = 0; i < q; ++i) Run.R[i] += Run.C[i] * Run.Told[i];
+        AddCapacityTerm(Run.R, Run.C, Run.Told);
       }
       Solve(Run.R);
       FieldTiming.Iterations += 1;
