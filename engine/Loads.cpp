@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "elements/elements.h"
+#include "engine/Heat.h"
 #include "engine/solver_services.h"
 
 LoadReaderState LoadReader;
@@ -90,6 +91,7 @@ double Norm(const double* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2]
 void ResetLoadReader() {
   LoadReader = LoadReaderState();
   BeamShares.clear();
+  ResetFieldLoads();
 }
 
 void BeamMemberShare(int slot, int node, double* share) {
@@ -102,6 +104,7 @@ void InstallLoadReader() {
   LoadReaderHooks.StartCaseSlot = &StartLoadCaseSlot;
   LoadReaderHooks.ReadLine = &ReadLoads;
   LoadReaderHooks.PrintTables = &PrintLoadTables;
+  LoadReaderHooks.PrintFieldTables = &PrintFieldLoadTables;
 }
 
 int ReadLoadRecord(int slot, int node, LoadRecord& r) {
@@ -179,7 +182,8 @@ void ReadLoads(const char* numbers, int /*length*/) {
           for (int j = 0; j < 6; ++j) LoadPresence.ForceCurveNumbers[j] = -std::abs(iv[j]);
         break;
       default:
-        break;  // LDCOMB and the field kinds read nothing here
+        if (LoadReader.Kind >= 6 && LoadReader.Kind <= 20) ReadFieldLoadHeader(LoadReader.Kind, numbers);
+        break;  // LDCOMB reads nothing
     }
     return;
   }
@@ -198,6 +202,7 @@ void ReadLoads(const char* numbers, int /*length*/) {
       if (AnalysisControl.MODEX == 3) ReadForceLine(numbers);
       break;
     default:
+      if (LoadReader.Kind >= 6 && LoadReader.Kind <= 20) ReadFieldLoadData(LoadReader.Kind, numbers);
       break;
   }
 }

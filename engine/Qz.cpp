@@ -14,6 +14,7 @@
 #include "engine/Dynamc.h"
 #include "engine/Eigen.h"
 #include "engine/Equations.h"
+#include "engine/Heat.h"
 #include "engine/Input.h"
 #include "engine/Loads.h"
 #include "engine/Qz.h"
@@ -428,7 +429,30 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   if (modex0 == 5 || modex0 == 6 || modex0 == 7) {
     Title(modex0 == 5 ? "H E A T    T R A N S F E R    A N A L Y S I S " : modex0 == 6 ? "E L E C T R I C A L    A N A L Y S I S "
                                                                                     : "S E E P A G E    A N A L Y S I S ");
-    NotBuilt(modex0 == 5 ? "Heat transfer analysis" : modex0 == 6 ? "Electrical analysis" : "Seepage analysis");
+    const std::string name = EngineName(modex0 == 5 ? ".TEM" : modex0 == 6 ? ".ELC" : ".SEE");
+    DeleteEngineFile(name.c_str());
+    int err = 0;
+    if (!OpenBlockFile(name.c_str(), UnitFieldResults, err) || err) OpenFileStop(name.c_str());
+    const int done = FieldAnalysis(areas, RenumberTables.data());
+    CloseBlockFile(UnitFieldResults);
+    if (!done) {
+      ErrorFlag = 1;
+      FinishRun();
+    }
+    if (modex0 != 5 || AnalysisControl.IHMDX == 5 || AnalysisControl.IHMDX < 0 || AnalysisControl.IHMDX > 4) FinishRun();
+    // The temperatures of the heat run load the structural analysis that follows.
+    Status("HEAT TRANSFER RESULTS INCLUDED", 7);
+    AssemblyState.HeatResults[0] = AssemblyState.HeatResults[1] = 1;
+    AnalysisControl.MODEX = AnalysisControl.IHMDX;
+    if (LoadCaseControl.NUMLC < 1) {
+      LoadCaseControl.NUMLC = 1;
+      LoadCaseControl.CaseNumbers[1] = 1;
+    }
+    LoadReader.Slots[1].Thermal = 1;
+    LoadPresence.Thermal = 1;
+    ResetSkylineControl();
+    Skyline.BlockSize = blockSize;
+    Skyline.EquationLimit = ProblemSizes.Q;
   }
 
   CheckElementRoutines();

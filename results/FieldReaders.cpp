@@ -103,7 +103,8 @@ int OpenValueFile(const FieldKind& field, ValueFile* vf)
         return -1;
     }
     vf->Values = words[0];
-    vf->Steps = words[1];
+    // The engine writes the step count of the run: 0 for a steady run, which stores one block.
+    vf->Steps = words[1] < 1 ? 1 : words[1];
     return 1;
 }
 

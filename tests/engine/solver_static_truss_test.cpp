@@ -218,11 +218,13 @@ TEST(StaticTruss, SeveralBlocksGiveTheSameDisplacementsAsOne) {
 }
 
 TEST(StaticTruss, AnalysesWithoutASolverStopClearly) {
+  // A static run with the nonlinear continuation line (material nonlinearity on).
   std::string input = TwoBarInput(1);
-  input.replace(input.find("*CONTROL,0"), 10, "*CONTROL,7");
-  EngineRun r = RunModel("seepage", input, "10,10,60,16000,8");
+  const size_t control = input.find("*CONTROL,0");
+  input.insert(input.find('\n', control) + 1, "1,0,1,0,10,0.001,0,1\n");
+  EngineRun r = RunModel("nonlinear", input, "10,10,60,16000,8");
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.capture.find(" STOP - Seepage analysis is not available"), std::string::npos) << r.capture;
+  EXPECT_NE(r.capture.find(" STOP - Nonlinear static analysis is not available"), std::string::npos) << r.capture;
 }
 
 // A run that stops leaves the project's listing and results of the last good run as they were;

@@ -11,6 +11,11 @@
 #include "shell/Settings.h"
 #include "stress_fixture.h"
 
+#if __has_include("engine/Qz.h")
+#include "engine_inputs.h"
+#define QEL_FIELD_ENGINE_RUN 1
+#endif
+
 using namespace rt;
 
 namespace {
@@ -596,5 +601,39 @@ TEST_F(FieldTest, MassAndCentreOfGravity)
     EXPECT_EQ(centre[0], 0.0);
     EXPECT_TRUE(PrintedLine("The centre of gravity is not defined: the model has no mass."));
 }
+
+#ifdef QEL_FIELD_ENGINE_RUN
+// A heat run of the engine read back: a wall of three bars (k 4) between 100 and 40 degrees
+// solved in the folder under the project's name; the temperatures are linear and every node
+// carries the flux -k g of the engine's gradient (T1 - T2) / L = 20.
+TEST_F(FieldTest, EngineHeatRunReadsBack)
+{
+    const std::string deck = "*TITLE\nWall\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*NODES\n"
+                             "1,0,0,0,0,4,1,1,0,0\n*MPROP,1,0\n200,0.3,0,1,4,1,0,0,0,0\n*GPROP,1,1\n2\n"
+                             "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,3,1,1\n"
+                             "*LOADS,1\n#PTEMPERATURE 0\n1,100,0,0\n4,40,0,0\n*END\n";
+    std::string capture;
+    const std::string project = (Folder / "Truss").string();
+    ASSERT_EQ(engineinputs::RunEngineInFolder(Folder.string(), project, "10,10,30,16000,8", deck, &capture), 0)
+        << capture;
+    SetNodes(4);
+    FieldMaterial(MaterialIsotropic, {{4, 4.0f}});
+    Element({0, 1}, 1, 0);
+    Element({1, 2}, 1, 0);
+    Element({2, 3}, 1, 0);
+    const int loaded = LoadResult(ResultKindThermal);
+    std::string notices;
+    for (int i = 0; i < ResultNoticeCount; ++i)
+        notices += std::string(ResultNotices[i].Text) + "\n";
+    ASSERT_EQ(loaded, 1) << notices << capture;
+    EXPECT_EQ(FieldStepCount, 1);
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_FLOAT_EQ(ResultArrays[0][n], static_cast<float>(100.0 - 20.0 * n));
+        EXPECT_FLOAT_EQ(ResultArrays[1][n], -80.0f);
+        EXPECT_FLOAT_EQ(ResultArrays[2][n], 0.0f);
+    }
+}
+#endif
 
 } // namespace
