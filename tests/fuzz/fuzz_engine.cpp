@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/engine.h"
@@ -49,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* text = reinterpret_cast<const char*>(data + 1);
   const std::size_t n = size - 1;
   const int which = data[0] % 3;
+  // The project line is honoured as a path: a fuzzed one with a slash could put result files
+  // anywhere on the machine, so such inputs are passed over.
+  if (which != 0 && std::memchr(text, '/', n)) return 0;
   Write(f + "/qz_ana_z.QEL", which == 0 ? text : GoodInput,
         which == 0 ? n : std::char_traits<char>::length(GoodInput));
   Write(f + "/SYS0001.000", which == 1 ? text : sizing.data(), which == 1 ? n : sizing.size());

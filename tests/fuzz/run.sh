@@ -39,6 +39,7 @@ seed() {   # seed HARNESS: fills its corpus folder with the good files
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=0
+passed=0
 for h in "${harnesses[@]}"; do
   seed "$h"
   echo "fuzz_$h: ${seconds}s"
@@ -51,6 +52,8 @@ for h in "${harnesses[@]}"; do
     failed=1
   else
     grep -E "^stat::number_of_executed_units" "$log" || true
+    passed=$((passed + 1))
   fi
 done
+echo "fuzz: $passed passed, $((${#harnesses[@]} - passed)) failed"
 exit $failed
