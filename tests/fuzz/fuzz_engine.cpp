@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
@@ -34,6 +36,11 @@ const std::string& Folder() {
     char pattern[] = "/tmp/qzana_fuzz_XXXXXX";
     const char* made = mkdtemp(pattern);
     if (!made) std::abort();
+    static std::string removeAtExit = made;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(removeAtExit, ec);
+    });
     return std::string(made);
   }();
   return folder;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,11 @@ inline const std::string& ProgramFolder() {
     const char* made = mkdtemp(pattern);
     if (!made) std::abort();
     const std::string f = made;
+    static std::string removeAtExit = f;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(removeAtExit, ec);
+    });
     std::error_code ec;
     std::filesystem::copy_file(std::string(QEL_PROGRAM_DIR) + "/DEVICE", f + "/DEVICE", ec);
     setenv("QEL_PROGRAM_FOLDER", f.c_str(), 1);
