@@ -251,6 +251,11 @@ void ReadControlSectionLine(const char* numbers) {
                   AnalysisControl.IHMDX,   AnalysisControl.ITHSP, AnalysisControl.SoftSpringFlag};
   double r = AnalysisControl.SoftSpringValue;
   ReadFreeValues(numbers, "iiiiiiiiir", v, &r);
+  if (v[0] < 0 || v[0] > 8) {
+    char what[96];
+    std::snprintf(what, sizeof what, "Solution mode %d is not a mode of the engine (0 to 8)", v[0]);
+    StopInputLine(what);
+  }
   AnalysisControl.MODEX = v[0];
   AnalysisControl.IRENM = v[1];
   AnalysisControl.ISTRS = v[2];
@@ -590,7 +595,6 @@ void ReadNodes(const char* numbers, int, int) {
   }
   if (type < 0 || type > 2) type = 0;
   if (nd > ProblemSizes.N) StopNodeCapacity(nd);
-  int n = 0;
   for (;;) {
     if (nd < 1 || nd > ProblemSizes.N) return;
     if (nd > ModelCounts.HighestNode) ModelCounts.HighestNode = nd;
@@ -620,13 +624,10 @@ void ReadNodes(const char* numbers, int, int) {
     NodeCoordinate(nd, 0) = x;
     NodeCoordinate(nd, 1) = y;
     NodeCoordinate(nd, 2) = z;
-    if (!((nd2 > nd && inc > 0) || (nd2 < nd && inc < 0))) return;
+    if (!NextSeriesMember(nd, nd2, inc, &nd)) return;
     x1 += d1;
     x2 += d2;
     x3 += d3;
-    n = std::abs((nd2 - nd) / inc);
-    nd += inc;
-    if (nd <= 0 || n < 1) return;
   }
 }
 
@@ -709,10 +710,7 @@ void ReadNodalConstraintLine(const char* numbers) {
       for (int k = 0; k < 6; ++k) InputArrays.PrescribedPool[at + k] = v[k];
       ModelCounts.NextPrescribedPosition += 6;
     }
-    if (!((nd2 > nd && inc > 0) || (nd2 < nd && inc < 0))) return;
-    int n = std::abs((nd2 - nd) / inc);
-    nd += inc;
-    if (nd <= 0 || n < 1) return;
+    if (!NextSeriesMember(nd, nd2, inc, &nd)) return;
   }
 }
 

@@ -132,7 +132,7 @@ void ReadPropertySectionLine(const char* numbers) {
     std::snprintf(what, sizeof what, "Property set %d is outside 1 to %d", s, MaxPropertySets);
     StopInputLine(what);
   }
-  if (n < 1 || ModelCounts.NextPoolPosition + n - 1 > PropertyPoolSize) {
+  if (n < 1 || int64_t(ModelCounts.NextPoolPosition) + n - 1 > PropertyPoolSize) {
     std::snprintf(what, sizeof what, "Property set %d of %d values exceeds the property pool of %d",
                   s, n, PropertyPoolSize);
     StopInputLine(what);
@@ -251,12 +251,15 @@ void ReadElementLine(const char* numbers) {
   for (;;) {
     if (nel < 1 || nel > ProblemSizes.E) return;
     StoreElement(nel, nodes, enod, g.ElementGroupType);
-    if (!((nel2 > nel && inc > 0) || (nel2 < nel && inc < 0))) return;
-    int n = std::abs((nel2 - nel) / inc);
-    nel += inc;
-    if (nel <= 0 || n < 1) return;
-    for (int k = 0; k < enod; ++k)
-      if (nodes[k] != 0) nodes[k] += ninc;
+    if (!NextSeriesMember(nel, nel2, inc, &nel)) return;
+    for (int k = 0; k < enod; ++k) {
+      if (nodes[k] == 0) continue;
+      const int64_t node = int64_t(nodes[k]) + ninc;
+      if (node < INT32_MIN || node > INT32_MAX)
+        StopElement("Element %d: the node increment %d takes node %d out of range", nel, ninc,
+                    nodes[k]);
+      nodes[k] = static_cast<int32_t>(node);
+    }
   }
 }
 
@@ -400,10 +403,7 @@ void ReadInitialVectorLine(const char* numbers, double* table, int capacity) {
   for (;;) {
     if (nd < 1 || nd > capacity) return;
     for (int k = 0; k < 3; ++k) table[3 * static_cast<int64_t>(nd - 1) + k] = v[k];
-    if (!((nd2 > nd && inc > 0) || (nd2 < nd && inc < 0))) return;
-    int n = std::abs((nd2 - nd) / inc);
-    nd += inc;
-    if (nd <= 0 || n < 1) return;
+    if (!NextSeriesMember(nd, nd2, inc, &nd)) return;
   }
 }
 
@@ -452,10 +452,7 @@ void ReadInitialConditions(const char* numbers, int, int) {
       InputArrays.InitialFieldValues[nd - 1] = value;
       c.FieldValues += 1;
     }
-    if (!((nd2 > nd && inc > 0) || (nd2 < nd && inc < 0))) return;
-    int n = std::abs((nd2 - nd) / inc);
-    nd += inc;
-    if (nd <= 0 || n < 1) return;
+    if (!NextSeriesMember(nd, nd2, inc, &nd)) return;
   }
 }
 

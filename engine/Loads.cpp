@@ -2,6 +2,9 @@
 // loads, plane edge pressures, nodal temperatures, gravity and centrifugal loads.
 #include "engine/Loads.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +16,7 @@
 #include "elements/elements.h"
 #include "engine/Heat.h"
 #include "engine/solver_services.h"
+#include "engine/util.h"
 
 LoadReaderState LoadReader;
 
@@ -41,14 +45,21 @@ int ScanFields(const char* text, const char* pattern, int32_t* ints, double* rea
     std::string token(p, end);
     char* stop = nullptr;
     if (*f == 'i') {
-      long v = std::strtol(token.c_str(), &stop, 10);
-      if (stop == token.c_str() || *stop != '\0') break;
+      errno = 0;
+      const long long v = std::strtoll(token.c_str(), &stop, 10);
+      if (stop == token.c_str() || *stop != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+        break;
       ints[ni++] = static_cast<int32_t>(v);
     } else {
       for (char& c : token)
         if (c == 'd' || c == 'D') c = 'E';
       double v = std::strtod(token.c_str(), &stop);
       if (stop == token.c_str() || *stop != '\0') break;
+      if (!std::isfinite(v)) {
+        char what[120];
+        std::snprintf(what, sizeof what, "The load value \"%.40s\" is not a finite number", token.c_str());
+        StopInputLine(what);
+      }
       reals[nr++] = v;
     }
     ++done;
@@ -61,14 +72,8 @@ int ScanFields(const char* text, const char* pattern, int32_t* ints, double* rea
 template <class Fn>
 void ForSeries(int k, int k2, int inc, Fn fn) {
   if (!fn(k)) return;
-  if (!((k2 > k && inc > 0) || (k2 < k && inc < 0))) return;
-  int n = std::abs((k2 - k) / inc);
-  while (n >= 1) {
-    k += inc;
-    if (k < 1) return;
+  while (NextSeriesMember(k, k2, inc, &k))
     if (!fn(k)) return;
-    n = std::abs((k2 - k) / inc);
-  }
 }
 
 bool NodeDefined(int n) { return n >= 1 && n <= ProblemSizes.N && n <= ModelCounts.HighestNode && NodeExistence(n) >= 0; }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -674,6 +675,13 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
         GapContactIteration(stiffness, Vector1.data(), GapWork, InputArrays.ConstraintCodes, NN);
         GapCount = 0;
       }
+      for (int q = 0; q < neq; ++q)
+        if (!std::isfinite(Vector1[static_cast<size_t>(q)])) {
+          char text[120];
+          std::snprintf(text, sizeof text, " STOP - The solution of load case %d is not a finite number",
+                        static_cast<int>(LoadCaseControl.CaseNumbers[k]));
+          DriverStop(text);
+        }
       if (FrequencyControl.IPMS == 0 || AnalysisControl.IPDLT == 1)
         WriteDisplacements(k, Vector1.data(), areas.A5, 0, 0.0, InputArrays.Coordinates, InputArrays.ConstraintSystem,
                            InputArrays.ConstraintCodes, InputArrays.NodeExists);

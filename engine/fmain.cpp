@@ -617,6 +617,18 @@ std::string ProjectNameForResults;
 
 void RenameResults() { RenameResultsTo(ProjectNameForResults); }
 
+// A ".." component anywhere in the path.
+static bool HasParentStep(const std::string& path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 int SaveRestartAndResults() {
   std::FILE* f = std::fopen(ExistingEnginePath(HandOffFileName).c_str(), "r");
   if (!f) return 0;
@@ -635,6 +647,12 @@ int SaveRestartAndResults() {
     return 0;
   }
   project = os::NativePath(project);
+  if (HasParentStep(project)) {
+    // The results go beside the project's own files, never up and out of its folder.
+    ShowStatus(" Project name leaves its folder: results stay under qz_ana_z", 11, 8);
+    ErrorFlag = 1;
+    return 0;
+  }
   if (project[0] != '/') project = os::JoinPath(EngineFolder, project);
   int step = std::atoi(lines[3]);
   char restart[260];

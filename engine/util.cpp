@@ -134,3 +134,12 @@ std::string FieldF(double value, int w, int d) {
   if (static_cast<int>(s.size()) > w) return std::string(static_cast<size_t>(w), '*');
   return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
 }
+
+int NextSeriesMember(int32_t k, int32_t k2, int32_t inc, int32_t* next) {
+  if (!((k2 > k && inc > 0) || (k2 < k && inc < 0))) return 0;
+  const int64_t steps = (int64_t(k2) - k) / inc;   // same signs: never negative
+  const int64_t member = int64_t(k) + inc;
+  if (steps < 1 || member < 1 || member > INT32_MAX) return 0;
+  *next = static_cast<int32_t>(member);
+  return 1;
+}

@@ -21,6 +21,11 @@ void DotProduct(double& result, const double* x, const double* y, int32_t n);
 void DivideVectorsGuarded(double* q, const double* a, const double* b, int32_t n);
 void MultiplyVectors(double* c, const double* a, const double* b, int32_t n);
 
+// The member of the input series K, K2, INC that follows k: 1 with *next set, 0 when the series
+// ends at k (K2 reached, an increment of the wrong sign, or a next member below 1). The steps are
+// counted wide, so no series overflows, whatever its numbers.
+int NextSeriesMember(int32_t k, int32_t k2, int32_t inc, int32_t* next);
+
 // The shared small limit 1.0E-20 as a single-precision value widened to double.
 constexpr double SmallLimit = static_cast<double>(1.0e-20f);
 

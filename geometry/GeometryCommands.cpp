@@ -485,6 +485,23 @@ int ExecArc()
     float normal[3];
     if (!GetTripleArg(normal, def, "Normal", 1))
         return 0;
+    // The mesher trusts the radius to be the distance of the ends from the centre: a radius that
+    // contradicts the key points would lay the arc's nodes anywhere.
+    const KeyPointRecord& k0 = KeyPointTable[centre];
+    for (int end : {first, second}) {
+        const KeyPointRecord& k1 = KeyPointTable[end];
+        const double dx = double(k1.X) - k0.X, dy = double(k1.Y) - k0.Y, dz = double(k1.Z) - k0.Z;
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double r = std::fabs(double(radius));
+        if (!(std::fabs(d - r) <= 1e-3 * std::max(d, r) + 1e-5)) {
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "Error: Radius %g of curve %d does not match its key points (%g).",
+                          double(radius), n, d);
+            Svc().PrintMessage(text);
+            return 0;
+        }
+    }
     CurveRecord c = FreshCurve();
     c.Type = CurveTypeArc;
     c.State = CurveStateNormal;

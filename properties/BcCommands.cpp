@@ -196,8 +196,8 @@ int CheckBcEntity(int entityType, int32_t index)
         return Refuse(MessageBuffer);
     }
     if (index < 0 || index >= count || deleted) {
-        std::snprintf(MessageBuffer, sizeof MessageBuffer, "Error: The %s %d does not exist.",
-                      EntityWord(entityType), index + 1);
+        std::snprintf(MessageBuffer, sizeof MessageBuffer, "Error: The %s %lld does not exist.",
+                      EntityWord(entityType), static_cast<long long>(index) + 1);
         return Refuse(MessageBuffer);
     }
     return 1;

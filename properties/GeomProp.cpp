@@ -70,7 +70,8 @@ int TableFull(int dropping = 0)
 int Missing(const char* kind, int index)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "Error: The %s %d does not exist.", kind, index + 1);
+    std::snprintf(text, sizeof text, "Error: The %s %lld does not exist.", kind,
+                  static_cast<long long>(index) + 1);
     PrintMessage(text);
     return 0;
 }

@@ -94,7 +94,8 @@ int RunLine(const char* line, int written, int size)
 int EntityMissing(const char* kind, int index)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "Error: The %s %d does not exist.", kind, index + 1);
+    std::snprintf(text, sizeof text, "Error: The %s %lld does not exist.", kind,
+                  static_cast<long long>(index) + 1);
     PrintMessage(text);
     return 0;
 }

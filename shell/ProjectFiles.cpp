@@ -261,6 +261,13 @@ int CheckGpr(const uint8_t* d, std::size_t s, ProjectLoadContext* c)
     return CheckCounted(GprTable, d, s, c, &c->GeomPropRecords);
 }
 
+// The state file carries the counts of the element groups, so it goes with them as with the
+// geometry: a mesh without key points still keeps its groups.
+int StaCondition()
+{
+    return PrtCondition() || EgrCondition();
+}
+
 int CheckMpr(const uint8_t* d, std::size_t s, ProjectLoadContext* c)
 {
     return CheckCounted(MprTable, d, s, c, &c->MaterialRecords);
@@ -360,6 +367,20 @@ bool ListInPool(int32_t field, int32_t count, const ProjectLoadContext* c)
 
 // ---- STA ---------------------------------------------------------------------------------
 
+// No screen is wider or taller than this: a stored coordinate past it is damage.
+constexpr int32_t WindowCoordinateLimit = 32767;
+
+// The stored window is taken only when it is of a usable size and lies on the screen that the
+// program laid out (as the DEVICE file's): a rectangle from a larger screen keeps the window.
+bool StateWindowFits(const ScreenRect& r)
+{
+    const int64_t width = int64_t(r.Right) - r.Left, height = int64_t(r.Bottom) - r.Top;
+    const ScreenLayoutRecord& s = ScreenLayout;
+    return width >= 101 && height >= 101 && r.Left >= s.WorkAreaLeft && r.Top >= s.WorkAreaTop
+        && r.Right <= s.GraphicsWidth
+        && int64_t(r.Bottom) <= int64_t(s.MessageListHeight) + 2 * int64_t(s.CaptionHeight) + s.GraphicsHeight;
+}
+
 int CheckSta(const uint8_t* data, std::size_t size, ProjectLoadContext* c)
 {
     if (size < sizeof(ProjectStateRecord))
@@ -375,6 +396,9 @@ int CheckSta(const uint8_t* data, std::size_t size, ProjectLoadContext* c)
         || s.ElementGroupCount > ElementGroupCapacity || s.RestartPointCount < 0
         || s.RestartPointCount > RestartPointCapacity)
         return Refuse(c, "STA", "a count exceeds its table");
+    for (int32_t v : s.WindowRect)
+        if (v < -WindowCoordinateLimit || v > WindowCoordinateLimit)
+            return Refuse(c, "STA", "its window rectangle is out of range");
     const std::size_t ids = s.FemapLinkMode == 1 ? std::size_t(s.NodeCount) * 4 : 0;
     if (sizeof s + ids != size)
         return Refuse(c, "STA", "its size does not match its counts");
@@ -445,8 +469,47 @@ int EntryIs(const char* ext, ProjectFileCheck check)
 
 // Cross-file checks: the counts of the state file never exceed the records that the table files
 // hold, and every list of a curve or surface lies inside the list pool.
+bool FilePresent(const ProjectLoadContext* c, const char* ext)
+{
+    const int i = ProjectFileIndex(ext);
+    return i >= 0 && (c->PresentFiles >> i & 1u) != 0;
+}
+
+// A curve or surface of the staged geometry holds a node or element list in the pool.
+bool GeometryHoldsLists(const ProjectLoadContext* c)
+{
+    if (!c->HavePrt)
+        return false;
+    int counts[7];
+    HeaderCounts(c->Header, counts);
+    const std::size_t curves = BlockOffset(counts, 1);
+    for (int i = 0; i < counts[1]; ++i) {
+        const uint8_t* r = c->PrtData + curves + i * sizeof(CurveRecord);
+        if (At<int32_t>(r, offsetof(CurveRecord, NodeCount)) > 0
+            || At<int32_t>(r, offsetof(CurveRecord, ElementCount)) > 0)
+            return true;
+    }
+    const std::size_t surfaces = BlockOffset(counts, 3);
+    for (int i = 0; i < counts[3]; ++i) {
+        const uint8_t* r = c->PrtData + surfaces + i * sizeof(SurfaceRecord);
+        if (At<int32_t>(r, offsetof(SurfaceRecord, NodeCount)) > 0
+            || At<int32_t>(r, offsetof(SurfaceRecord, ElementCount)) > 0)
+            return true;
+    }
+    return false;
+}
+
 int CheckWholeSet(ProjectLoadContext* c)
 {
+    // A file that the others depend on must be there: without the state file the counts of the
+    // groups are lost (and the next save would remove their file); without the pool the lists
+    // of the curves and surfaces point at nothing.
+    if (EntryIs("STA", CheckSta) && !FilePresent(c, "STA")
+        && (FilePresent(c, "PRT") || FilePresent(c, "EGR")))
+        return Refuse(c, "STA", "it is missing");
+    if (EntryIs("BUF", CheckBuf) && !FilePresent(c, "BUF")
+        && (c->NodeRecords > 0 || GeometryHoldsLists(c)))
+        return Refuse(c, "BUF", "it is missing");
     if (c->HaveSta) {
         const ProjectStateRecord& s = c->State;
         if ((EntryIs("NOD", CheckNod) && s.NodeCount > c->NodeRecords)
@@ -493,7 +556,7 @@ const ProjectFileEntry DefaultFileSet[ProjectFileCount] = {
     {"NOD", NodCondition, WriteNodeFile, CheckNod, ReadNodeFile},
     {"ELE", EleCondition, WriteElementFile, CheckEle, ReadElementFile},
     {"BUF", BufCondition, WritePoolFile, CheckBuf, ReadPoolFile},
-    {"STA", PrtCondition, WriteStaFile, CheckSta, ReadStaFile},
+    {"STA", StaCondition, WriteStaFile, CheckSta, ReadStaFile},
     {"PAR", ParCondition, WriteSectionHistory, CheckPar, ReadSectionHistory},
     {"INI", nullptr, nullptr, nullptr, nullptr},
     {"EGR", EgrCondition, WriteEgrFile, CheckEgr, ReadEgrFile},
@@ -1016,7 +1079,7 @@ int ReadStaFile(FILE* file)
         if (StateLoadHooks[i])
             StateLoadHooks[i](&s);
     const ScreenRect r{s.WindowRect[0], s.WindowRect[1], s.WindowRect[2], s.WindowRect[3]};
-    if (r.Bottom - r.Top >= 101 && r.Right - r.Left >= 101)
+    if (StateWindowFits(r))
         MoveMainWindowTo(r);
     return 1;
 }
@@ -1257,6 +1320,7 @@ int RetrieveProject(const char* base)
             return RefuseProject(base, context.Reason);
         }
         present[i] = true;
+        context.PresentFiles |= 1u << i;
         context.Reason[0] = '\0';
         if (!e.Check(staged[i].data(), staged[i].size(), &context))
             return RefuseProject(base, context.Reason[0] ? context.Reason : e.Extension);

@@ -144,6 +144,7 @@ struct ProjectLoadContext {
     int HaveListPool;              // "%s.BUF" holds a pool
     int32_t ListPoolUsed;          // its used size
     uint32_t ListPoolBase;         // its saved base
+    uint32_t PresentFiles;         // bit i: file i of the set exists
     char Reason[160];              // why a check refused (for the message)
 };
 

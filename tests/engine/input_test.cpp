@@ -423,6 +423,10 @@ TEST_F(InputRun, BadIndexesStopWithTheLineOfTheFile) {
       {nodes + "*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n60 1 2\n", "Element number 60 is outside the element capacity 1 to 50"},
       {nodes + "*MPROP 100 0\n", "Material set 100 is outside 1 to 99"},
       {nodes + "*GPROP 1 3000\n", "exceeds the property pool"},
+      {nodes + "*GPROP 1 2147483647\n", "Property set 1 of 2147483647 values exceeds the property pool"},
+      {nodes + "*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n1 1 2 3 1 2147483647\n",
+       "Element 2: the node increment 2147483647 takes node 1 out of range"},
+      {"*CONTROL 99 0 0 0 0 0 0 0 0 0\n", "Solution mode 99 is not a mode of the engine (0 to 8) (input line 1)"},
       {nodes + "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n#MULTIPOINT 1, 2, 1, 0, 0, 0, 0, 0\n1, 9,\n", "Multipoint set 1: node 9 is not defined (input line 6)"},
       {nodes + "*CONSTRAINTS\n#MULTIPOINT 21, 2, 1, 0, 0, 0, 0, 0\n", "Multipoint set 21 is outside 1 to 20"},
       {nodes + "*CONSTRAINTS\n#MULTIPOINT 1, 60, 1, 0, 0, 0, 0, 0\n", "has 60 nodes (at most 50)"},
@@ -444,6 +448,36 @@ TEST_F(InputRun, BadIndexesStopWithTheLineOfTheFile) {
     EXPECT_NE(Output.find(c.message), std::string::npos) << Output;
     EXPECT_NE(Output.find("ANALYSIS Error"), std::string::npos);
     EXPECT_NE(Listing().find(" STOP - "), std::string::npos);
+  }
+}
+
+// Series whose numbers reach the ends of the integer range end at the last member in range,
+// without an overflow (one of them once divided INT_MIN by -1).
+TEST_F(InputRun, SeriesAtTheEndsOfTheIntegerRangeEndQuietly) {
+  struct Case {
+    std::string body;
+    std::vector<int> defined;   // nodes defined at the end
+  } cases[] = {
+      {"*NODES\n1 0 0 0 0 -2147483647 -1 1 0 0\n", {1}},
+      {"*NODES\n5 0 0 0 0 2147483647 2147483647 1 0 0\n", {5}},
+      {"*NODES\n100 0 0 0 0 -2147483648 -2147483648 1 0 0\n", {100}},
+      {"*NODES\n98 0 0 0 0 2147483647 1 1 0 0\n", {98, 99, 100}},
+      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n1,0,111111,-2147483647,-1\n"
+       "4,0,111111,2147483647,2147483647\n", {1, 2, 3, 4}},
+      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n1 1 2 -2147483647 -1 0\n"
+       "2 2 3 2147483647 2147483647 0\n", {1, 2, 3, 4}},
+      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*INITIAL\n#VELOCITY\n1,1,2,3,-2147483647,-1\n"
+       "4,1,2,3,2147483647,2147483647\n", {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(Read(c.body + "*END\n"), 0) << Output;
+    EXPECT_EQ(Output.find(" STOP - "), std::string::npos) << Output;
+    ASSERT_EQ(Seen.Exists.size(), 100u);
+    std::vector<int> defined;
+    for (int n = 1; n <= 100; ++n)
+      if (Seen.Exists[n - 1] >= 0) defined.push_back(n);
+    EXPECT_EQ(defined, c.defined);
   }
 }
 

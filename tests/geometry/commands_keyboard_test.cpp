@@ -12,7 +12,7 @@ TEST_F(KeyboardTest, TypedProfileBuildsItsRecordsAndTheJournalReplaysThem)
     TypeSquare(2.0f, 3.0f);
     ASSERT_EQ(Run("BD,0,4,0,1,2,3"), 1);
     ASSERT_EQ(Run("SF,0,1,0"), 1);
-    ASSERT_EQ(Run("ARC,4,1,0,2,3,1.5,2.5,0,0,1"), 1);
+    ASSERT_EQ(Run("ARC,4,1,0,2,3,1.5,3,0,0,1"), 1);
 
     ASSERT_EQ(KeyPointCount, 4);
     EXPECT_FLOAT_EQ(KeyPointTable[2].X, 5.0f);
@@ -33,7 +33,7 @@ TEST_F(KeyboardTest, TypedProfileBuildsItsRecordsAndTheJournalReplaysThem)
     EXPECT_EQ(arc.ArcSecondEnd, 2);
     EXPECT_EQ(arc.ArcMiddle, 3);
     EXPECT_FLOAT_EQ(arc.Angle, 1.5f);
-    EXPECT_FLOAT_EQ(arc.Radius, 2.5f);
+    EXPECT_FLOAT_EQ(arc.Radius, 3.0f);
     EXPECT_FLOAT_EQ(arc.Normal[2], 1.0f);
     ASSERT_EQ(LoopCount, 1);
     EXPECT_EQ(LoopTable[0].CurveCount, 4);
@@ -140,6 +140,32 @@ TEST_F(KeyboardTest, MergeMovesLineEndsToTheLaterCoincidentPoint)
     EXPECT_EQ(KeyPointCount, 3);
     EXPECT_TRUE(Rec.Printed("1 key points merged.Success."));
     EXPECT_NE(Journal().find("MKPTS,\n"), std::string::npos);
+}
+
+// An arc's radius is the distance of both its ends from its centre; one that says otherwise
+// (as a damaged journal may) is refused, and nothing is stored.
+TEST_F(KeyboardTest, ArcsWhoseRadiusContradictsTheirKeyPointsAreRefused)
+{
+    ASSERT_EQ(Run("PT,0,0,0,0"), 1);   // centre
+    ASSERT_EQ(Run("PT,1,1,0,0"), 1);
+    ASSERT_EQ(Run("PT,2,-1,0,0"), 1);
+    ASSERT_EQ(Run("PT,3,0,1,0"), 1);
+    ASSERT_EQ(Run("PT,4,0,2,0"), 1);   // twice as far as the others
+    const char* refused[] = {
+        "ARC,0,0,1,2,3,3.14159265,1000,0,0,1",   // far larger than the key points
+        "ARC,0,0,1,2,3,3.14159265,0.5,0,0,1",
+        "ARC,0,0,1,2,3,3.14159265,0,0,0,1",
+        "ARC,0,0,1,4,3,1.5708,1,0,0,1",          // ends at different distances
+    };
+    for (const char* line : refused) {
+        Rec.Prints.clear();
+        EXPECT_EQ(Run(line), 0) << line;
+        EXPECT_TRUE(Rec.Printed("does not match its key points")) << line;
+        EXPECT_EQ(CurveCount, 0) << line;
+    }
+    EXPECT_EQ(Run("ARC,0,0,1,2,3,3.14159265,1.000001,0,0,1"), 1);   // as a journal writes it
+    EXPECT_EQ(Run("ARC,1,0,1,2,3,3.14159265,-1,0,0,1"), 1);
+    EXPECT_EQ(CurveCount, 2);
 }
 
 TEST_F(KeyboardTest, MergeSkipsArcCentresAndMiddles)

@@ -233,6 +233,10 @@ TEST_F(BcCommandTest, RefusedEntitiesAndOperandsLeaveEverythingAsItWas)
         {"RSFTOSF,3,1", "Error: The surface 4 does not exist."},
         {"DINITIAL,6,25,1,1,1", "Error: The node 26 does not exist."},
         {"TINITIAL,4,7,10", "Error: The surface 8 does not exist."},
+        // The largest index: its number in the message is one past the int range.
+        {"CNST,6,2147483647,7,0,0", "Error: The node 2147483648 does not exist."},
+        {"FORCE,1,2147483647,1,1,0", "Error: The key point 2147483648 does not exist."},
+        {"HFLUX,4,2147483647,1", "Error: The surface 2147483648 does not exist."},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.Line);

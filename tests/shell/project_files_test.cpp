@@ -2,6 +2,7 @@
 // truncated and impossible files are refused and leave the open project as it was; the save
 // removes the files of emptied tables; other areas register their files in the fixed order.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -84,6 +85,18 @@ TEST_F(ProjectFiles, DamagedFilesAreRefusedAndTheOpenProjectStays) {
       {"restart count above its table", "ANA", [](std::string& s) { Poke32(s, 920, 100); }},
       {"restart block missing", "ANA", [](std::string& s) { s.resize(920); }},
       {"empty geometry file", "PRT", [](std::string& s) { s.clear(); }},
+      {"window two billion pixels wide", "STA",
+       [](std::string& s) {
+         Poke32(s, offsetof(ProjectStateRecord, WindowRect) + 8, 2000000000);
+         Poke32(s, offsetof(ProjectStateRecord, WindowRect) + 12, 2000000000);
+       }},
+      {"window forty thousand pixels wide", "STA",
+       [](std::string& s) {
+         Poke32(s, offsetof(ProjectStateRecord, WindowRect) + 8, 40000);
+         Poke32(s, offsetof(ProjectStateRecord, WindowRect) + 12, 40000);
+       }},
+      {"window corner below the lowest int", "STA",
+       [](std::string& s) { Poke32(s, offsetof(ProjectStateRecord, WindowRect) + 4, INT32_MIN); }},
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
@@ -106,6 +119,56 @@ TEST_F(ProjectFiles, DamagedFilesAreRefusedAndTheOpenProjectStays) {
   EXPECT_EQ(RetrieveProject(Base("bad").c_str()), -1);
   EXPECT_NE(ui::FindRecord("It exceeds the limitation."), -1);
   EXPECT_EQ(Image(), open);
+}
+
+// A file that the others depend on is missing: nothing opens, and every file stays on disk.
+TEST_F(ProjectFiles, MissingStateOrPoolFilesAreRefusedAndNothingIsLost) {
+  FillModel();
+  const std::string good = SaveModel("good");
+  const std::string open = Image();
+  for (const char* missing : {"STA", "BUF"}) {
+    SCOPED_TRACE(missing);
+    const std::string bad = Base("bad");
+    for (const auto& f : SetFiles(good)) WriteFile(bad + "." + f.first, f.second);
+    std::remove((bad + "." + missing).c_str());
+    const auto before = SetFiles(bad);
+    ResetMessageList();
+    EXPECT_EQ(RetrieveProject(bad.c_str()), -1);
+    EXPECT_EQ(Image(), open);
+    EXPECT_EQ(std::string(ProjectName), good);
+    const std::string line = MessageListLine(0);
+    EXPECT_NE(line.find("cannot be opened"), std::string::npos);
+    EXPECT_NE(line.find(std::string(missing) + " file: it is missing"), std::string::npos) << line;
+    EXPECT_EQ(SetFiles(bad), before);
+  }
+  // Geometry only (no mesh, no lists): neither file is needed.
+  CloseProjectReset();
+  FillModel();
+  NodeCount = 0;
+  ElementCount = 0;
+  ElementGroupCount = 0;
+  for (int i = 0; i < CurveCount; ++i) CurveTable[i].NodeCount = CurveTable[i].ElementCount = 0;
+  for (int i = 0; i < SurfaceCount; ++i) SurfaceTable[i].NodeCount = SurfaceTable[i].ElementCount = 0;
+  const std::string plain = SaveModel("plain");
+  EXPECT_FALSE(os::FileExists(plain + ".BUF"));
+  EXPECT_GT(RetrieveProject(plain.c_str()), 0);
+}
+
+// A stored window larger than the screen is not taken: the project opens, the window stays.
+TEST_F(ProjectFiles, StoredWindowLargerThanTheScreenKeepsTheWindow) {
+  FillModel();
+  const std::string good = SaveModel("good");
+  ScreenRect was{};
+  ASSERT_EQ(MainWindowRect(&was), 1);
+  std::string state = ReadFile(good + ".STA");
+  const int32_t rect[4] = {0, 0, 30000, 30000};
+  std::memcpy(&state[offsetof(ProjectStateRecord, WindowRect)], rect, sizeof rect);
+  WriteFile(good + ".STA", state);
+  EXPECT_GT(RetrieveProject(good.c_str()), 0);
+  ScreenRect now{};
+  ASSERT_EQ(MainWindowRect(&now), 1);
+  EXPECT_EQ(now.Right - now.Left, was.Right - was.Left);
+  EXPECT_EQ(now.Bottom - now.Top, was.Bottom - was.Top);
 }
 
 TEST_F(ProjectFiles, NamesThatLeaveTheirFolderOrDoNotFitAreRefused) {
