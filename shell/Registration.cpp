@@ -101,6 +101,7 @@ int RegisterProgramActions() {
   RegisterGraphicsActions();
   RegisterBcLoadActions();
   RegisterBcProjectFiles();
+  RegisterCurveActions();
   RegisterMaterialActions();
   RegisterMeshCommands();
   RegisterPlotActions();
