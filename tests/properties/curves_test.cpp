@@ -272,6 +272,41 @@ TEST_F(CurveTest, DataFilesGiveTheirPairs)
     EXPECT_FLOAT_EQ(TimeCurveTable[0].Y[1], 4.0f);
 }
 
+// The OPTIONS menu as the user marks it.
+int ChooseOptions(const char* title) { return std::strcmp(title, "OPTIONS") == 0; }
+int PickTimeCurve(const char* title, const char* label)
+{
+    return std::strcmp(title, "OPTIONS") == 0 && std::strcmp(label, "Time Curve") == 0;
+}
+
+TEST_F(CurveTest, OptionsMenuDefinesACurveThatReachesTheAnalysisInput)
+{
+    BcServices.ChooseInMenu = ChooseOptions;
+    BcServices.IsMenuItemPicked = PickTimeCurve;
+    ScriptTimeHeader(2, 3);
+    ui::AddScriptLine("answer \"Data File\" No");
+    ui::AddScriptLine("answer TestDlg_lc2 OK 102=0 103=0 104=0.5 105=1 106=1 107=0");
+    ASSERT_EQ(BcLoadOptionsMenu("AdvancedOpt"), 1);
+    EXPECT_STREQ(MessageListLine(0), "The time curve 2 is defined. Success");
+    ASSERT_EQ(TimeCurveCount, 1);
+    // A curve beyond the engine's numbers stays in the project and is passed over.
+    for (int i = 0; i < 2; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "LCURVE 40 0 0 2 %d %d 1", i, i);
+        ASSERT_EQ(RunCommand(line), 1);
+    }
+    ASSERT_EQ(TimeCurveCount, 2);
+
+    FILE* f = std::fopen(Path("curves.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    WriteCurveSection(f);
+    std::fclose(f);
+    const std::string text = shelltest::ReadFile(Path("curves.txt"));
+    EXPECT_NE(text.find("#TIME 2 0 3\n0,0,0.5,1,1,0,\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("#TIME 40"), std::string::npos) << text;
+    EXPECT_EQ(TimeCurveTable[1].Number, 40);
+}
+
 TEST_F(CurveTest, CurveFilesRoundTripAndBadCountsAreRefused)
 {
     ASSERT_EQ(RunCommand("LCURVE 7 0 0 2 0 1 1"), 1);
