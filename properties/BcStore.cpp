@@ -1,5 +1,6 @@
 // The boundary-condition and load store: allocation, release and bulk removal.
 #include "properties/BcStore.h"
+#include "properties/Curves.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,7 @@ int AllocBcStore()
     SetBcLoadColours();
     if (!AllocZeroed(TimeCurveTable, TimeCurveCapacity)) return 0;
     if (!AllocZeroed(SpectrumCurveTable, SpectrumCurveCapacity)) return 0;
+    ResetCurveTables();   // the spare staging records of full tables
     if (!AllocZeroed(BcLoadTable, BcLoadCapacity)) return 0;
     if (!AllocZeroed(LocalCoordinateTable, LocalCoordinateCapacity)) return 0;
     // The analysis control record belongs to the store's allocation: a new project starts

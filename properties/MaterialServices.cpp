@@ -7,6 +7,7 @@
 
 #include "graphics/MeshDraw.h"
 #include "listings/Listings.h"
+#include "properties/Curves.h"
 #include "shell/Dialogs.h"
 #include "shell/Messages.h"
 #include "shell/ProjectFiles.h"
@@ -44,28 +45,6 @@ int StandinPlotTemperatureCurve(int, int)
 
 int StandinPlotTemperatureCurveDialog() { return RunTemperatureCurvePlotDialog(); }
 
-// The ten-row table dialog of the temperature curves: fields 102 to 121, "0.0" each; the pairs
-// come back row by row (left column the temperature, right column the value).
-int StandinCurveInputDialogs(int kind, float out[20])
-{
-    const char* title = kind == 5 ? "Thermal Specific Heat Temperature Curve"
-                                  : "Thermal Conductivity Temperature Curve";
-    std::snprintf(DialogTitle, sizeof DialogTitle, "%s", title);
-    std::snprintf(DialogTemplateName, sizeof DialogTemplateName, "%s", "TestDlg_lc4");
-    for (int i = 0; i < 20; ++i) {
-        DialogFieldTable[2 + i].ControlId = 102 + i;
-        std::snprintf(DialogFieldTable[2 + i].DefaultText, DialogTextSize, "%s", "0.0");
-    }
-    RunTwentyFourValueDialog();   // the twenty fields 102 to 121
-    if (CancelFlag) {
-        CancelFlag = 0;
-        return 0;
-    }
-    for (int i = 0; i < 20; ++i)
-        out[i] = static_cast<float>(std::atof(DialogFieldTable[2 + i].ResultText));
-    return 1;
-}
-
 int NotAvailable()
 {
     ShowMessage(116);
@@ -98,7 +77,7 @@ constexpr MaterialServiceTable DefaultServices = {
     Nothing,               // SetReferenceCurve
     StandinPlotTemperatureCurve,
     StandinPlotTemperatureCurveDialog,
-    StandinCurveInputDialogs,
+    CurveInputDialogs,
     DrawMassesInCurrentWindow,
     NotAvailable,          // ThicknessItem
     NotAvailable,          // TrussAreaItem

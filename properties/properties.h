@@ -6,6 +6,7 @@
 #include "properties/BcMenus.h"
 #include "properties/BcServices.h"
 #include "properties/BcStore.h"
+#include "properties/Curves.h"
 #include "properties/LoadCases.h"
 
 // Binds the BC/load keywords into the dispatcher (start-up). Returns 1.

@@ -102,6 +102,7 @@ int RegisterProgramActions() {
   RegisterGraphicsActions();
   RegisterBcLoadActions();
   RegisterBcProjectFiles();
+  RegisterCurveActions();
   RegisterMaterialActions();
   RegisterPickingActions();
   RegisterMeshCommands();
