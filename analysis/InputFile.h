@@ -26,6 +26,9 @@ int WriteElementsSection(FILE* file);     // "*ELEMENTS" with its group blocks
 int WriteConstraintsSection(FILE* file);  // "*CONSTRAINTS"
 int WriteMultipointSection(FILE* file);   // the "#MULTIPOINT" blocks
 int WriteLoadsSection(FILE* file);        // the "*LOADS" blocks of the load cases
+// The program's own load cases of the BcLoadTable, each under "*LOADS %d " when `headers`
+// is 1 (a model read from a neutral file writes them after its own load sets).
+int WriteModelLoadCases(FILE* file, int headers);
 int WriteCurveSection(FILE* file);        // "*CURVE"
 int WriteInitialSection(FILE* file);      // "*INITIAL"
 int WritePrescribedDisp(FILE* file);      // "*PDISP" of a dynamic stress run

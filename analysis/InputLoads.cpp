@@ -592,6 +592,31 @@ int WriteLoadsSection(FILE* file) {
   return std::ferror(file) ? 0 : 1;
 }
 
+int WriteModelLoadCases(FILE* file, int headers) {
+  if (!file) return 0;
+  if (!BcLoadTable || BcLoadCount < 1) return 1;
+  uint8_t used[MaxLoadCase + 1] = {};
+  for (int32_t r = 0; r < BcLoadCount; ++r) {
+    const BcLoadRecord& rec = BcLoadTable[r];
+    if (rec.Kind == BcKindConstraint || rec.Reserved == BcRecordSkipped) continue;
+    if (rec.LoadCase >= 1 && rec.LoadCase <= MaxLoadCase) used[rec.LoadCase] = 1;
+  }
+  char line[32];
+  for (int c = 1; c <= MaxLoadCase; ++c) {
+    if (!used[c]) continue;
+    ClearLoadHeaderMemory();
+    if (headers) {
+      std::snprintf(line, sizeof line, "*LOADS %d \n", c);
+      Put(file, line);
+    }
+    WriteForceLoads(file, c);
+    WriteLoadCaseBlocks(file, c);
+    WriteDynamicDisplacements(file, c);
+  }
+  ClearLoadHeaderMemory();
+  return std::ferror(file) ? 0 : 1;
+}
+
 // ---- faces of solids and coordinate-varying loads ----------------------------------------
 
 namespace {

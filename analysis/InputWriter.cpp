@@ -10,6 +10,7 @@
 #include "analysis/InputFile.h"
 #include "analysis/InputSections.h"
 #include "analysis/ViewFactors.h"
+#include "exchange/Exchange.h"
 #include "properties/BcStore.h"
 #include "results/ResultStore.h"
 #include "shell/MainWindow.h"
@@ -67,17 +68,26 @@ int WriteAnalysisInput()
 {
     if (ResultLoaded == 1)
         ReleaseStressResult();
-    // A model read from a neutral file has its own writer, which this program does not have.
-    if (NeutralFileModel() == 1) {
-        PrintMessage("Error: The analysis input file of a neutral-file model cannot be written.");
-        return 0;
-    }
     const std::string path = InFolder(InputName);
     const std::string scratch = InFolder(ScratchName);
     FILE* f = std::fopen(scratch.c_str(), "w");
     if (!f) {
         PrintMessageValue("Error: cannot open file ", InputName);
         return 0;
+    }
+    // A model read from a neutral file is written from its FEMAP tables, with its own run
+    // control file (no disk space or view factor file).
+    if (NeutralFileModel() == 1) {
+        int ok = WriteTitleSection(f) && WriteFemapAnalysisInput(f);
+        ok = std::fflush(f) == 0 && !std::ferror(f) && ok;
+        ok = std::fclose(f) == 0 && ok;
+        ok = ok && std::rename(scratch.c_str(), path.c_str()) == 0;
+        if (!ok) {
+            std::remove(scratch.c_str());
+            PrintMessageValue("Error: cannot write file ", InputName);
+            return 0;
+        }
+        return WriteRunControl();
     }
     // Surface-to-surface radiation: the tables fill while the load blocks are written.
     ViewFactorSetup();

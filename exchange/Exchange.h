@@ -501,6 +501,17 @@ int ConvertFemapProperties();
 // The positions of the constraint, load and function readers at their start.
 void ResetNeutralLoadReaders();
 
+// The analysis input file of a FEMAP model after its title block: *NODES, *MPROP, *GPROP,
+// *ELEMENTS, *CONSTRAINTS, *LOADS, *CURVE and "*END" from the FEMAP tables. Sets DofPerNode
+// and the elements' material, property and shell bytes. 1 done, 0 a write failed. The caller
+// closes the file.
+int WriteFemapAnalysisInput(FILE* file);
+// The program's own node constraints OR-ed into the FEMAP node flags. Returns 1.
+int MergeModelConstraints();
+// "SYS0001.000" in the engine's work folder (through a scratch name); 0 with message 241
+// when it cannot be written (and no older one is left).
+int WriteRunControl();
+
 // ---------------------------------------------------------------------------------------------
 // Registration
 // ---------------------------------------------------------------------------------------------
