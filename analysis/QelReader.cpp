@@ -27,7 +27,9 @@
 #include "shell/Messages.h"
 #include "shell/ProjectCommands.h"
 #include "shell/ProjectFiles.h"
+#include "shell/Settings.h"
 #include "shell/Tables.h"
+#include "shell/UnitSystems.h"
 
 namespace {
 
@@ -157,6 +159,13 @@ void SetWordFloat(int n, double v)
         return;
     const float f = float(v);
     std::memcpy(reinterpret_cast<char*>(&ControlRecord) + 4 * n, &f, 4);
+}
+
+// The unit system a buckling or thermal line carries; a code outside 0 to 5 is not taken.
+void SetUnitSystem(int code)
+{
+    if (code >= 0 && code < UnitSystemCodes)
+        UnitSystem = code;
 }
 
 void Report(const char* text) { PrintMessage(text); }
@@ -547,7 +556,7 @@ int ReadQelControl()
     case AnalysisBuckling:
         SetWord(187, 2), SetWord(178, 1);
         SetWord(213, IntValue(0)), SetWordFloat(214, Value(1)), SetWord(217, IntValue(2));
-        ProjectState.UnitSystem = IntValue(3);
+        SetUnitSystem(IntValue(3));
         break;
     case AnalysisDynamic:
         SetWord(187, 3), SetWord(180, 1);
@@ -566,7 +575,7 @@ int ReadQelControl()
         SetWord(205, IntValue(0)), SetWordFloat(211, Value(1));
         SetWord(207, IntValue(2)), SetWord(208, IntValue(3)), SetWord(209, IntValue(4));
         SetWordFloat(210, Value(5));
-        ProjectState.UnitSystem = IntValue(6);
+        SetUnitSystem(IntValue(6));
         break;
     case AnalysisElectric: SetWord(187, 6), SetWord(184, 1); break;
     case AnalysisSeepage: SetWord(187, 7), SetWord(185, 1); break;
