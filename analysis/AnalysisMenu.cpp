@@ -6,10 +6,12 @@
 #include "analysis/AnalysisCommands.h"
 #include "analysis/ControlRecord.h"
 #include "analysis/InputFile.h"
+#include "analysis/QelReader.h"
 #include "platform/ui/ui.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuActions.h"
+#include "shell/ProjectFiles.h"
 
 namespace {
 
@@ -73,6 +75,7 @@ int RegisterAnalysisCommands() {
   for (const auto& e : AnalysisEntries)
     if (e.MenuId != 0) BindMenuHandler(e.HandlerName, AnalysisMenuCommand);
   BindMenuRegistrar("BuildAnalysisMenu", BuildAnalysisMenu);
+  ProjectServices.ReadQelFile = ReadQelFile;
   BindMenuAction("WriteAnalysisInput", WriteInputAction);
   return 1;
 }

@@ -9,3 +9,4 @@
 #include "analysis/InputFile.h"
 #include "analysis/InputSections.h"
 #include "analysis/ModelCheck.h"
+#include "analysis/QelReader.h"

@@ -206,10 +206,13 @@ extern int32_t TimeCurveCount, SpectrumCurveCount, BcLoadCount, LocalCoordinateC
 struct QelLoadRecord {
     int32_t LoadCase; // 0: 1-based
     uint8_t Kind; // 4: BcKind
-    uint8_t Unused5[2];
+    uint8_t CoordinateSystem; // 5: constraints
+    uint8_t DofMask; // 6: constraints, bit k-1 from character k of DofCode
     uint8_t FaceIndex; // 7: 0-based element face (edges 0 to 3, faces 4 and up)
     uint8_t Direction; // 8: pressure direction code
-    uint8_t Unused9[13];
+    uint8_t PressureHeader; // 9: second number of the "#PRESSURE" line
+    uint8_t Unused10[6];
+    char DefaultDofCode[6]; // 16: code of the last "#NODAL" line, not terminated
     char DofCode[6]; // 22: DofCodeString of a constraint, not terminated
     uint8_t Unused28[4];
     uint32_t NodeIndex; // 32: 0-based
@@ -218,6 +221,7 @@ struct QelLoadRecord {
 };
 static_assert(sizeof(QelLoadRecord) == 64 && std::is_trivially_copyable_v<QelLoadRecord>);
 static_assert(offsetof(QelLoadRecord, DofCode) == 22 && offsetof(QelLoadRecord, Values) == 40);
+static_assert(offsetof(QelLoadRecord, DefaultDofCode) == 16 && offsetof(QelLoadRecord, PressureHeader) == 9);
 extern QelLoadRecord* QelLoadTable;
 extern int32_t QelLoadCount;
 

@@ -6,6 +6,7 @@
 
 #include "exchange/Exchange.h"
 #include "platform/ui/ui.h"
+#include "properties/BcStore.h"
 #include "shell/shell.h"
 
 ResultStandinRecord ResultStandin;
@@ -84,14 +85,23 @@ int ResultDxfMeshModel() { return ProjectState.DxfMeshModel; }
 int ResultInputFileMode() { return InputFileMode; }
 int ResultAnalysisType() { return AnalysisType; }
 int ResultDynamicStressStep() { return ResultStandin.DynamicStressStep; }
-int ResultQelLoadCaseUsed(int loadCase) { return CaseFlag(ResultStandin.QelLoadCases, loadCase); }
+int ResultQelLoadCaseUsed(int loadCase)
+{
+    if (loadCase < 1 || !QelLoadTable)
+        return 0;
+    for (int32_t i = 0; i < QelLoadCount; ++i)
+        if (QelLoadTable[i].LoadCase == loadCase)
+            return 1;
+    return 0;
+}
 
 int ResultHighestQelLoadCase()
 {
-    for (int c = ResultStandinCaseSlots - 1; c >= 1; --c)
-        if (ResultStandin.QelLoadCases[c])
-            return c;
-    return 0;
+    int highest = 0;
+    for (int32_t i = 0; QelLoadTable && i < QelLoadCount; ++i)
+        if (QelLoadTable[i].LoadCase > highest)
+            highest = QelLoadTable[i].LoadCase;
+    return highest;
 }
 
 int ResultBcLoadCaseUsed(int loadCase) { return CaseFlag(ResultStandin.BcLoadCases, loadCase); }

@@ -47,7 +47,6 @@ inline constexpr int ResultStandinCaseSlots = 52; // [1..51]: 1-based load cases
 struct ResultStandinRecord {
     int DynamicStressStep;
     int InitialConditionCount;
-    uint8_t QelLoadCases[ResultStandinCaseSlots];
     uint8_t BcLoadCases[ResultStandinCaseSlots];
 };
 extern ResultStandinRecord ResultStandin;

@@ -18,7 +18,6 @@ int PickState = 0;
 int SketchCommandFilter(int) { return 1; }
 
 int AutoMeshMode = 0;
-int FreeQelLoadTable() { return 1; }
 int ResetAutoModelling() {
   AutoMeshMode = 0;
   return 1;

@@ -35,7 +35,7 @@ int SketchCommandFilter(int id);
 // --- Meshing, loads, analysis ------------------------------------------------------------
 extern int AutoMeshMode;
 int FreeMeshTables();         // mesh/CurveMesh.cpp
-int FreeQelLoadTable();
+int FreeQelLoadTable();        // analysis/QelReader.cpp
 int ResetAutoModelling();
 int Pause(int milliseconds);
 

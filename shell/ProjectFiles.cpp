@@ -1331,6 +1331,17 @@ int RetrieveProject(const char* base)
     int any = 0;
     for (bool p : present)
         any = any || p;
+    if (!any && InputFileMode == 1 && os::FileExists(ExistingPath(name, "QEL"))) {
+        // A project that is nothing but its analysis input file: rebuilt from it.
+        ResetModelTables();
+        ResetNodeElementTables();
+        ResetProjectFileState();
+        std::snprintf(ProjectName, ProjectNameSize, "%s", name.c_str());
+        SetMainTitle();
+        RebuildViewAfterLoad();
+        MarkProjectSaved();
+        return 1;
+    }
     if (!any) {
         // Nothing to read: the name is taken, the model stays as it is.
         std::snprintf(ProjectName, ProjectNameSize, "%s", name.c_str());

@@ -19,6 +19,8 @@
 #include "engine_run_support.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
+#include "properties/BcStore.h"
+#include "results/ResultServices.h"
 #include "shell/shell.h"
 
 namespace analysistest {
@@ -194,6 +196,42 @@ TEST_F(EngineStartTest, ReusedInputFileRunsAndResultsArriveUnderTheProjectName) 
   EXPECT_FALSE(os::FileExists(At("qz_ana_z.OUT")));
   EXPECT_NE(ReadText(project + ".OUT").find("D I S P L A C E M E N T S"), std::string::npos)
       << ReadText(project + ".OUT");
+}
+
+// File > Open on the ".QEL" file of a project that is nothing but that file: the model is
+// rebuilt and shown; another analysis only names the file's own; Analysis > Static runs the
+// engine on a copy of the file, which stays as it was, and the results arrive.
+TEST_F(EngineStartTest, ProjectOpenedByItsQelFileIsRebuiltAndRunAgain) {
+  WriteText(project + ".QEL", TwoBarInput);
+  ASSERT_EQ(ui::AddScriptLine(("file " + project + ".QEL").c_str()), 1);
+  ProjectName[0] = '\0';   // no project open
+  RouteMenuCommand(101);
+  EXPECT_EQ(std::string(ProjectName), project);
+  EXPECT_EQ(InputFileMode, 2);
+  EXPECT_EQ(NodeCount, 3);
+  EXPECT_EQ(ElementCount, 2);
+  EXPECT_FLOAT_EQ(NodeTable[2].Y, -4.0f);
+  EXPECT_EQ(ElementTable[1].Nodes[1], 2);
+  EXPECT_EQ(AnalysisType, AnalysisStatic);
+  EXPECT_EQ(QelLoadCount, 3);
+  EXPECT_EQ(ResultHighestQelLoadCase(), 1);
+
+  ASSERT_EQ(CheckRerun(AnalysisFrequency), 1);
+  EXPECT_GE(ui::FindRecord("box: \"NOTE:\" | \"Please run Static Analysis.\""), 0);
+  EXPECT_TRUE(Starts.empty());
+
+  ASSERT_EQ(CheckRerun(AnalysisStatic), 1);
+  ASSERT_EQ(Starts.size(), 1u);
+  EXPECT_EQ(ReadText(At("qz_ana_z.QEL")), TwoBarInput);
+  EXPECT_EQ(ReadText(project + ".QEL"), TwoBarInput);
+  EXPECT_EQ(ReadText(At("SYS0001.000")).substr(0, 7), "3 2 24 ");   // from the rebuilt model
+  // Saved with the run: the rebuilt nodes and elements are in the project's table files.
+  EXPECT_TRUE(os::FileExists(project + ".NOD"));
+  EXPECT_TRUE(os::FileExists(project + ".ELE"));
+  std::string capture;
+  EXPECT_EQ(RunEngineInFolder(folder, &capture), 0) << capture;
+  EXPECT_TRUE(os::FileExists(project + ".DIS"));
+  FreeQelLoadTable();
 }
 
 // Asked again for another analysis type, or with a file of the project's own.

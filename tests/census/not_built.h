@@ -291,7 +291,6 @@ inline const StandinSlot StandinSlots[] = {
     {"MeshServices", "ProgressStart", "Part 2.140"},
     {"MeshServices", "ProgressStep", "Part 2.140"},
     {"MeshServices", "ProgressEnd", "Part 2.140"},
-    {"ProjectServices", "ReadQelFile", "Part 6.107"},
     {"ProjectServices", "ClearSketchOnSurface", "Part 3.140"},
     {"ProjectServices", "SaveAsNeutral", "Part 0.11"},
     {"HistoryServices", "GetRotationAxis", "Part 3.140"},

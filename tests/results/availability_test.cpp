@@ -1,5 +1,6 @@
 // Availability tests: which result files exist and which cases, modes or steps they hold.
 #include "result_fixture.h"
+#include "properties/BcStore.h"
 
 using namespace rt;
 
@@ -112,13 +113,21 @@ TEST_F(AvailabilityTest, LoadCaseQuestions)
 
     // A project opened from its analysis input file answers from its load table.
     InputFileMode = 2;
-    ResultStandin.QelLoadCases[2] = 1;
-    ResultStandin.QelLoadCases[4] = 1;
+    QelLoadRecord table[3] = {};
+    table[0].LoadCase = 0;   // a constraint
+    table[1].LoadCase = 2;
+    table[2].LoadCase = 4;
+    QelLoadTable = table;
+    QelLoadCount = 3;
     ASSERT_EQ(HasLoadCaseResult(1, 1, &has), 1);
     EXPECT_EQ(has, 1);
+    ASSERT_EQ(HasLoadCaseResult(1, 0, &has), 1);
+    EXPECT_EQ(has, 0);
     EXPECT_EQ(CountLoadCaseResults(1), 4);
     AnalysisType = 4;
     EXPECT_EQ(CountLoadCaseResults(1), 2);
+    QelLoadTable = nullptr;
+    QelLoadCount = 0;
 }
 
 TEST_F(AvailabilityTest, CollectLoadCasesWithSpectrum)

@@ -1,0 +1,1025 @@
+// The analysis input file read back into a model: a project that is nothing but its "%s.QEL"
+// (or one without geometry) is rebuilt from it for display, listing and a re-run on the same
+// file. The reader is the inverse of the section writers, reduced to what display and re-runs
+// need; loads go to the QelLoadTable, which the plots and lists show in this mode.
+#include "analysis/QelReader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis/ControlRecord.h"
+#include "graphics/GraphicsServices.h"
+#include "graphics/ViewControl.h"
+#include "mesh/MeshPrimitives.h"
+#include "platform/os/os.h"
+#include "platform/ui/ui.h"
+#include "properties/BcStore.h"
+#include "properties/GeomProp.h"
+#include "properties/Material.h"
+#include "shell/MainWindow.h"
+#include "shell/MenuActions.h"
+#include "shell/Messages.h"
+#include "shell/ProjectCommands.h"
+#include "shell/ProjectFiles.h"
+#include "shell/Settings.h"
+#include "shell/Tables.h"
+#include "shell/UnitSystems.h"
+
+namespace {
+
+constexpr int LineLimit = 199;        // characters of a line kept
+constexpr int ReaderTokens = 20;      // blanks and commas separate; at most 20 tokens
+constexpr int ReaderTokenSize = 40;
+
+// Section codes
+constexpr int SectionNone = 0;
+constexpr int SectionControl = 1;
+constexpr int SectionTitle = 2;
+constexpr int SectionNodes = 3;
+constexpr int SectionElements = 4;
+constexpr int SectionMprop = 5;
+constexpr int SectionGprop = 6;
+constexpr int SectionConstraints = 7;
+constexpr int SectionLoads = 8;
+constexpr int SectionInitial = 9;
+constexpr int SectionCurve = 10;
+constexpr int SectionEnd = 11;
+constexpr int SectionPrint = 12;
+constexpr int SectionPdisp = 13;
+
+constexpr int KindBeam = 2;
+constexpr int KindPlane = 3;
+constexpr int KindSolid = 4;
+constexpr int KindShell = 5;
+constexpr int KindSpring = 6;
+constexpr int KindGap = 7;
+constexpr int KindMass = 8;
+
+constexpr int ElementSpecificSectionValues = 21;
+constexpr int ReaderGroupLimit = ElementGroupCapacity;
+
+// The current line
+std::vector<std::string> Tokens;
+
+// Reader state (persists from line to line)
+int SectionCode = SectionNone;
+int SectionSkip = 0;
+
+struct ReaderGroup {
+    int Kind;
+    int NodesPerElement;
+    int Material;   // 0-based, -1 none
+    int Property;   // 0-based, -1 none
+    int Options[3];
+};
+std::vector<ReaderGroup> Groups;
+int CurrentGroup = -1;
+
+int CurrentMaterial = -1;
+int MaterialPosition = 0;
+int CurrentProperty = -1;
+int PropertyPosition = 0;
+
+int LoadCase = 0;
+int LoadKind = 0;
+uint8_t PressureHeader = 0;
+char DefaultDofCode[6] = {'0', '0', '0', '0', '0', '0'};
+std::vector<std::string> SkippedBlocks;   // one message per block word
+int LoadRoomReported = 0;
+
+int InitialKind = 0;
+int InitialStarted = 0;
+int InitialRoomReported = 0;
+
+// Curve being filled: 1 time, 2 spectrum, 3 conductivity, 4 specific heat
+int CurveTarget = 0;
+int CurveIndex = -1;
+int CurvePosition = 0;
+
+// The table the reader allocated (a table set by someone else is never freed here)
+QelLoadRecord* OwnedLoadTable = nullptr;
+int32_t LoadCapacity = 0;
+
+void Tokenize(const char* line)
+{
+    Tokens.clear();
+    std::string t;
+    for (const char* p = line;; ++p) {
+        const char c = *p;
+        if (c == '\0' || c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') {
+            if (!t.empty() && int(Tokens.size()) < ReaderTokens)
+                Tokens.push_back(t.substr(0, ReaderTokenSize - 1));
+            t.clear();
+            if (c == '\0')
+                break;
+            continue;
+        }
+        t += c;
+    }
+}
+
+// Value i of the line (0 the first token); 0 when missing or not a number.
+double Value(std::size_t i)
+{
+    if (i >= Tokens.size())
+        return 0.0;
+    return std::strtod(Tokens[i].c_str(), nullptr);
+}
+int IntValue(std::size_t i)
+{
+    const double v = Value(i);
+    if (!(v > -2.0e9 && v < 2.0e9))
+        return 0;
+    return int(std::lround(v));
+}
+
+bool StartsWith(const std::string& word, const char* key, std::size_t n)
+{
+    const std::size_t k = std::strlen(key);
+    if (n > k)
+        n = k;
+    return word.size() >= n && std::strncmp(word.c_str(), key, n) == 0;
+}
+
+void SetWord(int n, int32_t v)
+{
+    if (n < FirstControlWord || n > LastControlWord)
+        return;
+    std::memcpy(reinterpret_cast<char*>(&ControlRecord) + 4 * n, &v, 4);
+}
+void SetWordFloat(int n, double v)
+{
+    if (n < FirstControlWord || n > LastControlWord)
+        return;
+    const float f = float(v);
+    std::memcpy(reinterpret_cast<char*>(&ControlRecord) + 4 * n, &f, 4);
+}
+
+// The unit system a buckling or thermal line carries; a code outside 0 to 5 is not taken.
+void SetUnitSystem(int code)
+{
+    if (code >= 0 && code < UnitSystemCodes)
+        UnitSystem = code;
+}
+
+void Report(const char* text) { PrintMessage(text); }
+
+void ReportNumber(const char* what, long number)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "The %s %ld of the QEL file is outside its table; the line is left out.", what,
+                  number);
+    Report(text);
+}
+
+bool NodeNumberFits(long n) { return n >= 1 && n <= MaxNodes && NodeTable; }
+
+void StoreNode(int n, int c, double a, double b, double d)
+{
+    const double r = M_PI / 180.0;
+    float p[3];
+    if (c == 0) {
+        p[0] = float(a), p[1] = float(b), p[2] = float(d);
+    } else if (c == 1) {
+        p[0] = float(a * std::cos(b * r)), p[1] = float(a * std::sin(b * r)), p[2] = float(d);
+    } else {
+        p[0] = float(a * std::cos(b * r) * std::cos(d * r));
+        p[1] = float(a * std::sin(b * r) * std::cos(d * r));
+        p[2] = float(a * std::sin(d * r));
+    }
+    NodeTable[n - 1] = NodeRecord{p[0], p[1], p[2]};
+    if (NodeFlagTable)
+        NodeFlagTable[n - 1] = NodeFlagRecord{};
+    if (NodeCount < n)
+        NodeCount = n;
+}
+
+// --- load table ---
+
+QelLoadRecord* NewLoadRecord()
+{
+    if (QelLoadTable != OwnedLoadTable) {
+        // A table the reader did not make: start one of its own.
+        QelLoadTable = nullptr;
+        QelLoadCount = 0;
+        OwnedLoadTable = nullptr;
+        LoadCapacity = 0;
+    }
+    if (QelLoadCount >= LoadCapacity) {
+        const int32_t grown = LoadCapacity < 64 ? 64 : LoadCapacity * 2;
+        void* p = std::realloc(OwnedLoadTable, std::size_t(grown) * sizeof(QelLoadRecord));
+        if (!p) {
+            if (!LoadRoomReported)
+                Report("Error: There is no memory for more loads of the QEL file; the rest are left out.");
+            LoadRoomReported = 1;
+            return nullptr;
+        }
+        OwnedLoadTable = static_cast<QelLoadRecord*>(p);
+        QelLoadTable = OwnedLoadTable;
+        LoadCapacity = grown;
+    }
+    QelLoadRecord* r = &QelLoadTable[QelLoadCount++];
+    std::memset(r, 0, sizeof *r);
+    r->LoadCase = LoadCase;
+    return r;
+}
+
+bool NodeKind(int kind)
+{
+    return kind == BcKindConstraint || kind == BcKindForce || kind == BcKindStructuralTemperature
+        || kind == BcKindThermalTemperature || kind == BcKindNodalHeat || kind == BcKindSeepageHead
+        || kind == BcKindNodalFlow || kind == BcKindVoltage || kind == BcKindNodalCurrent;
+}
+
+struct BlockWord {
+    const char* Word;
+    int Kind;
+};
+const BlockWord LoadBlockWords[] = {
+    {"#NODAL", BcKindConstraint},         {"#FORCES", BcKindForce},
+    {"#DYDISP", BcKindForce},             {"#PRESSURE", BcKindPressure},
+    {"#TEMPERATURE", BcKindStructuralTemperature}, {"#PTEMPERATURE", BcKindThermalTemperature},
+    {"#CONVECTION", BcKindConvection},    {"#RADIATION", BcKindRadiation},
+    {"#NHFLUX", BcKindNodalHeat},         {"#EHFLUX", BcKindHeatFlow},
+    {"#HEATGEN", BcKindHeatGeneration},   {"#HEAD", BcKindSeepageHead},
+    {"#NFLOW", BcKindNodalFlow},          {"#RECHARGE", BcKindRecharge},
+    {"#FLOWGEN", BcKindFlowGeneration},   {"#VOLTAGE", BcKindVoltage},
+    {"#NCURREN", BcKindNodalCurrent},     {"#ECURREN", BcKindCurrent},
+    {"#CURRGEN", BcKindCurrentGeneration},
+};
+constexpr int LoadBlockWordCount = int(sizeof LoadBlockWords / sizeof LoadBlockWords[0]);
+
+void SkipBlock(const std::string& word)
+{
+    LoadKind = 0;
+    for (const std::string& w : SkippedBlocks)
+        if (w == word)
+            return;
+    SkippedBlocks.push_back(word);
+    char text[160];
+    std::snprintf(text, sizeof text, "The %.40s blocks of the QEL file are not read back.", word.c_str());
+    Report(text);
+}
+
+void AddLoadLine()
+{
+    const int kind = LoadKind;
+    if (kind == 0)
+        return;   // lines of a block the reader has no kind for
+    const long number = IntValue(0);
+    const bool onNode = NodeKind(kind);
+    if (onNode ? (number < 1 || number > NodeCount) : (number < 1 || number > ElementCount)) {
+        ReportNumber(onNode ? "node" : "element", number);
+        return;
+    }
+    QelLoadRecord base{};
+    base.LoadCase = LoadCase;
+    base.Kind = uint8_t(kind);
+    std::size_t g = 0;   // position of the generation end
+    switch (kind) {
+    case BcKindConstraint: {
+        base.CoordinateSystem = uint8_t(IntValue(1));
+        const std::string code = Tokens.size() > 2 ? Tokens[2] : std::string();
+        for (int k = 0; k < 6; ++k) {
+            base.DofCode[k] = k < int(code.size()) ? code[std::size_t(k)] : '0';
+            if (base.DofCode[k] == '1')
+                base.DofMask = uint8_t(base.DofMask | (1u << k));
+        }
+        std::memcpy(base.DefaultDofCode, DefaultDofCode, 6);
+        g = 3;
+        for (int k = 0; k < 6; ++k)
+            base.Values[k] = float(Value(5 + std::size_t(k)));
+        break;
+    }
+    case BcKindForce:
+        for (int k = 0; k < 6; ++k)
+            base.Values[k] = float(Value(1 + std::size_t(k)));
+        g = 7;
+        break;
+    case BcKindPressure:
+        base.FaceIndex = uint8_t(IntValue(1) > 0 ? IntValue(1) - 1 : 0);
+        base.Direction = uint8_t(IntValue(2));
+        base.PressureHeader = PressureHeader;
+        g = 3;
+        base.Values[0] = float(Value(5));
+        break;
+    case BcKindConvection:
+    case BcKindRadiation:
+        base.FaceIndex = uint8_t(IntValue(1) > 0 ? IntValue(1) - 1 : 0);
+        base.Values[0] = float(Value(2));
+        base.Values[1] = float(Value(3));
+        g = 4;
+        break;
+    case BcKindHeatFlow:
+    case BcKindRecharge:
+    case BcKindCurrent:
+        base.FaceIndex = uint8_t(IntValue(1) > 0 ? IntValue(1) - 1 : 0);
+        base.Values[0] = float(Value(2));
+        g = 3;
+        break;
+    case BcKindHeatGeneration:
+    case BcKindFlowGeneration:
+    case BcKindCurrentGeneration:
+        base.Values[0] = float(Value(1));
+        g = 2;
+        break;
+    default:   // one value on a node
+        base.Values[0] = float(Value(1));
+        g = 2;
+        break;
+    }
+    const long end = IntValue(g), step = IntValue(g + 1);
+    const long limit = onNode ? NodeCount : ElementCount;
+    for (long n = number;; n += step) {
+        QelLoadRecord* r = NewLoadRecord();
+        if (!r)
+            return;
+        *r = base;
+        r->NodeIndex = uint32_t(n - 1);
+        r->ElementIndex = uint32_t(n - 1);
+        if (end == 0 || step <= 0 || n + step > end || n + step > limit)
+            break;
+    }
+}
+
+// --- material and property records ---
+
+bool StartMaterial(int g, int type)
+{
+    if (!MaterialTable || g < 1 || g > MaterialCapacity) {
+        ReportNumber("material group", g);
+        CurrentMaterial = -1;
+        return false;
+    }
+    MaterialRecord& m = MaterialTable[g - 1];
+    std::memset(&m, 0, sizeof m);
+    m.MaterialKind = uint8_t(type == 1 ? MaterialOrthotropic : MaterialIsotropic);
+    if (MaterialCount < g)
+        MaterialCount = int16_t(g);
+    CurrentMaterial = g - 1;
+    MaterialPosition = 0;
+    return true;
+}
+
+int ReleaseMask(const std::string& t)
+{
+    if (t.size() != 6)
+        return -1;
+    int mask = 0;
+    for (int k = 0; k < 6; ++k) {
+        if (t[std::size_t(k)] == '1')
+            mask |= 1 << k;
+        else if (t[std::size_t(k)] != '0')
+            return -1;
+    }
+    return mask;
+}
+
+void ReadSectionLine(const char* text)
+{
+    const int code = QelSectionCode(text);
+    if (SectionSkip)
+        return;
+    switch (code) {
+    case SectionControl: ReadQelControl(); break;
+    case SectionNodes: ReadQelNodes(); break;
+    case SectionElements: ReadQelElements(); break;
+    case SectionMprop: ReadQelMprop(); break;
+    case SectionGprop: ReadQelGprop(); break;
+    case SectionConstraints:
+    case SectionLoads: ReadQelLoads(); break;
+    case SectionInitial: ReadQelInitial(); break;
+    case SectionCurve: ReadQelCurves(); break;
+    default: break;
+    }
+}
+
+// The model that the file replaces: mesh, properties, loads, initial conditions and curves.
+void EmptyModel()
+{
+    NodeCount = 0;
+    ElementCount = 0;
+    MaterialCount = 0;
+    GeomPropCount = 0;
+    FreeQelLoadTable();
+    if (InitialConditionTable)
+        InitialConditionCount = 0;
+    if (TimeCurveTable) {
+        std::memset(TimeCurveTable, 0, sizeof(LoadCurveRecord) * std::size_t(TimeCurveCapacity));
+        TimeCurveCount = 0;
+    }
+    if (SpectrumCurveTable) {
+        std::memset(SpectrumCurveTable, 0, sizeof(LoadCurveRecord) * std::size_t(SpectrumCurveCapacity));
+        SpectrumCurveCount = 0;
+    }
+}
+
+std::string ProjectQelPath()
+{
+    std::filesystem::path p(ProjectName);
+    const std::string folder = p.parent_path().string();
+    return os::FindFileNoCase(folder.empty() ? "." : folder, p.filename().string() + ".QEL");
+}
+
+} // namespace
+
+void ResetQelReader()
+{
+    Tokens.clear();
+    SectionCode = SectionNone;
+    SectionSkip = 0;
+    Groups.clear();
+    CurrentGroup = -1;
+    CurrentMaterial = -1;
+    MaterialPosition = 0;
+    CurrentProperty = -1;
+    PropertyPosition = 0;
+    LoadCase = 0;
+    LoadKind = 0;
+    PressureHeader = 0;
+    std::memset(DefaultDofCode, '0', sizeof DefaultDofCode);
+    SkippedBlocks.clear();
+    LoadRoomReported = 0;
+    InitialKind = 0;
+    InitialStarted = 0;
+    InitialRoomReported = 0;
+    CurveTarget = 0;
+    CurveIndex = -1;
+    CurvePosition = 0;
+}
+
+int FreeQelLoadTable()
+{
+    if (QelLoadTable == OwnedLoadTable)
+        QelLoadTable = nullptr;
+    std::free(OwnedLoadTable);
+    OwnedLoadTable = nullptr;
+    LoadCapacity = 0;
+    if (!QelLoadTable)
+        QelLoadCount = 0;
+    return 1;
+}
+
+int QelSectionCode(const char* line)
+{
+    Tokenize(line ? line : "");
+    SectionSkip = 0;
+    if (!line || line[0] != '*')
+        return SectionCode;
+    struct Head {
+        const char* Word;
+        std::size_t Chars;
+        int Code;
+        int Skip;
+    };
+    static const Head Heads[] = {
+        {"*CONTROL", 6, SectionControl, 0}, {"*TITLE", 4, SectionTitle, 1},
+        {"*CSYS", 5, SectionTitle, 1},      {"*NODES", 6, SectionNodes, 1},
+        {"*MPROP", 6, SectionMprop, 0},     {"*GPROP", 6, SectionGprop, 0},
+        {"*ELEMENTS", 6, SectionElements, 1}, {"*CONSTRAINTS", 6, SectionConstraints, 1},
+        {"*LOADS", 6, SectionLoads, 0},     {"*INITIAL", 6, SectionInitial, 1},
+        {"*CURVE", 6, SectionCurve, 1},     {"*PRINT", 6, SectionPrint, 1},
+        {"*PDISP", 6, SectionPdisp, 1},     {"*END", 4, SectionEnd, 0},
+    };
+    const std::string word = line;
+    for (const Head& h : Heads)
+        if (StartsWith(word, h.Word, h.Chars)) {
+            SectionCode = h.Code;
+            SectionSkip = h.Skip;
+            if (h.Code == SectionConstraints) {
+                LoadCase = 0;
+                LoadKind = 0;
+            }
+            if (h.Code == SectionInitial && !InitialStarted) {
+                // The table is replaced by an empty one.
+                InitialStarted = 1;
+                if (InitialConditionTable)
+                    InitialConditionCount = 0;
+            }
+            return SectionCode;
+        }
+    return SectionCode;
+}
+
+int QelSectionSkipped() { return SectionSkip; }
+
+int ReadQelControl()
+{
+    if (Tokens.empty())
+        return 0;
+    if (Tokens[0][0] == '*') {
+        // "*CONTROL": values counted after the word
+        AnalysisType = int16_t(IntValue(1));
+        // Stress and print travel inverted (0 = yes): back to 1 = yes.
+        SetWord(188, IntValue(3) == 0 ? 1 : 0);
+        SetWord(189, IntValue(4) == 0 ? 1 : 0);
+        SetWord(190, IntValue(5));
+        SetWord(191, IntValue(6));
+        SetWord(192, IntValue(7));
+        SetWord(193, IntValue(8));
+        SetWord(195, IntValue(9));
+        SetWordFloat(196, Value(10));
+        SetWord(187, AnalysisType);
+        return 1;
+    }
+    auto nonlinear = [] {
+        AnalysisType = AnalysisNonlinear;
+        SetWord(187, AnalysisNonlinear);
+        SetWord(177, 1);
+        for (int k = 0; k < 5; ++k)
+            SetWord(197 + k, IntValue(std::size_t(k)));
+        for (int k = 0; k < 3; ++k)
+            SetWordFloat(202 + k, Value(5 + std::size_t(k)));
+    };
+    switch (AnalysisType) {
+    case AnalysisStatic:
+        if (IntValue(0) == 1 || IntValue(1) == 1) {
+            nonlinear();
+        } else {
+            SetWord(187, 0);
+            SetWord(176, 1);
+        }
+        break;
+    case AnalysisNonlinear: nonlinear(); break;
+    case AnalysisFrequency:
+        SetWord(187, 1), SetWord(179, 1);
+        SetWord(212, IntValue(0)), SetWord(213, IntValue(1));
+        SetWordFloat(214, Value(2)), SetWord(215, IntValue(3));
+        SetWordFloat(216, Value(4)), SetWord(217, IntValue(5));
+        break;
+    case AnalysisBuckling:
+        SetWord(187, 2), SetWord(178, 1);
+        SetWord(213, IntValue(0)), SetWordFloat(214, Value(1)), SetWord(217, IntValue(2));
+        SetUnitSystem(IntValue(3));
+        break;
+    case AnalysisDynamic:
+        SetWord(187, 3), SetWord(180, 1);
+        SetWordFloat(218, Value(0)), SetWordFloat(219, Value(1)), SetWord(220, IntValue(2));
+        SetWordFloat(221, Value(3)), SetWordFloat(222, Value(4));
+        break;
+    case AnalysisSpectrum:
+        SetWord(187, 4), SetWord(182, 1);
+        SetWord(224, IntValue(0));
+        for (int k = 0; k < 4; ++k)
+            SetWordFloat(225 + k, Value(1 + std::size_t(k)));
+        SetWord(229, IntValue(5));
+        break;
+    case AnalysisThermal:
+        SetWord(187, 5), SetWord(183, 1);
+        SetWord(205, IntValue(0)), SetWordFloat(211, Value(1));
+        SetWord(207, IntValue(2)), SetWord(208, IntValue(3)), SetWord(209, IntValue(4));
+        SetWordFloat(210, Value(5));
+        SetUnitSystem(IntValue(6));
+        break;
+    case AnalysisElectric: SetWord(187, 6), SetWord(184, 1); break;
+    case AnalysisSeepage: SetWord(187, 7), SetWord(185, 1); break;
+    default: break;
+    }
+    return 1;
+}
+
+int ReadQelNodes()
+{
+    if (Tokens.empty())
+        return 0;
+    const long n = IntValue(0);
+    if (!NodeNumberFits(n))
+        return 0;
+    const int c = IntValue(1);
+    double a = Value(2), b = Value(3), d = Value(4);
+    const long m = IntValue(5), k = IntValue(6);
+    const double da = Value(7), db = Value(8), dd = Value(9);
+    if (c < 0 || c > 2)
+        return 1;
+    StoreNode(int(n), c, a, b, d);
+    if (n >= MaxNodes) {
+        NodeCount = MaxNodes;
+        PrintMessage("The NODE is over limitation.");
+        ui::ShowMessageBox(MainWindow, "Over Limitation", "The NODE is over limitation.", ui::BoxOk,
+                           ui::IconWarning);
+        return 0;
+    }
+    if (m == 0 || k == 0 || !((n < m && k > 0) || (n > m && k < 0)))
+        return 1;
+    for (long g = n + k; k > 0 ? g <= m : g >= m; g += k) {
+        a += da, b += db, d += dd;
+        if (g < 1)
+            break;
+        if (g > MaxNodes)
+            continue;
+        StoreNode(int(g), c, a, b, d);
+    }
+    return 1;
+}
+
+int QelElementTypeCode(int kind, int nodes)
+{
+    switch (kind) {
+    case 1: return ElementTypeTruss;
+    case KindBeam: return ElementTypeBeam3;
+    case KindPlane:
+    case KindShell:
+        if (nodes == 3) return ElementTypeTri3;
+        if (nodes == 4) return ElementTypeQuad4;
+        if (kind == KindPlane && nodes == 6) return ElementTypeTri6;
+        if (kind == KindPlane && nodes == 8) return ElementTypeQuad8;
+        return 0;
+    case KindSolid:
+        if (nodes == 4) return ElementTypeTetra;
+        if (nodes == 8) return ElementTypeBrick;
+        if (nodes == 10) return ElementTypeSolid10;
+        return 0;
+    case KindSpring: return 6;
+    case KindGap: return 7;
+    case KindMass: return 1;
+    default: return 0;
+    }
+}
+
+int ReadQelElements()
+{
+    if (Tokens.empty())
+        return 0;
+    if (Tokens[0][0] == '#') {
+        static const BlockWord Words[] = {{"#TRUSS", 1}, {"#BEAM", KindBeam}, {"#TWOD", KindPlane},
+                                          {"#SHELL", KindShell}, {"#SOLID", KindSolid},
+                                          {"#SPRING", KindSpring}, {"#MASS", KindMass}, {"#GAP", KindGap}};
+        int kind = 0;
+        for (const BlockWord& w : Words)
+            if (StartsWith(Tokens[0], w.Word, w.Kind == KindGap ? 4 : 5))
+                kind = w.Kind;
+        CurrentGroup = -1;
+        const long g = IntValue(1);
+        if (kind == 0 || g < 1 || g > ReaderGroupLimit) {
+            ReportNumber("element group", g);
+            return 0;
+        }
+        if (int(Groups.size()) < g)
+            Groups.resize(std::size_t(g), ReaderGroup{0, 0, -1, -1, {0, 0, 0}});
+        ReaderGroup& r = Groups[std::size_t(g - 1)];
+        r.Kind = kind;
+        r.NodesPerElement = IntValue(2);
+        if (r.NodesPerElement < 1 || r.NodesPerElement > ElementNodeSlots || r.NodesPerElement > ReaderTokens - 1) {
+            ReportNumber("nodes per element of group", g);
+            return 0;
+        }
+        const int mat = IntValue(3), prop = IntValue(4);
+        r.Material = mat >= 1 && mat <= MaterialCapacity ? mat - 1 : -1;
+        r.Property = prop >= 1 && prop <= GeomPropCapacity ? prop - 1 : -1;
+        for (int k = 0; k < 3; ++k)
+            r.Options[k] = IntValue(5 + std::size_t(k));
+        if (r.Property >= 0 && GeomPropTable && r.Property < GeomPropCount) {
+            GeomPropRecord& p = GeomPropTable[r.Property];
+            p.ElementKind = kind;
+        }
+        CurrentGroup = int(g - 1);
+        return 1;
+    }
+    if (CurrentGroup < 0 || !ElementTable)
+        return 0;
+    const ReaderGroup& grp = Groups[std::size_t(CurrentGroup)];
+    const long e = IntValue(0);
+    if (e < 1 || e > MaxElements) {
+        ReportNumber("element", e);
+        return 0;
+    }
+    const int npe = grp.NodesPerElement;
+    int32_t nodes[ElementNodeSlots] = {};
+    for (int k = 0; k < npe; ++k) {
+        const long n = IntValue(1 + std::size_t(k));
+        if (n < 1 || n > NodeCount) {
+            ReportNumber("node of element", e);
+            return 0;
+        }
+        nodes[k] = int32_t(n - 1);
+    }
+    const std::size_t at = 1 + std::size_t(npe);
+    const long end = IntValue(at), ki = IntValue(at + 1), kn = IntValue(at + 2);
+    auto store = [&](long number, const int32_t* ns) {
+        ElementRecord& r = ElementTable[number - 1];
+        std::memset(&r, 0, sizeof r);
+        r.InUse = 1;
+        r.TypeCode = QelElementTypeCode(grp.Kind, npe);
+        r.NodeCount = uint8_t(npe);
+        r.ShellFlag = uint8_t(grp.Kind == KindShell ? 1 : 0);
+        r.MaterialGroup = uint8_t(grp.Material < 0 ? 255 : grp.Material);
+        r.PropertyGroup = uint8_t(grp.Property < 0 ? 255 : grp.Property);
+        for (int k = 0; k < npe; ++k)
+            r.Nodes[k] = ns[k];
+        if (ElementCount < number)
+            ElementCount = int32_t(number);
+        // An element-specific beam section belongs to the element.
+        if (grp.Kind == KindBeam && grp.Property >= 0 && GeomPropTable && grp.Property < GeomPropCount
+            && GeomPropTable[grp.Property].ValueCount == ElementSpecificSectionValues) {
+            GeomPropTable[grp.Property].OwnerElement = int32_t(number);
+            GeomPropTable[grp.Property].OwnerCurve = -1;
+        }
+    };
+    store(e, nodes);
+    if (end == 0 || ki <= 0 || kn == 0 || e + ki > end)
+        return 1;
+    for (long g = e + ki; g <= end; g += ki) {
+        for (int k = 0; k < npe; ++k)
+            nodes[k] += int32_t(kn);
+        if (g > MaxElements) {
+            ReportNumber("element", g);
+            return 0;
+        }
+        for (int k = 0; k < npe; ++k)
+            if (nodes[k] < 0 || nodes[k] >= NodeCount) {
+                ReportNumber("node of element", g);
+                return 0;
+            }
+        store(g, nodes);
+    }
+    return 1;
+}
+
+int ReadQelMprop()
+{
+    if (Tokens.empty())
+        return 0;
+    if (Tokens[0][0] == '*') {
+        StartMaterial(IntValue(1), IntValue(2));
+        return 1;
+    }
+    if (CurrentMaterial < 0)
+        return 0;
+    MaterialRecord& m = MaterialTable[CurrentMaterial];
+    for (std::size_t i = 0; i < Tokens.size(); ++i) {
+        if (MaterialPosition >= MaterialConstantSlots)
+            return 0;
+        m.Constants[MaterialPosition++] = float(Value(i));
+        m.ConstantCount = MaterialPosition;
+    }
+    return 1;
+}
+
+int ReadQelGprop()
+{
+    if (Tokens.empty())
+        return 0;
+    if (Tokens[0][0] == '*') {
+        const long g = IntValue(1);
+        CurrentProperty = -1;
+        if (!GeomPropTable || g < 1 || g > GeomPropCapacity) {
+            ReportNumber("property set", g);
+            return 0;
+        }
+        GeomPropRecord& p = GeomPropTable[g - 1];
+        std::memset(&p, 0, sizeof p);
+        p.OwnerCurve = -1;
+        p.MassNode = -1;
+        const int count = IntValue(2);
+        p.ValueCount = count < 0 ? 0 : (count > GeomPropValueSlots ? GeomPropValueSlots : count);
+        if (GeomPropCount < g)
+            GeomPropCount = int16_t(g);
+        CurrentProperty = int(g - 1);
+        PropertyPosition = 0;
+        return 1;
+    }
+    if (CurrentProperty < 0)
+        return 0;
+    GeomPropRecord& p = GeomPropTable[CurrentProperty];
+    for (std::size_t i = 0; i < Tokens.size(); ++i) {
+        if (PropertyPosition >= GeomPropValueSlots)
+            return 0;
+        // Positions 5 and 6 carry end-release codes: kept as their bit masks.
+        const int mask = PropertyPosition == 5 || PropertyPosition == 6 ? ReleaseMask(Tokens[i]) : -1;
+        p.Values[PropertyPosition++] = mask >= 0 ? float(mask) : float(Value(i));
+    }
+    return 1;
+}
+
+int ReadQelLoads()
+{
+    if (Tokens.empty())
+        return 0;
+    const std::string& w = Tokens[0];
+    if (w[0] == '*') {
+        LoadCase = IntValue(1);
+        LoadKind = 0;
+        return 1;
+    }
+    if (w[0] == '#') {
+        if (StartsWith(w, "#GRAVITY", 6) || StartsWith(w, "#CENTRIFUGAL", 6)) {
+            const bool gravity = StartsWith(w, "#GRAVITY", 6);
+            LoadKind = 0;
+            QelLoadRecord* r = NewLoadRecord();
+            if (!r)
+                return 0;
+            r->Kind = gravity ? BcKindGravity : BcKindCentrifugal;
+            for (int k = 0; k < (gravity ? 3 : 6); ++k)
+                r->Values[k] = float(Value(1 + std::size_t(k)));
+            return 1;
+        }
+        for (int i = 0; i < LoadBlockWordCount; ++i)
+            if (StartsWith(w, LoadBlockWords[i].Word, 6)) {
+                LoadKind = LoadBlockWords[i].Kind;
+                if (LoadKind == BcKindConstraint)
+                    for (int k = 0; k < 6; ++k)
+                        DefaultDofCode[k] = IntValue(1 + std::size_t(k)) == 1 ? '1' : '0';
+                if (LoadKind == BcKindPressure)
+                    PressureHeader = uint8_t(IntValue(2));
+                return 1;
+            }
+        SkipBlock(w);
+        return 0;
+    }
+    AddLoadLine();
+    return 1;
+}
+
+int ReadQelInitial()
+{
+    if (Tokens.empty())
+        return 0;
+    const std::string& w = Tokens[0];
+    if (w[0] == '#') {
+        InitialKind = StartsWith(w, "#DISPLACEMENT", 6)   ? InitialKindDisplacement
+                      : StartsWith(w, "#VELOCITY", 6)     ? InitialKindVelocity
+                      : StartsWith(w, "#ACCELERATION", 6) ? InitialKindAcceleration
+                      : StartsWith(w, "#TEMPERATURE", 6)  ? InitialKindTemperature
+                                                          : 0;
+        if (InitialKind == 0)
+            SkipBlock(w);
+        return InitialKind ? 1 : 0;
+    }
+    if (InitialKind == 0 || !InitialConditionTable)
+        return 0;
+    const long n = IntValue(0);
+    if (n < 1 || n > NodeCount) {
+        ReportNumber("node", n);
+        return 0;
+    }
+    // One entry per node and kind: a later line for the same pair replaces the values.
+    InitialConditionRecord* e = nullptr;
+    for (int32_t i = 0; i < InitialConditionCount; ++i)
+        if (InitialConditionTable[i].Kind == InitialKind && InitialConditionTable[i].EntityIndex == n - 1)
+            e = &InitialConditionTable[i];
+    if (!e) {
+        if (InitialConditionCount >= InitialConditionCapacity) {
+            if (!InitialRoomReported)
+                Report("Error: The initial condition table is full; the rest of the QEL file's initial conditions are left out.");
+            InitialRoomReported = 1;
+            return 0;
+        }
+        e = &InitialConditionTable[InitialConditionCount];
+        std::memset(e, 0, sizeof *e);
+        e->OwnIndex = InitialConditionCount++;
+        e->Kind = InitialKind;
+        e->EntityIndex = int32_t(n - 1);
+        e->EntityType = BcEntityNode;
+    }
+    if (InitialKind == InitialKindTemperature) {
+        e->Temperature = float(Value(1));
+    } else {
+        float* v = InitialKind == InitialKindDisplacement ? e->Displacement
+                   : InitialKind == InitialKindVelocity   ? e->Velocity
+                                                          : e->Acceleration;
+        for (int k = 0; k < 3; ++k)
+            v[k] = float(Value(1 + std::size_t(k)));
+    }
+    return 1;
+}
+
+int ReadQelCurves()
+{
+    if (Tokens.empty())
+        return 0;
+    const std::string& w = Tokens[0];
+    if (w[0] == '#') {
+        CurveTarget = 0;
+        CurveIndex = -1;
+        CurvePosition = 0;
+        const long c = IntValue(1);
+        if (StartsWith(w, "#TIME", 5)) {
+            if (!TimeCurveTable || c < 1 || c > TimeCurveCapacity) {
+                ReportNumber("time curve", c);
+                return 0;
+            }
+            LoadCurveRecord& r = TimeCurveTable[c - 1];
+            std::memset(&r, 0, sizeof r);
+            r.Number = int32_t(c);
+            r.Mark = TimeCurveMark;
+            r.Type = IntValue(2);
+            if (r.Type == 1)
+                r.PairCount = IntValue(3) < 0 ? 0 : std::min(IntValue(3), int(CurvePairCapacity));
+            if (TimeCurveCount < c)
+                TimeCurveCount = int32_t(c);
+            CurveTarget = 1;
+        } else if (StartsWith(w, "#SPECTRUM", 6)) {
+            if (!SpectrumCurveTable || c < 1 || c > SpectrumCurveCapacity) {
+                ReportNumber("spectrum", c);
+                return 0;
+            }
+            LoadCurveRecord& r = SpectrumCurveTable[c - 1];
+            std::memset(&r, 0, sizeof r);
+            r.Number = int32_t(c);
+            r.Mark = SpectrumCurveMark;
+            r.Damping = float(Value(3));
+            if (SpectrumCurveCount < c)
+                SpectrumCurveCount = int32_t(c);
+            CurveTarget = 2;
+        } else if (StartsWith(w, "#TEMPH", 6) || StartsWith(w, "#TEMPC", 6)) {
+            if (!MaterialTable || c < 1 || c > MaterialCapacity || c > MaterialCount) {
+                ReportNumber("material of a temperature curve", c);
+                return 0;
+            }
+            CurveTarget = StartsWith(w, "#TEMPH", 6) ? 3 : 4;
+            MaterialRecord& m = MaterialTable[c - 1];
+            (CurveTarget == 3 ? m.ConductivityPairs : m.SpecificHeatPairs) = 0;
+        } else {
+            SkipBlock(w);
+            return 0;
+        }
+        CurveIndex = int(c - 1);
+        return 1;
+    }
+    if (CurveTarget == 0)
+        return 0;
+    if (CurveTarget == 1 && TimeCurveTable[CurveIndex].Type == 1) {
+        // A harmonic curve: its terms
+        LoadCurveRecord& r = TimeCurveTable[CurveIndex];
+        for (std::size_t i = 0; i < Tokens.size() && CurvePosition < 7; ++i)
+            r.X[CurvePosition++] = float(Value(i));
+        return 1;
+    }
+    const std::size_t n = Tokens.size();
+    if (n != 2 && n != 4 && n != 6)
+        return 0;
+    float* xs = nullptr;
+    float* ys = nullptr;
+    int32_t* count = nullptr;
+    int capacity = CurvePairCapacity;
+    if (CurveTarget <= 2) {
+        LoadCurveRecord& r = (CurveTarget == 1 ? TimeCurveTable : SpectrumCurveTable)[CurveIndex];
+        xs = r.X, ys = r.Y, count = &r.PairCount;
+    } else {
+        MaterialRecord& m = MaterialTable[CurveIndex];
+        capacity = MaterialCurvePairs;
+        if (CurveTarget == 3)
+            xs = m.ConductivityTemperatures, ys = m.Conductivities, count = &m.ConductivityPairs;
+        else
+            xs = m.SpecificHeatTemperatures, ys = m.SpecificHeats, count = &m.SpecificHeatPairs;
+    }
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
+        if (CurvePosition >= capacity)
+            return 0;
+        xs[CurvePosition] = float(Value(i));
+        ys[CurvePosition] = float(Value(i + 1));
+        *count = ++CurvePosition;
+    }
+    return 1;
+}
+
+int ReadQelStream(const char* path)
+{
+    std::ifstream in(path ? path : "", std::ios::binary);
+    if (!path || !in) {
+        PrintMessageValue("Can not find the QEL file", path ? path : "");
+        return 0;
+    }
+    ResetQelReader();
+    EmptyModel();
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && static_cast<unsigned char>(line[0]) == 255)
+            break;
+        if (line.size() > std::size_t(LineLimit))
+            line.resize(std::size_t(LineLimit));
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        if (line.size() < 2 || line.compare(0, 2, "**") == 0)
+            continue;
+        ReadSectionLine(line.c_str());
+        if (SectionCode == SectionEnd)
+            break;
+    }
+    if (ElementGroupTable)
+        ElementGroupCount = 0;   // the rebuilt mesh has no meshing groups of its own
+    ViewTop();
+    if (GraphicsServices.ShowElements)
+        GraphicsServices.ShowElements();
+    return 1;
+}
+
+int ReadQelFile()
+{
+    if (ProjectName[0] == '\0') {
+        PrintMessageValue("Can not find the QEL file", "(no project)");
+        return 0;
+    }
+    const std::string path = ProjectQelPath();
+    if (!os::FileExists(path)) {
+        PrintMessageValue("Can not find the QEL file", path.c_str());
+        return 0;
+    }
+    return ReadQelStream(path.c_str());
+}
