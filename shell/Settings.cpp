@@ -1,6 +1,7 @@
 // The settings file "DEVICE", the log files and the program-folder helpers.
 #include "shell/Settings.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -127,7 +128,8 @@ int ReadDeviceFile() {
     const int n = d.Count;
     ScreenRect r{0, 0, 0, 0};
     if (n >= 4) r = ScreenRect{v[0], v[1], v[2], v[3]};
-    if (n >= 4 && r.Right - r.Left >= 100 && r.Bottom - r.Top >= 100 &&
+    // Widths in 64 bits: a damaged line of extreme values must not overflow.
+    if (n >= 4 && int64_t(r.Right) - r.Left >= 100 && int64_t(r.Bottom) - r.Top >= 100 &&
         r.Left >= ScreenLayout.WorkAreaLeft && r.Top >= ScreenLayout.WorkAreaTop &&
         r.Right <= ScreenLayout.GraphicsWidth &&
         r.Bottom <= ScreenLayout.MessageListHeight + 2 * ScreenLayout.CaptionHeight +

@@ -58,6 +58,19 @@ TEST_F(SettingsTest, SnapStepIsRaisedExceptMinusOne) {
   }
 }
 
+// A damaged window rectangle of extreme values is not used (and its width does not overflow):
+// the window keeps the standard layout and the rest of the line is read.
+TEST_F(SettingsTest, ExtremeWindowRectangleIsNotUsed) {
+  for (const char* rect : {"-2147483648 0 2147483647 500", "0 -2147483648 500 2147483647",
+                           "2147483647 2147483647 -2147483648 -2147483648"}) {
+    SCOPED_TRACE(rect);
+    SetLine1(std::string(rect) + " 214 0 0 0 0 3 0 0 1 0 0");
+    ASSERT_EQ(ReadDeviceFile(), 1);
+    EXPECT_EQ(BackgroundScheme, 214);
+    EXPECT_EQ(UnitSystem, 3);
+  }
+}
+
 TEST_F(SettingsTest, ShortLineAndMissingFileKeepStartValues) {
   SetLine1("0 0 0 0 212");
   ReadDeviceFile();
