@@ -7,6 +7,7 @@
 #include "graphics/GraphicsServices.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/MeshDraw.h"
+#include "graphics/ScreenImage.h"
 #include "graphics/ShadedDraw.h"
 #include "graphics/Topology.h"
 #include "graphics/VectorMath.h"

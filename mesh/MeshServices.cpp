@@ -6,6 +6,7 @@
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/MeshDraw.h"
+#include "graphics/ScreenImage.h"
 #include "mesh/MappedMesh.h"
 #include "mesh/brick/Brick.h"
 #include "shell/MainWindow.h"
@@ -25,7 +26,6 @@ double StandinAutoMeshLength() { return ProjectState.AutoMeshLength; }
 int StandinFreeMeshSurface(int, int) { return 0; }
 int StandinMeshBeamCurve(int, int) { return 0; }
 int StandinNothing() { return 1; }
-int StandinProgressStart(int, int) { return 1; }
 
 int SelectCurrent() { return SelectGraphicsWindow(CurrentWindowIndex); }
 int RefreshCurrentWireFrame()
@@ -55,9 +55,9 @@ constexpr MeshServiceTable DefaultServices = {
     RefreshCurrentWireFrame,
     StandinNothing, // ReloadMesherTables
     StandinNothing, // ResetMesherState
-    StandinProgressStart,
-    StandinNothing, // ProgressStep
-    StandinNothing, // ProgressEnd
+    ProgressStart,
+    ProgressStep,
+    ProgressEnd,
 };
 
 } // namespace
