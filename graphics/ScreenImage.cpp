@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +17,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MenuActions.h"
 #include "shell/MenuBar.h"
+#include "shell/CommandLine.h"
 #include "shell/Messages.h"
 #include "shell/Settings.h"
 
@@ -369,6 +371,60 @@ int MoveImageArea() {
   return 1;
 }
 
+int SetScreenTextPosition() {
+  int x = 0, y = 0;
+  if (!GetIntArg(&x, ScreenTextPosition.X, 0, 3000, "String position x =", 1)) return 0;
+  if (!GetIntArg(&y, ScreenTextPosition.Y, 0, 3000, "String position y =", 1)) return 0;
+  ScreenTextPosition = ScreenTextPositionRecord{x, y, 1};
+  return 1;
+}
+
+int DrawScreenString(const char* text, int x1, int y1, int x2, int y2) {
+  raster::Image* p = CurrentPicture();
+  if (!p || !text) return 0;
+  int x = std::min(x1, x2), y = std::min(y1, y2);
+  if (ScreenTextPosition.Set) {
+    x = ScreenTextPosition.X;
+    y = ScreenTextPosition.Y;
+    ScreenTextPosition.Set = 0;
+  }
+  // The string drawn at its corner, in the mark colour on a transparent background.
+  const raster::DrawState st = raster::MakeState(static_cast<uint8_t>(MarkColourIndex));
+  int n = static_cast<int>(std::strlen(text));
+  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) --n;
+  raster::DrawText(*p, st, raster::DefaultGuiFont(), x, y, text, n);
+  ShowCurrent();
+  return 1;
+}
+
+namespace {
+
+// The corner of a string: the set position, else a dragged rectangle (2 when cancelled).
+int StringCorner(int* x1, int* y1, int* x2, int* y2) {
+  *x1 = *y1 = *x2 = *y2 = 0;
+  if (ScreenTextPosition.Set) return 1;
+  return GraphicsServices.DragTwoPoints(x1, y1, x2, y2);
+}
+
+}  // namespace
+
+int WriteStringOnScreen() {
+  int x1, y1, x2, y2;
+  if (StringCorner(&x1, &y1, &x2, &y2) != 1) return 0;
+  char text[256];
+  if (!GetStringArg(text, " ", "Writing on screen ", 1)) return 0;
+  return DrawScreenString(text, x1, y1, x2, y2);
+}
+
+int WriteTimeOnScreen() {
+  int x1, y1, x2, y2;
+  if (StringCorner(&x1, &y1, &x2, &y2) != 1) return 0;
+  const std::time_t now = std::time(nullptr);
+  char text[64];
+  if (!ctime_r(&now, text)) return 0;
+  return DrawScreenString(text, x1, y1, x2, y2);
+}
+
 int ClearWindowRecord(int index) {
   ClearGraphicsWindow(index);
   return 1;
@@ -404,6 +460,9 @@ int ImageMoveAction(const char*) { return MoveImageArea(); }
 int ImageSaveAction(const char*) { return SaveScreenBitmap(); }
 int ImageSaveAsAction(const char*) { return SaveScreenCommand(); }
 int ImageOpenBmpAction(const char*) { return ShowPictureFile(); }
+int ImagePositionAction(const char*) { return SetScreenTextPosition(); }
+int ImageTextAction(const char*) { return WriteStringOnScreen(); }
+int ImageTimeAction(const char*) { return WriteTimeOnScreen(); }
 int PrintAction(const char*) { return StartPrintThread(); }
 int PrinterCheckAction(const char*) { return CheckPrinter(); }
 
@@ -421,6 +480,9 @@ int RegisterScreenImageActions() {
   BindMenuAction("ImageSave", ImageSaveAction);
   BindMenuAction("ImageSaveAs", ImageSaveAsAction);
   BindMenuAction("ImageOpenBmp", ImageOpenBmpAction);
+  BindMenuAction("ImagePosition", ImagePositionAction);
+  BindMenuAction("ImageText", ImageTextAction);
+  BindMenuAction("ImageTime", ImageTimeAction);
   BindMenuAction("StartPrintThread", PrintAction);
   BindMenuAction("PrinterCheck", PrinterCheckAction);
   return 1;

@@ -61,6 +61,12 @@ int FillRectangle(int x1, int y1, int x2, int y2);
 int EraseScreenArea();
 int FillScreenArea();
 int MoveImageArea();
+int SetScreenTextPosition();
+// Draws the string with its top-left at the set position (clearing it), else at the dragged
+// rectangle's smaller corner.
+int DrawScreenString(const char* text, int x1, int y1, int x2, int y2);
+int WriteStringOnScreen();
+int WriteTimeOnScreen();
 int ClearWindowRecord(int index);
 int CurrentGraphicsWindow();
 int DestroyWindowRecord(int index);

@@ -299,3 +299,43 @@ TEST_F(ScreenImageTest, ProgressBarSteps) {
 
 }  // namespace
 }  // namespace graphicstest
+
+namespace graphicstest {
+namespace {
+
+TEST_F(ScreenImageTest, TextAndTimeAreDrawnAtTheirCorner) {
+  GraphicsServices.DragTwoPoints = FakeDrag;
+  MarkColourIndex = ColourRed;
+  ClearGraphicsWindow(0);
+  // Dragged corners (80, 60) and (20, 30): the string starts at (20, 30).
+  Events = {Press(80, 60), Press(20, 30)};
+  ui::AddScriptLine("answer \"Writing on screen \" OK 1=HELLO");
+  EXPECT_EQ(DrawScreenString("HELLO", 80, 60, 20, 30), 1);
+  int minX = 10000, minY = 10000;
+  const raster::Image& p = Picture();
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (At(x, y) == ColourRed) minX = std::min(minX, x), minY = std::min(minY, y);
+  EXPECT_GE(minX, 20);
+  EXPECT_LT(minX, 26);
+  EXPECT_GE(minY, 30);
+  EXPECT_LT(minY, 46);
+  // A set position wins over the drag and is cleared by the string.
+  ScreenTextPosition = ScreenTextPositionRecord{200, 150, 1};
+  ClearGraphicsWindow(0);
+  EXPECT_EQ(WriteTimeOnScreen(), 1);
+  EXPECT_EQ(ScreenTextPosition.Set, 0);
+  minX = minY = 10000;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (At(x, y) == ColourRed) minX = std::min(minX, x), minY = std::min(minY, y);
+  EXPECT_GE(minX, 200);
+  EXPECT_LT(minX, 206);
+  EXPECT_GE(minY, 150);
+  // No rectangle: nothing drawn.
+  Events = {};
+  EXPECT_EQ(WriteTimeOnScreen(), 0);
+}
+
+}  // namespace
+}  // namespace graphicstest
