@@ -5,6 +5,7 @@
 #include "graphics/Device.h"
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsServices.h"
+#include "graphics/ScreenImage.h"
 #include "graphics/ViewControl.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
@@ -88,5 +89,6 @@ int RegisterGraphicsActions() {
   for (int i = 0; i < GraphicsMenuActionCount; ++i)
     BindMenuAction(GraphicsMenuActions[i].HandlerName, GraphicsMenuActions[i].Handler);
   BindMenuAction("ColourSettings", ColourSettingsAction);
+  RegisterScreenImageActions();
   return 1;
 }

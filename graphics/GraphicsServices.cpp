@@ -2,6 +2,7 @@
 // Each does the least that keeps a picture sound: the mouse loops read the window's input
 // queue directly, menus choose nothing, no mesh, loads or results exist to be drawn.
 #include "graphics/GraphicsServices.h"
+#include "graphics/ScreenImage.h"
 
 #include "graphics/GeometryDraw.h"
 #include "graphics/MeshDraw.h"
@@ -88,7 +89,6 @@ int StandinClearScreen() {
 }
 
 int StandinEnableMenuBar(int) { return 1; }
-int StandinShowBmpFile(int, const char*) { return 0; }
 
 int StandinResetDisplayState() {
   GeometryDisplayMask = 0;
@@ -122,7 +122,7 @@ int StandinPickInfoLoop(int) {
 constexpr GraphicsServiceTable DefaultServices = {
     StandinWaitButton,       StandinWaitLocatorEvent, StandinDragTwoPoints,
     StandinChooseInMenu,     StandinIsMenuItemPicked, StandinClearScreen,
-    StandinEnableMenuBar,    StandinShowBmpFile,      StandinResetDisplayState,
+    StandinEnableMenuBar,    ShowBmpFile,             StandinResetDisplayState,
     StandinNothing,          StandinCopyMask,         StandinNothing,
     StandinNothing,          StandinNothing,          StandinNothing,
     StandinNothing,          StandinNothing,          StandinZero,

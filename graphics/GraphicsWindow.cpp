@@ -1,5 +1,6 @@
 // The drawing context of the window records, the graphics area's size and the back buffer.
 #include "graphics/GraphicsWindow.h"
+#include "graphics/ScreenImage.h"
 
 #include "graphics/Device.h"
 #include "graphics/GraphicsServices.h"
@@ -207,6 +208,7 @@ int ClearBcLoadShownMarks() {
 }
 
 void ResetGraphicsWindows() {
+  ResetScreenImage();
   WindowDC = WindowDCRecord{-1, 0, 0, 0, raster::DRAW_COPY};
   DrawWindowIndex = 0;
   DeleteBackBuffer();

@@ -8,6 +8,7 @@
 #include "graphics/GraphicsWindow.h"
 #include "graphics/MeshDraw.h"
 #include "graphics/Picking.h"
+#include "graphics/ScreenImage.h"
 #include "graphics/ShadedDraw.h"
 #include "graphics/Topology.h"
 #include "graphics/VectorMath.h"

@@ -6,6 +6,7 @@
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/MeshDraw.h"
+#include "graphics/ScreenImage.h"
 #include "mesh/MappedMesh.h"
 #include "mesh/automatic/Mesher.h"
 #include "mesh/brick/Brick.h"
@@ -26,7 +27,6 @@ double StandinAutoMeshLength() { return ProjectState.AutoMeshLength; }
 int StandinFreeMeshSurface(int, int) { return 0; }
 int StandinMeshBeamCurve(int, int) { return 0; }
 int StandinNothing() { return 1; }
-int StandinProgressStart(int, int) { return 1; }
 
 int ResetMesher()
 {
@@ -62,9 +62,9 @@ constexpr MeshServiceTable DefaultServices = {
     RefreshCurrentWireFrame,
     LoadMesherTables,
     ResetMesher,
-    StandinProgressStart,
-    StandinNothing, // ProgressStep
-    StandinNothing, // ProgressEnd
+    ProgressStart,
+    ProgressStep,
+    ProgressEnd,
 };
 
 } // namespace

@@ -46,10 +46,10 @@ struct MeshServiceTable {
     // Clears the current graphics window and redraws the wire frame (RefreshWireFrame).
     int (*RefreshWireFrame)();
     // The automatic mesher: reloads its tables from the geometry (LoadMesherTables) and
-    // resets its state words (MesherReset).
+    // resets its state words (MesherReset). The progress bar is the graphics area's.
     int (*ReloadMesherTables)();
     int (*ResetMesherState)();
-    // The progress bar (ProgressStart, ProgressStep, ProgressEnd). Stand-ins: nothing.
+    // The progress bar (ProgressStart, ProgressStep, ProgressEnd). Bound to the graphics area's bar.
     int (*ProgressStart)(int total, int mode);
     int (*ProgressStep)();
     int (*ProgressEnd)();

@@ -90,7 +90,7 @@ int SeriesLength()
 
 // ---- Progress bar of the frame generation ----
 
-void ProgressStart(int total)
+void AnimationProgressStart(int total)
 {
     ShowMessage(132);
     AnimationProgress = {1, total, 0};
@@ -111,7 +111,7 @@ void ProgressStart(int total)
         ui::SetProgressRange(MainWindow, AnimationProgressControl, 0, total);
 }
 
-void ProgressStep()
+void AnimationProgressStep()
 {
     if (!AnimationProgress.Active)
         return;
@@ -121,7 +121,7 @@ void ProgressStep()
         ui::SetProgressPosition(MainWindow, AnimationProgressControl, AnimationProgress.Position);
 }
 
-void ProgressEnd()
+void AnimationProgressEnd()
 {
     if (AnimationProgress.Active && MainWindow)
         ui::RemoveControl(MainWindow, AnimationProgressControl);
@@ -448,9 +448,9 @@ int AnimateResult()
     if (RenderAnimationFrames()) {
         const int f = AnimationSettings.FrameCount;
         const int four = AnimationSettings.Direction == 4;
-        ProgressStart(four ? 2 * f + 1 : f + 1);
+        AnimationProgressStart(four ? 2 * f + 1 : f + 1);
         for (int i = 0; i < f; ++i) {
-            ProgressStep();
+            AnimationProgressStep();
             DrawAnimationFrame(i);
             CaptureAnimationFrame(i);
         }
@@ -460,7 +460,7 @@ int AnimateResult()
             for (int i = 0; i < f; ++i) {
                 DrawAnimationFrame(i);
                 CaptureAnimationFrame(f + i);
-                ProgressStep();
+                AnimationProgressStep();
             }
             char line[120];
             std::snprintf(line, sizeof line, "The natural frequency of mode %d = %g Hz", CurrentResultStep + 1,
@@ -469,13 +469,13 @@ int AnimateResult()
         } else {
             ShowStatus(303);
         }
-        ProgressEnd();
+        AnimationProgressEnd();
         ReloadNodes();
         PlayAnimation();
         done = 1;
     }
     DeleteAnimationBitmaps();
-    ProgressEnd();
+    AnimationProgressEnd();
     // Never left deformed, whatever way the animation ended.
     ReloadNodes();
     AnimationBusy = 0;

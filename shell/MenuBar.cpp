@@ -35,6 +35,7 @@ float BeamTrussFactor = 1.0f;
 float LoadSymbolSize = 18.0f;
 int ShowMeshNumbersFlag = 0;
 int LoanTableRuns = 0;
+int LoanTableOnPrint = 0;
 MenuBarServiceTable MenuBarServices;
 
 namespace {
@@ -377,6 +378,7 @@ void ResetMenuBar() {
   LoadSymbolSize = 18.0f;
   ShowMeshNumbersFlag = 0;
   LoanTableRuns = 0;
+  LoanTableOnPrint = 0;
   ShadingChosen = 0;
   ForegroundChosen = -1;
   ElementChosen = -1;
@@ -809,7 +811,8 @@ int LoanTable() {
 }
 
 int PrintCommand() {
-  if (LoanTable()) return 1;
+  // The loan table takes the print's place only when asked for, never because its input exists.
+  if (LoanTableOnPrint && LoanTable()) return 1;
   return Call(MenuBarServices.StartPrintThread);
 }
 

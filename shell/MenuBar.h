@@ -32,6 +32,7 @@ extern float BeamTrussFactor;       // beam/truss factor of the shaded result pl
 extern float LoadSymbolSize;        // size of the load symbols of the next plot
 extern int ShowMeshNumbersFlag;     // element and node numbers drawn with the mesh
 extern int LoanTableRuns;           // runs of the loan table since the program started
+extern int LoanTableOnPrint;        // 1: File > Print writes the loan table when its input exists
 
 // Commands of other areas the menus call. Each is null until its area binds it; a command
 // whose service is null answers message 249 ("This command is not available.").

@@ -2,10 +2,13 @@
 // print dialogs and the mouse and keys are answered from the scripted queue (a script file or a
 // test's lines); a question without an answer gets Cancel.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
+
+#include <zlib.h>
 
 #include "platform/headless/headless.h"
 #include "platform/ui/ui_internal.h"
@@ -449,6 +452,96 @@ void ApplyField(WindowId dialog, int id, const std::string& value) {
   }
 }
 
+// A small PDF writer: each picture page an RGB image (zlib-compressed) filling the page,
+// each text page its lines in Courier. Sizes in points from the setup's pixels and resolution.
+std::string PdfEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '(' || c == ')' || c == '\\') out += '\\';
+    out += (c == '\r' || c == '\n') ? ' ' : c;
+  }
+  return out;
+}
+
+int WritePdf(const PrintSetup& setup, const std::string& documentName,
+             const std::vector<PrintedPage>& pages) {
+  const double dpi = setup.dotsPerInch > 0 ? setup.dotsPerInch : 300;
+  std::string body = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+  std::vector<size_t> offsets;   // of objects 1..n
+  auto object = [&](const std::string& text) {
+    offsets.push_back(body.size());
+    body += std::to_string(offsets.size()) + " 0 obj\n" + text + "\nendobj\n";
+    return static_cast<int>(offsets.size());
+  };
+  // 1 catalog, 2 page tree, 3 font, 4 info; then three objects per page.
+  const int n = static_cast<int>(pages.size());
+  std::string kids;
+  for (int i = 0; i < n; ++i) kids += std::to_string(5 + 3 * i) + " 0 R ";
+  object("<< /Type /Catalog /Pages 2 0 R >>");
+  object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>");
+  object("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+  object("<< /Title (" + PdfEscape(documentName) + ") /Producer (Qel) >>");
+  for (int i = 0; i < n; ++i) {
+    const PrintedPage& p = pages[i];
+    int pw = setup.pageWidth, ph = setup.pageHeight;
+    if (p.isPicture && p.picture.width > 0 && p.picture.height > 0) {
+      pw = p.picture.width;
+      ph = p.picture.height;
+    }
+    const double wpt = pw * 72.0 / dpi, hpt = ph * 72.0 / dpi;
+    char box[128];
+    std::snprintf(box, sizeof box, "[0 0 %.2f %.2f]", wpt, hpt);
+    std::string content, image;
+    if (p.isPicture && p.picture.width > 0 && p.picture.height > 0) {
+      const raster::Image& img = p.picture;
+      std::vector<uint8_t> rgb(static_cast<size_t>(img.width) * img.height * 3);
+      for (size_t k = 0; k < img.pixels.size() && 3 * k + 2 < rgb.size(); ++k) {
+        const raster::Rgb c = img.palette[img.pixels[k]];
+        rgb[3 * k] = c.r;
+        rgb[3 * k + 1] = c.g;
+        rgb[3 * k + 2] = c.b;
+      }
+      uLongf packed = compressBound(static_cast<uLong>(rgb.size()));
+      std::vector<uint8_t> z(packed);
+      if (compress2(z.data(), &packed, rgb.data(), static_cast<uLong>(rgb.size()), 6) != Z_OK) return 0;
+      image = "<< /Type /XObject /Subtype /Image /Width " + std::to_string(img.width) + " /Height " +
+              std::to_string(img.height) +
+              " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " +
+              std::to_string(packed) + " >>\nstream\n" +
+              std::string(reinterpret_cast<const char*>(z.data()), packed) + "\nendstream";
+      char draw[128];
+      std::snprintf(draw, sizeof draw, "q %.2f 0 0 %.2f 0 0 cm /Im0 Do Q", wpt, hpt);
+      content = draw;
+    } else {
+      image = "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+              "/BitsPerComponent 8 /Length 1 >>\nstream\n\xFF\nendstream";
+      char start[96];
+      std::snprintf(start, sizeof start, "BT /F0 10 Tf 12 TL 36 %.2f Td ", hpt - 48);
+      content = start;
+      for (const std::string& l : p.lines) content += "(" + PdfEscape(l) + ") Tj T* ";
+      content += "ET";
+    }
+    object("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) +
+           " /Resources << /Font << /F0 3 0 R >> /XObject << /Im0 " + std::to_string(7 + 3 * i) +
+           " 0 R >> >> /Contents " + std::to_string(6 + 3 * i) + " 0 R >>");
+    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    object(image);
+  }
+  const size_t xref = body.size();
+  body += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t off : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+    body += line;
+  }
+  body += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
+          " /Root 1 0 R /Info 4 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream out(setup.path, std::ios::binary | std::ios::trunc);
+  if (!out) return 0;
+  out.write(body.data(), static_cast<std::streamsize>(body.size()));
+  return out.good() ? 1 : 0;
+}
+
 class Headless : public Backend {
  public:
   const char* Name() const override { return "headless"; }
@@ -555,20 +648,8 @@ class Headless : public Backend {
   int PrintPages(const PrintSetup& setup, const std::string& documentName,
                  const std::vector<PrintedPage>& pages) override {
     if (!setup.toFile || setup.path.empty()) return 1;
-    // Printing to a file without a screen: the pages as text, pictures by their size.
-    std::ofstream out(setup.path, std::ios::binary | std::ios::trunc);
-    if (!out) return 0;
-    out << "document " << documentName << '\n';
-    for (size_t i = 0; i < pages.size(); ++i) {
-      out << "page " << i + 1;
-      if (pages[i].isPicture) {
-        out << " picture " << pages[i].picture.width << 'x' << pages[i].picture.height << '\n';
-      } else {
-        out << " text\n";
-        for (const std::string& l : pages[i].lines) out << l << '\n';
-      }
-    }
-    return out.good() ? 1 : 0;
+    // Printing to a file without a screen: a PDF, one page for each printed page.
+    return WritePdf(setup, documentName, pages);
   }
 
   int SetClipboard(const std::string& text) override {

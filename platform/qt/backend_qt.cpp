@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -327,6 +328,8 @@ class QtBackend : public Backend {
     *path = chosen.first().toStdString();
     return 1;
   }
+
+  int PrinterAvailable() override { return QPrinterInfo::defaultPrinter().isNull() ? 0 : 1; }
 
   int PrintDialog(WindowId owner, const char* title, PrintSetup* setup) override {
     QPrinter printer(QPrinter::HighResolution);

@@ -66,6 +66,7 @@ class Backend {
   virtual int FileDialog(int save, WindowId owner, const FileDialogSpec& desc, std::string* path) = 0;
   virtual int PrintDialog(WindowId owner, const char* title, PrintSetup* setup) = 0;
   virtual int PopupMenu(WindowId window, MenuId menu, int x, int y) = 0;
+  virtual int PrinterAvailable() { return 1; }
   virtual int PrintPages(const PrintSetup& setup, const std::string& documentName,
                          const std::vector<PrintedPage>& pages) = 0;
   virtual int SetClipboard(const std::string& text) = 0;

@@ -545,6 +545,8 @@ struct PrintSetup {
 // The print dialog. 1 with the setup filled, 0 when cancelled. Headless: a queued "file"
 // answer prints to that file, else cancel.
 int AskPrint(WindowId owner, const char* title, PrintSetup* setup);
+// 1 when the system has a default printer (headless: always).
+int PrinterAvailable();
 
 // Printing: a document of pages, each a picture (scaled to the page keeping its shape) or lines
 // of text. Pages are recorded.

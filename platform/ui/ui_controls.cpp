@@ -712,6 +712,8 @@ int AskPrint(WindowId owner, const char* title, PrintSetup* setup) {
   return ok;
 }
 
+int PrinterAvailable() { return ActiveBackend().PrinterAvailable(); }
+
 // ---------------------------------------------------------------------------------------------
 // Printing
 

@@ -535,10 +535,17 @@ TEST_F(Headless, FileAndPrintDialogsTakeTheQueuedFileAndPagesAreRecorded) {
   EXPECT_EQ(ui::PrintPicturePage(pic), 0);   // no job
   EXPECT_GE(ui::FindRecord("print: \"Result List\" | page 1 | picture 64x32"), 0);
   EXPECT_GE(ui::FindRecord("print-line: 2 | \"1  0.5\""), 0);
-  std::ifstream in(printed);
+  // The file is a PDF of the two pages: the picture as an image, the text as its lines.
+  std::ifstream in(printed, std::ios::binary);
   std::stringstream all;
   all << in.rdbuf();
-  EXPECT_EQ(all.str(), "document Result List\npage 1 picture 64x32\npage 2 text\nNODE  DX\n1  0.5\n");
+  const std::string pdf = all.str();
+  EXPECT_EQ(pdf.rfind("%PDF-1.4", 0), 0u);
+  EXPECT_NE(pdf.find("/Count 2 "), std::string::npos);
+  EXPECT_NE(pdf.find("/Width 64 /Height 32"), std::string::npos);
+  EXPECT_NE(pdf.find("(NODE  DX) Tj"), std::string::npos);
+  EXPECT_NE(pdf.find("/Title (Result List)"), std::string::npos);
+  EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
   std::remove(printed.c_str());
   // No queued file: the print dialog is cancelled.
   EXPECT_EQ(ui::AskPrint(0, "Print", &setup), 0);

@@ -127,7 +127,7 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
 
 TEST_F(MenuBar, CommandsOfLaterAreasAnswerUntilBoundAndThenRun) {
   NodeCount = 3;
-  const int ids[] = {202, 207, 313, 314, 315, 346, 319, 325, 333, 338};
+  const int ids[] = {207, 313, 314, 315, 346, 319, 325, 333, 338};
   for (int id : ids) {
     ui::ClearRecord();
     EXPECT_EQ(RouteMenuCommand(id), 0) << id;
@@ -387,9 +387,9 @@ TEST_F(MenuBar, BeamTrussFactorAndCoordinateViewer) {
 }
 
 TEST_F(MenuBar, PrintWritesTheLoanTableWhenItsInputExists) {
-  // Without the input file the print runs (not landed yet: it says so).
-  EXPECT_EQ(RouteMenuCommand(108), 0);
-  EXPECT_EQ(TopLine(), "This command is not available.");
+  // Without the input file the print runs (the print dialog, cancelled here).
+  EXPECT_EQ(RouteMenuCommand(108), 1);
+  EXPECT_GE(ui::FindRecord("print-dialog: \"Print\" | cancel"), 0);
   static int printed = 0;
   MenuBarServices.StartPrintThread = [] { return ++printed, 1; };
   EXPECT_EQ(RouteMenuCommand(108), 1);
@@ -398,6 +398,13 @@ TEST_F(MenuBar, PrintWritesTheLoanTableWhenItsInputExists) {
   ASSERT_NE(FixedDataFolder[0], '\0');
   const std::string in = std::string(FixedDataFolder) + "/Hratein.txt";
   const std::string out = std::string(FixedDataFolder) + "/Hrateout.txt";
+  // The input alone does not turn the print into the loan table: that needs the setting.
+  WriteFile(in, "100000\n0.06\n360\n0\n0\n");
+  EXPECT_EQ(RouteMenuCommand(108), 1);
+  EXPECT_EQ(printed, 2);
+  EXPECT_FALSE(os::FileExists(out));
+  LoanTableOnPrint = 1;
+  printed = 1;
   // A zero rate is no table: the print goes ahead.
   WriteFile(in, "100000\n0\n360\n0\n0\n");
   EXPECT_EQ(RouteMenuCommand(108), 1);

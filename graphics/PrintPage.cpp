@@ -1,0 +1,194 @@
+// The printed page of the graphics window, the printer test and the progress bar.
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <algorithm>
+
+#include "graphics/Device.h"
+#include "graphics/GraphicsWindow.h"
+#include "graphics/ScreenImage.h"
+#include "platform/ui/ui.h"
+#include "shell/MainWindow.h"
+#include "shell/Messages.h"
+#include "shell/ProjectCommands.h"
+
+ProgressBarRecord ProgressBar;
+
+namespace {
+
+std::atomic<int> PrintRunning{0};
+
+// The bar control sits on the main window over the message list, 3, 2 from its corner.
+constexpr int ProgressBarControl = 951;
+
+int MessageListTop() {
+  const ui::Rect r = ui::WindowPlace(MainWindow);
+  return r.height - (2 * ScreenLayout.MessageListHeight + 4);
+}
+
+}  // namespace
+
+int LayoutPrintPage(int W, int H, int cw, int ch, PrintPageLayout* out) {
+  if (!out || W <= 0 || H <= 0 || cw <= 0 || ch <= 0) return 0;
+  if (H < 600) H = 600;
+  PrintPageLayout l{};
+  l.PageHeight = H;
+  if (W >= H) {
+    l.Margin = H / 9;
+    l.HeaderX = H / 9 + H / 40;
+    l.HeaderY = H / 20;
+    l.PictureY = H / 10;
+  } else {
+    l.Margin = H / 18;
+    l.HeaderX = H / 18 + H / 136;
+    l.HeaderY = H / 10;
+    l.PictureY = H / 4;
+  }
+  l.PictureX = l.HeaderX;
+  const int w = W - 2 * l.Margin;
+  const int h = static_cast<int>(static_cast<int64_t>(w) * W / H);
+  const float sx = static_cast<float>(w) / static_cast<float>(cw);
+  const float sy = static_cast<float>(h) / static_cast<float>(ch);
+  float s = sx < sy ? sx : sy;
+  if (s < 1.0f) s = 1.0f;
+  l.Scale = s;
+  l.PictureWidth = static_cast<int>(cw * s);
+  l.PictureHeight = static_cast<int>(ch * s);
+  *out = l;
+  return 1;
+}
+
+int FormatPrintHeader(const char* project, const struct tm& t, char* out, int outSize) {
+  char when[64];
+  std::snprintf(when, sizeof when, "%02d/%02d/%d/ %02d:%02d:%02d", t.tm_mon + 1, t.tm_mday,
+                t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(out, static_cast<size_t>(outSize), "QZ Analyzer:    %s    %s ", project ? project : "",
+                when);
+  return 1;
+}
+
+int DrawPrintPage(raster::Image& page, int W, int H, const char* header) {
+  if (W <= 0 || H <= 0 || !BackBuffer.Exists) return 0;
+  const raster::Image& src = BackBuffer.Image;
+  PrintPageLayout l;
+  if (!LayoutPrintPage(W, H, src.width, src.height, &l)) return 0;
+  raster::InitImage(page, W, l.PageHeight, static_cast<uint8_t>(ColourWhite));
+  page.palette = src.palette;
+  raster::DrawState st = raster::MakeState(static_cast<uint8_t>(ColourBlack));
+  raster::DrawText(page, st, raster::DefaultGuiFont(), l.HeaderX, l.HeaderY, header,
+                   static_cast<int>(std::strlen(header)));
+  // Nearest-pixel stretch of the back buffer, its colours unchanged.
+  for (int y = 0; y < l.PictureHeight; ++y) {
+    const int py = l.PictureY + y;
+    if (py < 0 || py >= page.height) continue;
+    const int sy = std::min(src.height - 1, static_cast<int>(y / l.Scale));
+    for (int x = 0; x < l.PictureWidth; ++x) {
+      const int px = l.PictureX + x;
+      if (px < 0 || px >= page.width) continue;
+      const int sx = std::min(src.width - 1, static_cast<int>(x / l.Scale));
+      page.pixels[static_cast<size_t>(py) * page.width + px] =
+          src.pixels[static_cast<size_t>(sy) * src.width + sx];
+    }
+  }
+  return 1;
+}
+
+int PrintResults(int window) {
+  ui::WindowId owner = MainWindow;
+  if (window >= 0 && window < WindowTableSize && WindowTable[window].Handle)
+    owner = WindowTable[window].Handle;
+  ui::PrintSetup setup;
+  if (!ui::AskPrint(owner, "Print", &setup)) return 0;
+  // The header is built here, in the job's own storage.
+  char header[400];
+  const std::time_t now = std::time(nullptr);
+  struct tm t {};
+  localtime_r(&now, &t);
+  FormatPrintHeader(ProjectName, t, header, sizeof header);
+  if (owner) ui::SetWindowEnabled(owner, 0);
+  int done = 0;
+  if (ui::BeginPrintJob(setup, "QZ Analyzer Result Printing")) {
+    raster::Image page;
+    if (DrawPrintPage(page, setup.pageWidth, setup.pageHeight, header) && ui::PrintPicturePage(page))
+      done = ui::EndPrintJob();
+    else
+      ui::AbortPrintJob();
+  }
+  if (owner) ui::SetWindowEnabled(owner, 1);   // on every way out
+  return done;
+}
+
+int PrintJobRunning() { return PrintRunning.load(); }
+
+int StartPrintThread() {
+  int expected = 0;
+  if (!PrintRunning.compare_exchange_strong(expected, 1)) {
+    ui::ShowMessageBox(MainWindow, "Printer Message", "A print job is running; wait for it to end.",
+                       ui::BoxOk, ui::IconInfo);
+    return 0;
+  }
+  // The job runs to its end before the command returns, so the next command (or a script's
+  // next line) sees the printed file and the program never exits in the middle of a job.
+  PrintResults(CurrentWindowIndex);
+  PrintRunning.store(0);
+  return 1;
+}
+
+int CheckPrinter() {
+  if (ui::PrinterAvailable()) return 1;
+  char text[64];
+  std::snprintf(text, sizeof text, "Printer setting is Not correct! %d", 0);
+  ui::ShowMessageBox(MainWindow, "Printer Message", text, ui::BoxOk, ui::IconInfo);
+  return 0;
+}
+
+// ---- Progress bar ---------------------------------------------------------------------------
+
+int ProgressStart(int n, int kind) {
+  if (ProgressBar.Exists) ProgressEnd();
+  switch (kind) {
+    case 0:
+    case 1: ShowMessage(307); break;
+    case 2: ShowMessage(132); break;
+    case 3: ShowMessage(306); break;
+    case 4: ShowMessage(311); break;
+    default: break;
+  }
+  if (n < 0) n = 0;
+  int u = 1, steps = n;
+  if (n > 100) {
+    u = n / 100;
+    steps = n / u;
+  }
+  ProgressBar = ProgressBarRecord{1, steps, 0, steps, u, 0};
+  if (MainWindow) {
+    ui::ControlSpec desc;
+    desc.kind = ui::ControlProgress;
+    desc.id = ProgressBarControl;
+    desc.x = 3;
+    desc.y = std::max(0, MessageListTop()) + 2;
+    desc.width = 300;
+    desc.height = 13;
+    ui::RemoveControl(MainWindow, ProgressBarControl);
+    if (ui::AddControl(MainWindow, desc)) ui::SetProgressRange(MainWindow, ProgressBarControl, 0, steps);
+  }
+  return 1;
+}
+
+int ProgressStep() {
+  if (!ProgressBar.Exists) return 0;
+  if (++ProgressBar.Units >= ProgressBar.UnitsPerStep) {
+    ProgressBar.Units = 0;
+    if (ProgressBar.Position < ProgressBar.Steps) ++ProgressBar.Position;
+    if (ProgressBar.StepsLeft > 0) --ProgressBar.StepsLeft;
+    if (MainWindow) ui::SetProgressPosition(MainWindow, ProgressBarControl, ProgressBar.Position);
+  }
+  return 1;
+}
+
+int ProgressEnd() {
+  if (ProgressBar.Exists && MainWindow) ui::RemoveControl(MainWindow, ProgressBarControl);
+  ProgressBar.Exists = 0;
+  return 1;
+}

@@ -1,0 +1,112 @@
+// Pictures of the graphics window: BMP files written from and shown in the window, the
+// screen image tools of the IMAGE EDT panel and the Edit menu, the printed page of the window
+// and the progress bar of long operations.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/raster/raster.h"
+
+// ---- BMP files ------------------------------------------------------------------------------
+
+// Bytes of one stored row of a picture `width` pixels wide at `bits` per pixel.
+int BmpRowBytes(int width, int bits);
+// The 24-bit BMP file of a palette picture (54-byte header, no colour table, rows bottom to
+// top padded with zeros). 1 done.
+int EncodeWindowBmp(const raster::Image& picture, std::vector<uint8_t>& out);
+
+// A BMP file as read: every pixel as an RGB colour, row 0 at the top.
+struct BmpPicture {
+  int Width = 0;
+  int Height = 0;
+  int Bits = 0;
+  int Colours = 0;                     // entries of the colour table (or the made palette)
+  std::vector<raster::Rgb> Palette;    // the logical palette (empty: none)
+  std::vector<raster::Rgb> Pixels;     // Width x Height
+};
+// Reads "BM" files and bare bitmaps, 40-byte and 12-byte headers, 1, 4, 8 and 24 bits.
+// Every size field is checked against the data before anything is allocated. 1 read; 0 with
+// `error` set.
+int DecodeBmp(const uint8_t* data, size_t size, BmpPicture& picture, std::string* error);
+
+int SaveWindowBmp(const char* path);                 // 1 written
+int ShowBmpFile(int window, const char* path);       // 1 shown, 0 not opened or not read
+// Mode 1 save, 2 open, other modes no dialog (1). The chosen path in `path`.
+int BitmapFileDialog(int mode, std::string* path);
+
+// ---- Edit menu and IMAGE EDT tools ------------------------------------------------------------
+
+extern int MarkColourIndex;   // palette index of the screen text, lines and frames
+struct ScreenTextSettingsRecord {
+  char FaceName[32];
+  int Size;         // tenths of a point
+  int X, Y;
+  char Text[256];
+  int Colour;       // choice 0..7 of the text dialog's colour list
+};
+extern ScreenTextSettingsRecord ScreenTextSettings;
+struct ScreenTextPositionRecord {
+  int X, Y, Set;
+};
+extern ScreenTextPositionRecord ScreenTextPosition;
+
+int SaveScreenBitmap();
+int SaveScreenCommand();
+int ShowPictureFile();
+int EraseRectangle(int x1, int y1, int x2, int y2);
+int FillRectangle(int x1, int y1, int x2, int y2);
+int EraseScreenArea();
+int FillScreenArea();
+int MoveImageArea();
+int SetScreenTextPosition();
+// Draws the string with its top-left at the set position (clearing it), else at the dragged
+// rectangle's smaller corner.
+int DrawScreenString(const char* text, int x1, int y1, int x2, int y2);
+int WriteStringOnScreen();
+int WriteTimeOnScreen();
+int ClearWindowRecord(int index);
+int CurrentGraphicsWindow();
+int DestroyWindowRecord(int index);
+
+// ---- Printing -------------------------------------------------------------------------------
+
+// Where DrawPrintPage puts the header and the picture on a W x H page.
+struct PrintPageLayout {
+  int PageHeight;        // H, at least 600
+  int Margin;
+  int HeaderX, HeaderY;
+  int PictureX, PictureY;
+  int PictureWidth, PictureHeight;
+  float Scale;
+};
+int LayoutPrintPage(int pageWidth, int pageHeight, int clientWidth, int clientHeight,
+                    PrintPageLayout* layout);
+// "QZ Analyzer:    %s    %s " with the project name and the time given.
+int FormatPrintHeader(const char* project, const struct tm& when, char* out, int outSize);
+// Composes the whole page (header and the back buffer) as one raster of the page size.
+int DrawPrintPage(raster::Image& page, int pageWidth, int pageHeight, const char* header);
+int PrintResults(int window);
+int StartPrintThread();
+int PrintJobRunning();
+int CheckPrinter();
+
+// ---- Progress bar ---------------------------------------------------------------------------
+
+struct ProgressBarRecord {
+  int Exists;
+  int Steps;        // range 0..Steps
+  int Position;     // steps done
+  int StepsLeft;
+  int UnitsPerStep;
+  int Units;        // units counted since the last step
+};
+extern ProgressBarRecord ProgressBar;
+int ProgressStart(int total, int kind);
+int ProgressStep();
+int ProgressEnd();
+
+int RegisterScreenImageActions();
+void ResetScreenImage();
