@@ -440,6 +440,24 @@ int DestroyWindowRecord(int index) {
   return 1;
 }
 
+int ForeColourMenu() {
+  if (!GraphicsServices.ChooseInMenu || !GraphicsServices.IsMenuItemPicked) return 0;
+  if (!GraphicsServices.ChooseInMenu("FORECOLOR")) return 0;
+  if (GraphicsServices.IsMenuItemPicked("FORECOLOR", "Quit")) return 0;   // the colour stays
+  struct Named {
+    const char* Name;
+    int Index;
+  };
+  static const Named colours[] = {{"White", 15}, {"Black", 0}, {"Red", 4},  {"Yellow", 14},
+                                  {"Green", 2},  {"Blue", 1},  {"Cyan", 3}, {"Magenta", 5}};
+  for (const Named& c : colours)
+    if (GraphicsServices.IsMenuItemPicked("FORECOLOR", c.Name)) {
+      MarkColourIndex = c.Index;
+      return 1;
+    }
+  return 0;
+}
+
 void ResetScreenImage() {
   MarkColourIndex = 0;
   ScreenTextSettings = ScreenTextSettingsRecord{};
@@ -454,6 +472,7 @@ void ResetScreenImage() {
 
 namespace {
 
+int ImageColourAction(const char*) { return ForeColourMenu(); }
 int ImageEraseAction(const char*) { return EraseScreenArea(); }
 int ImageBackColourAction(const char*) { return FillScreenArea(); }
 int ImageMoveAction(const char*) { return MoveImageArea(); }
@@ -474,6 +493,7 @@ int RegisterScreenImageActions() {
   MenuBarServices.ShowPictureFile = ShowPictureFile;
   MenuBarServices.StartPrintThread = StartPrintThread;
   GraphicsServices.ShowBmpFile = ShowBmpFile;
+  BindMenuAction("ImageColour", ImageColourAction);
   BindMenuAction("ImageErase", ImageEraseAction);
   BindMenuAction("ImageBackColour", ImageBackColourAction);
   BindMenuAction("ImageMove", ImageMoveAction);

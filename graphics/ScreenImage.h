@@ -60,6 +60,9 @@ int EraseRectangle(int x1, int y1, int x2, int y2);
 int FillRectangle(int x1, int y1, int x2, int y2);
 int EraseScreenArea();
 int FillScreenArea();
+// IMAGE EDT "Color": the FORECOLOR choice sets MarkColourIndex (White 15, Black 0, Red 4,
+// Yellow 14, Green 2, Blue 1, Cyan 3, Magenta 5); "Quit" leaves it. 1 when a colour was chosen.
+int ForeColourMenu();
 int MoveImageArea();
 int SetScreenTextPosition();
 // Draws the string with its top-left at the set position (clearing it), else at the dragged

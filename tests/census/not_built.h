@@ -78,7 +78,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
     {"DYNALOAD", "Plot", "Part 5.121"},
     {"DYNALOAD", "Delete", "Part 5.122"},
     {"DYNALOAD", "Clear", "Part 5.123"},
-    {"IMAGE EDT", "Color", "Part 2.141"},
     {"IMAGE EDT", "DrawLine", "Part 2.141"},
     {"IMAGE EDT", "DrawString", "Part 2.141"},
     {"MODIFYMESH", "Add Node", "Part 4.147"},

@@ -339,3 +339,37 @@ TEST_F(ScreenImageTest, TextAndTimeAreDrawnAtTheirCorner) {
 
 }  // namespace
 }  // namespace graphicstest
+
+namespace graphicstest {
+namespace {
+
+const char* ChosenColour = nullptr;
+int ChooseColour(const char* title) { return std::string(title) == "FORECOLOR" && ChosenColour ? 1 : 0; }
+int ColourPicked(const char* title, const char* name) {
+  return std::string(title) == "FORECOLOR" && ChosenColour && std::string(name) == ChosenColour;
+}
+
+// IMAGE EDT "Color": the FORECOLOR item picked sets the colour of the screen tools; "Quit" and
+// an abandoned choice leave it.
+TEST_F(ScreenImageTest, ForeColourMenuSetsTheToolColour) {
+  GraphicsServices.ChooseInMenu = ChooseColour;
+  GraphicsServices.IsMenuItemPicked = ColourPicked;
+  struct Case {
+    const char* pick;
+    int result, colour;
+  };
+  const Case cases[] = {{"White", 1, 15}, {"Black", 1, 0}, {"Red", 1, 4},     {"Yellow", 1, 14},
+                        {"Green", 1, 2},  {"Blue", 1, 1},  {"Cyan", 1, 3},    {"Magenta", 1, 5},
+                        {"Quit", 0, 7},   {nullptr, 0, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pick ? c.pick : "abandoned");
+    MarkColourIndex = 7;
+    ChosenColour = c.pick;
+    EXPECT_EQ(ForeColourMenu(), c.result);
+    EXPECT_EQ(MarkColourIndex, c.colour);
+  }
+  ChosenColour = nullptr;
+}
+
+}  // namespace
+}  // namespace graphicstest
