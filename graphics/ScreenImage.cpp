@@ -3,10 +3,12 @@
 #include "graphics/ScreenImage.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "graphics/Device.h"
 #include "graphics/GraphicsServices.h"
@@ -18,6 +20,7 @@
 #include "shell/MenuActions.h"
 #include "shell/MenuBar.h"
 #include "shell/CommandLine.h"
+#include "shell/Dialogs.h"
 #include "shell/Messages.h"
 #include "shell/Settings.h"
 
@@ -416,6 +419,60 @@ int WriteStringOnScreen() {
   return DrawScreenString(text, x1, y1, x2, y2);
 }
 
+int WriteScreenText() {
+  // The dialog's colour list in its order, and the palette index of each.
+  static const char* const names[8] = {"Black", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "White"};
+  static const int palette[8] = {0, 4, 2, 1, 3, 5, 14, 15};
+  ScreenTextSettingsRecord& t = ScreenTextSettings;
+  std::snprintf(DialogTitle, sizeof DialogTitle, "%s", "Write text string on the screen");
+  std::snprintf(DialogTemplateName, sizeof DialogTemplateName, "%s", "TEXTDLG_SCREEN");
+  const int colour = t.Colour >= 0 && t.Colour < 8 ? t.Colour : 0;
+  struct Slot {
+    int Index, Control;
+    std::string Text;
+  };
+  const Slot slots[] = {{0, 1001, t.FaceName[0] ? t.FaceName : "Arial"},
+                        {2, 1002, std::to_string(t.Size / 10)},
+                        {3, 103, std::to_string(t.X)},
+                        {4, 104, std::to_string(t.Y)},
+                        {5, 105, t.Text},
+                        {6, 1005, names[colour]}};
+  for (const Slot& f : slots) {
+    DialogFieldTable[f.Index].ControlId = f.Control;
+    std::snprintf(DialogFieldTable[f.Index].DefaultText, DialogTextSize, "%s", f.Text.c_str());
+    DialogFieldTable[f.Index].ResultText[0] = '\0';
+  }
+  RunScreenTextDialog();
+  if (CancelFlag) {
+    CancelFlag = 0;
+    return 0;
+  }
+  std::snprintf(t.FaceName, sizeof t.FaceName, "%.31s", DialogFieldTable[0].ResultText);   // 31 used
+  const long size = std::strtol(DialogFieldTable[2].ResultText, nullptr, 10);
+  t.Size = size > 0 && size <= 1000 ? static_cast<int>(size) * 10 : t.Size;
+  const long x = std::strtol(DialogFieldTable[3].ResultText, nullptr, 10);
+  const long y = std::strtol(DialogFieldTable[4].ResultText, nullptr, 10);
+  t.X = x < 0 ? 0 : (x > 30000 ? 30000 : static_cast<int>(x));
+  t.Y = y < 0 ? 0 : (y > 30000 ? 30000 : static_cast<int>(y));
+  std::snprintf(t.Text, sizeof t.Text, "%.255s", DialogFieldTable[5].ResultText);
+  // The colour combo gives its choice as an index; a name is taken too.
+  const char* c = DialogFieldTable[6].ResultText;
+  char* end = nullptr;
+  const long index = std::strtol(c, &end, 10);
+  if (end != c && index >= 0 && index < 8) t.Colour = static_cast<int>(index);
+  for (int k = 0; k < 8; ++k)
+    if (std::strcmp(c, names[k]) == 0) t.Colour = k;
+  MarkColourIndex = palette[t.Colour >= 0 && t.Colour < 8 ? t.Colour : 0];
+  // The text is written in the window's own font: font faces and sizes are not drawn.
+  raster::Image* p = CurrentPicture();
+  if (!p) return 0;
+  const raster::DrawState st = raster::MakeState(static_cast<uint8_t>(MarkColourIndex));
+  raster::DrawText(*p, st, raster::DefaultGuiFont(), t.X, t.Y, t.Text, static_cast<int>(std::strlen(t.Text)));
+  ShowCurrent();
+  RefreshBackBufferFromWindow();
+  return 1;
+}
+
 int WriteTimeOnScreen() {
   int x1, y1, x2, y2;
   if (StringCorner(&x1, &y1, &x2, &y2) != 1) return 0;
@@ -482,6 +539,7 @@ int ImageOpenBmpAction(const char*) { return ShowPictureFile(); }
 int ImagePositionAction(const char*) { return SetScreenTextPosition(); }
 int ImageTextAction(const char*) { return WriteStringOnScreen(); }
 int ImageTimeAction(const char*) { return WriteTimeOnScreen(); }
+int ImageDrawStringAction(const char*) { return WriteScreenText(); }
 int PrintAction(const char*) { return StartPrintThread(); }
 int PrinterCheckAction(const char*) { return CheckPrinter(); }
 
@@ -492,6 +550,7 @@ int RegisterScreenImageActions() {
   MenuBarServices.SaveScreenCommand = SaveScreenCommand;
   MenuBarServices.ShowPictureFile = ShowPictureFile;
   MenuBarServices.StartPrintThread = StartPrintThread;
+  MenuBarServices.WriteScreenText = WriteScreenText;
   GraphicsServices.ShowBmpFile = ShowBmpFile;
   BindMenuAction("ImageColour", ImageColourAction);
   BindMenuAction("ImageErase", ImageEraseAction);
@@ -503,6 +562,7 @@ int RegisterScreenImageActions() {
   BindMenuAction("ImagePosition", ImagePositionAction);
   BindMenuAction("ImageText", ImageTextAction);
   BindMenuAction("ImageTime", ImageTimeAction);
+  BindMenuAction("ImageDrawString", ImageDrawStringAction);
   BindMenuAction("StartPrintThread", PrintAction);
   BindMenuAction("PrinterCheck", PrinterCheckAction);
   return 1;

@@ -63,6 +63,9 @@ int FillScreenArea();
 // IMAGE EDT "Color": the FORECOLOR choice sets MarkColourIndex (White 15, Black 0, Red 4,
 // Yellow 14, Green 2, Blue 1, Cyan 3, Magenta 5); "Quit" leaves it. 1 when a colour was chosen.
 int ForeColourMenu();
+// Edit > "&Draw Note" and IMAGE EDT "DrawString": the "TEXTDLG_SCREEN" dialog (font, size,
+// colour, x, y, text), then the text at (x, y) in the chosen colour. 1 drawn, 0 cancelled.
+int WriteScreenText();
 int MoveImageArea();
 int SetScreenTextPosition();
 // Draws the string with its top-left at the set position (clearing it), else at the dragged

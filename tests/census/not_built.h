@@ -79,7 +79,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
     {"DYNALOAD", "Delete", "Part 5.122"},
     {"DYNALOAD", "Clear", "Part 5.123"},
     {"IMAGE EDT", "DrawLine", "Part 2.141"},
-    {"IMAGE EDT", "DrawString", "Part 2.141"},
     {"MODIFYMESH", "Add Node", "Part 4.147"},
     {"MODIFYMESH", "Modify Node", "Part 4.147"},
     {"MODIFYMESH", "Delete Node", "Part 4.147"},
@@ -174,7 +173,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
 
 inline const UnbuiltMenuId UnbuiltMenuIds[] = {
     {112, "Part 0.11"},
-    {205, "Part 2.141"},
     {206, "Part 1.130"},
     {207, "Part 1.130"},
     {208, "Part 1.130"},
@@ -318,7 +316,6 @@ inline const StandinSlot StandinSlots[] = {
     {"MaterialServices", "TrussAreaItem", "Part 5.145"},
     {"MaterialServices", "BeamSectionItem", "Part 5.160"},
     {"MaterialServices", "CompositeItem", "Part 5.145"},
-    {"MenuBarServices", "WriteScreenText", "Part 2.141"},
     {"MenuBarServices", "OpenOutputFile", "Part 1.130"},
     {"MenuBarServices", "RunCalculator", "Part 1.130"},
     {"MenuBarServices", "RunPaintProgram", "Part 1.130"},

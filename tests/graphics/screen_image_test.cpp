@@ -373,3 +373,39 @@ TEST_F(ScreenImageTest, ForeColourMenuSetsTheToolColour) {
 
 }  // namespace
 }  // namespace graphicstest
+
+namespace graphicstest {
+namespace {
+
+// Edit > "&Draw Note": the screen text dialog's text lands at its x, y in the chosen colour, and
+// the settings keep what was typed; a cancelled dialog draws nothing.
+TEST_F(ScreenImageTest, DrawNoteWritesTheDialogTextInItsColour) {
+  ClearGraphicsWindow(0);
+  ui::AddScriptLine("answer TEXTDLG_SCREEN OK 103=40 104=50 105=NOTE 1005=Red");
+  ASSERT_EQ(RouteMenuCommand(205), 1);
+  EXPECT_EQ(MarkColourIndex, 4);
+  EXPECT_STREQ(ScreenTextSettings.Text, "NOTE");
+  EXPECT_EQ(ScreenTextSettings.X, 40);
+  EXPECT_EQ(ScreenTextSettings.Y, 50);
+  int minX = 10000, minY = 10000, count = 0;
+  const raster::Image& p = Picture();
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (At(x, y) == 4) minX = std::min(minX, x), minY = std::min(minY, y), ++count;
+  EXPECT_GT(count, 0);
+  EXPECT_GE(minX, 40);
+  EXPECT_LT(minX, 46);
+  EXPECT_GE(minY, 50);
+  EXPECT_LT(minY, 66);
+  // Cancelled: nothing more is drawn.
+  ClearGraphicsWindow(0);
+  ui::AddScriptLine("answer TEXTDLG_SCREEN Cancel");
+  EXPECT_EQ(RouteMenuCommand(205), 0);
+  count = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) count += At(x, y) == 4;
+  EXPECT_EQ(count, 0);
+}
+
+}  // namespace
+}  // namespace graphicstest
