@@ -14,19 +14,12 @@
 #include "properties/BcStore.h"
 #include "shell/shell.h"
 
+#include "headless_program.h"
+
 namespace {
 
 constexpr int Nx = 500, Ny = 400;
 constexpr int ForceRecords = 20000;
-
-void IgnoreEnd(int) {}
-
-std::string ProgramData() {
-  if (const char* d = std::getenv("QEL_PROGRAM_DIR")) return d;
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (exe.parent_path().parent_path() / "bin").string();
-}
 
 struct Program {
   std::string folder;
@@ -35,44 +28,15 @@ struct Program {
   std::vector<BcLoadRecord> forces;
 
   Program() {
-    char tmpl[] = "/tmp/qel_bench_mesh_XXXXXX";
-    folder = mkdtemp(tmpl);
-    for (const char* f : {"DEVICE", "PALETTE", "blue.plt", "green.plt", "red.plt", "gray.plt"}) {
-      std::error_code ec;
-      std::filesystem::copy_file(ProgramData() + "/" + f, folder + "/" + f, ec);
-    }
-    setenv("QEL_PROGRAM_FOLDER", folder.c_str(), 1);
-    setenv("QEL_DATA_FOLDER", (folder + "/data").c_str(), 1);
-    os::SetCurrentFolder(folder);
-    ui::StartOptions o;
-    o.headless = 1;
-    if (!ui::StartUi(o)) return;
-    ProcessEndHook = IgnoreEnd;
-    if (StartProgram("") != 1 || !MainWindow) return;
-    MaxNodes = (Nx + 1) * (Ny + 1) + 1000;
-    MaxElements = Nx * Ny + 1000;
-    if (!AllocNodeElementTables()) return;
-    ClientTo(1600, 1000);
+    if (!benchprogram::StartHeadless("mesh", (Nx + 1) * (Ny + 1) + 1000, Nx * Ny + 1000, &folder)) return;
+    benchprogram::ClientTo(1600, 1000);
     BuildPlate();
     BuildForces();
     ready = true;
   }
 
   ~Program() {
-    CloseSessionJournal();
-    CloseLogFiles();
-    ui::StopUi();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-
-  static void ClientTo(int w, int h) {
-    int cw = 0, ch = 0;
-    ui::ClientSize(MainWindow, &cw, &ch);
-    const ui::Rect r = ui::WindowPlace(MainWindow);
-    ui::PlaceWindow(MainWindow, r.x, r.y, r.width + (w - cw), r.height + (h - ch));
-    ui::PumpEvents(ui::PumpNoWait);
-    FitBackBufferToWindow();
+    benchprogram::StopHeadless(folder);
   }
 
   static void BuildPlate() {

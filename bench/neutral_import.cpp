@@ -15,16 +15,9 @@
 #include "platform/ui/ui.h"
 #include "shell/shell.h"
 
+#include "headless_program.h"
+
 namespace {
-
-void IgnoreEnd(int) {}
-
-std::string ProgramData() {
-  if (const char* d = std::getenv("QEL_PROGRAM_DIR")) return d;
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (exe.parent_path().parent_path() / "bin").string();
-}
 
 // A square plate of n x n quads: node ids 10, 20, 30 ..., element ids from 1.
 std::string WriteNeutral(const std::string& path, int n) {
@@ -61,34 +54,14 @@ struct Program {
   int runs = 0;
 
   Program() {
-    char tmpl[] = "/tmp/qel_bench_neutral_XXXXXX";
-    folder = mkdtemp(tmpl);
-    for (const char* f : {"DEVICE", "PALETTE", "blue.plt", "green.plt", "red.plt", "gray.plt"}) {
-      std::error_code ec;
-      std::filesystem::copy_file(ProgramData() + "/" + f, folder + "/" + f, ec);
-    }
-    setenv("QEL_PROGRAM_FOLDER", folder.c_str(), 1);
-    setenv("QEL_DATA_FOLDER", (folder + "/data").c_str(), 1);
-    os::SetCurrentFolder(folder);
-    ui::StartOptions o;
-    o.headless = 1;
-    if (!ui::StartUi(o)) return;
-    ProcessEndHook = IgnoreEnd;
-    if (StartProgram("") != 1 || !MainWindow) return;
-    MaxNodes = 110000;
-    MaxElements = 110000;
-    if (!AllocNodeElementTables()) return;
+    if (!benchprogram::StartHeadless("neutral", 110000, 110000, &folder)) return;
     half = WriteNeutral(folder + "/half.neu", 224);   // 50,625 nodes, 50,176 plates
     full = WriteNeutral(folder + "/full.neu", 316);   // 100,489 nodes, 99,856 plates
     ready = true;
   }
 
   ~Program() {
-    CloseSessionJournal();
-    CloseLogFiles();
-    ui::StopUi();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    benchprogram::StopHeadless(folder);
   }
 
   int Import(const std::string& path) {

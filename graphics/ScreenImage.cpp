@@ -244,14 +244,14 @@ int ShowBmpFile(int, const char* path) {
 
 int BitmapFileDialog(int mode, std::string* path) {
   if (mode != 1 && mode != 2) return 1;
-  ui::FileDialogSpec spec;
-  spec.filter = "Bitmap Files (*.BMP)|*.bmp|ASCII Files (*.OUT)|*.out|All Files (*.*)|*.*";
-  spec.defaultExtension = "txt";
-  spec.askOverwrite = mode == 1;
-  spec.mustExist = mode == 2;
+  ui::FileDialogSpec dialog;
+  dialog.filter = "Bitmap Files (*.BMP)|*.bmp|ASCII Files (*.OUT)|*.out|All Files (*.*)|*.*";
+  dialog.defaultExtension = "txt";
+  dialog.askOverwrite = mode == 1;
+  dialog.mustExist = mode == 2;
   std::string chosen;
-  const int ok = mode == 1 ? ui::AskSaveFile(MainWindow, spec, &chosen)
-                           : ui::AskOpenFile(MainWindow, spec, &chosen);
+  const int ok = mode == 1 ? ui::AskSaveFile(MainWindow, dialog, &chosen)
+                           : ui::AskOpenFile(MainWindow, dialog, &chosen);
   if (!ok || chosen.empty()) return 0;
   if (path) *path = chosen;
   return 1;
