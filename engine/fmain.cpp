@@ -281,36 +281,23 @@ void DeleteBlockFile(const char* name) {
 
 // ---- problem sizes and the work array --------------------------------------------------
 
-int ReadProblemSizes() {
-  ProblemSizesRecord& s = ProblemSizes;
+int ParseProblemSizes(const char* line, ProblemSizesRecord& s) {
   s = ProblemSizesRecord{};
-  EngineUnits[UnitSizing].Open = 0;
   int32_t v[5] = {0, 0, 0, 0, 0};
   int got = 0;
-  if (EngineFileExists(SizingFileName) && OpenTextUnit(UnitSizing, SizingFileName, TextUpdate)) {
-    char line[512];
-    if (ReadUnitLine(UnitSizing, line, sizeof line)) {
-      // Free format: values separated by blanks or commas.
-      const char* p = line;
-      while (got < 5) {
-        while (*p == ' ' || *p == ',' || *p == '\t') ++p;
-        if (!*p) break;
-        char* end = nullptr;
-        errno = 0;
-        long long x = std::strtoll(p, &end, 10);
-        if (end == p) break;
-        if (errno == ERANGE || x > 2147483647LL || x < -2147483647LL) {
-          got = -1;   // a size that no 32-bit word holds
-          break;
-        }
-        v[got++] = static_cast<int32_t>(x);
-        p = end;
-      }
-    }
-  } else {
-    OpenTextUnit(UnitSizing, SizingFileName, TextNew);
+  // Free format: values separated by blanks or commas.
+  const char* p = line;
+  while (p && got < 5) {
+    while (*p == ' ' || *p == ',' || *p == '\t') ++p;
+    if (!*p) break;
+    char* end = nullptr;
+    errno = 0;
+    long long x = std::strtoll(p, &end, 10);
+    if (end == p) break;
+    if (errno == ERANGE || x > 2147483647LL || x < -2147483647LL) return 0;  // no 32-bit word holds it
+    v[got++] = static_cast<int32_t>(x);
+    p = end;
   }
-  if (got < 0) return 0;
   s.TotalMemory = got >= 4 ? v[3] : 0;
   if (got < 5 || v[0] <= 0 || v[1] <= 0 || v[2] <= 0) {
     s.N = 5000;
@@ -330,6 +317,17 @@ int ReadProblemSizes() {
   s.MXDAS = static_cast<int64_t>(s.Memory) * 262144 +
             14 * (static_cast<int64_t>(s.N) + s.E + s.Q);
   return 1;
+}
+
+int ReadProblemSizes() {
+  EngineUnits[UnitSizing].Open = 0;
+  char line[512] = "";
+  if (EngineFileExists(SizingFileName) && OpenTextUnit(UnitSizing, SizingFileName, TextUpdate)) {
+    if (!ReadUnitLine(UnitSizing, line, sizeof line)) line[0] = 0;
+  } else {
+    OpenTextUnit(UnitSizing, SizingFileName, TextNew);
+  }
+  return ParseProblemSizes(line, ProblemSizes);
 }
 
 void ComputeWorkArrayLayout(int64_t words, WorkArrayPartitionRecord& layout) {

@@ -59,8 +59,11 @@ struct WorkArrayPartitionRecord {
 };
 extern WorkArrayPartitionRecord WorkArrayPartition;
 
-// Reads line 1 of "SYS0001.000" (unit 8, which stays open for the run) into ProblemSizes and
-// computes MXDAS. Returns 1; 0 when the sizes are beyond the accepted capacities (a STOP).
+// Reads the sizes from the first line of the sizing file and computes MXDAS; 0 when they are
+// beyond the accepted capacities.
+int ParseProblemSizes(const char* line, ProblemSizesRecord& sizes);
+// Reads line 1 of "SYS0001.000" (unit 8, which stays open for the run) into ProblemSizes.
+// Returns 1; 0 when the sizes are beyond the accepted capacities (a STOP).
 int ReadProblemSizes();
 // Computes the area positions of a work array of `words` words for the current
 // ProblemSizes (no memory is touched). Also sets RenumberingSize, EigenWorkSize, FreeDoubles.

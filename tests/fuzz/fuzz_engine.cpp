@@ -3,6 +3,7 @@
 // text; the other two files are good ones. The input is read by the input reader alone.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The project line is honoured as a path: a fuzzed one with a slash could put result files
   // anywhere on the machine, so such inputs are passed over.
   if (which != 0 && std::memchr(text, '/', n)) return 0;
+  // The sizing file sets the size of the work array, and a user may rightly ask for gigabytes;
+  // those the fuzzer cannot give are passed over (the engine's message when the memory is not
+  // there is the engine's own concern).
+  if (which == 1) {
+    std::string first(text, std::find(text, text + n, '\n'));
+    ProblemSizesRecord sizes;
+    if (ParseProblemSizes(first.c_str(), sizes) && sizes.MXDAS > (int64_t{256} << 18)) return 0;
+  }
   Write(f + "/qz_ana_z.QEL", which == 0 ? text : GoodInput,
         which == 0 ? n : std::char_traits<char>::length(GoodInput));
   Write(f + "/SYS0001.000", which == 1 ? text : sizing.data(), which == 1 ? n : sizing.size());
