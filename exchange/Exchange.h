@@ -513,6 +513,58 @@ int MergeModelConstraints();
 int WriteRunControl();
 
 // ---------------------------------------------------------------------------------------------
+// The results of a FEMAP model exported as neutral output blocks
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr int FemapNodalVectorCount = 14;
+inline constexpr int FemapBeamVectorCount = 12;
+inline constexpr int FemapOutputTitleSize = 192;
+
+// One output vector: its name and component string (49 characters at most each), the
+// ResultArrays slot that holds its values and its FEMAP vector id.
+struct FemapVectorSlot {
+    char Name[50];
+    char Components[50];
+    int32_t ResultSlot;
+    int32_t VectorId;
+};
+
+// 1 static, 2 frequency, 5 spectrum, 7 buckling, 20 heat transfer; -1 after another choice.
+extern int32_t FemapAnalysisTypeCode;
+// 1 = write the nodal vector of that slot.
+extern int32_t FemapOutputFlags[FemapNodalVectorCount];
+extern FemapVectorSlot FemapNodalSlots[FemapNodalVectorCount];
+extern FemapVectorSlot FemapBeamSlots[FemapBeamVectorCount];
+// The title of the output set, from the dialog's title field.
+extern char FemapOutputTitle[FemapOutputTitleSize];
+
+// File > "Save as FEM&AP file": 1 when "%s.neu" (the echo of the imported file followed by
+// the output blocks) was built, else 0 (reported; an older "%s.neu" stays as it was).
+int SaveAsNeutral();
+// Asks the output selection, loads the chosen result and writes "sys0002.neu" in the program
+// folder. 1 written; 0 cancelled, not loaded or not written (nothing is left behind).
+int WriteFemapResults();
+// "TestDlg_FEMAPout": 1 with FemapAnalysisTypeCode and FemapOutputFlags set; 0 cancelled or
+// no analysis type chosen.
+int FemapOutputDialog();
+void InitFemapOutputFields();
+// The fourteen nodal slots of static results (the 60000-range stress ids for a solid model),
+// the twelve beam end force slots.
+int FemapVectorIds();
+int FemapBeamVectorIds();
+// Asks the load case, mode or time step of FemapAnalysisTypeCode, fits the slots to it and
+// loads the result: 1 loaded, 0 cancelled or not loaded.
+int FemapVectorNames();
+// Block 450; block 451 with the chosen nodal vectors, then the beam vectors and the end line.
+int WriteFemapOutputSet(FILE* file);
+int WriteFemapNodalVectors(FILE* file);
+int WriteFemapBeamVectors(FILE* file);
+// The extremes line of one vector over the exported nodes (beam elements), with the FEMAP ids
+// of the minimum and the maximum.
+int WriteFemapTriples(int slot, FILE* file, int32_t* minNode, int32_t* maxNode);
+int WriteFemapBeamTriples(int slot, FILE* file, int32_t* minElement, int32_t* maxElement);
+
+// ---------------------------------------------------------------------------------------------
 // Registration
 // ---------------------------------------------------------------------------------------------
 

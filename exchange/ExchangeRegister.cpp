@@ -9,6 +9,7 @@ int RegisterExchangeActions()
     ProjectServices.ImportIges = ImportIges;
     ProjectServices.ImportNeutralFile = ImportNeutralFile;
     ProjectServices.CloseImportedModel = CloseFemapModel;
+    ProjectServices.SaveAsNeutral = SaveAsNeutral;
     // Every reader of FemapLinkMode reads the one project word.
     ProjectServices.FemapLinkMode = FemapLinkMode;
     GraphicsServices.FemapLinkMode = FemapLinkMode;

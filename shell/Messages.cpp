@@ -106,7 +106,11 @@ int CurrentVariant() {
 
 int MessageText(int n, char* out, int outSize) {
   if (n < 0 || n >= MessageCount) return 0;
-  return CopyEntry(MessageTable[CurrentVariant()][n], MessageTextSize, out, outSize);
+  // A message the file gives in one variant only is shown in that one rather than empty.
+  const int variant = CurrentVariant();
+  const char* entry = MessageTable[variant][n];
+  if (!entry[0]) entry = MessageTable[1 - variant][n];
+  return CopyEntry(entry, MessageTextSize, out, outSize);
 }
 
 int HintText(int n, char* out, int outSize) {

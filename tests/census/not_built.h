@@ -172,7 +172,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
 };
 
 inline const UnbuiltMenuId UnbuiltMenuIds[] = {
-    {112, "Part 0.11"},
     {206, "Part 1.130"},
     {207, "Part 1.130"},
     {208, "Part 1.130"},
@@ -274,7 +273,6 @@ inline const StandinSlot StandinSlots[] = {
     {"MeshServices", "ProgressStep", "Part 2.140"},
     {"MeshServices", "ProgressEnd", "Part 2.140"},
     {"ProjectServices", "ClearSketchOnSurface", "Part 3.140"},
-    {"ProjectServices", "SaveAsNeutral", "Part 0.11"},
     {"HistoryServices", "GetRotationAxis", "Part 3.140"},
     {"HistoryServices", "ClearFeatureMode", "Part 3.120"},
     {"GeometryCommandServices", "ShowMessage", DefaultIsReal},

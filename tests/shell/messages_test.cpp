@@ -30,13 +30,15 @@ TEST_F(MessagesTest, MessagesInBothVariants) {
     const char* v2;
   };
   const Case cases[] = {
-      {0, "Done. Nothing is defined. Done. Success.", ""},
+      // Given in one variant only: that text in both.
+      {0, "Done. Nothing is defined. Done. Success.", "Done. Nothing is defined. Done. Success."},
       {1, "Pick a curve: Move the cursor close to the curve, then click the left button.",
        "Pick an edge: Move the cursor close to the edge then click the left button."},
       {2, "Done. Success.", "Done. Success."},
       {25, "Pick a surface to delete the seepage head on  it", "Pick a surface to delete the seepage head on  it"},
       {77, "Waiting  . . .", "Waiting  . . ."},
-      {88, "", "Pick a key point as the reference point, its coordinates are the defaults of new point."},
+      {88, "Pick a key point as the reference point, its coordinates are the defaults of new point.",
+       "Pick a key point as the reference point, its coordinates are the defaults of new point."},
       {116, "This command is not available!", "This command is not available!"},
       {126, "Pick a node as Node 3 ", "Pick a node as Node 3 "},
       {249, "This command is not available.", "This command is not available."},
@@ -117,6 +119,10 @@ TEST_F(MessagesTest, TextLinesAreCheckedBeforeTheyAreStored) {
   EXPECT_EQ(std::strlen(out), 120u);
   ASSERT_EQ(MessageText(5, out, 3), 1);   // a small buffer is filled, never overrun
   EXPECT_STREQ(out, "fi");
+  // A message given in the other variant only is shown in that one, not as an empty line.
+  EXPECT_EQ(StoreTextLine("M 8 2 \"eight\""), 1);
+  ASSERT_EQ(MessageText(8, out, sizeof out), 1);
+  EXPECT_STREQ(out, "eight");
 }
 
 TEST_F(MessagesTest, MissingDeviceLeavesEmptyTables) {
