@@ -9,6 +9,9 @@
 #include "geometry/PlaneGeometry.h"
 #include "graphics/graphics.h"
 #include "mesh/mesh.h"
+#include "results/PlotPipeline.h"
+#include "shell/Dialogs.h"
+#include "shell/ProjectFiles.h"
 #include "shell/Journal.h"
 
 namespace e2e {
@@ -336,6 +339,100 @@ TEST_F(MeshPanelRun, SurfaceModelOffersTheCurvedSurfaceMenu) {
   EXPECT_EQ(ModelDimension, 5);
   const std::string j = JournalText();
   EXPECT_NE(j.find("MWSHELL,1,-1,4,"), std::string::npos) << j;
+}
+
+TEST_F(MeshPanelRun, FemapModelIsNotMeshedAgain) {
+  StartInProcess();
+  TypeRectangle(6, 4);
+  ProjectState.FemapLinkMode = 1;
+  ResetMessageList();
+  Script("panel MESH Plate Plane Stress\npanel MESH Generate\n");
+  EXPECT_TRUE(Printed("FEMAP mesh cannot be modified."));
+  EXPECT_EQ(NodeCount, 0);
+  ProjectState.FemapLinkMode = 0;
+}
+
+// The truss choice ended without a region: the "Mesh Area" box, and nothing is meshed.
+TEST_F(MeshPanelRun, TrussChoiceWithoutARegionAsksAgain) {
+  StartInProcess();
+  TypeRectangle(6, 4);
+  ui::ClearRecord();
+  Script("panel MESH Plate Truss\npanel Truss ELEM Done\npanel MESH Generate\n");
+  EXPECT_GE(ui::FindRecord("Mesh typess is not defined. Please try again."), 0);
+  EXPECT_EQ(NodeCount, 0);
+  EXPECT_EQ(ElementCount, 0);
+}
+
+// A key point off the plane z = 0 makes a solid model; without volumes "Solid" says so.
+TEST_F(MeshPanelRun, SolidWithoutVolumesSaysSo) {
+  StartInProcess();
+  TypeRectangle(6, 4);
+  KeyPointTable[2].Z = 1.0f;
+  ResetMessageList();
+  Script("panel MESH Type Solid\npanel MESH Generate\n");
+  EXPECT_EQ(ModelDimension, 4);
+  EXPECT_TRUE(Printed("There is no volume meshed as solid element. "));
+  EXPECT_EQ(NodeCount, 0);
+}
+
+// The display words each mode of the view's mesh display sets before its redraw.
+TEST_F(MeshPanelRun, PlotModesSetTheirDisplayWords) {
+  struct Case {
+    int Mode;
+    uint32_t Flags;   // MeshDisplayFlags after (shaded and depth bits)
+    int EdgeMode, Painter;
+  };
+  const Case cases[] = {
+      {MeshPlotElements, 0, 1, PlotModeShaded},
+      {MeshPlotShaded, MeshShadedPicture | MeshShadedDepth, 1, PlotModeShaded},
+      {MeshPlotSmooth, MeshShadedPicture | MeshShadedDepth, 1, PlotModeSmooth},
+      {MeshPlotNoEdge, MeshShadedPicture, 2, PlotModeShaded},
+  };
+  StartInProcess();
+  TypeRectangle(6, 4);
+  Script(PlaneStress("", "Whole part", "2"));
+  for (const Case& c : cases) {
+    MeshPlotMode = c.Mode;
+    ShadePainter = PlotModeShaded;
+    EXPECT_EQ(ApplyMeshPlotMode(), c.Flags ? 1 : 0) << c.Mode;
+    EXPECT_EQ(MeshDisplayFlags & (MeshShadedPicture | MeshShadedDepth), c.Flags) << c.Mode;
+    EXPECT_EQ(ShadeEdgeMode, c.EdgeMode) << c.Mode;
+    EXPECT_EQ(ShadePainter, c.Painter) << c.Mode;
+  }
+  MeshPlotMode = MeshPlotCleared;
+  ApplyMeshPlotMode();
+  EXPECT_EQ(SurfaceElementDisplay[0], -1);
+}
+
+// The shading colour is chosen in the dialog of its own template, whatever template name the
+// last dialog left; the palette of the chosen scheme is copied over "PALETTE".
+TEST_F(MeshPanelRun, ShadeColorOpensItsOwnDialog) {
+  StartInProcess();
+  TypeRectangle(6, 4);
+  Script(PlaneStress("", "Whole part", "2"));
+  std::snprintf(DialogTemplateName, sizeof DialogTemplateName, "%s", "TESTDLG_GRID");
+  Script("answer TESTDLG_SHADECOLOR OK 213=1\npanel MESH ShadeColor\n");
+  EXPECT_EQ(ShadingScheme, 213);
+  EXPECT_EQ(ReadFile(Path("PALETTE")), ReadFile(Path("red.plt")));
+  // Cancelled: nothing changes.
+  Script("answer TESTDLG_SHADECOLOR Cancel\npanel SURFELM ShadeColor\n");
+  EXPECT_EQ(ShadingScheme, 213);
+}
+
+// "ElemFrame" hides every surface on its first use and shows the picked one.
+TEST_F(MeshPanelRun, ElemFrameShowsThePickedSurfaceOnly) {
+  StartInProcess();
+  TypeTwoSquares();
+  Script(PlaneStress("", "Whole part", "5"));
+  RouteMenuCommand(313);
+  ResetMessageList();
+  Script("panel SURFELM ElemFrame\n" + ClickAt(15.0f, 0.0f) + ClickAt(20.0f, 5.0f));
+  EXPECT_TRUE(Printed("Pick a surface, then the element on it will be shown on the screen."));
+  EXPECT_EQ(SurfaceElementDisplay[0], -1);
+  EXPECT_EQ(SurfaceElementDisplay[1], 1);
+  EXPECT_EQ(SelectedSurfaces.Count, 1);
+  EXPECT_EQ(SelectedSurfaces.Surfaces[0], 1);
+  EXPECT_TRUE(Printed("Done. Success."));
 }
 
 // The menu bar's Display items reach the same routines as the panel.
