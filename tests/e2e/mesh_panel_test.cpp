@@ -435,6 +435,24 @@ TEST_F(MeshPanelRun, ElemFrameShowsThePickedSurfaceOnly) {
   EXPECT_TRUE(Printed("Done. Success."));
 }
 
+// "Surface" meshes each picked surface once; a surface picked again is only reported.
+TEST_F(MeshPanelRun, PlateSurfacesArePickedOneByOne) {
+  StartInProcess();
+  TypeTwoSquares();
+  ResetMessageList();
+  const std::string second = ClickAt(15.0f, 0.0f) + ClickAt(20.0f, 5.0f);
+  Script("panel MESH Plate Plane Strain\npanel Plate ELEM Surface\npanel Plate ELEM Done\n"
+         "answer TESTDLG OK 1008=5\npanel MESH Generate\n" + second + second + ClickAt(0, 0, "right"));
+  const std::string j = JournalText();
+  const size_t first = j.find("MPLATE,2,1,4,1,5,");
+  ASSERT_NE(first, std::string::npos) << j;
+  EXPECT_EQ(j.find("MPLATE,2,1,4,1,5,", first + 1), std::string::npos) << "meshed twice";
+  EXPECT_EQ(ElementCount, 4);
+  EXPECT_EQ(PlaneType, 1);
+  EXPECT_TRUE(Printed("The surface 2 is meshed."));
+  EXPECT_TRUE(Printed("Mesh is done. Done. Success."));
+}
+
 // The menu bar's Display items reach the same routines as the panel.
 TEST_F(MeshPanelRun, DisplayMenuItemsShowTheMesh) {
   StartInProcess();
