@@ -7,6 +7,7 @@
 #include "geometry/History.h"
 #include "mesh/CurveMesh.h"
 #include "mesh/MeshPrimitives.h"
+#include "mesh/MeshDisplay.h"
 #include "mesh/MeshServices.h"
 #include "mesh/MeshSteps.h"
 #include "mesh/NodeMerge.h"
@@ -39,6 +40,7 @@ int ResetMeshCommandState()
     ThicknessNotNeeded = 0;
     MeshProgressCode = 0;
     MeshExclusionList = {};
+    ResetMeshDisplay();
     return 1;
 }
 
@@ -895,5 +897,6 @@ int RegisterMeshCommands()
     HistoryServices.DeleteMesh = DeleteMesh;
     ProjectServices.LoadMesherTables = OpenMesherTables;
     BindMenuRegistrar("BuildMeshMenu", BuildMeshMenu);
+    RegisterMeshDisplay();
     return 1;
 }

@@ -30,7 +30,8 @@ inline constexpr uint8_t MeshMarkerBeam = 2;     // MBEAM
 inline constexpr uint8_t MeshMarkerPlate = 3;    // MPLATE
 inline constexpr uint8_t MeshMarkerShellWhole = 4; // MSHELL on the whole part
 
-// Back to the state of a new project: lengths, flags, the exclusion list. Returns 1.
+// Back to the state of a new project: lengths, flags, the exclusion list, the mesh display
+// words. Returns 1.
 int ResetMeshCommandState();
 
 // Executors (1 done and journalled, 0 refused, cancelled or failed).
@@ -56,8 +57,12 @@ int IsMeshExcluded(int entity);
 
 // The MESH panel: its registration function (bound as "BuildMeshMenu"), "Merge" (MERGE with the
 // tolerance asked), "Delete" (the "DELT MESH" choice) and the dimension of the model: 4 with a
-// solid or a key point off z = 0, else 3 (kept in ModelDimension).
+// solid or a key point off z = 0, else 3 (kept in ModelDimension); "Generate" makes it 5 for a
+// model of curved or super surfaces.
 int BuildMeshMenu();
+// MESH "Generate": the element-type and element menus by ModelDimension, then the totals of a
+// good mesh (1), or the report of an incomplete one, which is deleted whole (0).
+int MeshMenu();
 int MergeNodesMenu();
 int DeleteMeshMenu();
 int ClassifyModelDimension();

@@ -1,8 +1,9 @@
-// The MESH branch of the PROCESS panels: the items whose routines this area has, the mesh
-// deletion choice and the classification of the model's dimension.
+// The MESH branch of the PROCESS panels: the items of the MESH, MODIFYMESH and SURFELM panels,
+// the mesh deletion choice and the classification of the model's dimension.
 #include <cmath>
 
 #include "mesh/MeshCommands.h"
+#include "mesh/MeshDisplay.h"
 #include "mesh/MeshSteps.h"
 #include "properties/BcMenus.h"
 #include "shell/Dispatcher.h"
@@ -24,6 +25,41 @@ int FemapModel() { return ProjectServices.FemapLinkMode && ProjectServices.Femap
 
 int MergeAction(const char*) { return MergeNodesMenu(); }
 int DeleteAction(const char*) { return DeleteMeshMenu(); }
+
+template <int (*F)()> int Action(const char*) { return F(); }
+
+struct PanelItem {
+    const char* Title;
+    const char* Label;
+    int (*Handler)(const char* label);
+};
+
+// The items of the MESH, MODIFYMESH and SURFELM panels whose routines are in the program. An
+// item with no record here ("ReMesh", "Shell Elem Coord", the MODIFYMESH editing items) finds
+// none and answers "This command is not available." until its routine registers it.
+const PanelItem MeshPanelItems[] = {
+    {"MESH", "Generate", Action<MeshMenu>},
+    {"MESH", "Plot", Action<ElementPlotMenu>},
+    {"MESH", "Delete", DeleteAction},
+    {"MESH", "Undo", MeshUndoMenu},
+    {"MESH", "Clear", Action<ClearElementDisplay>},
+    {"MESH", "ShadeColor", Action<ShadeColorMenu>},
+    {"MESH", "Merge", MergeAction},
+    // The surface items of the MESH panel itself are those of SURFELM.
+    {"MESH", "PickSurfNode", Action<SurfPickNode>},
+    {"MESH", "ClearSurfElm", Action<SurfClear>},
+    {"MESH", "ShadeSurfElm", Action<SurfShaded>},
+    {"SURFELM", "ElemFrame", Action<SurfElemFrame>},
+    {"SURFELM", "PlotNode", Action<SurfPlotNode>},
+    {"SURFELM", "PickNode", Action<SurfPickNode>},
+    {"SURFELM", "Shaded", Action<SurfShaded>},
+    {"SURFELM", "No edge", Action<SurfNoEdge>},
+    {"SURFELM", "Beam", Action<SurfBeam>},
+    {"SURFELM", "Wireframe", Action<SurfWireframe>},
+    {"SURFELM", "ClearSurface", Action<SurfClear>},
+    {"SURFELM", "ShadeColor", Action<ShadeColorMenu>},
+    {"ELEM PLOT", "Quit", ElementPlotQuitItem},
+};
 
 } // namespace
 
@@ -81,10 +117,7 @@ int DeleteMeshMenu()
 
 int BuildMeshMenu()
 {
-    // Only the items whose routines exist are registered; a click on any other item of the
-    // branch finds no record and answers "This command is not available.".
-    RegisterMenuAction("MESH", "Delete", DeleteAction);
-    RegisterMenuAction("MESH", "Undo", MeshUndoMenu);
-    RegisterMenuAction("MESH", "Merge", MergeAction);
+    for (const PanelItem& item : MeshPanelItems)
+        RegisterMenuAction(item.Title, item.Label, item.Handler);
     return 1;
 }

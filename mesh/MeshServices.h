@@ -35,9 +35,10 @@ struct MeshServiceTable {
     int (*SetSolidShadingColour)();
     // SelectGraphicsWindow(CurrentWindowIndex).
     int (*SelectCurrentWindow)();
-    // Clears the element display (ClearScreen) and draws the whole mesh (DrawMesh), one
-    // surface's elements (DrawSurfaceElements), the springs and the gaps (graphics: the mesh
-    // drawing). Stand-in of ClearElementDisplay: nothing.
+    // Clears the element display (ClearElementDisplay) and draws the whole mesh (DrawMesh), one
+    // surface's elements (DrawSurfaceElements), the springs and the gaps. The defaults draw
+    // straight through the graphics area (ClearElementDisplay: nothing); RegisterMeshDisplay
+    // points them, and RefreshWireFrame, at the mesh display's routines at start-up.
     int (*ClearElementDisplay)();
     int (*DrawMesh)();
     int (*DrawSurfaceElements)(int surface);

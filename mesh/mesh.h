@@ -5,6 +5,7 @@
 #include "mesh/FreeTriangulation.h"
 #include "mesh/MappedMesh.h"
 #include "mesh/MeshCommands.h"
+#include "mesh/MeshDisplay.h"
 #include "mesh/MeshPrimitives.h"
 #include "mesh/MeshServices.h"
 #include "mesh/MeshSteps.h"

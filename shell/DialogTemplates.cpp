@@ -123,6 +123,7 @@ const TemplateRow Templates[] = {
   {"TESTDLG_GAP", 0, 239, 126, "Define Gap Element By",
    "X:A gap element is defined by two nodes,  the Node 1 and the Node 2.\nThe gap direction is from the Node 1 to the Node 2.\nThe Node 1 is always on the meshed object.\nPick the Node 1 first, then|X:Define The Node 2 By|R211:Input coordinates|R212:Pick a node or a key point"},
   {"TESTDLG_TOPSHELL", 0, 110, 60, "Set Surface of Shell", "R210:&Top|R211:&Bottom"},
+  {"TESTDLG_SHADECOLOR", 0, 120, 80, "Shading Color", "R211:&Blue|R212:&Green|R213:&Red|R214:Gr&ey"},
   {"TESTDLG_AREAFORCE", 0, 152, 170, "Force On Area",
    "X:The Area Shape|R102:Rectangle|R103:Circle|R104:Toorus|K108:Force at Each Node in the Area|X:Default is the Force in the Area\nForce at A Node = Force / Total Nodes\nIn the Area|E112:Force"},
   {"TESTDLG_AREANHEAT", 0, 152, 162, "Nodal Heat On Area",

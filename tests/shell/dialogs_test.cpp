@@ -129,7 +129,7 @@ TEST_F(DialogTest, EveryTemplateIsDefinedAndFoundWithoutRegardToCase) {
     for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     EXPECT_GE(ui::FindDialogTemplate(lower.c_str()), 0) << name;
   }
-  EXPECT_EQ(DialogTemplateTableSize(), 94);
+  EXPECT_EQ(DialogTemplateTableSize(), 95);
 }
 
 struct ListCase {
