@@ -431,14 +431,52 @@ TEST_F(ResultCommandTest, StepQuestionsAreBoundedByAnalysisAndFile) {
   EXPECT_LT(ui::FindRecord("Input time step number "), 0);
 }
 
-TEST_F(ResultCommandTest, NotYetAvailableDisplaysSayWhatIsMissing) {
+// At Node on the solved truss: the supports carry the statics reactions read from the
+// listing's force balance (each bar carries P L / 2h; a support takes P/2 vertically and
+// P a / 2h sideways), the free apex none, and its displacement is the closed-form one.
+TEST_F(ResultCommandTest, AtNodeShowsReactionsAndDisplacementsOfThePickedNodes) {
   CopyResults();
+  ViewTop();
+  auto click = [](int node) {
+    const float p[3] = {NodeTable[node].X, NodeTable[node].Y, NodeTable[node].Z};
+    int q[2];
+    ViewToPixel(q, p);
+    Script("click " + std::to_string(q[0]) + " " + std::to_string(q[1]));
+  };
   ASSERT_EQ(ClickPanelItem("DISPLACEMENT", "At Node"), 1);
   AnswerCase(1);
+  click(0);
+  click(2);
+  Script("click 1 1 right");
   ASSERT_EQ(ClickPanelItem("RESULTS", "Displacement"), 1);
-  EXPECT_TRUE(Printed("Picking node results is not available in this version."));
   EXPECT_EQ(ResultLoaded, 0);   // an At Node picture releases its result
   ExpectUndeformed();
+  // Newest on top: the end, then the apex's three lines, then the support's.
+  ASSERT_GE(MessageListCount(), 7);
+  EXPECT_EQ(Top(), "Done. Success.");
+  double f[6] = {}, d[3] = {};
+  ASSERT_EQ(std::sscanf(MessageListLine(6),
+                        "Reaction Force: Fx =%lf, Fy =%lf, Fz =%lf [%*[^]]]; Moment Mx=%lf, My=%lf, Mz=%lf",
+                        &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]), 6)
+      << MessageListLine(6);
+  const double sideways = P * a / (2 * h), vertical = P / 2;
+  EXPECT_NEAR(std::fabs(f[0]), sideways, 1e-3 * sideways);
+  EXPECT_NEAR(std::fabs(f[1]), vertical, 1e-3 * vertical);
+  EXPECT_EQ(f[2], 0.0);
+  EXPECT_EQ(std::string(MessageListLine(4)).rfind("Node <1> x=-3, y=0, z=0 [", 0), 0u);
+  ASSERT_EQ(std::sscanf(MessageListLine(3),
+                        "Reaction Force: Fx =%lf, Fy =%lf, Fz =%lf", &f[0], &f[1], &f[2]), 3);
+  EXPECT_EQ(f[0], 0.0);
+  EXPECT_EQ(f[1], 0.0);
+  ASSERT_EQ(std::sscanf(MessageListLine(2), "Displacements: Dx=%lf, Dy=%lf, Dz=%lf", &d[0], &d[1], &d[2]), 3)
+      << MessageListLine(2);
+  EXPECT_NEAR(d[1], ForceY, 1e-4 * std::fabs(ForceY));
+  EXPECT_NEAR(d[0], 0.0, 1e-9);
+  EXPECT_EQ(std::string(MessageListLine(1)).rfind("Node <3> x=0, y=-4, z=0 [", 0), 0u);
+}
+
+TEST_F(ResultCommandTest, NotYetAvailableDisplaysSayWhatIsMissing) {
+  CopyResults();
   ASSERT_EQ(ClickPanelItem("RESULTS", "List Results"), 1);
   EXPECT_EQ(Top(), "The result list is not available in this version.");
   // A seepage result that was never solved: no picture, the load is refused.
