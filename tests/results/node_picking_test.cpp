@@ -307,5 +307,33 @@ TEST_F(NodePickingTest, EchoLines) {
   EXPECT_EQ(Top().rfind("Node <1>", 0), 0u);
 }
 
+TEST_F(NodePickingTest, PickedVolumeIsTheFirstThatListsTheSurface) {
+  ASSERT_NE(VolumeTable, nullptr);
+  // Volume 1 lists surfaces 4 and 5, volume 2 surfaces 5 and 6.
+  const int lists[2][2] = {{4, 5}, {5, 6}};
+  for (int v = 0; v < 2; ++v) {
+    VolumeTable[v] = VolumeRecord{};
+    VolumeTable[v].SurfaceCount = 2;
+    VolumeTable[v].Surfaces[0] = lists[v][0];
+    VolumeTable[v].Surfaces[1] = lists[v][1];
+  }
+  VolumeCount = 2;
+  ResetMessageList();
+  EXPECT_EQ(ShowPickedVolume(9), 0);   // no volume lists it: nothing shown
+  EXPECT_EQ(ShowPickedVolume(-1), 0);
+  EXPECT_EQ(MessageListCount(), 0);
+  EXPECT_EQ(LastPickedVolume, -1);
+  EXPECT_EQ(ShowPickedVolume(5), 1);
+  EXPECT_EQ(Top(), "The volume 1 is picked.");
+  EXPECT_EQ(ShowPickedVolume(6), 1);
+  EXPECT_EQ(Top(), "The volume 2 is picked.");
+  EXPECT_EQ(LastPickedVolume, 1);
+  // Remembered across loops; a shrunk table is not drawn from.
+  VolumeCount = 1;
+  EXPECT_EQ(ShowPickedVolume(4), 1);
+  EXPECT_EQ(LastPickedVolume, 0);
+  VolumeCount = 0;
+}
+
 }  // namespace
 }  // namespace plottest
