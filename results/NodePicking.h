@@ -70,7 +70,8 @@ int PickNodeInfo();
 // drawn plain, "The volume %d is picked."; 1 found, 0 none (nothing drawn).
 int ShowPickedVolume(int surface);
 
-// Connects the echo lines and the "PICK" loops to the graphics services (start-up).
+// Connects the echo lines and the "PICK" loops to the graphics services (start-up). The items
+// "SurfaceNode" and "SurfaceNorm" go on to the loop the slot held before.
 int RegisterNodePicking();
 // Markers and the last picked volume forgotten (new and close project, and tests).
 void ResetNodePicking();

@@ -190,5 +190,27 @@ TEST_F(PickingRun, PickVolumeAndNodeOnModelsWithoutThem) {
   EXPECT_TRUE(Printed("This is not a node."));
 }
 
+// PICK Node on a mesh: the clicked node's information ends with its echo line; the right
+// button erases the marker.
+TEST_F(PickingRun, PickNodeDescribesTheClickedNode) {
+  StartInProcess();
+  TypeSquare();
+  RouteMenuCommand(715);
+  NodeTable[0] = NodeRecord{0.0f, 0.0f, 0.0f};
+  NodeTable[1] = NodeRecord{1.0f, 1.0f, 0.0f};
+  NodeCount = 2;
+  Script("panel PICK Node\npanel GEOMETRY Pick\n" + ClickAt(1.0f, 1.0f) + "click 1 1 right\n");
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "Node <2> x=1, y=1, z=0 [%s]. (Pick next node or click the right button to finish.)",
+                UnitSlotWord(UnitSlotLength));
+  EXPECT_TRUE(Printed(line)) << line;
+  EXPECT_TRUE(Printed("There is not BC defined at the node."));
+  EXPECT_TRUE(Printed("This node is not on the contact element."));
+  EXPECT_EQ(LastMarkedNode, 0);
+  EXPECT_EQ(std::string(MessageListLine(0)), "Done. Success.");
+  NodeCount = 0;
+}
+
 }  // namespace
 }  // namespace e2e
