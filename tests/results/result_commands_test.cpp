@@ -748,4 +748,77 @@ TEST_F(StressCommandTest, StressItemsDrawEachComponent) {
   ElementGroupCount = 0;
 }
 
+// At Node on the engine-run cantilever plate: the reactions the listing gives the held left
+// edge balance the tip load by statics (sum Fy = P, sum Fx = 0, sum y Fx = -P L for the load P
+// at x = L), the loaded tip shows none; the stress pop-up's At Node shows the same reactions.
+TEST_F(StressCommandTest, AtNodeReactionsOfTheHeldEdgeBalanceTheLoad) {
+  const int nx = 4, ny = 2;
+  const double length = 40.0, load = 300.0;
+  const std::string project = Path("plate");
+  std::string capture;
+  ASSERT_EQ(engineinputs::RunEngineInFolder(
+                folder, project, "40,20,80,16000,8",
+                engineinputs::CantileverPlateInput(nx, ny, length, 20.0, 70000.0, 0.25, 1.0, load), &capture),
+            0)
+      << capture;
+  Plate(nx, ny, length, 20.0);
+  MaterialRecord& m = MaterialTable[MaterialCount++];
+  m = MaterialRecord{};
+  m.MaterialKind = MaterialIsotropic;
+  m.Constants[0] = 70000.0f;
+  m.Constants[1] = 0.25f;
+  ElementGroupTable[0] = ElementGroupRecord{};
+  ElementGroupTable[0].ElementKind = 3;
+  ElementGroupCount = 1;
+  std::snprintf(ProjectName, sizeof ProjectName, "%s", project.c_str());
+  ResetProcessPanels();
+  ResetMenuActions();
+  RegisterResultCommands();
+  std::filesystem::copy_file(std::string(QEL_PROGRAM_DIR) + "/MENU.TXT", Path("MENU.TXT"),
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(OpenProcessMenu(), 1);
+  ViewTop();
+  const int held[3] = {0, nx + 1, 2 * (nx + 1)}, tip = nx;
+  for (const char* popup : {"DISPLACEMENT", "STRESS"}) {
+    SCOPED_TRACE(popup);
+    ResetMessageList();
+    for (int n : {held[0], held[1], held[2], tip}) {
+      const float p[3] = {NodeTable[n].X, NodeTable[n].Y, NodeTable[n].Z};
+      int q[2];
+      ViewToPixel(q, p);
+      ASSERT_EQ(ui::AddScriptLine(("click " + std::to_string(q[0]) + " " + std::to_string(q[1])).c_str()), 1);
+    }
+    ASSERT_EQ(ui::AddScriptLine("click 1 1 right"), 1);
+    ASSERT_EQ(ClickPanelItem(popup, "At Node"), 1);
+    ASSERT_EQ(ClickPanelItem("RESULTS", std::string(popup) == "STRESS" ? "Stress" : "Displacement"), 1);
+    // Each pick printed its reaction line, then a result line, then its node line (on top).
+    double sumX = 0, sumY = 0, momentX = 0;
+    int picked = 0;
+    for (int i = 0; i + 2 < MessageListCount(); ++i) {
+      int number = 0;
+      if (std::sscanf(MessageListLine(i), "Node <%d>", &number) != 1) continue;
+      double f[3] = {};
+      ASSERT_EQ(std::sscanf(MessageListLine(i + 2), "Reaction Force: Fx =%lf, Fy =%lf, Fz =%lf", &f[0],
+                            &f[1], &f[2]),
+                3)
+          << MessageListLine(i + 2);
+      ++picked;
+      if (number - 1 == tip) {
+        EXPECT_EQ(f[0], 0.0);
+        EXPECT_EQ(f[1], 0.0);
+        continue;
+      }
+      sumX += f[0];
+      sumY += f[1];
+      momentX += NodeTable[number - 1].Y * f[0];
+    }
+    EXPECT_EQ(picked, 4);
+    EXPECT_NEAR(sumY, load, 1e-3 * load);
+    EXPECT_NEAR(sumX, 0.0, 1e-3 * load);
+    EXPECT_NEAR(momentX, -load * length, 1e-3 * load * length);
+    EXPECT_EQ(std::string(MessageListLine(0)), "Done. Success.");
+  }
+  ElementGroupCount = 0;
+}
+
 }  // namespace
