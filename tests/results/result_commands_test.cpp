@@ -818,6 +818,26 @@ TEST_F(StressCommandTest, AtNodeReactionsOfTheHeldEdgeBalanceTheLoad) {
     EXPECT_NEAR(momentX, -load * length, 1e-3 * load * length);
     EXPECT_EQ(std::string(MessageListLine(0)), "Done. Success.");
   }
+  // The SURFACE menu's At Node picks among the surface's own nodes: here its held edge.
+  int32_t list = 0;
+  ASSERT_EQ(ReserveListPoolWords(&list, 3), 1);
+  for (int k = 0; k < 3; ++k) ListPoolWords(list)[k] = held[k];
+  SurfaceTable[0].NodeList = list;
+  SurfaceTable[0].NodeCount = 3;
+  ResetMessageList();
+  for (int n : {held[1], tip}) {
+    const float p[3] = {NodeTable[n].X, NodeTable[n].Y, NodeTable[n].Z};
+    int q[2];
+    ViewToPixel(q, p);
+    ASSERT_EQ(ui::AddScriptLine(("click " + std::to_string(q[0]) + " " + std::to_string(q[1])).c_str()), 1);
+  }
+  ASSERT_EQ(ClickPanelItem("SURFACE", "At Node"), 1);
+  EXPECT_EQ(ContourOnSurfaceLoop(ResultKindDisplacement, 0), 1);
+  // The tip is not on the surface: the loop ended there, after the held node's lines.
+  EXPECT_EQ(std::string(MessageListLine(0)), "Done. Success.");
+  EXPECT_EQ(std::string(MessageListLine(1)).rfind("Node <6> x=0, y=10, z=0 [", 0), 0u) << MessageListLine(1);
+  EXPECT_EQ(std::string(MessageListLine(3)).rfind("Reaction Force: Fx =", 0), 0u);
+  EXPECT_EQ(LastMarkedNode, held[1] + 1);
   ElementGroupCount = 0;
 }
 
