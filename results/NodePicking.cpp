@@ -404,17 +404,17 @@ int PickSurfaceNodeResults(int kind, int surface)
     EmptyMessageList();
     ClearScreen();
     ShowStatus(299);
-    // A surface outside the table, or a list outside the pool, holds no node to pick.
-    const int32_t* list = nullptr;
+    // A surface outside the table, or a list outside the pool, holds no node to pick (an empty
+    // list, never the whole model).
+    static const int32_t NoNodes[1] = {-1};
+    const int32_t* list = NoNodes;
     int count = 0;
     if (SurfaceTable && surface >= 0 && surface < SurfaceCount && SurfaceTable[surface].NodeCount > 0) {
-        list = ListPoolRange(SurfaceTable[surface].NodeList, SurfaceTable[surface].NodeCount);
-        if (list)
+        if (const int32_t* l = ListPoolRange(SurfaceTable[surface].NodeList, SurfaceTable[surface].NodeCount)) {
+            list = l;
             count = SurfaceTable[surface].NodeCount;
+        }
     }
-    static const int32_t NoNodes[1] = {-1};
-    if (!list)
-        list = NoNodes, count = 0;
     return NodeResultLoop(kind, list, count, 1);
 }
 
