@@ -12,6 +12,7 @@
 WindowDCRecord WindowDC = {-1, 0, 0, 0, raster::DRAW_COPY};
 int DrawWindowIndex = 0;
 BackBufferRecord BackBuffer;
+int WindowClearCount = 0;
 
 namespace {
 
@@ -168,6 +169,7 @@ int PaintFromBackBuffer() {
 }
 
 int ClearGraphicsWindow(int window) {
+  ++WindowClearCount;
   RefreshWindowDC();
   AcquireWindowDC(window);
   const int scheme = BackgroundScheme;

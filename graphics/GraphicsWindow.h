@@ -25,6 +25,9 @@ struct BackBufferRecord {
   raster::Image Image;   // Image.width x Image.height: the client size when it was made
 };
 extern BackBufferRecord BackBuffer;
+// Counts ClearGraphicsWindow calls: an XOR marker drawn before the count changed is no longer
+// on the picture, so it must not be drawn again to erase it.
+extern int WindowClearCount;
 
 int AcquireWindowDC(int window);   // 1, or 0 when that record's context is already held
 int ReleaseWindowDC(int window);   // 0

@@ -237,6 +237,17 @@ int ReloadNodes()
 
 int NodesDeformed() { return UndeformedNodes.empty() ? 0 : 1; }
 
+int UndeformedNodePoint(int32_t node, float* out)
+{
+    if (!out || node < 0 || node >= static_cast<int32_t>(UndeformedNodes.size()))
+        return 0;
+    const NodeRecord& r = UndeformedNodes[static_cast<std::size_t>(node)];
+    out[0] = r.X;
+    out[1] = r.Y;
+    out[2] = r.Z;
+    return 1;
+}
+
 int ClearScreen()
 {
     // The list keeps its lines; AddMessageListLine and the main window's repaint show it again.

@@ -43,6 +43,8 @@ int ReloadNodes();
 int DeformScale();
 // 1 while the nodes are deformed and ReloadNodes has not put them back.
 int NodesDeformed();
+// The kept undeformed coordinates of a node while the nodes are deformed: 1, else 0 (out kept).
+int UndeformedNodePoint(int32_t node, float* out);
 
 // Blanks the message area before a command: the message list is hidden until its next line
 // (or the main window's next repaint) shows it again with every entry it had. Returns 1.

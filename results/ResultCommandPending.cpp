@@ -30,8 +30,6 @@ int ModelDimensionStateOf()
     return 3;
 }
 
-int PickNodeResults(int) { return NotAvailable("Picking node results"); }
-int PickSurfaceNodeResults(int, int) { return NotAvailable("Picking node results"); }
 int Curve1Picture() { return NotAvailable("The Curve1 graph"); }
 int OnEdgePicture() { return NotAvailable("The On Edge graph"); }
 int TemperatureHistory() { return NotAvailable("The temperature time history"); }

@@ -12,6 +12,7 @@
 #include "properties/MaterialServices.h"
 #include "properties/properties.h"
 #include "results/ContourColour.h"
+#include "results/NodePicking.h"
 #include "results/PlotPipeline.h"
 #include "results/Presentation.h"
 #include "results/ResultCommandPending.h"
@@ -543,7 +544,7 @@ int ContourOnSurfaceLoop(int kind, int surface)
     if (ResultComponent >= 43 && ResultComponent <= 50) {
         if (GraphicsServices.DrawSurfaceElements)
             GraphicsServices.DrawSurfaceElements(surface);
-        PickSurfaceNodeResults(surface, ResultComponent);
+        PickSurfaceNodeResults(ResultComponent, surface);
         ReloadNodes();
         return 1;
     }
@@ -606,6 +607,8 @@ int RegisterResultCommands()
     GeometryCommandServices.ClearScreen = ClearScreen;
     BcServices.ClearScreen = ClearScreen;
     MaterialServices.ClearScreen = ClearScreen;
+    // The echo lines of picked nodes and key points and the loops of the "PICK" items.
+    RegisterNodePicking();
     return 1;
 }
 
@@ -618,4 +621,5 @@ void ResetResultCommands()
     ResetResultQuestions();
     ResetResultCommandPending();
     ResetPresentation();
+    ResetNodePicking();
 }

@@ -5,6 +5,7 @@
 #include "results/BeamBoxes.h"
 #include "results/ContourColour.h"
 #include "results/Legend.h"
+#include "results/NodePicking.h"
 #include "results/PlotPipeline.h"
 #include "results/Presentation.h"
 #include "results/ResultCommandPending.h"

@@ -12,6 +12,7 @@
 #include "platform/os/os.h"
 #include "properties/BcStore.h"
 #include "properties/Materials.h"
+#include "results/NodePicking.h"
 #include "shell/Dialogs.h"
 #include "shell/MenuActions.h"
 #include "shell/Mouse.h"
@@ -654,6 +655,7 @@ int CloseProjectReset() {
   ResetGeomPropState();
   MarkProjectSaved();   // the empty model of no project
   ResetPicking();
+  ResetNodePicking();   // no marker of the closed model is left to erase
   return 1;
 }
 

@@ -223,8 +223,6 @@ inline const StandinSlot StandinSlots[] = {
     {"GraphicsServices", "GridStep", "Part 3.140"},
     {"GraphicsServices", "GridPixelsPerStep", "Part 3.140"},
     {"GraphicsServices", "BeamSectionPicture", "Part 5.164"},
-    {"GraphicsServices", "EntityEcho", "Part 9.142"},
-    {"GraphicsServices", "PickInfoLoop", "Part 9.142"},
     {"MeshServices", "IgesCurveCount", DefaultIsReal},
     {"MeshServices", "FreeMeshFlag", "Part 4.164"},
     {"MeshServices", "GridUnit", DefaultIsReal},

@@ -521,13 +521,18 @@ TEST_F(PickingTest, NodeInformationWithItsContactPartner) {
   EXPECT_EQ(partner, 2);
   EXPECT_EQ(GapPartner(&partner, 2), -1);
   EXPECT_EQ(partner, -1);
+  // The node's echo line ends the information (newest on top).
+  const std::string unit = UnitSlotWord(UnitSlotLength);
   EntityInfo(6, 1);
-  EXPECT_EQ(Newest(0), "This node and the node 3 are the contact element.");
-  EXPECT_EQ(Newest(1), "There is not BC defined at the node.");
+  EXPECT_EQ(Newest(0), "Node <2> x=1, y=0, z=0 [" + unit +
+                           "]. (Pick next node or click the right button to finish.)");
+  EXPECT_EQ(Newest(1), "This node and the node 3 are the contact element.");
+  EXPECT_EQ(Newest(2), "There is not BC defined at the node.");
   Bc(BcKindForce, BcEntityNode, 0);
   NodeInfo(0);
-  EXPECT_EQ(Newest(0), "This node is not on the contact element.");
-  EXPECT_EQ(Newest(1), "The BC on it: Force.");
+  EXPECT_EQ(Newest(0).rfind("Node <1> x=0, y=0, z=0 [", 0), 0u);
+  EXPECT_EQ(Newest(1), "This node is not on the contact element.");
+  EXPECT_EQ(Newest(2), "The BC on it: Force.");
   const int before = MessageListCount();
   NodeInfo(3);
   EXPECT_EQ(MessageListCount(), before);

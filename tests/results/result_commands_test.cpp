@@ -431,14 +431,52 @@ TEST_F(ResultCommandTest, StepQuestionsAreBoundedByAnalysisAndFile) {
   EXPECT_LT(ui::FindRecord("Input time step number "), 0);
 }
 
-TEST_F(ResultCommandTest, NotYetAvailableDisplaysSayWhatIsMissing) {
+// At Node on the solved truss: the supports carry the statics reactions read from the
+// listing's force balance (each bar carries P L / 2h; a support takes P/2 vertically and
+// P a / 2h sideways), the free apex none, and its displacement is the closed-form one.
+TEST_F(ResultCommandTest, AtNodeShowsReactionsAndDisplacementsOfThePickedNodes) {
   CopyResults();
+  ViewTop();
+  auto click = [](int node) {
+    const float p[3] = {NodeTable[node].X, NodeTable[node].Y, NodeTable[node].Z};
+    int q[2];
+    ViewToPixel(q, p);
+    Script("click " + std::to_string(q[0]) + " " + std::to_string(q[1]));
+  };
   ASSERT_EQ(ClickPanelItem("DISPLACEMENT", "At Node"), 1);
   AnswerCase(1);
+  click(0);
+  click(2);
+  Script("click 1 1 right");
   ASSERT_EQ(ClickPanelItem("RESULTS", "Displacement"), 1);
-  EXPECT_TRUE(Printed("Picking node results is not available in this version."));
   EXPECT_EQ(ResultLoaded, 0);   // an At Node picture releases its result
   ExpectUndeformed();
+  // Newest on top: the end, then the apex's three lines, then the support's.
+  ASSERT_GE(MessageListCount(), 7);
+  EXPECT_EQ(Top(), "Done. Success.");
+  double f[6] = {}, d[3] = {};
+  ASSERT_EQ(std::sscanf(MessageListLine(6),
+                        "Reaction Force: Fx =%lf, Fy =%lf, Fz =%lf [%*[^]]]; Moment Mx=%lf, My=%lf, Mz=%lf",
+                        &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]), 6)
+      << MessageListLine(6);
+  const double sideways = P * a / (2 * h), vertical = P / 2;
+  EXPECT_NEAR(std::fabs(f[0]), sideways, 1e-3 * sideways);
+  EXPECT_NEAR(std::fabs(f[1]), vertical, 1e-3 * vertical);
+  EXPECT_EQ(f[2], 0.0);
+  EXPECT_EQ(std::string(MessageListLine(4)).rfind("Node <1> x=-3, y=0, z=0 [", 0), 0u);
+  ASSERT_EQ(std::sscanf(MessageListLine(3),
+                        "Reaction Force: Fx =%lf, Fy =%lf, Fz =%lf", &f[0], &f[1], &f[2]), 3);
+  EXPECT_EQ(f[0], 0.0);
+  EXPECT_EQ(f[1], 0.0);
+  ASSERT_EQ(std::sscanf(MessageListLine(2), "Displacements: Dx=%lf, Dy=%lf, Dz=%lf", &d[0], &d[1], &d[2]), 3)
+      << MessageListLine(2);
+  EXPECT_NEAR(d[1], ForceY, 1e-4 * std::fabs(ForceY));
+  EXPECT_NEAR(d[0], 0.0, 1e-9);
+  EXPECT_EQ(std::string(MessageListLine(1)).rfind("Node <3> x=0, y=-4, z=0 [", 0), 0u);
+}
+
+TEST_F(ResultCommandTest, NotYetAvailableDisplaysSayWhatIsMissing) {
+  CopyResults();
   ASSERT_EQ(ClickPanelItem("RESULTS", "List Results"), 1);
   EXPECT_EQ(Top(), "The result list is not available in this version.");
   // A seepage result that was never solved: no picture, the load is refused.
@@ -707,6 +745,99 @@ TEST_F(StressCommandTest, StressItemsDrawEachComponent) {
     EXPECT_EQ(ResultComponent, c.second);
     EXPECT_EQ(PlotRequestWord(PlotWordComponent), c.second);
   }
+  ElementGroupCount = 0;
+}
+
+// At Node on the engine-run cantilever plate: the reactions the listing gives the held left
+// edge balance the tip load by statics (sum Fy = P, sum Fx = 0, sum y Fx = -P L for the load P
+// at x = L), the loaded tip shows none; the stress pop-up's At Node shows the same reactions.
+TEST_F(StressCommandTest, AtNodeReactionsOfTheHeldEdgeBalanceTheLoad) {
+  const int nx = 4, ny = 2;
+  const double length = 40.0, load = 300.0;
+  const std::string project = Path("plate");
+  std::string capture;
+  ASSERT_EQ(engineinputs::RunEngineInFolder(
+                folder, project, "40,20,80,16000,8",
+                engineinputs::CantileverPlateInput(nx, ny, length, 20.0, 70000.0, 0.25, 1.0, load), &capture),
+            0)
+      << capture;
+  Plate(nx, ny, length, 20.0);
+  MaterialRecord& m = MaterialTable[MaterialCount++];
+  m = MaterialRecord{};
+  m.MaterialKind = MaterialIsotropic;
+  m.Constants[0] = 70000.0f;
+  m.Constants[1] = 0.25f;
+  ElementGroupTable[0] = ElementGroupRecord{};
+  ElementGroupTable[0].ElementKind = 3;
+  ElementGroupCount = 1;
+  std::snprintf(ProjectName, sizeof ProjectName, "%s", project.c_str());
+  ResetProcessPanels();
+  ResetMenuActions();
+  RegisterResultCommands();
+  std::filesystem::copy_file(std::string(QEL_PROGRAM_DIR) + "/MENU.TXT", Path("MENU.TXT"),
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(OpenProcessMenu(), 1);
+  ViewTop();
+  const int held[3] = {0, nx + 1, 2 * (nx + 1)}, tip = nx;
+  for (const char* popup : {"DISPLACEMENT", "STRESS"}) {
+    SCOPED_TRACE(popup);
+    ResetMessageList();
+    for (int n : {held[0], held[1], held[2], tip}) {
+      const float p[3] = {NodeTable[n].X, NodeTable[n].Y, NodeTable[n].Z};
+      int q[2];
+      ViewToPixel(q, p);
+      ASSERT_EQ(ui::AddScriptLine(("click " + std::to_string(q[0]) + " " + std::to_string(q[1])).c_str()), 1);
+    }
+    ASSERT_EQ(ui::AddScriptLine("click 1 1 right"), 1);
+    ASSERT_EQ(ClickPanelItem(popup, "At Node"), 1);
+    ASSERT_EQ(ClickPanelItem("RESULTS", std::string(popup) == "STRESS" ? "Stress" : "Displacement"), 1);
+    // Each pick printed its reaction line, then a result line, then its node line (on top).
+    double sumX = 0, sumY = 0, momentX = 0;
+    int picked = 0;
+    for (int i = 0; i + 2 < MessageListCount(); ++i) {
+      int number = 0;
+      if (std::sscanf(MessageListLine(i), "Node <%d>", &number) != 1) continue;
+      double f[3] = {};
+      ASSERT_EQ(std::sscanf(MessageListLine(i + 2), "Reaction Force: Fx =%lf, Fy =%lf, Fz =%lf", &f[0],
+                            &f[1], &f[2]),
+                3)
+          << MessageListLine(i + 2);
+      ++picked;
+      if (number - 1 == tip) {
+        EXPECT_EQ(f[0], 0.0);
+        EXPECT_EQ(f[1], 0.0);
+        continue;
+      }
+      sumX += f[0];
+      sumY += f[1];
+      momentX += NodeTable[number - 1].Y * f[0];
+    }
+    EXPECT_EQ(picked, 4);
+    EXPECT_NEAR(sumY, load, 1e-3 * load);
+    EXPECT_NEAR(sumX, 0.0, 1e-3 * load);
+    EXPECT_NEAR(momentX, -load * length, 1e-3 * load * length);
+    EXPECT_EQ(std::string(MessageListLine(0)), "Done. Success.");
+  }
+  // The SURFACE menu's At Node picks among the surface's own nodes: here its held edge.
+  int32_t list = 0;
+  ASSERT_EQ(ReserveListPoolWords(&list, 3), 1);
+  for (int k = 0; k < 3; ++k) ListPoolWords(list)[k] = held[k];
+  SurfaceTable[0].NodeList = list;
+  SurfaceTable[0].NodeCount = 3;
+  ResetMessageList();
+  for (int n : {held[1], tip}) {
+    const float p[3] = {NodeTable[n].X, NodeTable[n].Y, NodeTable[n].Z};
+    int q[2];
+    ViewToPixel(q, p);
+    ASSERT_EQ(ui::AddScriptLine(("click " + std::to_string(q[0]) + " " + std::to_string(q[1])).c_str()), 1);
+  }
+  ASSERT_EQ(ClickPanelItem("SURFACE", "At Node"), 1);
+  EXPECT_EQ(ContourOnSurfaceLoop(ResultKindDisplacement, 0), 1);
+  // The tip is not on the surface: the loop ended there, after the held node's lines.
+  EXPECT_EQ(std::string(MessageListLine(0)), "Done. Success.");
+  EXPECT_EQ(std::string(MessageListLine(1)).rfind("Node <6> x=0, y=10, z=0 [", 0), 0u) << MessageListLine(1);
+  EXPECT_EQ(std::string(MessageListLine(3)).rfind("Reaction Force: Fx =", 0), 0u);
+  EXPECT_EQ(LastMarkedNode, held[1] + 1);
   ElementGroupCount = 0;
 }
 
