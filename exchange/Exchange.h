@@ -319,12 +319,16 @@ extern IgesTransformRecord* IgesTransformTable;
 extern int32_t IgesTransformCount;
 // IgesCurveCount is the project header word ProjectHeader.IgesCurveCount.
 
-// Frees the work areas and puts the import's state back as at program start.
+// Frees the work areas and puts the import's state back as at program start (the entity
+// readers of IgesEntityTable included).
 void ResetIgesImport();
 
 // File > "Open IGES File". 0 when the import ended, was refused or cancelled; -1 when reading
 // had to stop (the caller reports it and clears the project).
 int ImportIges();
+// Reads the open IgesFile into the new project, writes the log into the open ImportTraceFile
+// and closes both: 1 read, 0 nothing read (no entities, no memory), -1 reading had to stop.
+int IgesReadFile(const char* path);
 // Reads the next line into IgesLine; its section code 1..5, 0 at the end of the file.
 int IgesReadLine();
 int IgesPreprocess();
@@ -340,6 +344,90 @@ int IgesDispatchEntity(int row);
 // The next free-format field of the entity into IgesField ("" when empty). Returns 1.
 int IgesNextField();
 int ReturnZero();
+
+// ---- what the entities become ---------------------------------------------------------------
+
+struct IgesSurfaceBlock;
+struct IgesSurfaceData;
+struct MesherCurveGeometry;
+
+// Kind byte of the snapshot surface record that keeps a composite curve ("/").
+inline constexpr uint8_t IgesCompositeKind = 47;
+// Degrees of B-spline curves and surfaces above this are refused (the entity is logged).
+inline constexpr int32_t IgesSplineDegreeLimit = 10;
+
+// The matrix of the last look-up that found one, and whether the entity being built has one.
+extern float IgesCurrentMatrix[12];
+extern int32_t IgesMatrixFlag;
+// Which full tables were already told in the message list during this import (each is told
+// once; every refused entity is logged).
+struct IgesRefusalFlags {
+    int32_t KeyPoints, Curves, Loops, Surfaces, Transforms, IgesSurfaces, Snapshot;
+};
+extern IgesRefusalFlags IgesRefusals;
+
+// The entity readers of IgesEntityTable: each reads its entity's parameters through
+// IgesNextField, returns 0 (IgesReadBSplineSurface -1 when the import must stop) and builds
+// nothing when the first field is not its type number or its data are short or out of range
+// (logged in "igsout.txt").
+int IgesReadCircularArc();
+int IgesReadCompositeCurve();
+int IgesReadConicArc();
+int IgesReadLineEntity();
+int IgesReadParametricSpline();
+int IgesReadTransformation();
+int IgesReadBSplineCurve();
+int IgesReadBSplineSurface();
+int IgesReadCurveOnSurface();
+int IgesReadTrimmedSurface();
+
+// 1 when a matrix of that entity number was read (it becomes the current one), 0 otherwise.
+int IgesFindTransformation(int entity);
+// x' = R11 x + R12 y + R13 z + T1 ... by the current matrix. Returns 1.
+int IgesTransformPoint(float* point);
+// The key point within 1e-6 on each axis (arc centres and middles never), or a new one; -1
+// when the key point table is full.
+int FindOrAddKeyPoint(const float* point);
+int IgesPointDistance(float* distance, const float* a, const float* b);
+// The first curve with that entity number, -1 when none.
+int FindCurveByEntity(int entity);
+
+// Builders (the directory entry being read gives the entity number and the matrix): 1 built,
+// 0 refused (nothing of the entity is left).
+int IgesMakeLine(const float* start, const float* end);
+// values: ZT, X1, Y1, X2, Y2, X3, Y3.
+int IgesMakeArc(int count, const float* values);
+int IgesArcMidPoint(float* middle, const float* centre, const float* start, const float* end);
+int IgesArcCurve(const float* centre, const float* start, const float* middle, const float* end);
+// integers: K, M, PROP1 to PROP4; values: knots, weights, control points, V(0), V(1), normal.
+int IgesMakeBSplineCurve(int count, const int32_t* integers, const double* values);
+// The end points and chord of the newest curve from a mesher curve geometry.
+int IgesSplineCurve(const MesherCurveGeometry* descriptor);
+// The end points and chord of the newest curve from mesher curve `meshCurveCount` (1-based).
+int IgesCurveEnds(int meshCurveCount);
+// integers: K1, K2, M1, M2, PROP1 to PROP5; values: knots, weights, control points, bounds.
+// 1 built, 0 refused, -1 the pool is full (shown; the import stops).
+int IgesMakeBSplineSurface(int count, const int32_t* integers, const double* values);
+// The surface's blocks, knots (u then v) and control net into the pool and the surface table:
+// 1, or 0 when the pool cannot hold them.
+int IgesStoreSurface(IgesSurfaceBlock* block, IgesSurfaceData* data, const float* knots,
+                     int knotsU, int knotsV, const float* net);
+int IgesMakeCompositeCurve(int count, const int32_t* entities);
+// integers: how created, surface, parameter-space curve, model-space curve, preference.
+int IgesMakeCurveOnSurface(const int32_t* integers);
+// integers: surface, N1, N2, outer boundary; entities: the N2 inner boundaries.
+int IgesMakeTrimmedSurface(int count, const int32_t* integers, const int32_t* entities);
+// 1 when the model was rebuilt from its trimmed surfaces, 0 when it stays as read.
+int IgesBuildTrimmedModel();
+int CopyIgesCurve(int snapshotCurve, int* newIndex);
+// The start and the end of the entity readers' work in one import (tables, the mesher's
+// tables, the rebuild). Return 1.
+int IgesBeginEntities();
+int IgesEndEntities();
+// Frees the spline pool and the surface table (a project closed or another one opened).
+int FreeIgesModel();
+// The spline pool and surface table in the project's file set ("%s.BCS", "%s.KUV").
+int RegisterIgesProjectFiles();
 
 // ---------------------------------------------------------------------------------------------
 // The FEMAP neutral import

@@ -13,6 +13,7 @@
 #include "graphics/GeometryDraw.h"
 #include "graphics/ViewControl.h"
 #include "mesh/MeshServices.h"
+#include "mesh/automatic/Mesher.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "shell/shell.h"
@@ -27,34 +28,41 @@ char IgesField[FieldBufferSize] = "";
 IgesGlobalRecord IgesGlobal = {};
 int32_t IgesFilterMode = 0;
 int32_t IgesEntityCounts[IgesEntityTypeCount] = {};
-SplinePoolArea SplinePool = {nullptr, 0, 0};
-IgesSurfaceEntry* IgesSurfaceTable = nullptr;
-int32_t IgesSurfaceCount = 0;
 IgesTransformRecord* IgesTransformTable = nullptr;
 int32_t IgesTransformCount = 0;
 
 int ReturnZero() { return 0; }
 
-IgesEntityRow IgesEntityTable[IgesEntityTypeCount] = {
-    {100, "Circular Arc", ReturnZero, 3, 0},
-    {102, "Composite Curve", ReturnZero, 4, 0},
-    {104, "Conic Arc", ReturnZero, 3, 0},
+namespace {
+constexpr IgesEntityRow DefaultEntityTable[IgesEntityTypeCount] = {
+    {100, "Circular Arc", IgesReadCircularArc, 3, 0},
+    {102, "Composite Curve", IgesReadCompositeCurve, 4, 0},
+    {104, "Conic Arc", IgesReadConicArc, 3, 0},
     {106, "Copious Data", ReturnZero, 3, 0},
     {108, "Plane", ReturnZero, 5, 0},
-    {110, "Line", ReturnZero, 3, 0},
-    {112, "Parametric Spline Curve", ReturnZero, 3, 0},
+    {110, "Line", IgesReadLineEntity, 3, 0},
+    {112, "Parametric Spline Curve", IgesReadParametricSpline, 3, 0},
     {114, "Parametric Spline Surface", ReturnZero, 5, 0},
     {116, "Point", ReturnZero, 2, 0},
     {118, "Ruled Surface", ReturnZero, 5, 0},
     {120, "Surface of Revolution", ReturnZero, 5, 0},
     {122, "Tabulated Cylinder", ReturnZero, 5, 0},
-    {124, "Transformation Matrix", ReturnZero, 1, 0},
-    {126, "Rational B-Spline Curve", ReturnZero, 3, 0},
-    {128, "Rational B-Spline Surface", ReturnZero, 5, 0},
+    {124, "Transformation Matrix", IgesReadTransformation, 1, 0},
+    {126, "Rational B-Spline Curve", IgesReadBSplineCurve, 3, 0},
+    {128, "Rational B-Spline Surface", IgesReadBSplineSurface, 5, 0},
     {141, "Boundary Entity", ReturnZero, 6, 0},
-    {142, "Curve on a Parametric Surface", ReturnZero, 6, 0},
+    {142, "Curve on a Parametric Surface", IgesReadCurveOnSurface, 6, 0},
     {143, "Bounded Surface", ReturnZero, 7, 0},
-    {144, "Trimmed Surface", ReturnZero, 7, 0},
+    {144, "Trimmed Surface", IgesReadTrimmedSurface, 7, 0},
+};
+} // namespace
+
+IgesEntityRow IgesEntityTable[IgesEntityTypeCount] = {
+    DefaultEntityTable[0], DefaultEntityTable[1], DefaultEntityTable[2], DefaultEntityTable[3],
+    DefaultEntityTable[4], DefaultEntityTable[5], DefaultEntityTable[6], DefaultEntityTable[7],
+    DefaultEntityTable[8], DefaultEntityTable[9], DefaultEntityTable[10], DefaultEntityTable[11],
+    DefaultEntityTable[12], DefaultEntityTable[13], DefaultEntityTable[14], DefaultEntityTable[15],
+    DefaultEntityTable[16], DefaultEntityTable[17], DefaultEntityTable[18],
 };
 
 namespace {
@@ -104,11 +112,7 @@ void FreeTransformTable()
 
 void FreeWorkAreas()
 {
-    std::free(SplinePool.Base);
-    SplinePool = {nullptr, 0, 0};
-    std::free(IgesSurfaceTable);
-    IgesSurfaceTable = nullptr;
-    IgesSurfaceCount = 0;
+    FreeIgesModel();
     FreeTransformTable();
 }
 
@@ -228,7 +232,7 @@ void ResetIgesImport()
     IgesFilterMode = 0;
     for (int r = 0; r < IgesEntityTypeCount; ++r) {
         IgesEntityCounts[r] = 0;
-        IgesEntityTable[r].Enabled = 0;
+        IgesEntityTable[r] = DefaultEntityTable[r];
     }
     IgesLastPath[0] = '\0';
 }
@@ -568,6 +572,20 @@ int ImportIges()
     ImportTrace("C* IGSIN %s\n", path.c_str());
     ImportAskTolerance("Tolerance of merging key point");
 
+    const int r = IgesReadFile(path.c_str());
+    if (r == -1)
+        return -1;
+    if (r == 1) {
+        ViewIsometric();
+        RefreshWireFrame(CurrentWindowIndex);
+        Printf("The IGES file %s opened, the project name %s. Success", path.c_str(), ProjectName);
+    }
+    return 0;
+}
+
+int IgesReadFile(const char* pathText)
+{
+    const std::string path = pathText ? pathText : "";
     ProjectHeader.IgesCurveCount = 0;
     for (int32_t& n : IgesEntityCounts)
         n = 0;
@@ -601,6 +619,7 @@ int ImportIges()
 
     ImportTrace("C*\nC* Total IGES Entities: %d\nC*\n", entities);
     IgesReadGlobal();
+    IgesBeginEntities();
 
     static const int passes[] = {1, 3, 4, 5, 6, 7};
     for (int pass : passes) {
@@ -609,6 +628,7 @@ int ImportIges()
             CloseFiles();
             FreeWorkAreas();
             ClearSections();
+            MesherFree();
             return -1;
         }
     }
@@ -625,10 +645,9 @@ int ImportIges()
     ImportTrace("C*\nC* End IGSIN %s\n", path.c_str());
     CloseFiles();
     ClearSections();
+    // The model from its trimmed surfaces, and the mesher's tables loaded with it.
+    IgesEndEntities();
     FreeTransformTable();
 
-    ViewIsometric();
-    RefreshWireFrame(CurrentWindowIndex);
-    Printf("The IGES file %s opened, the project name %s. Success", path.c_str(), ProjectName);
-    return 0;
+    return 1;
 }

@@ -145,6 +145,8 @@ struct ProjectLoadContext {
     int32_t ListPoolUsed;          // its used size
     uint32_t ListPoolBase;         // its saved base
     uint32_t PresentFiles;         // bit i: file i of the set exists
+    const uint8_t* KuvData;        // the staged IGES surface file (its offsets are checked
+    std::size_t KuvSize;           // against the spline pool file that follows it)
     char Reason[160];              // why a check refused (for the message)
 };
 

@@ -195,7 +195,9 @@ struct IgesSurfaceBlock {
     int32_t Data;                       // word 14: offset of its IgesSurfaceData
 };
 struct IgesSurfaceData {
-    int32_t DegreeU, DegreeV, CountU, CountV, Rational;
+    int32_t DegreeU, DegreeV;
+    int32_t Rational;                   // IGES PROP3 (1 polynomial, 0 rational)
+    int32_t CountU, CountV;             // control points in u and v
     int32_t KnotsU, KnotsV, Points;     // offsets of the f32 arrays
 };
 static_assert(sizeof(IgesSurfaceBlock) == 60 && std::is_trivially_copyable_v<IgesSurfaceBlock>);

@@ -365,7 +365,10 @@ int LoadArcCurve(int curve)
     float len1, len2;
     VecLength(&len1, g.FirstAxis, 3);
     VecLength(&len2, g.SecondAxis, 3);
-    if (len1 < 1e-6f || len2 < 1e-6f) {
+    // An arc that keeps its in-plane axes (an imported one) keeps the counter-clockwise sweep
+    // that goes with them in float 28; word 29 is then the sweep as the sketcher measures it.
+    const int axesStored = len1 >= 1e-6f && len2 >= 1e-6f;
+    if (!axesStored) {
         // A sketched arc keeps no in-plane axes: the first points at its start, the second is
         // the plane normal crossed with it (the normal from the two ends when none is stored).
         float s[3], e[3], n[3];
@@ -384,7 +387,9 @@ int LoadArcCurve(int curve)
         VecCross(s, n, g.FirstAxis);
         VecNormalise(g.SecondAxis, s, 3);
     }
-    const float sweep = std::fabs(c.Angle) > 1e-12f ? c.Angle : FloatWord(c, 28);
+    const float sweep = axesStored && std::fabs(FloatWord(c, 28)) > 1e-12f
+                            ? FloatWord(c, 28)
+                            : std::fabs(c.Angle) > 1e-12f ? c.Angle : FloatWord(c, 28);
     g.StartAngle = 0.0f;
     g.EndAngle = sweep;
     g.Radius = c.Radius;

@@ -100,8 +100,7 @@ class IgesTest : public dxftest::DxfTest {
  protected:
   void ResetArea() override {
     dxftest::DxfTest::ResetArea();
-    ResetIgesImport();
-    for (IgesEntityRow& row : IgesEntityTable) row.Reader = ReturnZero;
+    ResetIgesImport();   // the entity readers too
   }
 
   struct Answers {

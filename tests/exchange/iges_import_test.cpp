@@ -204,8 +204,8 @@ TEST_F(IgesImport, AFileBecomesAProjectWithItsLog) {
   EXPECT_EQ(log, expected);
   EXPECT_TRUE(Printed("The IGES file " + path + " opened, the project name " + Path("job") +
                       ". Success"));
-  // Nothing is built of the entities yet; the work areas stay, the transformation table goes.
-  EXPECT_EQ(CurveCount, 0);
+  // The line and the arc are built; the work areas stay, the transformation table goes.
+  EXPECT_EQ(CurveCount, 2);
   EXPECT_NE(SplinePool.Base, nullptr);
   EXPECT_EQ(SplinePool.Capacity, SplinePoolBytes);
   EXPECT_EQ(SplinePool.Used, 0);

@@ -10,7 +10,7 @@
 namespace {
 
 const char* const Extensions[] = {"PRT", "LBC", "GPR", "MPR", "KCR", "NOD", "ELE",
-                                  "BUF", "STA", "PAR", "EGR", "ANA"};
+                                  "BUF", "STA", "PAR", "EGR", "ANA", "KUV", "BCS"};
 constexpr int ExtensionCount = int(sizeof Extensions / sizeof Extensions[0]);
 
 }  // namespace
