@@ -340,6 +340,52 @@ TEST_F(MaterialTest, DialogPicksCurvesWithOneMtgidLineEach) {
   EXPECT_EQ(Journal(), before);
 }
 
+// The path of a user: the GPROP panel item, the "BEAM TYPE" and "G BEAM" choices, the dialog
+// and the picks; the journal then rebuilds the same groups on its own.
+TEST_F(MaterialTest, PanelItemMakesTheSectionAndItsJournalReplaysIt) {
+  StartPanels();
+  SquareModel();
+  ASSERT_EQ(ClickPanelItem("BEAM TYPE", "C_Beam"), 1);
+  ASSERT_EQ(ClickPanelItem("G BEAM", "Curve"), 1);
+  ui::AddScriptLine("answer TestDlg_i_beam OK 102=3 103=9 104=0.4 105=0.6 106=0.7");
+  ClickCurve(1);
+  ClickCurve(3);
+  ASSERT_EQ(ClickPanelItem("GPROP", "Beam Section"), 1);
+  ASSERT_EQ(GeomPropCount, 1);
+  EXPECT_STREQ(GeomPropTable[0].Name, "CBeam");
+  EXPECT_EQ(CurveTable[1].PropertyGroup, 0);
+  EXPECT_EQ(CurveTable[3].PropertyGroup, 0);
+  ASSERT_EQ(ClickPanelItem("BEAM TYPE", "Rectangle"), 1);
+  ASSERT_EQ(ClickPanelItem("G BEAM", "Whole part"), 1);
+  ui::AddScriptLine("answer TestDlg_b_rect OK 102=2 103=3");
+  ASSERT_EQ(ClickPanelItem("GPROP", "Beam Section"), 1);
+  ASSERT_EQ(GeomPropCount, 1);
+  EXPECT_STREQ(GeomPropTable[0].Name, "Rectangle Beam");
+  const GeomPropRecord made = GeomPropTable[0];
+  const std::string journal = Journal();
+  EXPECT_NE(journal.find("MTGID,4,0,1,\nMTGID,4,1,3,\nGCBEAM,7,5,4,2,3,9,0.4,0.6,0.7,CBeam,\n"
+                         "G1BEAM,1,2,1,1,2,3,BeamRectangle,\n"),
+            std::string::npos)
+      << journal;
+
+  // Replay on the bare model.
+  std::memset(static_cast<void*>(GeomPropTable), 0, sizeof(GeomPropRecord) * GeomPropCapacity);
+  GeomPropCount = 0;
+  for (int c = 0; c < CurveCount; ++c) CurveTable[c].PropertyGroup = GroupNone;
+  size_t at = 0;
+  while (at < journal.size()) {
+    const size_t end = journal.find('\n', at);
+    const std::string line = journal.substr(at, end - at);
+    at = end == std::string::npos ? journal.size() : end + 1;
+    if (line.rfind("MTGID", 0) == 0 || line.find("BEAM") != std::string::npos) {
+      ASSERT_EQ(RunCommand(line.c_str()), 1) << line;
+    }
+  }
+  ASSERT_EQ(GeomPropCount, 1);
+  EXPECT_EQ(std::memcmp(&GeomPropTable[0], &made, sizeof made), 0);
+  EXPECT_EQ(CurvesOn(0), 4);
+}
+
 TEST_F(MaterialTest, BeamTypeMenuRefusalsAndTheItemsStillToCome) {
   StartPanels();
   SquareModel();
