@@ -351,8 +351,8 @@ int DefineBeamType()
         return 1;
     }
     if (picked("AdvancedOpt")) return BeamAttributeMenu() ? 1 : 0;
-    if (picked("Quit")) return 0;
-    return 1;
+    // Nothing chosen defines nothing: no success is reported.
+    return 0;
 }
 
 // ---- Lumped mass --------------------------------------------------------------------------
