@@ -554,10 +554,19 @@ int CapturePainter(ui::WindowId dialog)
   return 1;
 }
 
+int RepaintSame = 0;
+
+// Paints, spoils the picture (another window over it) and paints again: the same picture.
 int PaintHandler(const ui::Event& e)
 {
   if (e.kind == ui::EventPaint && e.id == 100) {
     CapturePainter(e.window);
+    raster::Image* p = ui::ControlImage(e.window, 100);
+    if (!p) return 1;
+    const raster::Image first = *p;
+    raster::FillRect(*p, raster::MakeState(7), raster::ImageRect(*p));
+    CapturedPainter(e.window);
+    RepaintSame = p->pixels == first.pixels;
     return 1;
   }
   return 0;
@@ -597,8 +606,10 @@ TEST_F(MaterialTest, SectionPicturesAreDrawnOnTheDialog) {
     Captured = raster::Image();
     CapturedPainter = c.Painter;
     ui::AddScriptLine((std::string("answer ") + c.Template + " Cancel").c_str());
+    RepaintSame = 0;
     ui::RunDialog(MainWindow, c.Template, PaintHandler);
     ASSERT_GE(CapturedCalls, 1);
+    EXPECT_EQ(RepaintSame, 1);
     ASSERT_GE(Captured.width, 125);
     ASSERT_GE(Captured.height, 120);
     EXPECT_EQ(At(c.AreaX, c.AreaY), 14);
