@@ -32,6 +32,10 @@ int IsMainWindowRecord(int window) {
 
 int SurfaceOwner() { return WindowDC.Held ? WindowDC.Owner : CurrentWindowIndex; }
 
+// The picture frame held as the drawing context, and the window context it displaced.
+raster::Image* HeldPicture = nullptr;
+WindowDCRecord DisplacedDC = {-1, 0, 0, 0, raster::DRAW_COPY};
+
 void FillImage(raster::Image& img, int index) {
   raster::FillRect(img, raster::MakeState(static_cast<uint8_t>(index & 0xff)),
                    raster::ImageRect(img));
@@ -45,10 +49,13 @@ void MainClientSize(int* w, int* h) {
 
 }  // namespace
 
-raster::Image* WindowSurface() { return RecordPicture(SurfaceOwner()); }
+raster::Image* WindowSurface() {
+  if (HeldPicture) return HeldPicture;
+  return RecordPicture(SurfaceOwner());
+}
 
 raster::Image* MirrorSurface() {
-  if (!BackBuffer.Exists) return nullptr;
+  if (HeldPicture || !BackBuffer.Exists) return nullptr;
   return IsMainWindowRecord(SurfaceOwner()) ? &BackBuffer.Image : nullptr;
 }
 
@@ -68,6 +75,23 @@ int AcquireWindowDC(int window) {
   WindowDC.OriginX = 0;
   WindowDC.OriginY = 0;
   if (raster::Image* p = RecordPicture(window)) ApplyPaletteToImage(*p);
+  return 1;
+}
+
+int AcquirePictureDC(raster::Image* picture) {
+  if (!picture || HeldPicture) return 0;
+  DisplacedDC = WindowDC;
+  WindowDC = WindowDCRecord{-1, 0, 0, 0, raster::DRAW_COPY};
+  HeldPicture = picture;
+  ApplyPaletteToImage(*picture);
+  return 1;
+}
+
+int ReleasePictureDC() {
+  if (!HeldPicture) return 0;
+  HeldPicture = nullptr;
+  WindowDC = DisplacedDC;
+  DisplacedDC = WindowDCRecord{-1, 0, 0, 0, raster::DRAW_COPY};
   return 1;
 }
 
@@ -211,6 +235,8 @@ int ClearBcLoadShownMarks() {
 
 void ResetGraphicsWindows() {
   ResetScreenImage();
+  HeldPicture = nullptr;
+  DisplacedDC = WindowDCRecord{-1, 0, 0, 0, raster::DRAW_COPY};
   WindowDC = WindowDCRecord{-1, 0, 0, 0, raster::DRAW_COPY};
   DrawWindowIndex = 0;
   DeleteBackBuffer();

@@ -30,6 +30,11 @@ extern BackBufferRecord BackBuffer;
 extern int WindowClearCount;
 
 int AcquireWindowDC(int window);   // 1, or 0 when that record's context is already held
+// A dialog's picture frame as the drawing context: while it is held the screen routines draw
+// on `picture` alone (no window origin, copy mode, the back buffer left out), and the window
+// context held before is put back by ReleasePictureDC. 1 taken, 0 for no picture or one held.
+int AcquirePictureDC(raster::Image* picture);
+int ReleasePictureDC();
 int ReleaseWindowDC(int window);   // 0
 int RefreshWindowDC();             // 0
 int SelectGraphicsWindow(int window);

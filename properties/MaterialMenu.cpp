@@ -7,6 +7,7 @@
 
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
+#include "properties/BeamSections.h"
 #include "properties/GeomProp.h"
 #include "properties/Material.h"
 #include "properties/MaterialLibrary.h"
@@ -515,6 +516,7 @@ int RegisterMaterialActions()
         {"DGSHELL", ExecDgshell},   {"DGTRUSS", ExecDgtruss},   {"DGBEAM", ExecDgbeam},
     };
     for (const auto& x : executors) BindKeywordExecutor(x.Keyword, x.Executor);
+    RegisterBeamSectionActions();
     BindMenuRegistrar("BuildMaterialMenu", BuildMaterialMenu);
     DialogServices.MaterialCount = LibraryCount;
     DialogServices.MaterialName = LibraryName;

@@ -7,6 +7,7 @@
 
 #include "graphics/MeshDraw.h"
 #include "listings/Listings.h"
+#include "properties/BeamSections.h"
 #include "properties/Curves.h"
 #include "shell/Dialogs.h"
 #include "shell/Messages.h"
@@ -45,12 +46,6 @@ int StandinPlotTemperatureCurve(int, int)
 
 int StandinPlotTemperatureCurveDialog() { return RunTemperatureCurvePlotDialog(); }
 
-int NotAvailable()
-{
-    ShowMessage(116);
-    return 0;
-}
-
 constexpr MaterialServiceTable DefaultServices = {
     ProjectFemapLinkMode,
     StandinFemapModeNotice,
@@ -79,10 +74,10 @@ constexpr MaterialServiceTable DefaultServices = {
     StandinPlotTemperatureCurveDialog,
     CurveInputDialogs,
     DrawMassesInCurrentWindow,
-    NotAvailable,          // ThicknessItem
-    NotAvailable,          // TrussAreaItem
-    NotAvailable,          // BeamSectionItem
-    NotAvailable,          // CompositeItem
+    ThicknessItem,
+    TrussAreaItem,
+    BeamSectionItem,
+    CompositeItem,
 };
 
 }  // namespace

@@ -38,7 +38,7 @@ struct MaterialServiceTable {
     // 1 OK, 0 cancelled.
     int (*CurveInputDialogs)(int kind, float out[20]);
     int (*DrawMasses)();             // DrawMasses(CurrentWindow)
-    // The GPROP items of the property menus and the beam sections (their own areas).
+    // The GPROP items of the property menus and the beam sections (BeamSections.h).
     int (*ThicknessItem)();
     int (*TrussAreaItem)();
     int (*BeamSectionItem)();

@@ -2,6 +2,7 @@
 // and commands, the material library, the purges and the services of other areas they call.
 #pragma once
 
+#include "properties/BeamSections.h"
 #include "properties/GeomProp.h"
 #include "properties/Material.h"
 #include "properties/MaterialLibrary.h"

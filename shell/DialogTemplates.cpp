@@ -7,8 +7,10 @@
 //   E edit   C combo (editable)   D drop-down list   L list box   V list view   T tab
 //   B label filled at run time    U push button      K check box  R radio       P picture
 //   X fixed text (no id)          G group title (no id)
+// A picture's text "WxH" gives its size in dialog units (else it spans its column).
 #include "shell/Dialogs.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,12 +34,12 @@ const TemplateRow Templates[] = {
   {"TESTDLG", 0, 233, 54, "", "C1008|B2122"},
   {"", 110, 219, 118, "Presentation",
    "E102:Time Interval Between Two Frames|X:Seconds|E103:Cycles of Animation|K104:Check1|X:Automatic show|X:Automatic Show"},
-  {"TESTDLG_B_CIRC", 0, 160, 73, "Input Circle Beam", "E102|P100"},
-  {"TESTDLG_B_RECT", 0, 160, 70, "Input Rectangular Beam", "E102:w|E103:h|P100"},
-  {"TESTDLG_B_PIPE", 0, 169, 84, "Input Pipe Beam", "E102:d|E103:a|E104:p|P100"},
-  {"TESTDLG_B_BOX", 0, 171, 105, "Input Box Beam", "E102:w|E103:h|E104:a|E105:b|P100"},
-  {"TESTDLG_B_DATA", 0, 160, 124, "Input Beam Parameters", "E102:Area|E103:Is|E104:It|E105:w|E106:h|P100"},
-  {"TESTDLG_I_BEAM", 0, 181, 124, "Input I-Beam Parameters", "E102:w|E103:h|E104:a|E105:b|E106:c|P100"},
+  {"TESTDLG_B_CIRC", 0, 160, 118, "Input Circle Beam", "E102:d|P100:80x66"},
+  {"TESTDLG_B_RECT", 0, 160, 134, "Input Rectangular Beam", "E102:w|E103:h|P100:80x66"},
+  {"TESTDLG_B_PIPE", 0, 169, 150, "Input Pipe Beam", "E102:d|E103:a|E104:p|P100:80x66"},
+  {"TESTDLG_B_BOX", 0, 171, 166, "Input Box Beam", "E102:w|E103:h|E104:a|E105:b|P100:80x66"},
+  {"TESTDLG_B_DATA", 0, 160, 182, "Input Beam Parameters", "E102:Area|E103:Is|E104:It|E105:w|E106:h|P100:80x66"},
+  {"TESTDLG_I_BEAM", 0, 181, 182, "Input I-Beam Parameters", "E102:w|E103:h|E104:a|E105:b|E106:c|P100:80x66"},
   {"VALUE_RANGE", 0, 182, 65, "Set Contour Plot Range", "E102:Upper Bound|E103:Lower Bound"},
   {"TESTDLG_LCASE", 0, 160, 64, "Input 1st Load Case", "E102:Load Case No.|E103:Load Factor"},
   {"TESTDLG_SPRING2", 0, 160, 64, "", "E102:Axial Stiffness|E103:Torsion Stiffness"},
@@ -203,13 +205,14 @@ struct Item {
   int Id;
   std::string Text;
   int Labelled;   // an edit or combo with a label to its left
+  int Width = 0, Height = 0;   // a picture's own size (dialog units), 0 none
 };
 
 int ItemHeight(const Item& it) {
   switch (it.Kind) {
     case ui::ControlList: return 56;
     case ui::ControlListView: return 80;
-    case ui::ControlPicture: return 48;
+    case ui::ControlPicture: return it.Height > 0 ? it.Height : 48;
     case ui::ControlTab: return 12;
     case ui::ControlLabel: {
       int lines = 1;
@@ -250,7 +253,13 @@ std::vector<Item> ParseItems(const char* text) {
       case 'U': it.Kind = ui::ControlButton; break;
       case 'K': it.Kind = ui::ControlCheck; break;
       case 'R': it.Kind = ui::ControlRadio; break;
-      case 'P': it.Kind = ui::ControlPicture; break;
+      case 'P':
+        it.Kind = ui::ControlPicture;
+        if (std::sscanf(it.Text.c_str(), "%dx%d", &it.Width, &it.Height) != 2 || it.Width <= 0 ||
+            it.Height <= 0)
+          it.Width = it.Height = 0;
+        it.Text.clear();
+        break;
       case 'G': it.Kind = ui::ControlGroup; break;
       default: it.Kind = ui::ControlLabel; break;
     }
@@ -338,7 +347,7 @@ int DefineOne(const TemplateRow& row) {
       c.id = it.Id;
       c.x = x;
       c.y = y;
-      c.width = it.Kind == ui::ControlButton ? 50 : w;
+      c.width = it.Kind == ui::ControlButton ? 50 : it.Width > 0 ? it.Width : w;
       c.height = it.Kind == ui::ControlCombo || it.Kind == ui::ControlDropList ? 60 : h;
       texts.push_back(it.Text);
       specs.push_back(c);
