@@ -135,6 +135,8 @@ void RecoverModeAmplitudes(int nel, int nodeValues, int modes) {
 void CondenseModes(int nel, double* S, int nd, int nd2) {
   const int modes = nd2 - nd;
   StaticCondensation(nd2, nd, S, nullptr, nullptr, nd2, 0, 0, 0, 0);
+  // Every pass of one formulation recovers its modes from the rows of the previous one.
+  if (!NonlinearElement.ModeRecordPass) return;
   static double rows[297];
   for (int i = 1; i <= nd2; ++i)
     for (int m = 1; m <= modes; ++m) rows[(i - 1) * modes + (m - 1)] = At(S, nd2, i, nd + m);

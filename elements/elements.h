@@ -481,6 +481,9 @@ struct NonlinearElementWords {
   // The points of the element being processed and its yield flag (from its state record).
   PlasticPointState Point[MaxStatePoints + 1];      // [1..NIP]
   int ElementYield = 0;
+  // 1 in the block pass that holds the element's lowest equation, its last pass of the
+  // formulation: only then are its condensation rows kept for the next formulation.
+  int ModeRecordPass = 1;
   // Where the stress pass records the elements: ".NLS" unit and the current step area.
   int StressUnit = 26;
   int64_t StressAreaBase = 0;

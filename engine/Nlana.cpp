@@ -3,6 +3,7 @@
 #include "engine/Nlana.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -489,6 +490,10 @@ void NonlinearElementDispatch(NonlinearArrays& a) {
     int skip = NonlinearElementSetup(a, e, nd, nd2);
     if (skip == 1 && type != GroupGap) continue;
     if (nd < 1 || nd > MaxElementValues) continue;
+    int lowest = INT_MAX;
+    for (int k = 1; k <= nd; ++k)
+      if (CurrentElement.Lm[k] > 0) lowest = std::min(lowest, static_cast<int>(CurrentElement.Lm[k]));
+    NonlinearElement.ModeRecordPass = ElementPhase != 1 || lowest >= AssemblyState.FirstLow ? 1 : 0;
     const int npackCount = nd * (nd + 1) / 2;
     double* S = work;
     double* packed = work + static_cast<int64_t>(nd2) * nd2;
@@ -614,11 +619,20 @@ void StopLine() {
   List("");
 }
 
+double Seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 int Factorise(NonlinearArrays& a) {
   Status(" STIFFNESS MATRIX DECOMPOSITION", 8);
   StartProgress(std::max(1, a.Neq));
   std::fill(a.Work, a.Work + a.Neq, 0.0);
-  return SolveSkyline(a.Blocks, a.SecondBlocks, a.DiagonalPointers, a.Work, a.Pivots, UnitStiffness) == 0;
+  const double t0 = Seconds();
+  const int ok = SolveSkyline(a.Blocks, a.SecondBlocks, a.DiagonalPointers, a.Work, a.Pivots, UnitStiffness) == 0;
+  NonlinearRun.FactorisationSeconds += Seconds() - t0;
+  NonlinearRun.Factorisations += 1;
+  return ok;
 }
 
 void Solve(NonlinearArrays& a, double* v) {
@@ -640,6 +654,8 @@ int NonlinearStatic(NonlinearArrays& a) {
   st.PrintedIteration = 0;
   st.ErrorNorm = 0.0;
   st.Failed = 0;
+  st.Formations = st.Factorisations = 0;
+  st.FormationSeconds = st.FactorisationSeconds = 0.0;
   NonlinearElement.MaterialNonlinear = c.MaterialNonlinear > 0 ? 1 : 0;
   NonlinearElement.GeometricNonlinear = c.GeometricNonlinear > 0 ? 1 : 0;
   Skyline.NonlinearRun = 1;
@@ -759,7 +775,10 @@ int NonlinearStatic(NonlinearArrays& a) {
           GapCount = 0;
           GapTableCount = 0;
           ElementPhase = 1;
+          const double t0 = Seconds();
           NonlinearStiffnessBlocks(a, UnitStiffness, st.LoadFactor);
+          st.FormationSeconds += Seconds() - t0;
+          st.Formations += 1;
           int converged = 0;
           ConvergenceNorm(a.R, a.F, a.DU, st.LoadFactor, tolerance, converged, neq, st.ErrorNorm);
           st.ConvergenceState = converged;

@@ -38,6 +38,9 @@ struct NonlinearRunState {
   int StoredStepCount = 0;      // displacement blocks in ".NLU"
   int Failed = 0;               // 1 after the stop of the load case
   int64_t StressAreaSize = 0;   // A of ".NLS"
+  // Where the time goes (seconds): formulations with the element states, factorisations.
+  int Formations = 0, Factorisations = 0;
+  double FormationSeconds = 0.0, FactorisationSeconds = 0.0;
 };
 extern NonlinearRunState NonlinearRun;
 void ResetNonlinearRun();

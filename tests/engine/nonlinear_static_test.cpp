@@ -204,4 +204,56 @@ TEST(NonlinearStatic, ContinuationRunsFromTheRestartFile) {
   EXPECT_NEAR(second.Displacement(1, 2, 0), BarElongation(P), 1e-6 * BarElongation(P));
 }
 
+
+// A plane-stress plate of n x n 4-node elements held along its left edge and pulled along its
+// right edge beyond yield.
+std::string PlateDeck(int n, int steps) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nPlate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, steps, 0, 20, 1e-9, 0.0, 1.0) << "*NODES\n";
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) s << j * (n + 1) + i + 1 << ",0," << i << "," << j << ",0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
+  for (int j = 0; j <= n; ++j) s << j * (n + 1) + 1 << ",0,111111\n";
+  s << MaterialLine(1, E, 0.3, ETAN, SIGY) << "*GPROP,1,2\n1,0\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i + 1;
+      s << ++e << "," << a << "," << a + 1 << "," << a + n + 2 << "," << a + n + 1 << "\n";
+    }
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int j = 0; j <= n; ++j) s << (j + 1) * (n + 1) << ",0," << (j == 0 || j == n ? 0.5 : 1.0) * 1.2 * SIGY << ",0,0,0,0,0,0,0\n";
+  s << "*END\n";
+  return s.str();
+}
+
+TEST(NonlinearStatic, SeveralBlocksGiveTheSameStepsAsOne) {
+  const int n = 50, steps = 3;
+  const int nodes = (n + 1) * (n + 1);
+  const std::string sizes = std::to_string(nodes) + "," + std::to_string(n * n) + "," + std::to_string(2 * nodes);
+  const NonlinearRun small = RunNonlinear("plate_blocks", PlateDeck(n, steps), sizes + ",16000,1");
+  ASSERT_EQ(small.Status, 0) << small.Capture << small.Listing;
+  const NonlinearRun large = RunNonlinear("plate_one", PlateDeck(n, steps), sizes + ",16000,200");
+  ASSERT_EQ(large.Status, 0) << large.Capture;
+  auto nbk = [](const std::string& listing) {
+    const size_t at = listing.find("(NBK) =");
+    return at == std::string::npos ? 0 : std::atoi(listing.c_str() + at + 7);
+  };
+  EXPECT_GE(nbk(small.Listing), 3);
+  EXPECT_EQ(nbk(large.Listing), 1);
+  ASSERT_EQ(small.Blocks(), large.Blocks());
+  // The corners at the held edge yield.
+  EXPECT_NE(large.Listing.find("STZ            SIGY"), std::string::npos);
+  const double tip = large.Displacement(steps - 1, nodes, 0);
+  EXPECT_GT(tip, 0.0);
+  for (int j = 0; j < large.Blocks(); ++j)
+    for (int node = 1; node <= nodes; ++node)
+      for (int c = 0; c < 2; ++c)
+        ASSERT_NEAR(small.Displacement(j, node, c), large.Displacement(j, node, c), 1e-9 * tip) << j << " " << node;
+  // Every element prints its stresses once per step, whatever the blocks.
+  EXPECT_EQ(CountOf(small.Listing, "  NEL ="), CountOf(large.Listing, "  NEL ="));
+  EXPECT_EQ(CountOf(large.Listing, "(TWOD   )"), n * n * (steps + 1));
+}
+
 }  // namespace
