@@ -58,6 +58,13 @@ TEST(NonlinearStatic, OneStepWithoutIterationsIsTheLinearSolution) {
   EXPECT_EQ(r.StepBlock(1), 0);
   EXPECT_NE(r.Listing.find(" ITERATION NUMBER =     0"), std::string::npos) << r.Listing;
   EXPECT_NE(r.Listing.find("FORCE =    0.10000E+04,   STRESS =    0.10000E+03"), std::string::npos) << r.Listing;
+  // Without iterations in several steps: one formulation per step, each predictor taking up the
+  // residual the step before left, and the count printed 0.
+  const NonlinearRun steps = RunNonlinear("linear_steps", BarDeck(NonlinearLine(1, 0, 3, 0, 0, 0.0, 0.0, 1.0), P), kSizes);
+  ASSERT_EQ(steps.Status, 0) << steps.Capture << steps.Listing;
+  EXPECT_EQ(CountOf(steps.Listing, " ITERATION NUMBER =     0"), 3);
+  EXPECT_EQ(steps.Blocks(), 3);
+  EXPECT_NEAR(steps.Displacement(2, 2, 0), P * L / (E * A), 1e-12);
 }
 
 TEST(NonlinearStatic, BilinearBarFollowsItsLaw) {
