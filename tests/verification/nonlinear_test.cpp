@@ -213,4 +213,31 @@ TEST(Verification, ElastoPlasticContinuumInUniaxialStress) {
   }
 }
 
+TEST(Verification, LargeStretchOfABrickInItsDeformedGeometry) {
+  // A unit brick of nu = 0 stretched along x by 20 %: the current faces keep their area, so the
+  // face load is the Cauchy stress E (l^2 - 1) / (2 l^2) of the stretch l (Almansi strain).
+  const double Eb = 1000.0, stretch = 1.2;
+  const double P = Eb * (stretch * stretch - 1.0) / (2.0 * stretch * stretch);
+  std::ostringstream d;
+  d.precision(17);
+  d << "*TITLE\nBrick stretch\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(0, 1, 10, 0, 30, 1e-12, 0.0, 1.0)
+    << "*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,1,1,0\n4,0,0,1,0\n5,0,0,0,1\n6,0,1,0,1\n7,0,1,1,1\n8,0,0,1,1\n"
+    << "*CONSTRAINTS\n#NODAL 0,0,0,1,1,1\n1,0,111111\n2,0,011111\n3,0,001111\n4,0,101111\n5,0,110111\n6,0,010111\n"
+    << "8,0,100111\n" << MaterialLine(1, Eb, 0.0, 0.0, 0.0) << "*GPROP,1,1\n0\n"
+    << "*ELEMENTS\n#SOLID 1,8,1,1,0,0,0,0,0\n1,1,2,3,4,5,6,7,8\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int n : {2, 3, 6, 7}) d << n << ",0," << P / 4 << ",0,0,0,0,0,0,0\n";
+  d << "*END\n";
+  const NonlinearRun r = RunNonlinear("vstretch", d.str(), "20,10,60,40000,8");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  Record({"nonlinear solid (geometric)", "1 brick (8 nodes), nu 0, 10 load steps", "end displacement at a 20 % stretch",
+          r.Displacement(r.StepBlock(10), 7, 0), stretch - 1.0, 1e-8,
+          "Uniaxial stretch l: Almansi strain (l^2 - 1) / 2 l^2, Cauchy stress on the unchanged face (nu = 0)"});
+  // Half the load: the stretch of the same law.
+  const double half = Bisect([&](double l) { return Eb * (l * l - 1.0) / (2.0 * l * l) - 0.5 * P; }, 1.0, stretch);
+  Record({"nonlinear solid (geometric)", "1 brick (8 nodes), nu 0, 10 load steps", "end displacement at half the load",
+          r.Displacement(r.StepBlock(5), 7, 0), half - 1.0, 1e-8,
+          "Uniaxial stretch l: Almansi strain (l^2 - 1) / 2 l^2, Cauchy stress on the unchanged face (nu = 0)"});
+  EXPECT_NEAR(r.Displacement(r.StepBlock(10), 7, 1), 0.0, 1e-12);
+}
+
 }  // namespace
