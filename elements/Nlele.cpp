@@ -295,7 +295,9 @@ int NonlinearTrussElement(int& nel, int&, double* F, double* S, int& nd, int& nd
   e.NodalStress[9] = w.Point[1].Stress[0];
   if (e.PrintFlag) {
     char a[32], b[32], y[32], line[128];
-    Exponent(a, sizeof a, 14, 5, N);
+    // The bar's axial force is that of its stress: without the thermal part that the internal
+    // force carries against the thermal load of its nodes.
+    Exponent(a, sizeof a, 14, 5, A * w.Point[1].Stress[0]);
     Exponent(b, sizeof b, 14, 5, w.Point[1].Stress[0]);
     if (w.ElementYield == 1) {
       Exponent(y, sizeof y, 14, 5, w.Point[1].Yield);

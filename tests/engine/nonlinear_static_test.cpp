@@ -263,4 +263,26 @@ TEST(NonlinearStatic, SeveralBlocksGiveTheSameStepsAsOne) {
   EXPECT_EQ(CountOf(large.Listing, "(TWOD   )"), n * n * (steps + 1));
 }
 
+TEST(NonlinearStatic, TemperatureExpandsAFreeBarWithoutStress) {
+  // The bar of BarDeck heated by T with no force: it lengthens by alpha T L and carries nothing,
+  // whatever the steps (the temperatures follow the load factor).
+  const double alpha = 1.2e-5, T = 100.0;
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nHeated bar\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, 2, 0, 10, 1e-10, 0.0, 1.0)
+    << "*NODES\n1,0,0,0,0\n2,0," << L << ",0,0\n*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,111111\n2,0,011111\n"
+    << MaterialLine(1, E, 0.3, ETAN, SIGY, alpha) << "*GPROP,1,1\n" << A
+    << "\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2\n*LOADS,1\n#TEMPERATURE\n1," << T << ",2,1\n*END\n";
+  const NonlinearRun r = RunNonlinear("heated", s.str(), kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  ASSERT_EQ(r.Blocks(), 2);
+  EXPECT_NEAR(r.Displacement(0, 2, 0), 0.5 * alpha * T * L, 1e-12);
+  EXPECT_NEAR(r.Displacement(1, 2, 0), alpha * T * L, 1e-12);
+  EXPECT_NEAR(r.EntryStress(2, 2, 0, 0), 0.0, 1e-6);
+  // The printed axial force is that of the stress in the bar; the nodal force recorded is the
+  // element's internal force, which balances the thermal load of the node.
+  EXPECT_NE(r.Listing.find("FORCE =    0.00000E+00,   STRESS =    0.00000E+00"), std::string::npos) << r.Listing;
+  EXPECT_NEAR(r.EntryForce(2, 2, 0, 0), E * A * alpha * T, 1e-6);
+}
+
 }  // namespace
