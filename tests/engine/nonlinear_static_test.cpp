@@ -285,4 +285,55 @@ TEST(NonlinearStatic, TemperatureExpandsAFreeBarWithoutStress) {
   EXPECT_NEAR(r.EntryForce(2, 2, 0, 0), E * A * alpha * T, 1e-6);
 }
 
+// Without yield stresses the nonlinear elements are the linear ones: their steps end at the
+// linear solution that the same run printed first, element kind by element kind.
+TEST(NonlinearStatic, ElasticElementsReachTheLinearSolution) {
+  struct Kind {
+    const char* name;
+    const char* group;   // group line after the keyword
+    const char* dofs;    // "#NODAL" line
+    std::string nodes, constraints, element, loads;
+  };
+  const std::string brickNodes = "1,0,0,0,0\n2,0,1,0,0\n3,0,1,1,0\n4,0,0,1,0\n5,0,0,0,1\n6,0,1,0,1\n7,0,1,1,1\n8,0,0,1,1\n";
+  const std::string tetNodes = "1,0,0,0,0\n2,0,1,0,0\n3,0,0,1,0\n4,0,0,0,1\n";
+  const std::string tet10Nodes = tetNodes + "5,0,0.5,0,0\n6,0,0.5,0.5,0\n7,0,0,0.5,0\n8,0,0,0,0.5\n9,0,0.5,0,0.5\n10,0,0,0.5,0.5\n";
+  const std::string quad8Nodes =
+      "1,0,1,0,0\n2,0,2,0,0\n3,0,2,1,0\n4,0,1,1,0\n5,0,1.5,0,0\n6,0,2,0.5,0\n7,0,1.5,1,0\n8,0,1,0.5,0\n";
+  const Kind kinds[] = {
+      {"brick", "#SOLID 1,8,1,1,0,0,0,0,0", "#NODAL 0,0,0,1,1,1", brickNodes,
+       "1,0,111111\n2,0,011111\n3,0,001111\n4,0,101111\n5,0,110111\n", "1,1,2,3,4,5,6,7,8\n",
+       "7,0,30,20,10,0,0,0,0,0\n6,0,0,0,-15,0,0,0,0,0\n"},
+      {"tet4", "#SOLID 1,4,1,1,0,0,0,0,0", "#NODAL 0,0,0,1,1,1", tetNodes, "1,0,111111\n2,0,011111\n3,0,001111\n",
+       "1,1,2,3,4\n", "4,0,10,20,30,0,0,0,0,0\n"},
+      {"tet10", "#SOLID 1,10,1,1,0,0,0,0,0", "#NODAL 0,0,0,1,1,1", tet10Nodes, "1,0,111111\n2,0,011111\n3,0,001111\n",
+       "1,1,2,3,4,5,6,7,8,9,10\n", "4,0,10,20,30,0,0,0,0,0\n9,0,5,0,0,0,0,0,0,0\n"},
+      {"plane strain quad4", "#TWOD 1,4,1,1,0,1,0,0,0", "#NODAL 0,0,1,1,1,1", brickNodes.substr(0, 40),
+       "1,0,111111\n2,0,011111\n", "1,1,2,3,4\n", "3,0,30,-20,0,0,0,0,0,0\n4,0,0,10,0,0,0,0,0,0\n"},
+      {"axisymmetric quad8", "#TWOD 1,8,1,1,0,2,0,0,0", "#NODAL 0,0,1,1,1,1", quad8Nodes, "1,0,011111\n5,0,011111\n2,0,011111\n",
+       "1,1,2,3,4,5,6,7,8\n", "3,0,30,-20,0,0,0,0,0,0\n4,0,10,10,0,0,0,0,0,0\n"},
+      {"plane stress tri6", "#TWOD 1,6,1,1,0,0,0,0,0", "#NODAL 0,0,1,1,1,1",
+       "1,0,0,0,0\n2,0,1,0,0\n3,0,0,1,0\n4,0,0.5,0,0\n5,0,0.5,0.5,0\n6,0,0,0.5,0\n", "1,0,111111\n2,0,011111\n",
+       "1,1,2,3,4,5,6\n", "3,0,30,-20,0,0,0,0,0,0\n5,0,10,10,0,0,0,0,0,0\n"},
+  };
+  for (const Kind& k : kinds) {
+    std::ostringstream s;
+    s.precision(17);
+    s << "*TITLE\n" << k.name << "\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, 3, 0, 10, 1e-12, 0.0, 1.0)
+      << "*NODES\n" << k.nodes << "*CONSTRAINTS\n" << k.dofs << "\n" << k.constraints
+      << MaterialLine(1, 1000.0, 0.3, 0.0, 0.0) << "*GPROP,1,2\n1,0\n*ELEMENTS\n" << k.group << "\n" << k.element
+      << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n" << k.loads << "*END\n";
+    const NonlinearRun r = RunNonlinear(std::string("elastic_") + k.name, s.str(), "20,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << k.name << r.Capture << r.Listing;
+    ASSERT_EQ(r.Blocks(), 3) << k.name;
+    const int nodes = r.NluWord(1);
+    double largest = 0.0;
+    for (int n = 1; n <= nodes; ++n)
+      for (int c = 0; c < 3; ++c) largest = std::max(largest, std::fabs(r.LinearDisplacement(n, c)));
+    ASSERT_GT(largest, 0.0) << k.name;
+    for (int n = 1; n <= nodes; ++n)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(r.Displacement(2, n, c), r.LinearDisplacement(n, c), 1e-9 * largest) << k.name << " node " << n;
+  }
+}
+
 }  // namespace

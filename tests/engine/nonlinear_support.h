@@ -21,7 +21,12 @@ struct NonlinearRun {
   int Status = -1;
   fs::path Dir;
   std::string Capture, Listing;
-  std::vector<unsigned char> Nlu, Nls, Restart;
+  std::vector<unsigned char> Nlu, Nls, Restart, Dis;
+  // Component c of node n in the linear solution of load case 1 (".DIS").
+  double LinearDisplacement(int n, int c) const {
+    const int64_t N = At<int32_t>(Dis, 1);
+    return At<double>(Dis, 4 * N + 245 + 8 + 48 * (n - 1) + 8 * c);
+  }
 
   int32_t NluWord(int k) const { return At<int32_t>(Nlu, 1 + 4 * (k - 1)); }
   int32_t NlsWord(int k) const { return At<int32_t>(Nls, 1 + 4 * (k - 1)); }
@@ -65,6 +70,7 @@ inline NonlinearRun RunNonlinear(const std::string& name, const std::string& dec
   r.Nlu = enginetest::ReadBytes(base + ".NLU");
   r.Nls = enginetest::ReadBytes(base + ".NLS");
   r.Restart = enginetest::ReadBytes(r.Dir / "model.T0");
+  r.Dis = enginetest::ReadBytes(base + ".DIS");
   return r;
 }
 
