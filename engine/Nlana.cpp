@@ -706,8 +706,10 @@ int NonlinearStatic(NonlinearArrays& a) {
       whole = fseeko(f, static_cast<off_t>(1 + s * bytes), SEEK_SET) == 0 &&
               std::fread(slots[s], 1, static_cast<size_t>(bytes), f) == static_cast<size_t>(bytes);
     if (f) std::fclose(f);
+    for (int s = 0; s < 3 && whole; ++s)
+      for (int i = 0; i < neq && whole; ++i) whole = std::isfinite(slots[s][i]);
     if (!whole) {
-      const char* text = " STOP - The restart file TMP.NRD does not hold the vectors of this model";
+      const char* text = " STOP - The restart file TMP.NRD does not hold the vectors of this model (too short, or not numbers)";
       Status(text, 8);
       List(text);
       WriteUnitLine(UnitSizing, text);

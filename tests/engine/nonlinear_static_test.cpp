@@ -197,6 +197,17 @@ TEST(NonlinearStatic, ContinuationRunsFromTheRestartFile) {
   EXPECT_NE(missing.Capture.find(" STOP - A continuation run needs the restart file TMP.NRD"), std::string::npos)
       << missing.Capture;
   EXPECT_EQ(missing.Listing.find(" TIME STEP NUMBER ="), std::string::npos);
+  // A restart file too short for the model, or holding no numbers, is refused the same way.
+  for (const std::string& bytes : {std::string("short"), std::string(25, '\xff')}) {
+    const fs::path dir = missing.Dir;
+    std::ofstream(dir / "TMP.NRD", std::ios::binary) << bytes;
+    const NonlinearRun bad = RunNonlinear("bad_restart", BarDeck(NonlinearLine(1, 0, 2, 0, 10, 1e-10, 0.5, 1.0), P), kSizes, dir);
+    EXPECT_NE(bad.Status, 0);
+    EXPECT_NE(bad.Capture.find(" STOP - The restart file TMP.NRD does not hold the vectors of this model"),
+              std::string::npos)
+        << bad.Capture;
+    EXPECT_EQ(bad.Listing.find(" TIME STEP NUMBER ="), std::string::npos);
+  }
   // The first half, then the second from its restart copy.
   const NonlinearRun first = RunNonlinear("first", BarDeck(NonlinearLine(1, 0, 2, 0, 10, 1e-10, 0.0, 0.5), P), kSizes);
   ASSERT_EQ(first.Status, 0) << first.Capture;
@@ -334,6 +345,24 @@ TEST(NonlinearStatic, ElasticElementsReachTheLinearSolution) {
       for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(r.Displacement(2, n, c), r.LinearDisplacement(n, c), 1e-9 * largest) << k.name << " node " << n;
   }
+}
+
+TEST(NonlinearStatic, GapsSettleAtEveryAcceptedStep) {
+  // Bar 1-2 along x pushed toward a stop at the distance d: open at the first step, closed at the
+  // second, where node 2 rests on the stop.
+  const double k = E * A / L, d = 0.01, P = 3.0 * k * d;
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nBar on a stop\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, 4, 0, 10, 1e-10, 0.0, 1.0)
+    << "*NODES\n1,0,0,0,0\n2,0," << L << ",0,0\n3,0," << L + 1 << ",0,0\n*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n"
+    << "1,0,111111\n2,0,011111\n3,0,111111\n" << MaterialLine(1, E, 0.3, 0.0, 0.0) << "*GPROP,1,1\n" << A << "\n"
+    << "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2\n*GPROP 2,2\n" << d << ", 0\n*ELEMENTS\n#GAP 2 2 0 2 0 0\n2 2 3\n"
+    << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0," << P << ",0,0,0,0,0,0,0\n*END\n";
+  const NonlinearRun r = RunNonlinear("gap", s.str(), kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  ASSERT_EQ(r.Blocks(), 4);
+  EXPECT_NEAR(r.Displacement(r.StepBlock(1), 2, 0), 0.25 * P / k, 1e-12);   // 0.75 d: open
+  for (int step = 2; step <= 4; ++step) EXPECT_NEAR(r.Displacement(r.StepBlock(step), 2, 0), d, 1e-9) << step;
 }
 
 }  // namespace
