@@ -213,6 +213,27 @@ TEST(Verification, ElastoPlasticContinuumInUniaxialStress) {
   }
 }
 
+TEST(Verification, ElastoPlasticTubeInAxialTension) {
+  // An axisymmetric tube wall, radii 1 to 2, height 1, pulled along its axis: uniaxial stress.
+  // The top nodal loads per radian of a uniform stress s are (2/3) s at r = 1, (5/6) s at r = 2.
+  const double SY = 250.0, s = 2.0 * SY;
+  const double expect = SY / E + (s - SY) / ETAN;
+  std::ostringstream d;
+  d.precision(17);
+  d << "*TITLE\nTube\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, 40, 0, 20, 1e-11, 0.0, 1.0)
+    << "*NODES\n1,0,1,0,0\n2,0,2,0,0\n3,0,2,1,0\n4,0,1,1,0\n*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n"
+    << "1,0,011111\n2,0,011111\n" << MaterialLine(1, E, 0.3, ETAN, SY) << "*GPROP,1,2\n1,0\n"
+    << "*ELEMENTS\n#TWOD 1,4,1,1,0,2,0,0,0\n1,1,2,3,4\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n"
+    << "4,0,0," << 2.0 * s / 3.0 << ",0,0,0,0,0,0\n3,0,0," << 5.0 * s / 6.0 << ",0,0,0,0,0,0\n*END\n";
+  const NonlinearRun r = RunNonlinear("vtube", d.str(), "20,10,60,40000,8");
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  Record({"nonlinear axisymmetric", "1 quadrilateral (4 nodes), 40 load steps", "axial strain at twice the yield stress",
+          r.Displacement(r.StepBlock(40), 3, 1), expect, 1e-8, kJ2});
+  // Free to contract: the radial and hoop stresses stay 0.
+  EXPECT_NEAR(r.EntryStress(40, 3, 0, 0), 0.0, 1e-6 * s);
+  EXPECT_NEAR(r.EntryStress(40, 3, 0, 3), 0.0, 1e-6 * s);
+}
+
 TEST(Verification, LargeStretchOfABrickInItsDeformedGeometry) {
   // A unit brick of nu = 0 stretched along x by 20 %: the current faces keep their area, so the
   // face load is the Cauchy stress E (l^2 - 1) / (2 l^2) of the stretch l (Almansi strain).
