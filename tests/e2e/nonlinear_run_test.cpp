@@ -58,5 +58,33 @@ TEST_F(NonlinearSession, TrussStepsThroughTheNonlinearDialog) {
   EXPECT_FALSE(os::FileExists(Path("TMP.NST")));
 }
 
+TEST_F(NonlinearSession, ContinuationFromTheRestartPointOfTheFirstRun) {
+  CopyExample("truss");
+  // Half the load, then the rest from the restart point the first run left.
+  std::ofstream(Path("examples/truss-restart.script"))
+      << "command SESREAD\nfile examples/truss/truss.SES\nmenu 105\nmenu 715\nmenu 502\n"
+      << "answer TestDlg_nstatic OK 107=1 108=0 109=2 110=0 111=10 112=0.0001 113=0 114=0.5\n"
+      << "wait-engine\nmenu 502\n"
+      << "answer TestDlg_nstatic OK 107=1 108=0 109=2 110=0 111=10 112=0.0001 113=0.5 114=1\n"
+      << "wait-engine\nquit\n";
+  ASSERT_EQ(RunQel("examples/truss-restart.script"), 0) << record;
+  const std::string base = Base("truss");
+  EXPECT_TRUE(os::FileExists(base + ".T1")) << record;
+  EXPECT_TRUE(os::FileExists(base + ".T2")) << record;
+  EXPECT_FALSE(os::FileExists(Path("TMP.NRD")));
+  const std::string listing = ReadFile(base + ".OUT");
+  EXPECT_EQ(listing.find(" STOP - "), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" TIME STEP NUMBER =     1     LOAD FACTOR =   0.7500E+00"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" TIME STEP NUMBER =     2     LOAD FACTOR =   0.1000E+01"), std::string::npos) << listing;
+  // The elastic members end at the linear solution of the second run's own linear pass.
+  std::vector<std::string> forces;
+  for (const std::string& line : Lines(listing))
+    if (line.rfind("FORCE =", 0) == 0) forces.push_back(line);
+  ASSERT_EQ(forces.size() % 3, 0u) << listing;
+  const size_t members = forces.size() / 3;
+  ASSERT_GT(members, 0u);
+  for (size_t e = 0; e < members; ++e) EXPECT_EQ(forces[e], forces[2 * members + e]) << e;
+}
+
 }  // namespace
 }  // namespace e2e
