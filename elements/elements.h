@@ -445,3 +445,97 @@ int SolveDenseSystem(double* A, double* x, double* b, int n, int ld);
 // `previousPoints` holds the previous-iterate coordinates of the two nodes (x, y, z of node 1,
 // then of node 2), nullptr for the input coordinates.
 int NonlinearGapElement(int& nel, int& nd, const double* previousPoints);
+
+// ---------------------------------------------------------------------------------------------
+// Nonlinear static analysis: the words the nonlinear element loop hands to its element routines,
+// the integration-point states of the elasto-plastic laws and the element state records
+// ---------------------------------------------------------------------------------------------
+constexpr int ElementStateBytes = 952;        // one "TMP.NST" record
+constexpr int MaxStatePoints = 8;             // 2 x 2 x 2 points of an 8-node solid
+constexpr double PlasticSmall = 1.000000004e-15;  // 1.0e-15 in single precision
+constexpr double PlasticYieldTest = 9.999999717e-10;  // 1.0e-9 in single precision
+
+// State of one integration point (components: solid x, y, z, xy, yz, zx; plane x, y, xy, z;
+// truss the first only).
+struct PlasticPointState {
+  double Stress[6] = {};
+  double Strain[6] = {};
+  int32_t Flag = 0;           // 0 no update yet, 1 elastic, 2 plastic at the last update
+  double Yield = 0.0;         // current yield stress
+};
+
+struct NonlinearElementWords {
+  int MaterialNonlinear = 0;
+  int GeometricNonlinear = 0;
+  int IterationNumber = 0;    // iteration within the step (1 after a predictor)
+  int RefinementFlag = 0;     // 1 while a refined step is restarted
+  double LoadFactor = 0.0;
+  double ET = 0.0;            // tangent modulus after yield (ETAN)
+  double SIGY = 0.0;          // initial yield stress (YDS)
+  // Nodal temperatures of load case 1 times the load factor, and their mean.
+  double Temperature[MaxElementNodes + 1] = {};
+  double MeanTemperature = 0.0;
+  double InputCoord[3 * MaxElementNodes] = {};     // the input coordinates of the nodes
+  double PreviousCoord[3 * MaxElementNodes] = {};  // coordinates of the previous iterate
+  double DU[MaxElementMatrix * 2 + 1] = {};         // element share of the last correction
+  // The points of the element being processed and its yield flag (from its state record).
+  PlasticPointState Point[MaxStatePoints + 1];      // [1..NIP]
+  int ElementYield = 0;
+  // 1 in the block pass that holds the element's lowest equation, its last pass of the
+  // formulation: only then are its condensation rows kept for the next formulation.
+  int ModeRecordPass = 1;
+  // Where the stress pass records the elements: ".NLS" unit and the current step area.
+  int StressUnit = 26;
+  int64_t StressAreaBase = 0;
+  // Element state records (ElementStateBytes each, by element number): read gives 1 when the
+  // record was read, write gives 1 when it was kept. nullptr: no state is kept.
+  int (*ReadState)(int nel, unsigned char* record) = nullptr;
+  int (*WriteState)(int nel, const unsigned char* record) = nullptr;
+};
+extern NonlinearElementWords NonlinearElement;
+void ResetNonlinearElement();
+
+// The elasto-plastic laws. Each point state is NonlinearElement.Point[p]; `yieldFlag` is set to 1
+// by a law that finds the point beyond yield. The material is CurrentElement's (EX, VXY, the
+// expansion coefficients) with NonlinearElement.ET and SIGY.
+// Bilinear law of a bar: `strain` is the elongation over the length (the thermal strain of the
+// mean temperature is taken off it in place); gives the stress (thermal part included) and the
+// tangent modulus.
+void UniaxialPlasticity(int nel, int materialNonlinear, int geometricNonlinear, int points,
+                        double& tangent, double& strain, double& stress, int& yieldFlag);
+// Deviators: solid (x, y, z, xy, yz, zx); plane (x, y, xy, z).
+void SolidDeviator(const double* stress, double* s);
+void PlaneDeviator(const double* stress, double* s);
+// Strain of point p from B (6 x nd2 by columns) and N (1-based) of the point and the element's
+// total displacements; gives the stress and replaces D (6 x 6, elastic) by the tangent.
+void SolidPointStress(int nel, int materialNonlinear, int geometricNonlinear, int p, int nd2,
+                      const double* B, const double* N, double* D, double* stress, int& yieldFlag);
+void SolidReturnMapping(int p, int components, double* D, const double* strain, double* stress,
+                        int& yieldFlag);
+void SolidElastoPlasticMatrix(double* Dep, const double* strainIncrement, const double* stress,
+                              double yield);
+// The plane forms: formulation 0 plane stress, 1 plane strain, 2 axisymmetric; D 4 x 4; B has 6
+// rows as the linear plane element forms it; radius of the point for the hoop terms.
+void PlanePointStress(int nel, int materialNonlinear, int geometricNonlinear, int p, int nd2,
+                      int formulation, const double* B, const double* N, double* D,
+                      double* stress, int& yieldFlag);
+void PlaneReturnMapping(int p, int formulation, double* D, const double* strain, double* stress,
+                        int& yieldFlag);
+void PlaneElastoPlasticMatrix(double* Dep, const double* strainIncrement, const double* stress,
+                              double yield, int formulation);
+
+// The element routines of the nonlinear loop: phase 1 forms the tangent S (nd2 x nd2 by columns)
+// and adds the internal force to F (NEQ, by equation number) when skip is 0; phase 2 prints and
+// records the stresses. skip 2: the element also has equations above the blocks in memory, so it
+// neither writes its state nor adds its force. 1 done, 0 refused (a state that does not fit).
+int NonlinearTrussElement(int& nel, int& npack, double* F, double* S, int& nd, int& nd2,
+                          int& skip, int* nodeTable);
+int NonlinearSolidElement(int& nel, int& npack, double* F, double* S, int& nd, int& nd2,
+                          int& skip, int* nodeTable);
+int NonlinearPlaneElement(int& nel, int& npack, double* F, double* S, int& nd, int& nd2,
+                          int& skip, int* nodeTable);
+// Records the element's nodal forces and nodal stress values at each of its nodes in the ".NLS"
+// step area; nodeTable[p - 1] is node p's place in the area, advanced by 116.
+void WriteNonlinearStressRecord(int nel, int unit, int* nodeTable);
+// Bytes of an element's state record, for NIP points of `pairs` stress components each.
+inline int ElementStateSize(int points, int pairs) { return 8 + points * (16 * pairs + 12); }

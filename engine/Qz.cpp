@@ -18,6 +18,7 @@
 #include "engine/Heat.h"
 #include "engine/Input.h"
 #include "engine/Loads.h"
+#include "engine/Nlana.h"
 #include "engine/Qz.h"
 #include "engine/Renum.h"
 #include "engine/Results.h"
@@ -167,10 +168,6 @@ void OpenResultBlockFile(const char* extension, int unit, int kind, const int32_
 std::vector<double> Vector1, Vector2;
 std::vector<int32_t> Curves, Heights, NodeUsed, Positions;
 std::vector<int32_t> RenumberTables, Adjacency;
-
-[[noreturn]] void NotBuilt(const char* what) {
-  DriverStop(std::string(" STOP - ") + what + " is not available in this engine");
-}
 
 // The subspace vectors do not fit beside the stiffness blocks (or the eigen work in A4).
 [[noreturn]] void EigenMemoryStop(int nc, long long neq, long long limit, bool showProduct) {
@@ -324,6 +321,33 @@ void FrequencySolution(WorkArrayPartitionRecord& areas, int neq, int64_t blockSi
   FinishRun();
 }
 
+std::vector<int32_t> NonlinearPositions;
+std::vector<double> NonlinearR, NonlinearF, NonlinearDU, NonlinearU;
+
+// The stepping on the factorised linear stiffness, whose solution the restart database holds.
+void NonlinearSolution(WorkArrayPartitionRecord& areas, int neq) {
+  NonlinearR.assign(static_cast<size_t>(neq), 0.0);
+  NonlinearF.assign(static_cast<size_t>(neq), 0.0);
+  NonlinearDU.assign(static_cast<size_t>(neq), 0.0);
+  NonlinearU.assign(static_cast<size_t>(neq), 0.0);
+  NonlinearArrays a;
+  a.Blocks = SolverAreas.Blocks;
+  a.SecondBlocks = SolverAreas.SecondBlocks;
+  a.DiagonalPointers = areas.A1;
+  a.R = NonlinearR.data();
+  a.F = NonlinearF.data();
+  a.DU = NonlinearDU.data();
+  a.U = NonlinearU.data();
+  a.Work = Vector1.data();
+  a.Pivots = Vector2.data();
+  a.Id = InputArrays.ConstraintCodes;
+  a.NodeTable = InputArrays.NodeExists;
+  a.ConstraintSystems = InputArrays.ConstraintSystem;
+  a.Coordinates = InputArrays.Coordinates;
+  a.Neq = neq;
+  NonlinearStatic(a);
+}
+
 // Every element group must have an element routine in this engine: a group that has none
 // stops the run instead of being passed over.
 void CheckElementRoutines() {
@@ -335,6 +359,21 @@ void CheckElementRoutines() {
     DriverStop(" STOP - Element group " + std::to_string(g) + " (" + word +
                ") has no element routine in this engine");
   }
+  // The nonlinear element loop has routines for trusses, plane and solid elements, gaps, springs
+  // (their linear stiffness) and masses (nothing); other groups are refused, not passed over.
+  if (AnalysisControl.MODEX == 0 && NonlinearControl.NonlinearFlag == 1)
+    for (int g = 1; g <= MaxElementGroups; ++g) {
+      const EngineElementGroupRecord& group = EngineElementGroups[g];
+      const int type = group.ElementGroupType;
+      if (type < 1) continue;
+      const bool refused = type == GroupBeam || type == GroupShell || type == GroupAxisymmetricShell ||
+                           (type == GroupSolid && group.ENOD != 4 && group.ENOD != 8 && group.ENOD != 10);
+      if (!refused) continue;
+      std::string word(ElementGroupWords[std::clamp(type, 0, 10)]);
+      word.erase(word.find_last_not_of(' ') + 1);
+      DriverStop(" STOP - Element group " + std::to_string(g) + " (" + word + ", " + std::to_string(group.ENOD) +
+                 " nodes) has no nonlinear element routine in this engine");
+    }
   // The gap table and the contact iteration hold MaxGaps gaps: more are refused, not dropped.
   int gaps = 0;
   for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
@@ -562,8 +601,12 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   StatusCount("NUMBER OF EQUATIONS", neq, 3);
   StatusCount("NUMBER OF STIFFNESS BLOCKS", Skyline.NBK, 4);
   if (modex < 0 || modex > 7) FinishRun();
-  // A type this engine cannot run is refused before anything is assembled or solved.
-  if (modex == 0 && NonlinearControl.NonlinearFlag == 1) NotBuilt("Nonlinear static analysis");
+  const bool nonlinear = modex == 0 && NonlinearControl.NonlinearFlag == 1;
+  if (nonlinear) {
+    // The first load case alone is stepped.
+    LoadCaseControl.NUMLC = 1;
+    if (LoadCaseControl.CaseNumbers[1] < 1) LoadCaseControl.CaseNumbers[1] = 1;
+  }
 
   if (modex == 3 && DynamicControl.ConstantsSet != 1)
     DriverStop(" STOP - No time step of the dynamic analysis: its control line is missing or the step is below 1.0E-20");
@@ -590,6 +633,21 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
     int err = 0;
     if (!OpenBlockFile("TMP.STK", UnitStiffness, err) || err) OpenFileStop("TMP.STK");
     if (modex == 2 && (!OpenBlockFile("TMP.STG", UnitGeometricStiffness, err) || err)) OpenFileStop("TMP.STG");
+  }
+  if (nonlinear) {
+    int err = 0;
+    if (!OpenBlockFile("TMP.NLD", UnitNonlinearRestart, err) || err) OpenFileStop("TMP.NLD");
+    const std::string nlu = EngineName(".NLU"), nls = EngineName(".NLS");
+    ResetNonlinearRun();
+    if (!CreateNonlinearDisplacementFile(nlu.c_str(), static_cast<int>(nlu.size()), UnitNonlinearDisplacements, err,
+                                         InputArrays.NodeExists) ||
+        err)
+      OpenFileStop(nlu.c_str());
+    NonlinearPositions.assign(static_cast<size_t>(NN) + 1, 0);
+    if (!CreateNonlinearStressFile(nls.c_str(), static_cast<int>(nls.size()), UnitNonlinearStresses, err,
+                                   NonlinearPositions.data(), InputArrays.NodeExists) ||
+        err)
+      OpenFileStop(nls.c_str());
   }
   {
     const std::string ein = EngineName(".EIN");
@@ -675,6 +733,11 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
         GapContactIteration(stiffness, Vector1.data(), GapWork, InputArrays.ConstraintCodes, NN);
         GapCount = 0;
       }
+      if (nonlinear) {
+        // The restart database: the linear solution and the load vector of the case.
+        WriteRestartSlot(UnitNonlinearRestart, 3 * (k - 1), Vector1.data(), neq);
+        WriteRestartSlot(UnitNonlinearRestart, 3 * k - 2, areas.A5, neq);
+      }
       for (int q = 0; q < neq; ++q)
         if (!std::isfinite(Vector1[static_cast<size_t>(q)])) {
           char text[120];
@@ -750,6 +813,12 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
     }
     if (reformulate) continue;
     Stamp(5);
+    if (nonlinear) {
+      Status("NONLINEAR ANALYSIS          (TIME STEP NO.", 6);
+      Status("NEWTON-RAPHSON ITERATION    (ITERATION NO.", 7);
+      NonlinearSolution(areas, neq);
+      Stamp(6);
+    }
     FinishRun();
   }
 }

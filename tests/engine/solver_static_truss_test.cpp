@@ -217,14 +217,18 @@ TEST(StaticTruss, SeveralBlocksGiveTheSameDisplacementsAsOne) {
   ExpectRel(large.StrainEnergy(1), 0.5 * P * std::fabs(tip), 1e-9);
 }
 
-TEST(StaticTruss, AnalysesWithoutASolverStopClearly) {
-  // A static run with the nonlinear continuation line (material nonlinearity on).
+TEST(StaticTruss, NonlinearRunsRefuseGroupsWithoutANonlinearRoutine) {
+  // A static run with the nonlinear continuation line (material nonlinearity on) and a beam.
   std::string input = TwoBarInput(1);
   const size_t control = input.find("*CONTROL,0");
   input.insert(input.find('\n', control) + 1, "1,0,1,0,10,0.001,0,1\n");
+  input.insert(input.find("*LOADS"), "#BEAM 2,2,1,1,0,0,0,0,0\n3,1,2\n");
   EngineRun r = RunModel("nonlinear", input, "10,10,60,16000,8");
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.capture.find(" STOP - Nonlinear static analysis is not available"), std::string::npos) << r.capture;
+  EXPECT_NE(r.capture.find(" STOP - Element group 2 (BEAM, 2 nodes) has no nonlinear element routine"),
+            std::string::npos)
+      << r.capture;
+  EXPECT_EQ(r.capture.find("STIFFNESS MATRIX DECOMPOSITION"), std::string::npos) << r.capture;
 }
 
 // A run that stops leaves the project's listing and results of the last good run as they were;

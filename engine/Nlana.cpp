@@ -1,0 +1,885 @@
+// Nonlinear static analysis: stepping, Newton-Raphson iteration with automatic refinement, the
+// nonlinear element loop, and the restart database and step result files.
+#include "engine/Nlana.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "elements/elements.h"
+#include "engine/Assembly.h"
+#include "engine/Colsol.h"
+#include "engine/Equations.h"
+#include "engine/Input.h"
+#include "engine/Loads.h"
+#include "engine/Results.h"
+#include "engine/StaticOutput.h"
+#include "engine/solver_services.h"
+
+NonlinearRunState NonlinearRun;
+
+namespace {
+
+// The small limits of the stepping, single-precision values widened.
+constexpr double kNormFloor = static_cast<double>(1.0e-12f);
+constexpr double kStepEnd = static_cast<double>(1.0e-9f);
+constexpr double kWarningNorm = static_cast<double>(0.1f);
+constexpr double kDefaultTolerance = static_cast<double>(1.0e-5f);
+constexpr int kBase = 3;
+constexpr int UnitElementStates = 29;   // "TMP.NST"
+
+// Positions of the ".NLU" file.
+int64_t NluStepIndex = 0, NluFirstBlock = 0;
+// The ".NLS" step areas: first area and the node position table.
+int64_t NlsFirstArea = 0, NlsNodeTable = 0;
+
+void List(const std::string& s) { WriteUnitLine(UnitListing, s.c_str()); }
+void Status(const std::string& text, int row, int column = 8) {
+  ShowStatusLine(text.c_str(), static_cast<int>(text.size()), kBase + row, column, 0, 0);
+}
+
+int Dofs() { return std::clamp<int>(ModelCounts.ModelDofCount > 0 ? ModelCounts.ModelDofCount : 6, 1, 6); }
+
+bool InNodeRanges(int n) {
+  if (PrintRanges.NodeCount <= 0) return true;
+  for (int i = 1; i <= std::min<int>(PrintRanges.NodeCount, MaxPrintRanges); ++i)
+    if (n >= PrintRanges.Node[i][0] && n <= PrintRanges.Node[i][1]) return true;
+  return false;
+}
+
+bool InElementRanges(int e) {
+  if (PrintRanges.ElementCount <= 0) return true;
+  for (int i = 1; i <= std::min<int>(PrintRanges.ElementCount, MaxPrintRanges); ++i)
+    if (e >= PrintRanges.Element[i][0] && e <= PrintRanges.Element[i][1]) return true;
+  return false;
+}
+
+// ---- element states ------------------------------------------------------------------------
+
+struct ElementStateTables {
+  std::vector<unsigned char> Current, FormulationStart, StepStart;
+  int Highest = 0;
+  int ReadFromStart = 0;   // 1 during a formulation of several block passes
+};
+ElementStateTables States;
+
+unsigned char* StateRecord(std::vector<unsigned char>& t, int nel) {
+  return t.data() + static_cast<size_t>(nel - 1) * ElementStateBytes;
+}
+
+int ReadStateHook(int nel, unsigned char* record) {
+  if (nel < 1 || nel > States.Highest) return 0;
+  std::vector<unsigned char>& t = States.ReadFromStart ? States.FormulationStart : States.Current;
+  std::memcpy(record, StateRecord(t, nel), ElementStateBytes);
+  return 1;
+}
+
+int WriteStateHook(int nel, const unsigned char* record) {
+  if (nel < 1 || nel > States.Highest) return 0;
+  std::memcpy(StateRecord(States.Current, nel), record, ElementStateBytes);
+  return 1;
+}
+
+// ---- the element gather --------------------------------------------------------------------
+
+void NodalToGlobal(int node, double* Q) {
+  double T[9];
+  TransformNodalVector(NodeConstraintSystem(node), &NodeCoordinate(node, 0), 0, T);
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) Q[a + 3 * b] = T[b + 3 * a];
+}
+
+// Global translation of a node from an equation vector (nodal components).
+void NodeTranslation(const NonlinearArrays& a, int node, const double* v, double* out) {
+  double d[3] = {0, 0, 0};
+  for (int j = 0; j < 3; ++j) {
+    const int eq = a.Id[6 * static_cast<int64_t>(node - 1) + j];
+    if (eq > 0) d[j] = v[eq - 1];
+  }
+  if (NodeConstraintSystem(node) > 0) {
+    double Q[9];
+    NodalToGlobal(node, Q);
+    for (int i = 0; i < 3; ++i) out[i] = Q[i] * d[0] + Q[i + 3] * d[1] + Q[i + 6] * d[2];
+  } else {
+    for (int i = 0; i < 3; ++i) out[i] = d[i];
+  }
+}
+
+// Element values of an equation vector (prescribed values for negative equations when asked),
+// turned from the nodal systems into global components.
+void GatherValues(const NonlinearArrays&, const double* v, double* out, int nd, bool prescribed) {
+  const CurrentElementData& ce = CurrentElement;
+  for (int k = 1; k <= nd && k <= MaxElementValues; ++k) {
+    const int eq = ce.Lm[k];
+    out[k] = 0.0;
+    if (eq > 0) out[k] = v[eq - 1];
+    else if (eq < 0 && prescribed && -eq <= EquationTables.NPRE) out[k] = EquationTables.Prescribed[-eq];
+  }
+  const int w = ce.ValuesPerNode;
+  if (ce.Nskew <= 0 || w < 1) return;
+  for (int i = 1; i <= nd / w && i <= MaxElementNodes; ++i) {
+    if (ce.SkewSystem[i] <= 0) continue;
+    const double* Q = ce.SkewRotation[i];
+    const int m = std::min(w, 3);
+    for (int t = 0; t < (w == 6 ? 2 : 1); ++t) {
+      double* p = out + (i - 1) * w + 3 * t + 1;
+      double r[3] = {0, 0, 0};
+      for (int x = 0; x < m; ++x)
+        for (int y = 0; y < m; ++y) r[x] += Q[x + 3 * y] * p[y];
+      for (int x = 0; x < m; ++x) p[x] = r[x];
+    }
+  }
+}
+
+// Upper triangle by rows after turning the element matrix into the nodal systems.
+void PackNodal(double* S, double* packed, int nd, int ndx) {
+  const CurrentElementData& ce = CurrentElement;
+  const int w = ce.ValuesPerNode;
+  if (ce.Nskew > 0 && w > 0) {
+    auto rotateSide = [&](bool rows) {
+      for (int i = 1; i <= nd / w; ++i) {
+        if (ce.SkewSystem[i] <= 0) continue;
+        const double* Q = ce.SkewRotation[i];
+        const int m = std::min(w, 3);
+        for (int t = 0; t < (w == 6 ? 2 : 1); ++t) {
+          const int base = (i - 1) * w + 3 * t;
+          for (int other = 0; other < nd; ++other) {
+            double v[3], out[3] = {0, 0, 0};
+            for (int x = 0; x < m; ++x) v[x] = rows ? S[other * ndx + base + x] : S[(base + x) * ndx + other];
+            for (int x = 0; x < m; ++x)
+              for (int y = 0; y < m; ++y) out[x] += Q[y + 3 * x] * v[y];
+            for (int x = 0; x < m; ++x) (rows ? S[other * ndx + base + x] : S[(base + x) * ndx + other]) = out[x];
+          }
+        }
+      }
+    };
+    rotateSide(true);
+    rotateSide(false);
+  }
+  int64_t k = 0;
+  for (int i = 1; i <= nd; ++i)
+    for (int j = i; j <= nd; ++j) packed[k++] = S[static_cast<int64_t>(j - 1) * ndx + (i - 1)];
+}
+
+// The spring has no law of its own here: its linear stiffness and the force K u.
+void SpringForceToF(const NonlinearArrays& a, const double* S, int nd, int nd2, int skip) {
+  CurrentElementData& ce = CurrentElement;
+  double f[MaxElementValues + 1] = {};
+  for (int i = 1; i <= nd; ++i) {
+    double v = 0.0;
+    for (int j = 1; j <= nd; ++j) v += S[static_cast<int64_t>(j - 1) * nd2 + (i - 1)] * ce.U[j];
+    f[i] = v;
+  }
+  if (skip != 0) return;
+  if (ce.Nskew > 0) RotateElementLoads(f + 1);
+  for (int i = 1; i <= nd; ++i)
+    if (ce.Lm[i] > 0) a.F[ce.Lm[i] - 1] += f[i];
+}
+
+std::vector<int32_t> WorkingNodeTable;
+GapWorkTables GapWork;
+
+}  // namespace
+
+void ResetNonlinearRun() {
+  NonlinearRun = NonlinearRunState();
+  NluStepIndex = NluFirstBlock = NlsFirstArea = NlsNodeTable = 0;
+}
+
+// ---- element states --------------------------------------------------------------------------
+
+int PrepareElementStates(int highestElement) {
+  States = ElementStateTables();
+  const int64_t bytes = static_cast<int64_t>(std::max(0, highestElement)) * ElementStateBytes;
+  // Three copies are kept; beyond this the run is refused rather than swapped.
+  if (3 * bytes > (int64_t{3} << 30)) return 0;
+  States.Highest = highestElement;
+  States.Current.assign(static_cast<size_t>(bytes), 0);
+  States.FormulationStart.assign(static_cast<size_t>(bytes), 0);
+  States.StepStart.assign(static_cast<size_t>(bytes), 0);
+  NonlinearElement.ReadState = &ReadStateHook;
+  NonlinearElement.WriteState = &WriteStateHook;
+  return 1;
+}
+
+void ClearElementStates() {
+  std::fill(States.Current.begin(), States.Current.end(), 0);
+  std::fill(States.FormulationStart.begin(), States.FormulationStart.end(), 0);
+  std::fill(States.StepStart.begin(), States.StepStart.end(), 0);
+}
+
+void FreeElementStates() {
+  States = ElementStateTables();
+  NonlinearElement.ReadState = nullptr;
+  NonlinearElement.WriteState = nullptr;
+}
+
+// ---- restart database and result files ------------------------------------------------------
+
+void WriteRestartSlot(int unit, int slot, const double* v, int neq) {
+  if (neq > 0) WriteBlock(unit, v, 1 + static_cast<int64_t>(slot) * 8 * neq, 8LL * neq);
+}
+
+void ReadRestartSlot(int unit, int slot, double* v, int neq) {
+  if (neq > 0) ReadBlock(unit, v, 1 + static_cast<int64_t>(slot) * 8 * neq, 8LL * neq);
+}
+
+int64_t NonlinearStepIndexPosition() { return NluStepIndex; }
+int64_t NonlinearBlockPosition(int j) {
+  return NluFirstBlock + static_cast<int64_t>(j) * (48LL * ModelCounts.HighestNode + 8);
+}
+
+int CreateNonlinearDisplacementFile(const char* name, int, int unit, int& status, const int32_t* nodeTable) {
+  status = 0;
+  int err = 0;
+  if (!OpenBlockFile(name, unit, err) || err) {
+    status = 1;
+    return 0;
+  }
+  const int64_t n = ModelCounts.HighestNode, s = std::max(1, NonlinearControl.NLSTP);
+  NluStepIndex = 41 + 4 * n;
+  NluFirstBlock = 41 + 4 * n + 4 * s;
+  if (NluFirstBlock > INT32_MAX) {
+    status = 1;
+    return 0;
+  }
+  ResultFileHeader h = {{static_cast<int32_t>(n), ModelCounts.HighestElement, 0, static_cast<int32_t>(s), 0,
+                         Skyline.NEQ, 1, 41, static_cast<int32_t>(NluStepIndex), static_cast<int32_t>(NluFirstBlock)}};
+  WriteBlock(unit, &h, 1, sizeof h);
+  if (n > 0) WriteBlock(unit, nodeTable, 41, 4 * n);
+  return 1;
+}
+
+int CreateNonlinearStressFile(const char* name, int, int unit, int& status, int32_t* p, const int32_t* counts) {
+  status = 0;
+  int err = 0;
+  if (!OpenBlockFile(name, unit, err) || err) {
+    status = 1;
+    return 0;
+  }
+  const int64_t n = ModelCounts.HighestNode, s = std::max(1, NonlinearControl.NLSTP);
+  int64_t A = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    p[i] = 0;
+    if (counts[i] >= 0) {
+      p[i] = static_cast<int32_t>(std::min<int64_t>(A, INT32_MAX));
+      A += 4 + 116LL * counts[i];
+    }
+  }
+  NlsNodeTable = 41 + 4 * s;
+  NlsFirstArea = 41 + 4 * s + 4 * n;
+  NonlinearRun.StressAreaSize = A;
+  // The header and the step index name their positions in 32 bits.
+  if (NlsFirstArea + s * A > INT32_MAX) {
+    status = 1;
+    return 0;
+  }
+  ResultFileHeader h = {{static_cast<int32_t>(n), ModelCounts.HighestElement, static_cast<int32_t>(s),
+                         static_cast<int32_t>(s), static_cast<int32_t>(A), Skyline.NEQ, 10, 41,
+                         static_cast<int32_t>(NlsNodeTable), static_cast<int32_t>(NlsFirstArea)}};
+  WriteBlock(unit, &h, 1, sizeof h);
+  std::vector<int32_t> index(static_cast<size_t>(s));
+  for (int64_t k = 1; k <= s; ++k) index[static_cast<size_t>(k - 1)] = static_cast<int32_t>(NlsFirstArea + (k - 1) * A);
+  WriteBlock(unit, index.data(), 41, 4 * s);
+  if (n > 0) WriteBlock(unit, p, NlsNodeTable, 4 * n);
+  std::vector<unsigned char> area(static_cast<size_t>(A), 0);
+  for (int64_t i = 0; i < n; ++i)
+    if (counts[i] >= 0) std::memcpy(area.data() + p[i], &counts[i], 4);
+  for (int64_t k = 1; k <= s && A > 0; ++k) WriteBlock(unit, area.data(), NlsFirstArea + (k - 1) * A, A);
+  return 1;
+}
+
+void WriteNonlinearDisplacements(const double* U, int mode, double loadFactor, const int32_t* systems,
+                                 const int32_t* id, const int32_t* nodeTable, int64_t position) {
+  const int N = ModelCounts.HighestNode;
+  const int dof = Dofs();
+  if (mode == 1) WriteBlock(UnitNonlinearDisplacements, &loadFactor, position, 8);
+  else List(" NODE  NCS     X-DIS        Y-DIS        Z-DIS        X-ROT        Y-ROT        Z-ROT");
+  const bool print = AnalysisControl.InputPrintFlag == 0;
+  for (int n = 1; n <= N; ++n) {
+    if (nodeTable[n - 1] < 0) continue;
+    double d[6] = {0, 0, 0, 0, 0, 0};
+    for (int j = 0; j < dof; ++j) {
+      const int e = id[6 * static_cast<int64_t>(n - 1) + j];
+      if (e > 0) d[j] = U[e - 1];
+      else if (e < 0 && -e <= EquationTables.NPRE) d[j] = EquationTables.Prescribed[-e];
+    }
+    if (mode == 1) {
+      WriteBlock(UnitNonlinearDisplacements, d, position + 8 + 48 * static_cast<int64_t>(n - 1), 48);
+    } else if (print && InNodeRanges(n)) {
+      std::string l = FieldI(n, 5) + FieldI(systems[n - 1] > 0 ? systems[n - 1] : 0, 4) + " ";
+      for (int j = 0; j < dof; ++j) l += FieldE(d[j], 13, 5);
+      List(l);
+    }
+  }
+}
+
+// ---- the norm and the decisions ---------------------------------------------------------------
+
+void ConvergenceNorm(const double* R, const double* F, double* residual, double loadFactor, double tolerance,
+                     int& converged, int n, double& norm) {
+  double D = 0.0, Nsum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double f = loadFactor * R[i];
+    residual[i] = f - F[i];
+    D += f * f;
+    Nsum += residual[i] * residual[i];
+  }
+  norm = D > kNormFloor ? std::sqrt(Nsum / D) : Nsum;
+  converged = norm <= tolerance ? 1 : 0;
+}
+
+NoConvergenceAction DecideNoConvergence(int level, int nauto, int convergenceState, int maxIterations,
+                                        double errorNorm) {
+  if (level < nauto) return RefineStep;
+  if (convergenceState == 0 && maxIterations > 1) return errorNorm < kWarningNorm ? AcceptWithWarning : StopLoadCase;
+  if (convergenceState == -1) return StopLoadCase;
+  return AcceptStep;
+}
+
+// ---- the element loop ---------------------------------------------------------------------------
+
+int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
+  CurrentElementData& ce = CurrentElement;
+  NonlinearElementWords& nw = NonlinearElement;
+  const int32_t* row = ElementRecord(e);
+  const int group = row[ElemGroup];
+  const EngineElementGroupRecord& g = EngineElementGroups[group];
+  const int type = g.ElementGroupType;
+  ce.Number = e;
+  ce.Group = group;
+  ce.GroupType = type;
+  ce.Enod = std::clamp<int>(g.ENOD, 0, 10);
+  for (int k = 1; k <= 4; ++k) ce.Op[k] = g.OP[k - 1];
+  ce.CoordDim = ElementTypeDofTable[std::clamp(type, 0, 10)][0];
+  ce.ValuesPerNode = ElementTypeDofTable[std::clamp(type, 0, 10)][1];
+  ce.MaterialSet = row[ElemMaterial];
+  ce.PropertySet = row[ElemProperty];
+  ce.Iec = row[ElemIEC];
+  for (int k = 1; k <= 10; ++k) ce.Nodes[k] = k <= ce.Enod ? row[ElemNode1 + k - 1] : 0;
+  ElementSizes(type, ce.Enod, ce.ValuesPerNode, nd, nd2);
+  const int w = ce.ValuesPerNode;
+  const int nodesWithValues = w > 0 ? std::min(nd / w, 10) : 0;
+  int positive = 0, prescribed = 0, inMemory = 0, beyond = 0;
+  for (int i = 1; i <= nodesWithValues; ++i) {
+    const int node = ce.Nodes[i];
+    for (int j = 1; j <= w; ++j) {
+      int eq = 0;
+      if (node >= 1 && node <= ModelCounts.HighestNode) eq = a.Id[6 * static_cast<int64_t>(node - 1) + j - 1];
+      ce.Lm[(i - 1) * w + j] = eq;
+      if (eq < 0) ++prescribed;
+      if (eq > 0) {
+        ++positive;
+        if (eq >= AssemblyState.FirstLow && eq <= AssemblyState.LastHigh) ++inMemory;
+        if (eq > AssemblyState.LastHigh) ++beyond;
+      }
+    }
+  }
+  int skip = 0;
+  if (positive == 0 && !(ElementPhase == 2 && prescribed > 0)) skip = 1;
+  else if (ElementPhase == 1) skip = inMemory == 0 ? 1 : (beyond > 0 ? 2 : 0);
+  if (skip == 1 && type != GroupGap) return 1;
+
+  std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);
+  const int gp = ce.PropertySet;
+  if (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) {
+    const int first = PropertyFirst[gp];
+    const int count = std::min({static_cast<int>(PropertyCount[gp]), GeomPropValues, PropertyPoolSize - first + 1});
+    for (int k = 1; k <= count; ++k) ce.G[k] = PropertyPool[first + k - 1];
+  }
+  const int m = std::clamp<int>(ce.MaterialSet, 0, MaxMaterialSets);
+  const EngineMaterialRecord& mt = EngineMaterials[m];
+  SetElementMaterial(mt.Type, mt.EX, mt.EY, mt.EZ, mt.GXY, mt.GYZ, mt.GZX, mt.VXY, mt.VYZ, mt.VZX, mt.DENS, mt.ALX,
+                     mt.ALY, mt.ALZ);
+  nw.ET = mt.ETAN;
+  nw.SIGY = mt.YDS;
+
+  // Coordinates: the input ones, moved by the displacements under geometric nonlinearity.
+  ce.Nskew = 0;
+  for (int k = 1; k <= 10; ++k) {
+    const int node = ce.Nodes[k];
+    ce.SkewSystem[k] = 0;
+    const bool real = node >= 1 && node <= ModelCounts.HighestNode;
+    double u[3] = {0, 0, 0}, du[3] = {0, 0, 0};
+    if (real && nw.GeometricNonlinear) {
+      NodeTranslation(a, node, a.U, u);
+      NodeTranslation(a, node, a.DU, du);
+    }
+    for (int j = 0; j < 3; ++j) {
+      const double x = real ? NodeCoordinate(node, j) : 0.0;
+      nw.InputCoord[3 * (k - 1) + j] = x;
+      ce.Coord[3 * (k - 1) + j] = x + u[j];
+      nw.PreviousCoord[3 * (k - 1) + j] = x + u[j] - du[j];
+    }
+    if (real && k <= nodesWithValues && NodeConstraintSystem(node) > 0) {
+      ce.SkewSystem[k] = NodeConstraintSystem(node);
+      NodalToGlobal(node, ce.SkewRotation[k]);
+      ++ce.Nskew;
+    }
+  }
+  SetElementAxes();
+  if (ce.Iec >= 0) {
+    double c[3] = {0, 0, 0};
+    int count = 0;
+    for (int k = 1; k <= ce.Enod; ++k)
+      if (ce.Nodes[k] > 0) {
+        for (int j = 0; j < 3; ++j) c[j] += ce.Coord[3 * (k - 1) + j];
+        ++count;
+      }
+    if (count > 0)
+      for (double& v : c) v /= count;
+    TransformNodalVector(ce.Iec, c, 0, ce.Ecs);
+  }
+
+  // Temperatures of load case 1, scaled by the load factor.
+  nw.MeanTemperature = 0.0;
+  for (int i = 0; i <= MaxElementNodes; ++i) nw.Temperature[i] = 0.0;
+  if (LoadReader.Slots[1].Thermal) {
+    double sum = 0.0;
+    int count = 0;
+    for (int i = 1; i <= ce.Enod; ++i) {
+      const int node = ce.Nodes[i];
+      if (node < 1 || node > ModelCounts.HighestNode) continue;
+      LoadRecord r;
+      if (ReadLoadRecord(1, node, r)) nw.Temperature[i] = r.Temperature * nw.LoadFactor;
+      sum += nw.Temperature[i];
+      ++count;
+    }
+    nw.MeanTemperature = count > 0 ? sum / count : 0.0;
+  }
+  ce.PrintFlag = AnalysisControl.InputPrintFlag == 1 ? 0 : (InElementRanges(e) ? 1 : 0);
+  if (ElementPhase == 2 && type != GroupMass && ce.PrintFlag) {
+    std::string head = "  NEL =" + FieldI(e, 6) + ",  EG =" + FieldI(row[0], 4) + ",  MP =" + FieldI(row[1], 4) +
+                       ",  GP =" + FieldI(row[2], 4) + ",  EC =" + FieldI(row[3], 4) + "   (" +
+                       std::string(ElementGroupWords[std::clamp(type, 0, 10)]).substr(0, 7) + ")";
+    List("");
+    List(head);
+  }
+  // Total displacements and the last correction of the element.
+  std::fill(ce.U, ce.U + MaxElementMatrix * 2 + 1, 0.0);
+  std::fill(nw.DU, nw.DU + MaxElementMatrix * 2 + 1, 0.0);
+  GatherValues(a, a.U, ce.U, nd, true);
+  GatherValues(a, a.DU, nw.DU, nd, false);
+  return skip;
+}
+
+void NonlinearElementDispatch(NonlinearArrays& a) {
+  SetElementRunControl();
+  ElementControl.Numlc = 1;
+  ElementControl.StressUnit = UnitNonlinearStresses;
+  ElementControl.StressCaseBase = NonlinearElement.StressAreaBase;
+  ResetElementReuse();
+  double* work = SolverAreas.ElementWork;
+  int32_t* nodeTable = WorkingNodeTable.empty() ? nullptr : WorkingNodeTable.data();
+  const bool gapPass = ElementPhase == 2 || AssemblyState.FirstLow <= 1;
+  for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
+    StepProgress();
+    const int32_t* row = ElementRecord(e);
+    const int group = row[ElemGroup];
+    if (group < 1 || group > MaxElementGroups) continue;
+    const int type = EngineElementGroups[group].ElementGroupType;
+    if (type < 1 || EngineElementGroups[group].ENOD < 1) continue;
+    if (type == GroupMass) continue;  // a mass has no stiffness and no internal force
+    if (type == GroupGap && !gapPass) continue;
+    int nd = 0, nd2 = 0;
+    int skip = NonlinearElementSetup(a, e, nd, nd2);
+    if (skip == 1 && type != GroupGap) continue;
+    if (nd < 1 || nd > MaxElementValues) continue;
+    int lowest = INT_MAX;
+    for (int k = 1; k <= nd; ++k)
+      if (CurrentElement.Lm[k] > 0) lowest = std::min(lowest, static_cast<int>(CurrentElement.Lm[k]));
+    NonlinearElement.ModeRecordPass = ElementPhase != 1 || lowest >= AssemblyState.FirstLow ? 1 : 0;
+    const int npackCount = nd * (nd + 1) / 2;
+    double* S = work;
+    double* packed = work + static_cast<int64_t>(nd2) * nd2;
+    double* R = packed + npackCount;
+    if (static_cast<int64_t>(nd2) * nd2 + npackCount + nd2 > SolverAreas.ElementWorkDoubles) {
+      char text[128];
+      std::snprintf(text, sizeof text, " STOP - Element %d: its matrices do not fit the element work area", e);
+      StopRun(text);
+    }
+    int nel = e, npack = npackCount, ok = 1;
+    switch (type) {
+      case GroupPlane:
+        ok = NonlinearPlaneElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
+        break;
+      case GroupSolid:
+        ok = NonlinearSolidElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
+        break;
+      case GroupGap: {
+        for (int i = 1; i <= 16; ++i) CurrentElement.NodalStress[i] = 0.0;
+        const double* previous = NonlinearElement.GeometricNonlinear ? NonlinearElement.PreviousCoord : nullptr;
+        NonlinearGapElement(nel, nd, previous);
+        if (ElementPhase == 2) WriteNonlinearStressRecord(nel, UnitNonlinearStresses, nodeTable);
+        continue;
+      }
+      case GroupSpring: {
+        int reuse = 0, lc = 1;
+        for (int i = 0; i < nd2; ++i) R[i] = 0.0;
+        SpringElementGroup(nel, reuse, npack, S, nd, nd2, R, lc, nodeTable);
+        if (ElementPhase == 1) SpringForceToF(a, S, nd, nd2, skip);
+        break;
+      }
+      default:
+        ok = NonlinearTrussElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
+        break;
+    }
+    if (!ok) {
+      char text[128];
+      std::snprintf(text, sizeof text, " STOP - Element %d (group %d): its state does not fit the element state record",
+                    e, group);
+      StopRun(text);
+    }
+    if (ElementPhase != 1) continue;
+    PackNodal(S, packed, nd, nd2);
+    AssembleElementMatrix(&CurrentElement.Lm[1], packed, nd);
+  }
+  if (ElementPhase != 1) return;
+  // Multipoint ties, as in the linear element loop.
+  static const double tie[3] = {1.0, -1.0, 1.0};
+  for (int s = 1; s <= std::min<int>(ModelCounts.MultipointSetCount, MaxMultipointSets); ++s) {
+    const MultipointSetRecord& set = MultipointSets[s];
+    for (int t = 0; t < 6; ++t) {
+      if (set.Flags[t] == 0 || ModelCounts.GlobalSuppression[t] == 1) continue;
+      for (int k = 2; k <= std::min<int>(set.K, MaxMultipointNodes); ++k) {
+        const int32_t pair[2] = {EquationTables.Multipoint[s][t][0], EquationTables.Multipoint[s][t][k - 1]};
+        auto in = [&](int q) { return q >= AssemblyState.FirstLow && q <= AssemblyState.LastHigh; };
+        if (pair[0] > 0 && pair[1] > 0 && pair[0] != pair[1] && (in(pair[0]) || in(pair[1])))
+          AssembleElementMatrix(pair, tie, 2);
+      }
+    }
+  }
+  if (AnalysisControl.SoftSpringFlag == 1) {
+    const int32_t* dp = a.DiagonalPointers;
+    for (int q = AssemblyState.FirstLow; q <= AssemblyState.LastHigh && q >= 1; ++q) {
+      double* d = q <= AssemblyState.LastLow ? AssemblyState.Slot1 + (dp[q - 1] - dp[AssemblyState.FirstLow - 1])
+                                             : AssemblyState.Slot2 + (dp[q - 1] - dp[AssemblyState.FirstHigh - 1]);
+      *d += AnalysisControl.SoftSpringValue;
+    }
+  }
+}
+
+void NonlinearStiffnessBlocks(NonlinearArrays& a, int unit, double loadFactor) {
+  NonlinearElement.LoadFactor = loadFactor;
+  const int nbk = Skyline.NBK;
+  const int64_t B = Skyline.BlockSize;
+  const int row = kBase + 8;
+  if (ElementPhase == 2) {
+    // Every element once, whatever the blocks.
+    AssemblyState.FirstLow = AssemblyState.LastLow = AssemblyState.FirstHigh = 1;
+    AssemblyState.LastHigh = a.Neq;
+    StartProgress(std::max(1, ModelCounts.HighestElement));
+    NonlinearElementDispatch(a);
+    return;
+  }
+  const char* label = "STIFFNESS MATRIX FORMULATION (BLOCK NO.=";
+  ShowStatusLine(label, static_cast<int>(std::strlen(label)), row, 8, 0, 0);
+  StartProgress(((nbk + 1) / 2) * std::max(1, ModelCounts.HighestElement));
+  // A later block pass must see the states the formulation started from.
+  States.ReadFromStart = nbk > 2 ? 1 : 0;
+  if (States.ReadFromStart) States.FormulationStart = States.Current;
+  double* slot1 = a.Blocks;
+  AssemblyState.Slot1 = slot1;
+  AssemblyState.Slot2 = slot1 + B;
+  const std::vector<int>& first = Skyline.BlockFirstColumn;
+  for (int b = nbk; b >= 1; b -= 2) {
+    const int k = b > 1 ? 1 : 0;
+    std::fill(slot1, slot1 + (k + 1) * B, 0.0);
+    AssemblyState.FirstLow = first[b - k];
+    AssemblyState.LastLow = first[b - k + 1] - 1;
+    AssemblyState.FirstHigh = first[b];
+    AssemblyState.LastHigh = first[b + 1] - 1;
+    const std::string n = FieldI(b, 3);
+    ShowStatusLine(n.c_str(), 3, row, 26, 0, 0);
+    NonlinearElementDispatch(a);
+    if (nbk > 1) {
+      WriteStiffnessBlock(slot1, b - k, B, unit, 1);
+      if (k == 1) WriteStiffnessBlock(slot1 + B, b, B, unit, 2);
+    }
+  }
+  States.ReadFromStart = 0;
+}
+
+// ---- the stepping -----------------------------------------------------------------------------
+
+namespace {
+
+void TimeStepLine(int step, double loadFactor) {
+  List(" TIME STEP NUMBER = " + FieldI(step, 5) + "     LOAD FACTOR = " + FieldE(loadFactor, 12, 4));
+}
+
+void StopLine() {
+  List("");
+  List(" Stop - Problem failed for this load case ");
+  List("");
+}
+
+double Seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+int Factorise(NonlinearArrays& a) {
+  Status(" STIFFNESS MATRIX DECOMPOSITION", 8);
+  StartProgress(std::max(1, a.Neq));
+  std::fill(a.Work, a.Work + a.Neq, 0.0);
+  const double t0 = Seconds();
+  const int ok = SolveSkyline(a.Blocks, a.SecondBlocks, a.DiagonalPointers, a.Work, a.Pivots, UnitStiffness) == 0;
+  NonlinearRun.FactorisationSeconds += Seconds() - t0;
+  NonlinearRun.Factorisations += 1;
+  return ok;
+}
+
+void Solve(NonlinearArrays& a, double* v) {
+  ReduceAndBackSubstitute(a.Blocks, a.DiagonalPointers, v, a.Pivots, a.Neq, 1, UnitStiffness);
+}
+
+}  // namespace
+
+int NonlinearStatic(NonlinearArrays& a) {
+  NonlinearRunState& st = NonlinearRun;
+  NonlinearControlRecord& c = NonlinearControl;
+  const int neq = a.Neq;
+  const int nlstp = std::max(1, c.NLSTP);
+  st.StepIncrement = (c.EndTime - c.StartTime) / nlstp;
+  const int maxIterations = c.ITERN > 0 ? c.ITERN : 1;
+  const double tolerance = c.CTOL < SmallLimit ? kDefaultTolerance : c.CTOL;
+  st.StoredStepCount = 0;
+  st.RefinementState = -1;
+  st.PrintedIteration = 0;
+  st.ErrorNorm = 0.0;
+  st.Failed = 0;
+  st.Formations = st.Factorisations = 0;
+  st.FormationSeconds = st.FactorisationSeconds = 0.0;
+  NonlinearElement.MaterialNonlinear = c.MaterialNonlinear > 0 ? 1 : 0;
+  NonlinearElement.GeometricNonlinear = c.GeometricNonlinear > 0 ? 1 : 0;
+  Skyline.NonlinearRun = 1;
+
+  // The element states: "TMP.NST" marks the run; the states themselves are kept in memory.
+  OpenDirectUnit(UnitElementStates, "TMP.NST", ElementStateBytes);
+  if (!PrepareElementStates(ModelCounts.HighestElement)) {
+    CloseAndDeleteUnit(UnitElementStates);
+    StopRun(" STOP - The element states of this model do not fit in memory");
+  }
+  auto finish = [&](int result) {
+    CloseAndDeleteUnit(UnitElementStates);
+    FreeElementStates();
+    Skyline.NonlinearRun = 0;
+    return result;
+  };
+
+  List("");
+  List("");
+  List("");
+  List(" N O N L I N E A R     A N A L Y S I S ");
+  List("");
+  List(" D I S P L A C E M E N T S    (LOAD CASE =" + FieldI(LoadCaseControl.CaseNumbers[1], 4) + ")");
+  List("");
+  if (c.StartTime == 0.0) {
+    std::fill(a.U, a.U + neq, 0.0);
+    ReadRestartSlot(UnitNonlinearRestart, 0, a.DU, neq);
+    for (int i = 0; i < neq; ++i) a.DU[i] *= st.StepIncrement;
+    ReadRestartSlot(UnitNonlinearRestart, 1, a.R, neq);
+  } else {
+    if (!EngineFileExists("TMP.NRD")) {
+      // Stepping on from undefined vectors would be meaningless.
+      const char* text = " STOP - A continuation run needs the restart file TMP.NRD, which does not exist";
+      Status(text, 8);
+      List(text);
+      WriteUnitLine(UnitSizing, text);
+      ErrorFlag = 1;
+      st.Failed = 1;
+      return finish(0);
+    }
+    // Read in place: the block file layer would start the file anew.
+    const std::string path = ExistingEnginePath("TMP.NRD");
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    const int64_t bytes = 8LL * neq;
+    bool whole = f != nullptr;
+    double* slots[3] = {a.DU, a.R, a.U};
+    for (int s = 0; s < 3 && whole; ++s)
+      whole = fseeko(f, static_cast<off_t>(1 + s * bytes), SEEK_SET) == 0 &&
+              std::fread(slots[s], 1, static_cast<size_t>(bytes), f) == static_cast<size_t>(bytes);
+    if (f) std::fclose(f);
+    for (int s = 0; s < 3 && whole; ++s)
+      for (int i = 0; i < neq && whole; ++i) whole = std::isfinite(slots[s][i]);
+    if (!whole) {
+      const char* text = " STOP - The restart file TMP.NRD does not hold the vectors of this model (too short, or not numbers)";
+      Status(text, 8);
+      List(text);
+      WriteUnitLine(UnitSizing, text);
+      ErrorFlag = 1;
+      st.Failed = 1;
+      return finish(0);
+    }
+    DeleteEngineFile("TMP.NRD");
+  }
+  WriteRestartSlot(UnitNonlinearRestart, 2, a.U, neq);
+  ClearElementStates();
+  std::fill(a.F, a.F + neq, 0.0);
+  // The working node table of the stress pass.
+  const int NN = ModelCounts.HighestNode;
+  WorkingNodeTable.assign(static_cast<size_t>(std::max(1, NN)), 0);
+
+  for (int step = 1; step <= nlstp; ++step) {
+    Status("NONLINEAR ANALYSIS          (TIME STEP NO.", 6);
+    Status(FieldI(step, 5), 6, 26);
+    st.TargetLoadFactor = step * st.StepIncrement + c.StartTime;
+    st.CurrentIncrement = st.StepIncrement;
+    st.RefinementLevel = 0;
+    NonlinearElement.RefinementFlag = 0;
+    st.LoadFactor = st.TargetLoadFactor;
+    st.PreviousLoadFactor = st.TargetLoadFactor - st.StepIncrement;
+    bool restart = false;  // entering at the restart of a refined step
+    for (;;) {
+      // Predictor.
+      if (!restart) {
+        if (st.RefinementState == 0) {
+          WriteRestartSlot(UnitNonlinearRestart, 2, a.U, neq);
+          WriteRestartSlot(UnitNonlinearRestart, 0, a.DU, neq);
+          for (int i = 0; i < neq; ++i) a.DU[i] = st.LoadFactor * a.R[i] - a.F[i];
+          Solve(a, a.DU);
+        }
+        // The states a refinement of this (sub-)step goes back to.
+        States.StepStart = States.Current;
+        List("");
+        TimeStepLine(step, st.LoadFactor);
+      } else {
+        ReadRestartSlot(UnitNonlinearRestart, 2, a.U, neq);
+        ReadRestartSlot(UnitNonlinearRestart, 0, a.DU, neq);
+        if (st.PreviousLoadFactor < SmallLimit)
+          for (int i = 0; i < neq; ++i) a.DU[i] *= st.LoadFactor;
+        States.Current = States.StepStart;
+        List("");
+        List(" PERFORM AUTOMATIC REFINEMENT OF TIME STEP ");
+        TimeStepLine(step, st.LoadFactor);
+      }
+      restart = false;
+      st.RefinementState = 0;
+      for (int i = 0; i < neq; ++i) a.U[i] += a.DU[i];
+
+      bool accepted = false;
+      if (nlstp == 1 && c.ITERN == 0) {
+        accepted = true;
+      } else {
+        st.ConvergenceState = -1;
+        for (int it = 1; it <= maxIterations && !accepted; ++it) {
+          NonlinearElement.IterationNumber = it;
+          if (c.ITERN > 0) st.PrintedIteration = it;
+          Status("NEWTON-RAPHSON ITERATION    (ITERATION NO.", 7);
+          Status(FieldI(it, 5), 7, 26);
+          std::fill(a.F, a.F + neq, 0.0);
+          GapCount = 0;
+          GapTableCount = 0;
+          ElementPhase = 1;
+          const double t0 = Seconds();
+          NonlinearStiffnessBlocks(a, UnitStiffness, st.LoadFactor);
+          st.FormationSeconds += Seconds() - t0;
+          st.Formations += 1;
+          int converged = 0;
+          ConvergenceNorm(a.R, a.F, a.DU, st.LoadFactor, tolerance, converged, neq, st.ErrorNorm);
+          st.ConvergenceState = converged;
+          // The formed, unfactorised matrix may stay only when no predictor follows.
+          const bool lastStep = step == nlstp && st.TargetLoadFactor - st.LoadFactor <= kStepEnd;
+          if (converged && std::fabs(st.LoadFactor - 1.0) <= kStepEnd && GapCount == 0 && lastStep) {
+            accepted = true;
+            break;
+          }
+          if (!Factorise(a)) break;  // a non-positive pivot: not converged
+          Solve(a, a.DU);
+          if (converged || c.ITERN == 0) {
+            accepted = true;
+            break;
+          }
+          for (int i = 0; i < neq; ++i) a.U[i] += a.DU[i];
+        }
+        if (!accepted) {
+          switch (DecideNoConvergence(st.RefinementLevel, c.NAUTO, st.ConvergenceState, maxIterations, st.ErrorNorm)) {
+            case RefineStep:
+              st.RefinementLevel += 1;
+              Status("AUTOMATIC REFINEMENT OF TIME STEP      (LEVEL NO.     ", 8);
+              Status(FieldI(st.RefinementLevel, 5), 8, 26);
+              st.CurrentIncrement /= 5.0;
+              st.RefinementState = 1;
+              st.LoadFactor = st.PreviousLoadFactor;
+              NonlinearElement.RefinementFlag = 1;
+              break;
+            case AcceptWithWarning:
+              List(" Warning - Problem did not converge,  Error norm = " + FieldE(st.ErrorNorm, 12, 4));
+              List("");
+              break;
+            case StopLoadCase:
+              StopLine();
+              ErrorFlag = 1;
+              st.Failed = 1;
+              return finish(0);
+            case AcceptStep:
+              break;
+          }
+        }
+      }
+
+      // Acceptance of the (sub-)step.
+      if (st.RefinementState != 1 && GapCount > 0) {
+        GapFactorisedStiffness k;
+        k.Slot = a.Blocks;
+        k.DiagonalPointers = a.DiagonalPointers;
+        k.Pivots = a.Pivots;
+        k.Neq = neq;
+        k.Unit = UnitStiffness;
+        GapContactIteration(k, a.U, GapWork, a.Id, NN);
+        if (NonlinearElement.GeometricNonlinear && GapClosedCount > 0) {
+          NonlinearElement.GeometricNonlinear = 0;
+          c.GeometricNonlinear = 0;
+        }
+      }
+      if (st.RefinementState <= 0) {
+        WriteNonlinearDisplacements(a.U, 1, st.LoadFactor, a.ConstraintSystems, a.Id, a.NodeTable,
+                                    NonlinearBlockPosition(st.StoredStepCount));
+        st.StoredStepCount += 1;
+        const int32_t count = st.StoredStepCount;
+        WriteBlock(UnitNonlinearDisplacements, &count, 9, 4);
+      }
+      if (st.TargetLoadFactor - st.LoadFactor > kStepEnd) {
+        st.PreviousLoadFactor = st.LoadFactor;
+        st.LoadFactor += st.CurrentIncrement;
+        if (st.RefinementState == 1) {
+          restart = true;
+        } else {
+          NonlinearElement.RefinementFlag = 0;
+        }
+        continue;
+      }
+      break;
+    }
+
+    // The step is complete.
+    List(" ITERATION NUMBER = " + FieldI(st.PrintedIteration, 5) + "     ERROR NORM  = " + FieldE(st.ErrorNorm, 12, 4));
+    List("");
+    WriteNonlinearDisplacements(a.U, 0, st.LoadFactor, a.ConstraintSystems, a.Id, a.NodeTable, 0);
+    const int64_t last = NonlinearBlockPosition(st.StoredStepCount - 1);
+    if (last > INT32_MAX) {
+      StopRun(" STOP - The nonlinear displacement file cannot index more steps (position beyond 2 GB)");
+    }
+    const int32_t slot = static_cast<int32_t>(last);
+    WriteBlock(UnitNonlinearDisplacements, &slot, NluStepIndex + 4LL * (step - 1), 4);
+    if (!(AnalysisControl.ISTRS == 1 && c.NAUTO == 0)) {
+      ElementPhase = 2;
+      GapCount = 0;
+      List("");
+      List(" S T R E S S E S    ");
+      if (NN > 0) ReadBlock(UnitNonlinearStresses, WorkingNodeTable.data(), NlsNodeTable, 4LL * NN);
+      NonlinearElement.StressAreaBase = NlsFirstArea + static_cast<int64_t>(step - 1) * st.StressAreaSize;
+      NonlinearStiffnessBlocks(a, UnitStiffness, st.LoadFactor);
+      ElementPhase = 1;
+    }
+  }
+  WriteRestartSlot(UnitNonlinearRestart, 2, a.U, neq);
+  WriteRestartSlot(UnitNonlinearRestart, 0, a.DU, neq);
+  return finish(1);
+}
