@@ -15,6 +15,7 @@
 
 #include "engine/Colsol.h"
 #include "engine/Equations.h"
+#include "engine/Parallel.h"
 #include "engine/Renum.h"
 #include "engine/fmain.h"
 
@@ -131,6 +132,14 @@ void Report(benchmark::State& state, const Plate& p, double flops) {
   state.counters["node_profile_after"] = static_cast<double>(p.nodeProfileAfter);
   state.counters["NBK"] = Skyline.NBK;
   state.counters["FLOPS"] = benchmark::Counter(flops, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["threads"] = EngineThreadCount();
+}
+
+// Arguments 3 and 4: the path (1 column by column, 2 in panels) and the thread count (0: what
+// QZANA_THREADS or the processor count gives).
+void ChoosePath(benchmark::State& state) {
+  Skyline.FactorisationPath = static_cast<int>(state.range(2));
+  SetEngineThreadCount(static_cast<int>(state.range(3)));
 }
 
 // In memory: one block holding the whole profile.
@@ -143,6 +152,7 @@ void BM_FactoriseInMemory(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ResetSkylineControl();
+    ChoosePath(state);
     Skyline.NEQ = p.neq;
     Skyline.EquationLimit = p.neq;
     PartitionStiffnessBlocks(p.dp.data(), p.neq, static_cast<int64_t>(a.size()) + 1);
@@ -171,6 +181,7 @@ void BM_FactoriseOutOfCore(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ResetSkylineControl();
+    ChoosePath(state);
     Skyline.NEQ = p.neq;
     Skyline.EquationLimit = p.neq;
     PartitionStiffnessBlocks(p.dp.data(), p.neq, B);
@@ -194,15 +205,27 @@ void BM_FactoriseOutOfCore(benchmark::State& state) {
   Report(state, p, flops);
 }
 
-// 224 x 224 nodes: 100,352 equations.
-BENCHMARK(BM_FactoriseInMemory)->Args({224, 224})->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_FactoriseOutOfCore)->Args({224, 224})->Unit(benchmark::kSecond)->Iterations(1);
+// 224 x 224 nodes: 100,352 equations; the column path, the panels on one thread and on all.
+BENCHMARK(BM_FactoriseInMemory)
+    ->Args({224, 224, 1, 1})
+    ->Args({224, 224, 2, 1})
+    ->Args({224, 224, 2, 0})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_FactoriseOutOfCore)
+    ->Args({224, 224, 1, 1})
+    ->Args({224, 224, 2, 1})
+    ->Args({224, 224, 2, 0})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // 5000 x 100 nodes: 1,000,000 equations in a long strip (a frame-like narrow profile).
 const bool kLarge = [] {
   if (std::getenv("QZ_BENCH_1M") != nullptr)
     benchmark::RegisterBenchmark("BM_FactoriseInMemory/1M", BM_FactoriseInMemory)
-        ->Args({100, 5000})
+        ->Args({100, 5000, 2, 0})
         ->Unit(benchmark::kSecond)
         ->Iterations(1);
   return true;
