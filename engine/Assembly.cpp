@@ -37,7 +37,12 @@ inline int64_t PackedIndex(int i, int j, int nd) {
   return static_cast<int64_t>(i - 1) * nd - static_cast<int64_t>(i - 1) * (i - 2) / 2 + (j - i);
 }
 
+bool BinaryUnit(int unit) {
+  return UnitIsOpen(unit) && (EngineUnits[unit].Kind == UnitBlock || EngineUnits[unit].Kind == UnitDirect);
+}
+
 int IoWrite(int unit, int64_t position, const void* data, int bytes) {
+  if (BinaryUnit(unit)) return WriteUnitBytes(unit, position, data, bytes);
   std::FILE* f = UnitFile(unit);
   if (!f || position < 0) return 0;
   if (fseeko(f, static_cast<off_t>(position), SEEK_SET) != 0) return 0;
@@ -47,6 +52,7 @@ int IoWrite(int unit, int64_t position, const void* data, int bytes) {
 }
 
 int IoRead(int unit, int64_t position, void* data, int bytes) {
+  if (BinaryUnit(unit)) return ReadUnitBytes(unit, position, data, bytes);
   std::FILE* f = UnitFile(unit);
   if (!f || position < 0) return 0;
   if (fseeko(f, static_cast<off_t>(position), SEEK_SET) != 0) return 0;

@@ -57,8 +57,21 @@ namespace {
 
 int ValidUnit(int unit) { return unit >= 1 && unit <= MaxEngineUnit; }
 
+// Stream buffers of the binary units, one per unit, kept for the program's life so that no
+// stream ever outlives its buffer.
+constexpr size_t StreamBufferBytes = 1 << 16;
+std::unique_ptr<char[]> StreamBuffers[MaxEngineUnit + 1];
+
+void GiveStreamBuffer(int unit, std::FILE* f) {
+  if (!StreamBuffers[unit]) StreamBuffers[unit].reset(new char[StreamBufferBytes]);
+  std::setvbuf(f, StreamBuffers[unit].get(), _IOFBF, StreamBufferBytes);
+}
+
 int RegisterUnit(int unit, std::FILE* f, const char* name, int kind, int recordLength) {
   EngineUnitRecord& u = EngineUnits[unit];
+  if (kind == UnitBlock || kind == UnitDirect) GiveStreamBuffer(unit, f);
+  u.Position = -1;
+  u.LastAccess = 0;
   u.File = f;
   std::snprintf(u.Name, sizeof u.Name, "%s", name);
   u.Kind = kind;
@@ -75,7 +88,49 @@ int NameFits(const char* name) { return name && std::strlen(name) <= 40 && name[
 
 int UnitIsOpen(int unit) { return ValidUnit(unit) && EngineUnits[unit].Open && EngineUnits[unit].File; }
 
-std::FILE* UnitFile(int unit) { return UnitIsOpen(unit) ? EngineUnits[unit].File : nullptr; }
+std::FILE* UnitFile(int unit) {
+  if (!UnitIsOpen(unit)) return nullptr;
+  EngineUnits[unit].Position = -1;
+  EngineUnits[unit].LastAccess = 0;
+  return EngineUnits[unit].File;
+}
+
+int WriteUnitBytes(int unit, int64_t position, const void* data, int64_t bytes) {
+  if (!UnitIsOpen(unit) || position < 0 || bytes < 0) return 0;
+  EngineUnitRecord& u = EngineUnits[unit];
+  if (u.Kind != UnitBlock && u.Kind != UnitDirect) return 0;
+  // A write after a read needs a seek between them, even in place.
+  if (u.Position != position || u.LastAccess != 2) {
+    if (fseeko(u.File, static_cast<off_t>(position), SEEK_SET) != 0) {
+      u.Position = -1;
+      return 0;
+    }
+  }
+  const size_t done = bytes > 0 ? std::fwrite(data, 1, static_cast<size_t>(bytes), u.File) : 0;
+  u.LastAccess = 2;
+  u.Position = done == static_cast<size_t>(bytes) ? position + bytes : -1;
+  return done == static_cast<size_t>(bytes) ? 1 : 0;
+}
+
+int ReadUnitBytes(int unit, int64_t position, void* data, int64_t bytes) {
+  if (!UnitIsOpen(unit) || position < 0 || bytes < 0) return 0;
+  EngineUnitRecord& u = EngineUnits[unit];
+  if (u.Kind != UnitBlock && u.Kind != UnitDirect) return 0;
+  size_t got = 0;
+  // A read after a write needs a seek (which also hands the buffered bytes to the file).
+  if (u.Position == position && u.LastAccess == 1) {
+    got = std::fread(data, 1, static_cast<size_t>(bytes), u.File);
+  } else if (fseeko(u.File, static_cast<off_t>(position), SEEK_SET) == 0) {
+    got = std::fread(data, 1, static_cast<size_t>(bytes), u.File);
+  }
+  if (got < static_cast<size_t>(bytes))
+    std::memset(static_cast<char*>(data) + got, 0, static_cast<size_t>(bytes) - got);
+  const bool whole = got == static_cast<size_t>(bytes);
+  if (!whole) std::clearerr(u.File);
+  u.LastAccess = 1;
+  u.Position = whole ? position + bytes : -1;
+  return whole ? 1 : 0;
+}
 
 void CloseUnit(int unit) {
   if (!ValidUnit(unit)) return;
@@ -127,25 +182,14 @@ int WriteRecord(int unit, int64_t record, const void* data, int64_t bytes) {
   if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitDirect || record < 1 || bytes < 0 ||
       bytes > EngineUnits[unit].RecordLength)
     return 0;
-  std::FILE* f = EngineUnits[unit].File;
-  if (fseeko(f, static_cast<off_t>((record - 1) * EngineUnits[unit].RecordLength), SEEK_SET) != 0)
-    return 0;
-  if (std::fwrite(data, 1, static_cast<size_t>(bytes), f) != static_cast<size_t>(bytes)) return 0;
-  return 1;
+  return WriteUnitBytes(unit, (record - 1) * EngineUnits[unit].RecordLength, data, bytes);
 }
 
 int ReadRecord(int unit, int64_t record, void* data, int64_t bytes) {
   if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitDirect || record < 1 || bytes < 0 ||
       bytes > EngineUnits[unit].RecordLength)
     return 0;
-  std::FILE* f = EngineUnits[unit].File;
-  std::fflush(f);
-  if (fseeko(f, static_cast<off_t>((record - 1) * EngineUnits[unit].RecordLength), SEEK_SET) != 0)
-    return 0;
-  size_t got = std::fread(data, 1, static_cast<size_t>(bytes), f);
-  if (got < static_cast<size_t>(bytes))
-    std::memset(static_cast<char*>(data) + got, 0, static_cast<size_t>(bytes) - got);
-  return got == static_cast<size_t>(bytes) ? 1 : 0;
+  return ReadUnitBytes(unit, (record - 1) * EngineUnits[unit].RecordLength, data, bytes);
 }
 
 namespace {
@@ -165,10 +209,13 @@ void PrepareTextWrite(EngineUnitRecord& u) {
       fseeko(u.File, 0, SEEK_END);
       if (c != '\n') std::fputc('\n', u.File);
     }
-  } else {
+  } else if (u.LastAccess != 2) {
+    // Lines go at the end; once there, the stream stays there until something reads it or
+    // moves it (UnitFile), so a run of lines needs one seek, not one each.
     fseeko(u.File, 0, SEEK_END);
   }
   u.Written = 1;
+  u.LastAccess = 2;
 }
 
 }  // namespace
@@ -196,6 +243,8 @@ void UnitPrintf(int unit, const char* format, ...) {
 int ReadUnitLine(int unit, char* line, int size) {
   if (!UnitIsOpen(unit) || size < 2) return 0;
   EngineUnitRecord& u = EngineUnits[unit];
+  if (u.LastAccess == 2) fseeko(u.File, 0, SEEK_CUR);  // a read after a write needs a seek between
+  u.LastAccess = 1;
   if (!std::fgets(line, size, u.File)) return 0;
   size_t n = std::strlen(line);
   int ended = n > 0 && line[n - 1] == '\n';
@@ -240,22 +289,13 @@ int OpenBlockFile(const char* name, int unit, int& errorFlag) {
 
 void WriteBlock(int unit, const void* data, int64_t position, int64_t bytes) {
   if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitBlock || position < 0 || bytes <= 0) return;
-  std::FILE* f = EngineUnits[unit].File;
-  if (fseeko(f, static_cast<off_t>(position), SEEK_SET) != 0) return;
-  std::fwrite(data, 1, static_cast<size_t>(bytes), f);
-  std::fflush(f);
+  WriteUnitBytes(unit, position, data, bytes);
 }
 
 void ReadBlock(int unit, void* data, int64_t position, int64_t bytes) {
   if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitBlock || position < 0 || bytes <= 0) return;
-  std::FILE* f = EngineUnits[unit].File;
-  size_t got = 0;
-  if (fseeko(f, static_cast<off_t>(position), SEEK_SET) == 0)
-    got = std::fread(data, 1, static_cast<size_t>(bytes), f);
   // Beyond the end of the file reads as zeros, like a part never written.
-  if (got < static_cast<size_t>(bytes))
-    std::memset(static_cast<char*>(data) + got, 0, static_cast<size_t>(bytes) - got);
-  std::clearerr(f);
+  ReadUnitBytes(unit, position, data, bytes);
 }
 
 void CloseBlockFile(int unit) {

@@ -122,6 +122,10 @@ struct EngineUnitRecord {
   int32_t RecordLength = 0;
   int64_t Line1End = -1;     // sizing file: where line 1 ends (the first write cuts there)
   int32_t Written = 0;       // sizing file: a line has been written after line 1
+  // Binary units: where the stream stands after the last transfer (-1 unknown) and whether
+  // that was a read (1) or a write (2); a transfer that follows on needs no seek.
+  int64_t Position = -1;
+  int32_t LastAccess = 0;
 };
 extern EngineUnitRecord EngineUnits[MaxEngineUnit + 1];
 
@@ -159,7 +163,14 @@ int OpenDirectUnit(int unit, const char* name, int recordLength);
 int WriteRecord(int unit, int64_t record, const void* data, int64_t bytes);
 int ReadRecord(int unit, int64_t record, void* data, int64_t bytes);
 int UnitIsOpen(int unit);
+// The unit's stream, for callers that move it themselves (the unit forgets its position).
 std::FILE* UnitFile(int unit);
+// Binary transfer of `bytes` at the absolute byte `position` of an open block or direct unit,
+// through the unit's buffer: no seek when it follows the previous transfer of the same kind,
+// no flush until the file is closed or read back. Writes: 1 when all bytes went. Reads: 1
+// when all bytes came; what lies beyond the end of the file reads as zeros.
+int WriteUnitBytes(int unit, int64_t position, const void* data, int64_t bytes);
+int ReadUnitBytes(int unit, int64_t position, void* data, int64_t bytes);
 void CloseUnit(int unit);
 void CloseAndDeleteUnit(int unit);
 // Closes every unit without renaming anything (cancelled runs, tests).
