@@ -283,23 +283,36 @@ void ReduceGroupTile(const SlotView& v, const ColumnGroup& g, int r0, int r2) {
   for (int i = 0; i < TileRows; ++i) rp[i] = v.Row(r0 + i) + (i + 1);
   for (int j = 0; j < GroupWidth; ++j) cp[j] = v.Col(g.g0 + j) + (g.g0 + j - r0 + 1);
   const int n = r0 - shared;
+  // The tile's own entries are read before the products are formed, so that fetching them
+  // (the first touch of these rows in the panel) overlaps the kernel instead of following it.
+  double u[GroupWidth][TileRows];
+  for (int j = 0; j < GroupWidth; ++j) {
+    const double* cc = cp[j] - 1;  // row r0 of column j
+    for (int i = 0; i < TileRows; ++i) u[j][i] = cc[-i];
+    // The next tiles' entries lie below in memory, where the streams of the kernel do not run.
+    __builtin_prefetch(cc - 8, 1);
+    __builtin_prefetch(cc - 16, 1);
+  }
   double acc[TileRows][GroupWidth];
   TileKernel(rp, cp, n, acc);
+  double lower[TileRows][TileRows] = {};  // l(q, r) of the tile's rows, q < r
+  for (int i = 1; i < TileRows; ++i) {
+    const double* lr = v.Row(r0 + i);
+    for (int q = 0; q < i; ++q)
+      if (r0 + q >= rowTop[i]) lower[i][q] = lr[i - q];
+  }
   for (int j = 0; j < GroupWidth; ++j) {
-    const int c = g.g0 + j;
-    double* cc = v.Col(c);
     for (int i = 0; i < TileRows; ++i) {
-      const int r = r0 + i;
       // Rows above `shared` that this pair still shares.
       const int pairTop = std::max(rowTop[i], g.tops[j]);
       double sum = acc[i][j];
       if (pairTop < shared) sum += DotKernel(rp[i] + n, cp[j] + n, shared - pairTop);
-      // Rows of the tile itself above r: r0 .. r - 1.
-      const double* lr = v.Row(r);
-      for (int q = r0; q < r; ++q)
-        if (q >= rowTop[i]) sum += lr[r - q] * cc[c - q];
-      cc[c - r] -= sum;
+      // Rows of the tile itself above r0 + i.
+      for (int q = 0; q < i; ++q) sum += lower[i][q] * u[j][q];
+      u[j][i] -= sum;
     }
+    double* cc = cp[j] - 1;
+    for (int i = 0; i < TileRows; ++i) cc[-i] = u[j][i];
   }
 }
 
