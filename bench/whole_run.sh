@@ -8,7 +8,7 @@
 # ccx solves the same mesh in the same run and the script prints the ratio of the wall times
 # and the largest relative difference of the probe displacement (the top corner node).
 #
-# Usage: bench/whole_run.sh [--memory MB] [--threads N] CASE SIZE [CASE SIZE ...]
+# Usage: bench/whole_run.sh [--memory MB] [--threads N] [--no-ccx] CASE SIZE [CASE SIZE ...]
 #   e.g. bench/whole_run.sh plate 300 cube 20
 #        bench/whole_run.sh --memory 2048 cube 40     (a 2 GB work array: out of core)
 # The engine is build/bin/qzana (QZANA to choose another); --threads sets QZANA_THREADS and
@@ -18,17 +18,20 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 qzana=${QZANA:-$top/build/bin/qzana}
 memory=4000
 threads=""
+noccx=""
 while [ $# -gt 0 ]; do
   case $1 in
     --memory) memory=$2; shift 2 ;;
     --threads) threads=$2; shift 2 ;;
+    --no-ccx) noccx=1; shift ;;
     *) break ;;
   esac
 done
-[ $# -ge 2 ] || { sed -n '2,16p' "$0"; exit 2; }
+[ $# -ge 2 ] || { grep "^#" "$0" | sed -n "2,17p"; exit 2; }
 [ -x "$qzana" ] || { echo "no engine at $qzana (build first)"; exit 2; }
 if [ -n "$threads" ]; then export QZANA_THREADS=$threads OMP_NUM_THREADS=$threads; fi
 ccx=$(command -v ccx || true)
+[ -z "$noccx" ] || ccx=""
 work=$(mktemp -d /tmp/qz_whole_run_XXXXXX)
 [ -n "${KEEP:-}" ] && echo "run folders kept in $work" || trap 'rm -rf "$work"' EXIT
 
