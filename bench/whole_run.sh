@@ -27,7 +27,7 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -ge 2 ] || { grep "^#" "$0" | sed -n "2,17p"; exit 2; }
+[ $# -ge 2 ] || { sed -n "2,/^set -euo/p" "$0" | grep "^#"; exit 2; }
 [ -x "$qzana" ] || { echo "no engine at $qzana (build first)"; exit 2; }
 if [ -n "$threads" ]; then export QZANA_THREADS=$threads OMP_NUM_THREADS=$threads; fi
 ccx=$(command -v ccx || true)
