@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -379,14 +382,32 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
   auto stepTo = [&](int c) {
     for (; stepped < c; ++stepped) StepProgress();
   };
+  // A waiting thread spins briefly, then sleeps until a panel is finished, so that on a busy
+  // machine it leaves the processor to the thread it waits for.
+  std::mutex lock;
+  std::condition_variable progressed;
+  auto done = [&](int panel) {
+    return finished.load(std::memory_order_acquire) > panel || failedColumn.load() != 0 || stop.load() != 0;
+  };
   auto waitFor = [&](int panel) {
     // 1 when panel `panel` is finished, 0 when the factorisation stopped before it.
-    while (finished.load(std::memory_order_acquire) <= panel) {
-      if (failedColumn.load() != 0 || stop.load() != 0) return 0;
-      if (std::this_thread::get_id() == caller) stepTo(k1 + finished.load() * PanelWidth - 1);
-      std::this_thread::yield();
+    for (int spin = 0; spin < 2000 && !done(panel); ++spin) {
+#if defined(__x86_64__)
+      __builtin_ia32_pause();
+#endif
     }
-    return 1;
+    const bool onCaller = std::this_thread::get_id() == caller;
+    while (!done(panel)) {
+      if (onCaller) stepTo(k1 + finished.load() * PanelWidth - 1);
+      std::unique_lock<std::mutex> hold(lock);
+      // The caller wakes now and then for the progress bar and the Escape prompt.
+      progressed.wait_for(hold, std::chrono::milliseconds(onCaller ? 20 : 200), [&] { return done(panel); });
+    }
+    return finished.load(std::memory_order_acquire) > panel ? 1 : 0;
+  };
+  auto announce = [&] {
+    std::lock_guard<std::mutex> hold(lock);
+    progressed.notify_all();
   };
   auto body = [&](int i) {
     const int p0 = k1 + i * PanelWidth;
@@ -409,11 +430,13 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
         if (c - 1 >= std::max(tc, g0)) ReduceColumnRows(cc, c, tc, std::max(tc, g0), c - 1, slot1, k1, dp);
         if (FinishColumn(cc, c, dp, work, pivots, neq)) {
           failedColumn.store(c);
+          announce();
           return;
         }
       }
     }
     finished.store(i + 1, std::memory_order_release);
+    announce();
     if (std::this_thread::get_id() == caller) stepTo(p1);
   };
   try {
@@ -426,6 +449,7 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
         body(i);
       } catch (...) {
         stop.store(1);
+        announce();
         throw;
       }
     });
