@@ -292,9 +292,12 @@ void ReduceGroupTile(const SlotView& v, const ColumnGroup& g, int r0, int r2) {
   for (int j = 0; j < GroupWidth; ++j) {
     const double* cc = cp[j] - 1;  // row r0 of column j
     for (int i = 0; i < TileRows; ++i) u[j][i] = cc[-i];
-    // The next tiles' entries lie below in memory, where the streams of the kernel do not run.
-    __builtin_prefetch(cc - 8, 1);
-    __builtin_prefetch(cc - 16, 1);
+    // The next tiles' entries lie below in memory, where the streams of the kernel do not run
+    // (rows r0 + 8 and r0 + 16, when the column still holds them).
+    if (g.g0 + j - r0 >= 16) {
+      __builtin_prefetch(cc - 8, 1);
+      __builtin_prefetch(cc - 16, 1);
+    }
   }
   double acc[TileRows][GroupWidth];
   TileKernel(rp, cp, n, acc);
