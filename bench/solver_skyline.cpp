@@ -27,7 +27,7 @@ struct Plate {
   std::vector<int> order;     // renumbered node order
   std::vector<int> dp;        // diagonal pointers after renumbering
   long long profileBefore = 0, profileAfter = 0;  // stored entries NWK
-  long long nodeProfileBefore = 0, nodeProfileAfter = 0;
+  long long nodeProfileBefore = 0, nodeProfileAfter = 0, nodeProfileWavefront = 0;
 };
 
 // Skyline of the equations numbered in `order`: returns NWK and fills dp.
@@ -96,6 +96,15 @@ std::unique_ptr<Plate> MakePlate(int nx, int ny) {
   RenumberNodesByLevels(irenm, mesh, w, use.data());
   p->nodeProfileBefore = LastRenumbering.ProfileBefore;
   p->nodeProfileAfter = LastRenumbering.ProfileAfter;
+  {
+    // The profile the wavefront method (IRENM 2) reaches on the same mesh, for comparison.
+    std::vector<int> deg2(p->nodes), start2(p->nodes), order2(p->nodes), number2(p->nodes), use2(p->nodes, 0);
+    std::vector<int> adj2(static_cast<size_t>(mesh.HighestElement) * 12 + 5 * static_cast<size_t>(p->nodes) + 16);
+    RenumberWork w2{deg2.data(), start2.data(), order2.data(), number2.data(), adj2.data(), static_cast<int64_t>(adj2.size())};
+    int irenm2 = 2;
+    RenumberNodes(irenm2, mesh, w2, use2.data());
+    p->nodeProfileWavefront = LastRenumbering.ProfileAfter;
+  }
   p->profileAfter = ProfileOf(*p, p->order, p->dp);
   return p;
 }
@@ -130,6 +139,7 @@ void Report(benchmark::State& state, const Plate& p, double flops) {
   state.counters["NWK_after"] = static_cast<double>(p.profileAfter);
   state.counters["node_profile_before"] = static_cast<double>(p.nodeProfileBefore);
   state.counters["node_profile_after"] = static_cast<double>(p.nodeProfileAfter);
+  state.counters["node_profile_wavefront"] = static_cast<double>(p.nodeProfileWavefront);
   state.counters["NBK"] = Skyline.NBK;
   state.counters["FLOPS"] = benchmark::Counter(flops, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["threads"] = EngineThreadCount();
