@@ -163,9 +163,10 @@ void ReduceColumnRows(double* cc, int c, int tc, int rlo, int rhi, const double*
 
 // ---- blocked factorisation -------------------------------------------------------------
 //
-// Columns are taken in panels of PanelWidth, each cut into groups of GroupWidth. The rows that
-// lie before a panel reduce every group of the panel independently (one parallel item per
-// group); inside the panel the groups follow each other. A group is reduced by tiles of
+// Columns are taken in panels of PanelWidth, each cut into groups of GroupWidth. The finished
+// panels before a panel reduce it one after another (the panels are the parallel items, each
+// waiting only for the panels it reads); inside the panel the groups follow each other, and
+// earlier blocks reduce a whole block one panel per item. A group is reduced by tiles of
 // TileRows consecutive rows: the dot products of the tile's rows with the group's columns over
 // the rows that all of them share are formed together, so that each loaded column entry
 // serves several products, and the few rows that only some of them share are added one by one.
