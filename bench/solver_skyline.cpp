@@ -15,6 +15,7 @@
 
 #include "engine/Colsol.h"
 #include "engine/Equations.h"
+#include "engine/Parallel.h"
 #include "engine/Renum.h"
 #include "engine/fmain.h"
 
@@ -26,7 +27,7 @@ struct Plate {
   std::vector<int> order;     // renumbered node order
   std::vector<int> dp;        // diagonal pointers after renumbering
   long long profileBefore = 0, profileAfter = 0;  // stored entries NWK
-  long long nodeProfileBefore = 0, nodeProfileAfter = 0;
+  long long nodeProfileBefore = 0, nodeProfileAfter = 0, nodeProfileWavefront = 0;
 };
 
 // Skyline of the equations numbered in `order`: returns NWK and fills dp.
@@ -95,6 +96,15 @@ std::unique_ptr<Plate> MakePlate(int nx, int ny) {
   RenumberNodesByLevels(irenm, mesh, w, use.data());
   p->nodeProfileBefore = LastRenumbering.ProfileBefore;
   p->nodeProfileAfter = LastRenumbering.ProfileAfter;
+  {
+    // The profile the wavefront method (IRENM 2) reaches on the same mesh, for comparison.
+    std::vector<int> deg2(p->nodes), start2(p->nodes), order2(p->nodes), number2(p->nodes), use2(p->nodes, 0);
+    std::vector<int> adj2(static_cast<size_t>(mesh.HighestElement) * 12 + 5 * static_cast<size_t>(p->nodes) + 16);
+    RenumberWork w2{deg2.data(), start2.data(), order2.data(), number2.data(), adj2.data(), static_cast<int64_t>(adj2.size())};
+    int irenm2 = 2;
+    RenumberNodes(irenm2, mesh, w2, use2.data());
+    p->nodeProfileWavefront = LastRenumbering.ProfileAfter;
+  }
   p->profileAfter = ProfileOf(*p, p->order, p->dp);
   return p;
 }
@@ -129,8 +139,17 @@ void Report(benchmark::State& state, const Plate& p, double flops) {
   state.counters["NWK_after"] = static_cast<double>(p.profileAfter);
   state.counters["node_profile_before"] = static_cast<double>(p.nodeProfileBefore);
   state.counters["node_profile_after"] = static_cast<double>(p.nodeProfileAfter);
+  state.counters["node_profile_wavefront"] = static_cast<double>(p.nodeProfileWavefront);
   state.counters["NBK"] = Skyline.NBK;
   state.counters["FLOPS"] = benchmark::Counter(flops, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["threads"] = EngineThreadCount();
+}
+
+// Arguments 3 and 4: the path (1 column by column, 2 in panels) and the thread count (0: what
+// QZANA_THREADS or the processor count gives).
+void ChoosePath(benchmark::State& state) {
+  Skyline.FactorisationPath = static_cast<int>(state.range(2));
+  SetEngineThreadCount(static_cast<int>(state.range(3)));
 }
 
 // In memory: one block holding the whole profile.
@@ -143,6 +162,7 @@ void BM_FactoriseInMemory(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ResetSkylineControl();
+    ChoosePath(state);
     Skyline.NEQ = p.neq;
     Skyline.EquationLimit = p.neq;
     PartitionStiffnessBlocks(p.dp.data(), p.neq, static_cast<int64_t>(a.size()) + 1);
@@ -171,6 +191,7 @@ void BM_FactoriseOutOfCore(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ResetSkylineControl();
+    ChoosePath(state);
     Skyline.NEQ = p.neq;
     Skyline.EquationLimit = p.neq;
     PartitionStiffnessBlocks(p.dp.data(), p.neq, B);
@@ -194,15 +215,27 @@ void BM_FactoriseOutOfCore(benchmark::State& state) {
   Report(state, p, flops);
 }
 
-// 224 x 224 nodes: 100,352 equations.
-BENCHMARK(BM_FactoriseInMemory)->Args({224, 224})->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_FactoriseOutOfCore)->Args({224, 224})->Unit(benchmark::kSecond)->Iterations(1);
+// 224 x 224 nodes: 100,352 equations; the column path, the panels on one thread and on all.
+BENCHMARK(BM_FactoriseInMemory)
+    ->Args({224, 224, 1, 1})
+    ->Args({224, 224, 2, 1})
+    ->Args({224, 224, 2, 0})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_FactoriseOutOfCore)
+    ->Args({224, 224, 1, 1})
+    ->Args({224, 224, 2, 1})
+    ->Args({224, 224, 2, 0})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // 5000 x 100 nodes: 1,000,000 equations in a long strip (a frame-like narrow profile).
 const bool kLarge = [] {
   if (std::getenv("QZ_BENCH_1M") != nullptr)
     benchmark::RegisterBenchmark("BM_FactoriseInMemory/1M", BM_FactoriseInMemory)
-        ->Args({100, 5000})
+        ->Args({100, 5000, 2, 0})
         ->Unit(benchmark::kSecond)
         ->Iterations(1);
   return true;

@@ -37,7 +37,12 @@ inline int64_t PackedIndex(int i, int j, int nd) {
   return static_cast<int64_t>(i - 1) * nd - static_cast<int64_t>(i - 1) * (i - 2) / 2 + (j - i);
 }
 
+bool BinaryUnit(int unit) {
+  return UnitIsOpen(unit) && (EngineUnits[unit].Kind == UnitBlock || EngineUnits[unit].Kind == UnitDirect);
+}
+
 int IoWrite(int unit, int64_t position, const void* data, int bytes) {
+  if (BinaryUnit(unit)) return WriteUnitBytes(unit, position, data, bytes);
   std::FILE* f = UnitFile(unit);
   if (!f || position < 0) return 0;
   if (fseeko(f, static_cast<off_t>(position), SEEK_SET) != 0) return 0;
@@ -47,6 +52,7 @@ int IoWrite(int unit, int64_t position, const void* data, int bytes) {
 }
 
 int IoRead(int unit, int64_t position, void* data, int bytes) {
+  if (BinaryUnit(unit)) return ReadUnitBytes(unit, position, data, bytes);
   std::FILE* f = UnitFile(unit);
   if (!f || position < 0) return 0;
   if (fseeko(f, static_cast<off_t>(position), SEEK_SET) != 0) return 0;
@@ -463,9 +469,16 @@ void FormStiffnessBlocks(int unit) {
   AssemblyState.Slot1 = slot1;
   AssemblyState.Slot2 = slot1 + B;
   const std::vector<int>& first = Skyline.BlockFirstColumn;
+  // One block holds the whole profile and never goes to a file: only the profile's entries
+  // are cleared, not the whole slot (which is as large as the work array allows, and whose
+  // untouched pages then cost no memory). Blocks that go to the block file are written whole,
+  // their unused tail as zeros, so their slots are cleared whole.
+  const int32_t* dp = SolverAreas.DiagonalPointers;
+  const int64_t profile = dp && Skyline.NEQ > 0 ? static_cast<int64_t>(dp[Skyline.NEQ]) - dp[0] : B;
   for (int b = nbk; b >= 1; b -= 2) {
     const int k = b > 1 ? 1 : 0;
-    std::fill(slot1, slot1 + (k + 1) * B, 0.0);
+    const int64_t clear = nbk == 1 ? std::clamp<int64_t>(profile, 0, B) : (k + 1) * B;
+    std::fill(slot1, slot1 + clear, 0.0);
     AssemblyState.FirstLow = first[b - k];
     AssemblyState.LastLow = first[b - k + 1] - 1;
     AssemblyState.FirstHigh = first[b];

@@ -6,10 +6,16 @@
 #include "engine/Colsol.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
+#include "engine/Parallel.h"
 #include "engine/util.h"
 #include "engine/solver_services.h"
 
@@ -19,9 +25,10 @@ void ResetSkylineControl() { Skyline = SkylineControl(); }
 
 namespace {
 
-// The hot kernels get a second, AVX2/FMA build chosen at load time where the processor has it.
+// The hot kernels get a second, AVX2/FMA build chosen at load time where the processor has
+// those features (by feature level, so that any maker's processor qualifies, not only one model).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define QZ_KERNEL __attribute__((target_clones("arch=haswell", "default")))
+#define QZ_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define QZ_KERNEL
 #endif
@@ -154,6 +161,325 @@ void ReduceColumnRows(double* cc, int c, int tc, int rlo, int rhi, const double*
   }
 }
 
+// ---- blocked factorisation -------------------------------------------------------------
+//
+// Columns are taken in panels of PanelWidth, each cut into groups of GroupWidth. The finished
+// panels before a panel reduce it one after another (the panels are the parallel items, each
+// waiting only for the panels it reads); inside the panel the groups follow each other, and
+// earlier blocks reduce a whole block one panel per item. A group is reduced by tiles of
+// TileRows consecutive rows: the dot products of the tile's rows with the group's columns over
+// the rows that all of them share are formed together, so that each loaded column entry
+// serves several products, and the few rows that only some of them share are added one by one.
+// The division of the work depends only on the profile and the block layout, never on the
+// number of threads, so every thread count gives the same numbers.
+
+constexpr int GroupWidth = 4;
+constexpr int TileRows = 3;
+constexpr int PanelWidth = 48;  // a multiple of TileRows: the tiles of a panel of rows are whole
+constexpr int ItemWidth = 48;   // columns of one parallel item (a multiple of GroupWidth)
+static_assert(ItemWidth % GroupWidth == 0 && PanelWidth % ItemWidth == 0 && ItemWidth <= PanelWidth);
+
+// acc[i][j] = sum over k < n of r[i][k] * c[j][k], for three row columns and four columns.
+QZ_KERNEL void TileKernel(const double* const* r, const double* const* c, int n, double acc[TileRows][GroupWidth]) {
+  Vec4 a00 = {0, 0, 0, 0}, a01 = a00, a02 = a00, a03 = a00;
+  Vec4 a10 = a00, a11 = a00, a12 = a00, a13 = a00;
+  Vec4 a20 = a00, a21 = a00, a22 = a00, a23 = a00;
+  const double *r0 = r[0], *r1 = r[1], *r2 = r[2];
+  const double *c0 = c[0], *c1 = c[1], *c2 = c[2], *c3 = c[3];
+  int k = 0;
+  Vec4 x0, x1, x2, y;
+  for (; k + 4 <= n; k += 4) {
+    LOAD4(x0, r0 + k);
+    LOAD4(x1, r1 + k);
+    LOAD4(x2, r2 + k);
+    LOAD4(y, c0 + k);
+    a00 += x0 * y;
+    a10 += x1 * y;
+    a20 += x2 * y;
+    LOAD4(y, c1 + k);
+    a01 += x0 * y;
+    a11 += x1 * y;
+    a21 += x2 * y;
+    LOAD4(y, c2 + k);
+    a02 += x0 * y;
+    a12 += x1 * y;
+    a22 += x2 * y;
+    LOAD4(y, c3 + k);
+    a03 += x0 * y;
+    a13 += x1 * y;
+    a23 += x2 * y;
+  }
+  const Vec4* v[TileRows][GroupWidth] = {{&a00, &a01, &a02, &a03}, {&a10, &a11, &a12, &a13}, {&a20, &a21, &a22, &a23}};
+  for (int i = 0; i < TileRows; ++i)
+    for (int j = 0; j < GroupWidth; ++j) {
+      const Vec4& t = *v[i][j];
+      double s = (t[0] + t[1]) + (t[2] + t[3]);
+      for (int q = k; q < n; ++q) s += r[i][q] * c[j][q];
+      acc[i][j] = s;
+    }
+}
+
+// Where the columns of one reduction lie: the columns being reduced in `colSlot` (first
+// column colFirst), the reducing rows' columns in `rowSlot` (first column rowFirst).
+struct SlotView {
+  double* colSlot;
+  int colFirst;
+  const double* rowSlot;
+  int rowFirst;
+  const int* dp;
+  double* Col(int c) const { return colSlot + (DP(dp, c) - DP(dp, colFirst)); }
+  const double* Row(int r) const { return rowSlot + (DP(dp, r) - DP(dp, rowFirst)); }
+};
+
+// A group of at most GroupWidth columns and their top rows.
+struct ColumnGroup {
+  int g0 = 0, width = 0;
+  int tops[GroupWidth] = {};
+  int lowTop = 0;
+};
+
+ColumnGroup MakeGroup(const int* dp, int g0, int g1) {
+  ColumnGroup g;
+  g.g0 = g0;
+  g.width = g1 - g0 + 1;
+  g.lowTop = g1;
+  for (int j = 0; j < g.width; ++j) {
+    g.tops[j] = ColumnTopRow(dp, g0 + j);
+    g.lowTop = std::min(g.lowTop, g.tops[j]);
+  }
+  return g;
+}
+
+// Reduces the group's columns by the rows r0 .. r2 of one tile, all of which lie before the
+// group: u(r, c) -= sum over the shared rows s < r of l(s, r) u(s, c). The rows before r0 must
+// have reduced the columns already.
+void ReduceGroupTile(const SlotView& v, const ColumnGroup& g, int r0, int r2) {
+  const int* dp = v.dp;
+  bool full = g.width == GroupWidth && r2 == r0 + TileRows - 1;
+  for (int j = 0; full && j < g.width; ++j) full = g.tops[j] <= r0;
+  if (!full) {
+    for (int j = 0; j < g.width; ++j) {
+      const int c = g.g0 + j;
+      const int lo = std::max(r0, g.tops[j]);
+      if (lo > r2) continue;
+      double* cc = v.Col(c);
+      for (int r = lo; r <= r2; ++r) {
+        const int n = std::min(ColumnHeight(dp, r), r - g.tops[j]);
+        if (n <= 0) continue;
+        cc[c - r] -= DotKernel(v.Row(r) + 1, cc + (c - r) + 1, n);
+      }
+    }
+    return;
+  }
+  // Rows r0 .. r0 + 2 with every column of the group reaching above r0.
+  int rowTop[TileRows];
+  int shared = g.tops[0];  // highest top of the seven columns: rows shared by all from here
+  for (int i = 0; i < TileRows; ++i) {
+    rowTop[i] = ColumnTopRow(dp, r0 + i);
+    shared = std::max(shared, rowTop[i]);
+  }
+  for (int j = 0; j < g.width; ++j) shared = std::max(shared, g.tops[j]);
+  shared = std::min(shared, r0);
+  // Entry of row s in column x is at x - s: the shared rows r0 - 1 down to `shared` start
+  // at offset x - r0 + 1 in every column.
+  const double* rp[TileRows];
+  double* cp[GroupWidth];
+  for (int i = 0; i < TileRows; ++i) rp[i] = v.Row(r0 + i) + (i + 1);
+  for (int j = 0; j < GroupWidth; ++j) cp[j] = v.Col(g.g0 + j) + (g.g0 + j - r0 + 1);
+  const int n = r0 - shared;
+  // The tile's own entries are read before the products are formed, so that fetching them
+  // (the first touch of these rows in the panel) overlaps the kernel instead of following it.
+  double u[GroupWidth][TileRows];
+  for (int j = 0; j < GroupWidth; ++j) {
+    const double* cc = cp[j] - 1;  // row r0 of column j
+    for (int i = 0; i < TileRows; ++i) u[j][i] = cc[-i];
+    // The next tiles' entries lie below in memory, where the streams of the kernel do not run
+    // (rows r0 + 8 and r0 + 16, when the column still holds them).
+    if (g.g0 + j - r0 >= 16) {
+      __builtin_prefetch(cc - 8, 1);
+      __builtin_prefetch(cc - 16, 1);
+    }
+  }
+  double acc[TileRows][GroupWidth];
+  TileKernel(rp, cp, n, acc);
+  double lower[TileRows][TileRows] = {};  // l(q, r) of the tile's rows, q < r
+  for (int i = 1; i < TileRows; ++i) {
+    const double* lr = v.Row(r0 + i);
+    for (int q = 0; q < i; ++q)
+      if (r0 + q >= rowTop[i]) lower[i][q] = lr[i - q];
+  }
+  for (int j = 0; j < GroupWidth; ++j) {
+    for (int i = 0; i < TileRows; ++i) {
+      // Rows above `shared` that this pair still shares.
+      const int pairTop = std::max(rowTop[i], g.tops[j]);
+      double sum = acc[i][j];
+      if (pairTop < shared) sum += DotKernel(rp[i] + n, cp[j] + n, shared - pairTop);
+      // Rows of the tile itself above r0 + i.
+      for (int q = 0; q < i; ++q) sum += lower[i][q] * u[j][q];
+      u[j][i] -= sum;
+    }
+    double* cc = cp[j] - 1;
+    for (int i = 0; i < TileRows; ++i) cc[-i] = u[j][i];
+  }
+}
+
+// Reduces the columns c0 .. c1 by the rows rlo .. rhi (all before c0), group by group within
+// each tile of rows, so a tile's rows are loaded once for all the groups. The tiles lie on a
+// grid that starts at rlo.
+void ReduceColumnsByRows(const SlotView& v, int c0, int c1, int rlo, int rhi) {
+  ColumnGroup groups[PanelWidth / GroupWidth];
+  int count = 0;
+  int lowTop = c1;
+  for (int g0 = c0; g0 <= c1 && count < PanelWidth / GroupWidth; g0 += GroupWidth) {
+    groups[count] = MakeGroup(v.dp, g0, std::min(g0 + GroupWidth - 1, c1));
+    lowTop = std::min(lowTop, groups[count].lowTop);
+    ++count;
+  }
+  if (lowTop > rhi) return;
+  int r0 = rlo;
+  if (lowTop > rlo) r0 = rlo + (lowTop - rlo) / TileRows * TileRows;
+  for (; r0 <= rhi; r0 += TileRows) {
+    const int r2 = std::min(r0 + TileRows - 1, rhi);
+    for (int k = 0; k < count; ++k)
+      if (groups[k].lowTop <= r2) ReduceGroupTile(v, groups[k], r0, r2);
+  }
+}
+
+// Reduces every column of k1 .. k2 by the rows rlo .. rhi that lie before k1, one parallel
+// item per ItemWidth columns.
+void ReduceBlockByRows(const SlotView& v, int k1, int k2, int rlo, int rhi) {
+  const int items = (k2 - k1 + ItemWidth) / ItemWidth;
+  ParallelFor(items, [&](int i) {
+    const int c0 = k1 + i * ItemWidth;
+    ReduceColumnsByRows(v, c0, std::min(c0 + ItemWidth - 1, k2), rlo, rhi);
+  });
+}
+
+// Divides column c by the pivots of its rows, forms its pivot and checks it as the column
+// path does; returns 1 when the factorisation must stop (the caller reports).
+int FinishColumn(double* cc, int c, const int* dp, double* work, double* pivots, int neq) {
+  const int hc = ColumnHeight(dp, c);
+  double g = 0.0;
+  if (hc >= 1) {
+    std::memcpy(work, cc + 1, static_cast<size_t>(hc) * sizeof(double));
+    g = ScaleByPivotsKernel(cc + 1, pivots + (neq - c + 1), hc);
+  }
+  const double d = cc[0] - g;
+  cc[0] = d;
+  pivots[neq - c] = d;
+  return !(d > 0.0) && Skyline.FrequencyShiftFlag == 0 ? 1 : 0;
+}
+
+// Factorises block k (columns k1 .. k2, in slot 1) after the earlier blocks have reduced it.
+// Panel i is reduced by the finished panels before it, one at a time and in order, then
+// factorised; the panels are parallel items, so later panels are reduced while earlier ones
+// are finished (each waits only for the panels it reads). Progress and the pivot report stay
+// on the calling thread. Returns 1 after a pivot that stops the factorisation.
+int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double* work, double* pivots, int neq) {
+  const SlotView self{slot1, k1, slot1, k1, dp};
+  const int panels = (k2 - k1 + PanelWidth) / PanelWidth;
+  std::atomic<int> finished{0};      // panels 0 .. finished - 1 are factorised
+  std::atomic<int> failedColumn{0};  // first column with a pivot that stops the factorisation
+  std::atomic<int> stop{0};          // the calling thread left (a cancelled run)
+  const std::thread::id caller = std::this_thread::get_id();
+  int stepped = k1 - 1;              // last column whose progress step was made
+  auto stepTo = [&](int c) {
+    for (; stepped < c; ++stepped) StepProgress();
+  };
+  // A waiting thread spins briefly, then sleeps until a panel is finished, so that on a busy
+  // machine it leaves the processor to the thread it waits for.
+  std::mutex lock;
+  std::condition_variable progressed;
+  auto done = [&](int panel) {
+    return finished.load(std::memory_order_acquire) > panel || failedColumn.load() != 0 || stop.load() != 0;
+  };
+  auto waitFor = [&](int panel) {
+    // 1 when panel `panel` is finished, 0 when the factorisation stopped before it.
+    for (int spin = 0; spin < 2000 && !done(panel); ++spin) {
+#if defined(__x86_64__)
+      __builtin_ia32_pause();
+#endif
+    }
+    const bool onCaller = std::this_thread::get_id() == caller;
+    while (!done(panel)) {
+      if (onCaller) stepTo(k1 + finished.load() * PanelWidth - 1);
+      std::unique_lock<std::mutex> hold(lock);
+      // The caller wakes now and then for the progress bar and the Escape prompt.
+      progressed.wait_for(hold, std::chrono::milliseconds(onCaller ? 20 : 200), [&] { return done(panel); });
+    }
+    return finished.load(std::memory_order_acquire) > panel ? 1 : 0;
+  };
+  auto announce = [&] {
+    std::lock_guard<std::mutex> hold(lock);
+    progressed.notify_all();
+  };
+  auto body = [&](int i) {
+    const int p0 = k1 + i * PanelWidth;
+    const int p1 = std::min(p0 + PanelWidth - 1, k2);
+    int lowTop = p1;
+    for (int c = p0; c <= p1; ++c) lowTop = std::min(lowTop, ColumnTopRow(dp, c));
+    for (int j = std::max(0, (lowTop - k1) / PanelWidth); j < i; ++j) {
+      if (!waitFor(j)) return;
+      const int q0 = k1 + j * PanelWidth;
+      ReduceColumnsByRows(self, p0, p1, q0, q0 + PanelWidth - 1);
+    }
+    if (i > 0 && !waitFor(i - 1)) return;
+    // Only this item touches the panel now; its columns are finished in order.
+    for (int g0 = p0; g0 <= p1; g0 += GroupWidth) {
+      const int g1 = std::min(g0 + GroupWidth - 1, p1);
+      if (g0 > p0) ReduceColumnsByRows(self, g0, g1, p0, g0 - 1);
+      for (int c = g0; c <= g1; ++c) {
+        const int tc = ColumnTopRow(dp, c);
+        double* cc = self.Col(c);
+        if (c - 1 >= std::max(tc, g0)) ReduceColumnRows(cc, c, tc, std::max(tc, g0), c - 1, slot1, k1, dp);
+        if (FinishColumn(cc, c, dp, work, pivots, neq)) {
+          failedColumn.store(c);
+          announce();
+          return;
+        }
+      }
+    }
+    finished.store(i + 1, std::memory_order_release);
+    announce();
+    if (std::this_thread::get_id() == caller) stepTo(p1);
+  };
+  try {
+    ParallelFor(panels, [&](int i) {
+      if (std::this_thread::get_id() != caller) {
+        body(i);
+        return;
+      }
+      try {
+        body(i);
+      } catch (...) {
+        stop.store(1);
+        announce();
+        throw;
+      }
+    });
+  } catch (...) {
+    stop.store(1);
+    throw;
+  }
+  const int failed = failedColumn.load();
+  stepTo(failed != 0 ? failed : k2);
+  if (failed == 0) return 0;
+  const double d = pivots[neq - failed];
+  Skyline.FailedEquation = failed;
+  Skyline.FailedPivot = d;
+  ReportNonPositivePivot(failed, d);
+  return 1;
+}
+
+// Whether the panels pay off: very narrow profiles are left to the column-by-column path.
+bool UsePanels(const int* dp, int neq) {
+  if (Skyline.FactorisationPath == 1) return false;
+  if (Skyline.FactorisationPath == 2) return true;
+  if (neq < 2 * PanelWidth) return false;
+  const double meanHeight = static_cast<double>(DP(dp, neq + 1) - DP(dp, 1) - neq) / neq;
+  return meanHeight >= 16.0;
+}
+
 }  // namespace
 
 void ClearBlockCache() {
@@ -202,6 +528,7 @@ int SolveSkyline(double* slot1, double* slot2, const int* dp, double* work, doub
   const std::vector<int>& first = Skyline.BlockFirstColumn;
   Skyline.FailedEquation = 0;
   Skyline.FailedPivot = 0.0;
+  const bool panels = UsePanels(dp, neq);
   for (int k = 1; k <= nbk; ++k) {
     const int k1 = first[k], k2 = first[k + 1] - 1;
     int kb = k;
@@ -216,6 +543,17 @@ int SolveSkyline(double* slot1, double* slot2, const int* dp, double* work, doub
     }
     if (nbk >= 2) ReadStiffnessBlock(slot1, k, B, unit, 1);
     const int64_t base = DP(dp, k1);
+    if (panels) {
+      if (k >= 2)
+        for (int j = kb; j <= k - 1; ++j) {
+          ReadStiffnessBlock(slot2, j, B, unit, 2);
+          const int fj = first[j], lj = first[j + 1] - 1;
+          ReduceBlockByRows(SlotView{slot1, k1, slot2, fj, dp}, k1, k2, fj, lj);
+        }
+      if (FactoriseBlockInPanels(slot1, k1, k2, dp, work, pivots, neq)) return 1;
+      if (nbk >= 2) WriteStiffnessBlock(slot1, k, B, unit, 1);
+      continue;
+    }
     if (k >= 2) {
       for (int j = kb; j <= k - 1; ++j) {
         ReadStiffnessBlock(slot2, j, B, unit, 2);

@@ -26,6 +26,7 @@ struct SkylineControl {
   int EquationLimit = 0;   // Q: start value of the top-row search of FirstBlockNeeded
   int FrequencyShiftFlag = 0;  // 1: non-positive pivots are accepted (shifted eigen runs)
   int NonlinearRun = 0;        // 1: the nonlinear analysis makes its own pivot report
+  int FactorisationPath = 0;   // 0 chosen by the profile, 1 column by column, 2 in panels
   std::vector<int> BlockFirstColumn;  // [1..NBK] first columns, [NBK + 1] = NEQ + 1
   int CachedBlock[3] = {0, 0, 0};     // per slot 1, 2: block held (0 none)
   int CachedUnit[3] = {0, 0, 0};      // per slot: unit of the file it came from

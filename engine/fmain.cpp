@@ -4,6 +4,7 @@
 #include "engine/fmain.h"
 #include "engine/Qz.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,8 +58,149 @@ namespace {
 
 int ValidUnit(int unit) { return unit >= 1 && unit <= MaxEngineUnit; }
 
+// Page caches of the binary units. Small transfers (records, result entries) are gathered in
+// pages that go to the file when another page needs the slot and when the unit is closed;
+// transfers of a page or more go straight to the file. The file then holds byte for byte
+// what positioned writes would have left, in far fewer system calls.
+constexpr int64_t PageBytes = 1 << 16;
+constexpr int PageSlots = 64;
+
+struct UnitPageCache {
+  std::unique_ptr<unsigned char[]> Data;  // PageSlots pages, allocated on first use
+  int64_t Page[PageSlots];                // page number held by each slot, -1 none
+  unsigned char Dirty[PageSlots];
+};
+UnitPageCache PageCaches[MaxEngineUnit + 1];
+
+void ForgetPages(int unit) {
+  UnitPageCache& c = PageCaches[unit];
+  for (int i = 0; i < PageSlots; ++i) {
+    c.Page[i] = -1;
+    c.Dirty[i] = 0;
+  }
+}
+
+int WriteFully(int fd, const unsigned char* data, int64_t bytes, int64_t at) {
+  while (bytes > 0) {
+    const ssize_t n = pwrite(fd, data, static_cast<size_t>(bytes), static_cast<off_t>(at));
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      return 0;
+    }
+    data += n;
+    bytes -= n;
+    at += n;
+  }
+  return 1;
+}
+
+// Reads what the file holds of [at, at + bytes); the rest is zeros.
+void ReadFully(int fd, unsigned char* data, int64_t bytes, int64_t at) {
+  int64_t got = 0;
+  while (got < bytes) {
+    const ssize_t n = pread(fd, data + got, static_cast<size_t>(bytes - got), static_cast<off_t>(at + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  if (got < bytes) std::memset(data + got, 0, static_cast<size_t>(bytes - got));
+}
+
+// Writes slot i back when it is dirty: only the part within the unit's extent, so the file
+// never grows past what was written.
+int WriteBackSlot(int unit, int i) {
+  UnitPageCache& c = PageCaches[unit];
+  EngineUnitRecord& u = EngineUnits[unit];
+  if (!c.Dirty[i] || c.Page[i] < 0) return 1;
+  const int64_t start = c.Page[i] * PageBytes;
+  const int64_t end = std::min(start + PageBytes, u.Extent);
+  c.Dirty[i] = 0;
+  if (end <= start) return 1;
+  return WriteFully(fileno(u.File), c.Data.get() + static_cast<int64_t>(i) * PageBytes, end - start, start);
+}
+
+int WriteBackPages(int unit) {
+  int ok = 1;
+  if (!PageCaches[unit].Data) return 1;
+  for (int i = 0; i < PageSlots; ++i) ok &= WriteBackSlot(unit, i);
+  return ok;
+}
+
+// Before the unit's own transfers: a stream moved by a caller (UnitFile) hands over what its
+// buffer holds, and the extent is taken from the file again.
+void TakeBackStream(int unit) {
+  EngineUnitRecord& u = EngineUnits[unit];
+  if (!u.Foreign) return;
+  std::fflush(u.File);
+  struct stat st;
+  if (fstat(fileno(u.File), &st) == 0) u.Extent = std::max<int64_t>(u.Extent, st.st_size);
+  u.Foreign = 0;
+}
+
+// At the end of the process, as the streams' own buffers are: a unit left open still gets
+// its pages into its file.
+void WriteBackAllPages() {
+  for (int unit = 1; unit <= MaxEngineUnit; ++unit)
+    if (UnitIsOpen(unit) && (EngineUnits[unit].Kind == UnitBlock || EngineUnits[unit].Kind == UnitDirect)) {
+      TakeBackStream(unit);
+      WriteBackPages(unit);
+    }
+}
+
+// The slot holding page `page`, loaded from the file when needed; nullptr on a failed write-back.
+unsigned char* PageFor(int unit, int64_t page) {
+  UnitPageCache& c = PageCaches[unit];
+  if (!c.Data) {
+    static const int registered = std::atexit(WriteBackAllPages);
+    (void)registered;
+    c.Data.reset(new unsigned char[static_cast<size_t>(PageSlots * PageBytes)]);
+    ForgetPages(unit);
+  }
+  const int i = static_cast<int>(page % PageSlots);
+  unsigned char* data = c.Data.get() + static_cast<int64_t>(i) * PageBytes;
+  if (c.Page[i] == page) return data;
+  if (!WriteBackSlot(unit, i)) return nullptr;
+  ReadFully(fileno(EngineUnits[unit].File), data, PageBytes, page * PageBytes);
+  c.Page[i] = page;
+  c.Dirty[i] = 0;
+  return data;
+}
+
+// Writes back and forgets the cached pages that overlap [at, at + bytes).
+int DropPages(int unit, int64_t at, int64_t bytes, bool keep) {
+  UnitPageCache& c = PageCaches[unit];
+  if (!c.Data) return 1;
+  int ok = 1;
+  for (int i = 0; i < PageSlots; ++i) {
+    if (c.Page[i] < 0) continue;
+    const int64_t start = c.Page[i] * PageBytes;
+    if (start + PageBytes <= at || start >= at + bytes) continue;
+    if (keep) ok &= WriteBackSlot(unit, i);
+    c.Page[i] = -1;
+    c.Dirty[i] = 0;
+  }
+  return ok;
+}
+
+// Closes the unit's stream; its pages go to the file first unless the file is being deleted.
+void ReleaseStream(int unit, bool keep) {
+  EngineUnitRecord& u = EngineUnits[unit];
+  if (!u.File) return;
+  if (keep && (u.Kind == UnitBlock || u.Kind == UnitDirect)) {
+    TakeBackStream(unit);
+    WriteBackPages(unit);
+  }
+  if (PageCaches[unit].Data) ForgetPages(unit);
+  std::fclose(u.File);
+  u.File = nullptr;
+}
+
 int RegisterUnit(int unit, std::FILE* f, const char* name, int kind, int recordLength) {
   EngineUnitRecord& u = EngineUnits[unit];
+  if (PageCaches[unit].Data) ForgetPages(unit);
+  u.Extent = 0;    // binary units are always created empty
+  u.Foreign = 0;
+  u.LastAccess = 0;
   u.File = f;
   std::snprintf(u.Name, sizeof u.Name, "%s", name);
   u.Kind = kind;
@@ -75,13 +217,89 @@ int NameFits(const char* name) { return name && std::strlen(name) <= 40 && name[
 
 int UnitIsOpen(int unit) { return ValidUnit(unit) && EngineUnits[unit].Open && EngineUnits[unit].File; }
 
-std::FILE* UnitFile(int unit) { return UnitIsOpen(unit) ? EngineUnits[unit].File : nullptr; }
+std::FILE* UnitFile(int unit) {
+  if (!UnitIsOpen(unit)) return nullptr;
+  EngineUnitRecord& u = EngineUnits[unit];
+  if (u.Kind == UnitBlock || u.Kind == UnitDirect) {
+    // The caller sees the file as the transfers left it, and the stream where it stood.
+    TakeBackStream(unit);
+    WriteBackPages(unit);
+    if (PageCaches[unit].Data) ForgetPages(unit);
+    u.Foreign = 1;
+  }
+  u.LastAccess = 0;
+  return u.File;
+}
+
+int WriteUnitBytes(int unit, int64_t position, const void* data, int64_t bytes) {
+  if (!UnitIsOpen(unit) || position < 0 || bytes < 0) return 0;
+  EngineUnitRecord& u = EngineUnits[unit];
+  if (u.Kind != UnitBlock && u.Kind != UnitDirect) return 0;
+  TakeBackStream(unit);
+  const unsigned char* from = static_cast<const unsigned char*>(data);
+  int ok = 1;
+  if (bytes >= PageBytes) {
+    // Straight to the file, after the cached pages it overlaps (whose other bytes must stay)
+    // have gone there first; a cached copy of these bytes would then be stale.
+    ok = DropPages(unit, position, bytes, true);
+    ok = ok && WriteFully(fileno(u.File), from, bytes, position);
+  } else {
+    for (int64_t done = 0; done < bytes && ok;) {
+      const int64_t at = position + done;
+      const int64_t page = at / PageBytes, offset = at % PageBytes;
+      const int64_t n = std::min(bytes - done, PageBytes - offset);
+      unsigned char* p = PageFor(unit, page);
+      if (!p) {
+        ok = 0;
+        break;
+      }
+      std::memcpy(p + offset, from + done, static_cast<size_t>(n));
+      PageCaches[unit].Dirty[page % PageSlots] = 1;
+      done += n;
+    }
+  }
+  if (ok) u.Extent = std::max(u.Extent, position + bytes);
+  return ok;
+}
+
+int ReadUnitBytes(int unit, int64_t position, void* data, int64_t bytes) {
+  if (!UnitIsOpen(unit) || position < 0 || bytes < 0) return 0;
+  EngineUnitRecord& u = EngineUnits[unit];
+  if (u.Kind != UnitBlock && u.Kind != UnitDirect) return 0;
+  TakeBackStream(unit);
+  // A read brings the file up to date, as a flushed stream would be: whoever looks at the file
+  // after reading it finds everything written so far.
+  WriteBackPages(unit);
+  unsigned char* to = static_cast<unsigned char*>(data);
+  if (bytes >= PageBytes) {
+    ReadFully(fileno(u.File), to, bytes, position);
+  } else {
+    for (int64_t done = 0; done < bytes;) {
+      const int64_t at = position + done;
+      const int64_t page = at / PageBytes, offset = at % PageBytes;
+      const int64_t n = std::min(bytes - done, PageBytes - offset);
+      const unsigned char* p = at < u.Extent ? PageFor(unit, page) : nullptr;
+      if (p) {
+        std::memcpy(to + done, p + offset, static_cast<size_t>(n));
+      } else {
+        std::memset(to + done, 0, static_cast<size_t>(n));
+      }
+      done += n;
+    }
+  }
+  // What lies beyond the end of the file reads as zeros.
+  if (position + bytes > u.Extent) {
+    const int64_t from = std::max<int64_t>(0, u.Extent - position);
+    if (from < bytes) std::memset(to + from, 0, static_cast<size_t>(bytes - from));
+    return 0;
+  }
+  return 1;
+}
 
 void CloseUnit(int unit) {
   if (!ValidUnit(unit)) return;
   EngineUnitRecord& u = EngineUnits[unit];
-  if (u.File) std::fclose(u.File);
-  u.File = nullptr;
+  ReleaseStream(unit, true);
   u.Open = 0;
   u.Kind = UnitClosed;
 }
@@ -127,25 +345,14 @@ int WriteRecord(int unit, int64_t record, const void* data, int64_t bytes) {
   if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitDirect || record < 1 || bytes < 0 ||
       bytes > EngineUnits[unit].RecordLength)
     return 0;
-  std::FILE* f = EngineUnits[unit].File;
-  if (fseeko(f, static_cast<off_t>((record - 1) * EngineUnits[unit].RecordLength), SEEK_SET) != 0)
-    return 0;
-  if (std::fwrite(data, 1, static_cast<size_t>(bytes), f) != static_cast<size_t>(bytes)) return 0;
-  return 1;
+  return WriteUnitBytes(unit, (record - 1) * EngineUnits[unit].RecordLength, data, bytes);
 }
 
 int ReadRecord(int unit, int64_t record, void* data, int64_t bytes) {
   if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitDirect || record < 1 || bytes < 0 ||
       bytes > EngineUnits[unit].RecordLength)
     return 0;
-  std::FILE* f = EngineUnits[unit].File;
-  std::fflush(f);
-  if (fseeko(f, static_cast<off_t>((record - 1) * EngineUnits[unit].RecordLength), SEEK_SET) != 0)
-    return 0;
-  size_t got = std::fread(data, 1, static_cast<size_t>(bytes), f);
-  if (got < static_cast<size_t>(bytes))
-    std::memset(static_cast<char*>(data) + got, 0, static_cast<size_t>(bytes) - got);
-  return got == static_cast<size_t>(bytes) ? 1 : 0;
+  return ReadUnitBytes(unit, (record - 1) * EngineUnits[unit].RecordLength, data, bytes);
 }
 
 namespace {
@@ -165,10 +372,13 @@ void PrepareTextWrite(EngineUnitRecord& u) {
       fseeko(u.File, 0, SEEK_END);
       if (c != '\n') std::fputc('\n', u.File);
     }
-  } else {
+  } else if (u.LastAccess != 2) {
+    // Lines go at the end; once there, the stream stays there until something reads it or
+    // moves it (UnitFile), so a run of lines needs one seek, not one each.
     fseeko(u.File, 0, SEEK_END);
   }
   u.Written = 1;
+  u.LastAccess = 2;
 }
 
 }  // namespace
@@ -196,6 +406,8 @@ void UnitPrintf(int unit, const char* format, ...) {
 int ReadUnitLine(int unit, char* line, int size) {
   if (!UnitIsOpen(unit) || size < 2) return 0;
   EngineUnitRecord& u = EngineUnits[unit];
+  if (u.LastAccess == 2) fseeko(u.File, 0, SEEK_CUR);  // a read after a write needs a seek between
+  u.LastAccess = 1;
   if (!std::fgets(line, size, u.File)) return 0;
   size_t n = std::strlen(line);
   int ended = n > 0 && line[n - 1] == '\n';
@@ -240,29 +452,19 @@ int OpenBlockFile(const char* name, int unit, int& errorFlag) {
 
 void WriteBlock(int unit, const void* data, int64_t position, int64_t bytes) {
   if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitBlock || position < 0 || bytes <= 0) return;
-  std::FILE* f = EngineUnits[unit].File;
-  if (fseeko(f, static_cast<off_t>(position), SEEK_SET) != 0) return;
-  std::fwrite(data, 1, static_cast<size_t>(bytes), f);
-  std::fflush(f);
+  WriteUnitBytes(unit, position, data, bytes);
 }
 
 void ReadBlock(int unit, void* data, int64_t position, int64_t bytes) {
   if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitBlock || position < 0 || bytes <= 0) return;
-  std::FILE* f = EngineUnits[unit].File;
-  size_t got = 0;
-  if (fseeko(f, static_cast<off_t>(position), SEEK_SET) == 0)
-    got = std::fread(data, 1, static_cast<size_t>(bytes), f);
   // Beyond the end of the file reads as zeros, like a part never written.
-  if (got < static_cast<size_t>(bytes))
-    std::memset(static_cast<char*>(data) + got, 0, static_cast<size_t>(bytes) - got);
-  std::clearerr(f);
+  ReadUnitBytes(unit, position, data, bytes);
 }
 
 void CloseBlockFile(int unit) {
   if (!UnitIsOpen(unit)) return;
   EngineUnitRecord& u = EngineUnits[unit];
-  std::fclose(u.File);
-  u.File = nullptr;
+  ReleaseStream(unit, true);
   u.Open = 0;
   u.Kind = UnitClosed;   // the name stays registered
 }
@@ -273,7 +475,7 @@ void DeleteBlockFile(const char* name) {
   for (int unit = 11; unit <= MaxEngineUnit; ++unit) {
     EngineUnitRecord& u = EngineUnits[unit];
     if (std::strcmp(u.Name, name) == 0) {
-      if (u.File) std::fclose(u.File);   // never leave a handle behind
+      ReleaseStream(unit, false);   // never leave a handle behind; the file is gone
       u = EngineUnitRecord{};
     }
   }

@@ -122,6 +122,12 @@ struct EngineUnitRecord {
   int32_t RecordLength = 0;
   int64_t Line1End = -1;     // sizing file: where line 1 ends (the first write cuts there)
   int32_t Written = 0;       // sizing file: a line has been written after line 1
+  // Binary units: the file's length as the transfers made it (the cache may not have written
+  // it all yet), and 1 after UnitFile handed the stream out.
+  int64_t Extent = 0;
+  int32_t Foreign = 0;
+  // Text units: 2 when the last transfer was a write (the stream stands at the end), 1 a read.
+  int32_t LastAccess = 0;
 };
 extern EngineUnitRecord EngineUnits[MaxEngineUnit + 1];
 
@@ -159,7 +165,14 @@ int OpenDirectUnit(int unit, const char* name, int recordLength);
 int WriteRecord(int unit, int64_t record, const void* data, int64_t bytes);
 int ReadRecord(int unit, int64_t record, void* data, int64_t bytes);
 int UnitIsOpen(int unit);
+// The unit's stream, for callers that move it themselves (the unit forgets its position).
 std::FILE* UnitFile(int unit);
+// Binary transfer of `bytes` at the absolute byte `position` of an open block or direct unit,
+// through the unit's page cache (written to the file when the unit is closed, when a page
+// needs its slot, or when UnitFile hands the stream out). Writes: 1 when all bytes went.
+// Reads: 1 when all bytes came; what lies beyond the end of the file reads as zeros.
+int WriteUnitBytes(int unit, int64_t position, const void* data, int64_t bytes);
+int ReadUnitBytes(int unit, int64_t position, void* data, int64_t bytes);
 void CloseUnit(int unit);
 void CloseAndDeleteUnit(int unit);
 // Closes every unit without renaming anything (cancelled runs, tests).

@@ -2,7 +2,10 @@
 // bar and whole runs that end through the one end of run.
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -192,6 +195,92 @@ TEST_F(BlockFileTest, DirectAccessRecordsAndTheSizingFileCut) {
   WriteUnitLine(UnitSizing, "second");
   CloseUnit(UnitSizing);
   EXPECT_EQ(ReadText(Folder + "/SYS0001.000"), "100 50 300 512 4\n SOLUTION TIME = 1.5\nsecond\n");
+}
+
+// The bytes a file must hold after positioned transfers: what every write put there, zeros
+// in the gaps, as long as the furthest write.
+struct FileImage {
+  std::vector<unsigned char> bytes;
+  void Write(int64_t at, const unsigned char* data, int64_t n) {
+    if (static_cast<int64_t>(bytes.size()) < at + n) bytes.resize(static_cast<size_t>(at + n), 0);
+    std::memcpy(bytes.data() + at, data, static_cast<size_t>(n));
+  }
+  std::vector<unsigned char> Read(int64_t at, int64_t n) const {
+    std::vector<unsigned char> out(static_cast<size_t>(n), 0);
+    for (int64_t i = 0; i < n; ++i)
+      if (at + i < static_cast<int64_t>(bytes.size())) out[static_cast<size_t>(i)] = bytes[static_cast<size_t>(at + i)];
+    return out;
+  }
+};
+
+TEST_F(BlockFileTest, BufferedTransfersWriteTheBytesOfPositionedOnes) {
+  // Runs of records that follow each other, jumps back and forth, reads between writes and
+  // beyond the end, and a caller that moves the stream itself: the files end up byte for byte
+  // as positioned, flushed transfers would leave them, and every read sees what was written.
+  EngineFolder = Folder;
+  InitBlockFiles();
+  int err = 1;
+  ASSERT_EQ(OpenBlockFile("qz_ana_z.NDR", UnitNodalStresses, err), 1);
+  ASSERT_EQ(OpenDirectUnit(UnitLoads, "qz_ana_z.LDS", 84), 1);
+  ASSERT_EQ(OpenTextUnit(UnitListing, "qz_ana_z.OUT", TextNew), 1);
+  FileImage block, direct;
+  std::string listing;
+  std::mt19937 rng(2024);
+  int64_t next = 1, nextRecord = 1;
+  for (int op = 0; op < 6000; ++op) {
+    SCOPED_TRACE(op);
+    const int kind = static_cast<int>(rng() % 100);
+    std::vector<unsigned char> data(1 + rng() % 300);
+    for (auto& b : data) b = static_cast<unsigned char>(rng());
+    if (kind < 35) {  // block write, mostly following on
+      const int64_t at = rng() % 4 ? next : static_cast<int64_t>(rng() % 200000);
+      WriteBlock(UnitNodalStresses, data.data(), at, static_cast<int64_t>(data.size()));
+      block.Write(at, data.data(), static_cast<int64_t>(data.size()));
+      next = at + static_cast<int64_t>(data.size());
+    } else if (kind < 55) {  // block read, following on or anywhere (past the end too)
+      const int64_t at = rng() % 2 ? next : static_cast<int64_t>(rng() % 260000);
+      std::vector<unsigned char> got(data.size(), 0xAB);
+      ReadBlock(UnitNodalStresses, got.data(), at, static_cast<int64_t>(got.size()));
+      ASSERT_EQ(got, block.Read(at, static_cast<int64_t>(got.size())));
+      next = at + static_cast<int64_t>(got.size());
+    } else if (kind < 75) {  // record write
+      const int64_t record = rng() % 3 ? nextRecord : 1 + static_cast<int64_t>(rng() % 3000);
+      const int64_t n = 1 + static_cast<int64_t>(rng() % 84);
+      ASSERT_EQ(WriteRecord(UnitLoads, record, data.data(), n), 1);
+      direct.Write((record - 1) * 84, data.data(), n);
+      nextRecord = record + 1;
+    } else if (kind < 90) {  // record read
+      const int64_t record = rng() % 2 ? nextRecord : 1 + static_cast<int64_t>(rng() % 3200);
+      std::vector<unsigned char> got(84, 0xCD);
+      const int whole = ReadRecord(UnitLoads, record, got.data(), 84);
+      const std::vector<unsigned char> expect = direct.Read((record - 1) * 84, 84);
+      ASSERT_EQ(got, expect);
+      EXPECT_EQ(whole, (record - 1) * 84 + 84 <= static_cast<int64_t>(direct.bytes.size()) ? 1 : 0);
+      nextRecord = record + 1;
+    } else if (kind < 97) {  // listing lines
+      const std::string line = "line " + std::to_string(op);
+      if (rng() % 2) {
+        WriteUnitLine(UnitListing, line.c_str());
+      } else {
+        UnitPrintf(UnitListing, "%s\n", line.c_str());
+      }
+      listing += line + "\n";
+    } else {  // someone moves the streams behind the units' backs
+      std::fseek(UnitFile(UnitNodalStresses), static_cast<long>(rng() % 1000), SEEK_SET);
+      std::fseek(UnitFile(UnitLoads), 0, SEEK_END);
+      std::fseek(UnitFile(UnitListing), 0, SEEK_SET);
+    }
+  }
+  CloseBlockFile(UnitNodalStresses);
+  CloseUnit(UnitLoads);
+  CloseUnit(UnitListing);
+  auto onDisk = [&](const char* name) {
+    const std::string text = ReadText(Folder + "/" + name);
+    return std::vector<unsigned char>(text.begin(), text.end());
+  };
+  EXPECT_TRUE(onDisk("qz_ana_z.NDR") == block.bytes);
+  EXPECT_TRUE(onDisk("qz_ana_z.LDS") == direct.bytes);
+  EXPECT_EQ(ReadText(Folder + "/qz_ana_z.OUT"), listing);
 }
 
 TEST_F(BlockFileTest, DiskSpaceFile) {

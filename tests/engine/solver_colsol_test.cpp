@@ -10,6 +10,7 @@
 
 #include "engine/Colsol.h"
 #include "engine/Equations.h"
+#include "engine/Parallel.h"
 #include "engine/solver_services.h"
 #include "solver_test_support.h"
 
@@ -227,6 +228,136 @@ TEST_F(SkylineSolverTest, NonPositivePivotStopsWithItsEquation) {
   // With the frequency shift flag the same matrix factorises.
   Skyline.FrequencyShiftFlag = 1;
   EXPECT_FALSE(Solve(t, std::vector<double>(80, 1.0), 1, 30).empty());
+}
+
+// The profile of a plate of nx x ny four-node quadrilaterals, two equations per node, the
+// nodes numbered row by row: column tops that climb steadily, as a mesher's order gives.
+SkylineCase MakePlateCase(int nx, int ny, unsigned seed) {
+  const int neq = 2 * nx * ny;
+  std::vector<int> h(neq, 0);
+  for (int j = 0; j + 1 < ny; ++j)
+    for (int i = 0; i + 1 < nx; ++i) {
+      const int nodes[4] = {j * nx + i, j * nx + i + 1, (j + 1) * nx + i + 1, (j + 1) * nx + i};
+      int lo = neq;
+      for (int n : nodes) lo = std::min(lo, 2 * n + 1);
+      for (int n : nodes)
+        for (int q = 2 * n + 1; q <= 2 * n + 2; ++q) h[q - 1] = std::max(h[q - 1], q - lo);
+    }
+  SkylineCase t;
+  t.neq = neq;
+  t.heights = h;
+  t.dp.resize(neq + 1);
+  BuildDiagonalPointers(h.data(), neq, t.dp.data());
+  t.a.assign(t.dp[neq] - 1, 0.0);
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> rowsum(neq, 0.0);
+  for (int c = 1; c <= neq; ++c)
+    for (int r = c - h[c - 1]; r < c; ++r) {
+      const double v = u(rng);
+      t.a[t.dp[c - 1] - 1 + (c - r)] = v;
+      rowsum[r - 1] += std::fabs(v);
+      rowsum[c - 1] += std::fabs(v);
+    }
+  for (int c = 1; c <= neq; ++c) t.a[t.dp[c - 1] - 1] = rowsum[c - 1] + 1.0;
+  return t;
+}
+
+TEST_F(SkylineSolverTest, PanelPathAgreesWithTheColumnPathInMemoryAndOutOfCore) {
+  // Random heights (ragged tops, partial tiles everywhere) and a plate band (full tiles), each
+  // in one block and in many (a work array far smaller than the profile).
+  struct Row {
+    const char* name;
+    SkylineCase s;
+    int64_t smallBlock;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"random", MakeCase(700, 90, 31), 0});
+  rows.push_back({"plate", MakePlateCase(30, 14, 32), 0});
+  rows.push_back({"narrow", MakeCase(300, 6, 33), 0});
+  for (Row& row : rows) row.smallBlock = std::max<int64_t>(static_cast<int64_t>(row.s.a.size()) / 9, 400);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const SkylineCase& s = row.s;
+    std::vector<double> b(static_cast<size_t>(s.neq) * 2);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = std::cos(0.37 * static_cast<double>(i)) + 0.1;
+    const int64_t whole = static_cast<int64_t>(s.a.size()) + 1;
+    Skyline.FactorisationPath = 1;
+    const std::vector<double> scalar = Solve(s, b, 2, whole);
+    ASSERT_EQ(Skyline.NBK, 1);
+    for (int64_t blockSize : {whole, row.smallBlock}) {
+      SCOPED_TRACE("block " + std::to_string(blockSize));
+      Skyline.FactorisationPath = 1;
+      const std::vector<double> scalarBlocks = Solve(s, b, 2, blockSize);
+      Skyline.FactorisationPath = 2;
+      const std::vector<double> panels = Solve(s, b, 2, blockSize);
+      if (blockSize != whole) {
+        EXPECT_GE(Skyline.NBK, 4);
+      }
+      ASSERT_EQ(panels.size(), b.size());
+      EXPECT_LT(MaxRelError(panels, scalar), 1e-10);
+      EXPECT_LT(MaxRelError(scalarBlocks, scalar), 1e-10);
+      if (s.neq <= 420) {
+        std::vector<double> b0(b.begin(), b.begin() + s.neq), x0(panels.begin(), panels.begin() + s.neq);
+        std::vector<double> dense(static_cast<size_t>(s.neq) * s.neq, 0.0);
+        for (int c = 1; c <= s.neq; ++c)
+          for (int r = c - s.heights[c - 1]; r <= c; ++r) {
+            const double v = s.a[s.dp[c - 1] - 1 + (c - r)];
+            dense[static_cast<size_t>(r - 1) * s.neq + (c - 1)] = v;
+            dense[static_cast<size_t>(c - 1) * s.neq + (r - 1)] = v;
+          }
+        EXPECT_LT(MaxRelError(x0, DenseSolve(dense, b0, s.neq)), 1e-10);
+      }
+    }
+  }
+  Skyline.FactorisationPath = 0;
+}
+
+TEST_F(SkylineSolverTest, OneThreadAndManyGiveTheSameNumbers) {
+  SkylineCase s = MakePlateCase(40, 20, 41);
+  std::vector<double> b(s.neq);
+  for (int i = 0; i < s.neq; ++i) b[i] = std::sin(0.05 * i) + 0.5;
+  Skyline.FactorisationPath = 2;
+  for (int64_t blockSize : {static_cast<int64_t>(s.a.size()) + 1, static_cast<int64_t>(s.a.size()) / 7}) {
+    SetEngineThreadCount(1);
+    const std::vector<double> one = Solve(s, b, 1, blockSize);
+    SetEngineThreadCount(7);
+    const std::vector<double> many = Solve(s, b, 1, blockSize);
+    ASSERT_EQ(one.size(), many.size());
+    for (size_t i = 0; i < one.size(); ++i) ASSERT_EQ(one[i], many[i]) << "equation " << i + 1;
+  }
+  SetEngineThreadCount(0);
+  Skyline.FactorisationPath = 0;
+}
+
+TEST_F(SkylineSolverTest, PanelPathStopsAtTheSamePivotAsTheColumnPath) {
+  BoxAnswerer boxes;
+  SkylineCase t = MakePlateCase(20, 10, 51);
+  t.a[t.dp[150] - 1] = -1.0e3;  // diagonal of column 151
+  for (int path : {1, 2}) {
+    Skyline.FactorisationPath = path;
+    for (int64_t blockSize : {static_cast<int64_t>(t.a.size()) + 1, static_cast<int64_t>(t.a.size()) / 5}) {
+      EXPECT_TRUE(Solve(t, std::vector<double>(t.neq, 1.0), 1, blockSize).empty());
+      EXPECT_EQ(Skyline.FailedEquation, 151);
+      EXPECT_LT(Skyline.FailedPivot, 0.0);
+    }
+  }
+  Skyline.FactorisationPath = 0;
+}
+
+TEST(EngineThreads, CountComesFromAWholeNumberOnly) {
+  struct Case {
+    const char* text;
+    int count;
+  } cases[] = {{"1", 1}, {"8", 8}, {" 3", 3}, {"256", 256}, {"0", 0}, {"-2", 0}, {"257", 0},
+               {"4x", 0}, {"", 0}, {"two", 0}, {nullptr, 0}};
+  for (const Case& c : cases) EXPECT_EQ(ParseThreadCount(c.text), c.count) << (c.text ? c.text : "(none)");
+  SetEngineThreadCount(3);
+  EXPECT_EQ(EngineThreadCount(), 3);
+  std::vector<int> hits(50, 0);
+  ParallelFor(50, [&](int i) { hits[i] += 1; });
+  for (int h : hits) EXPECT_EQ(h, 1);
+  SetEngineThreadCount(0);
 }
 
 TEST_F(SkylineSolverTest, FirstBlockNeededFindsAColumnTwoBlocksBack) {
