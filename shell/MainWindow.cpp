@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "analysis/EngineStart.h"
+#include "graphics/GraphicsWindow.h"
 #include "graphics/Picking.h"
+#include "graphics/ViewMatrix.h"
 #include "graphics/ViewControl.h"
 #include "platform/raster/raster.h"
 #include "platform/os/os.h"
@@ -172,8 +174,13 @@ void FollowClientSize() {
   FittedHeight = h;
   FollowToolBarWidth();
   if (first || CurveCount < 1) return;
-  FitView();
+  // The view as it is looked at, set up again for the new area: fitted when the user has not
+  // set a view of his own.
+  if (UserViewFlag == 0) FitView();
+  float direction[3] = {ViewDirection[0], ViewDirection[1], ViewDirection[2]};
+  SetViewDirection(CurrentWindowIndex, direction);
   RedrawView();
+  CaptureToBackBuffer();   // the repaint that follows the size change shows this picture
 }
 
 void RelayoutMessageList() {

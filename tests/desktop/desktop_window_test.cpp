@@ -43,7 +43,8 @@ TEST_F(DesktopWindow, TheLayoutFollowsANewWindowSize) {
     SCOPED_TRACE(onQt ? "qt" : "headless");
     Start(onQt);
     LineModel();
-    ui::PumpEvents(ui::PumpNoWait);
+    RouteMenuCommand(715);   // the top view
+    for (int i = 0; i < 5; ++i) ui::PumpEvents(ui::PumpNoWait);
     struct Size {
       int Width, Buttons;
     };
@@ -58,6 +59,14 @@ TEST_F(DesktopWindow, TheLayoutFollowsANewWindowSize) {
       EXPECT_EQ(ui::ToolButtonCount(MainWindow), s.Buttons);
       // The combo box moves to its place for the width.
       EXPECT_EQ(ui::ControlPlace(MainWindow, UnitComboBox).x, s.Width >= 750 ? 750 : 628);
+      // The picture was fitted to the new area: it is the picture the top view draws there.
+      const raster::Image fitted = *ui::WindowPicture(MainWindow);
+      RouteMenuCommand(715);
+      for (int i = 0; i < 5; ++i) ui::PumpEvents(ui::PumpNoWait);
+      EXPECT_TRUE(fitted.pixels == ui::WindowPicture(MainWindow)->pixels);
+      int drawn = 0;
+      for (uint8_t px : fitted.pixels) drawn += px != fitted.pixels[0];
+      EXPECT_GT(drawn, cw / 3);   // the line is there
       // A click in the new area reaches the main window.
       const int x = cw - 40, y = ch / 2;
       if (onQt) {
