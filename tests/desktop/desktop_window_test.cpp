@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/EngineStart.h"
+#include "engine/Window.h"
 #include "desktop_fixture.h"
 
 namespace {
@@ -146,6 +147,56 @@ TEST_F(DesktopWindow, TheCloseBoxAsksWhenTheModelHasChanged) {
   EXPECT_NE(MainWindow, 0);
   EXPECT_EQ(ui::WindowExists(MainWindow), 1);   // cancelled: the program goes on
   EXPECT_EQ(ExitFlag, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's window on the Qt backend shows the picture it draws: not black, the title's text
+// on it, placed away from the screen's corner, the status list inside the client area.
+TEST(DesktopEngineWindow, TheDesktopShowsWhatTheEngineWindowDraws) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (os::GetEnv("DISPLAY").empty() && os::GetEnv("WAYLAND_DISPLAY").empty())
+    setenv("DISPLAY", ":offscreen", 1);
+  ui::UseQtBackend();
+  ui::ResetUi();
+  ASSERT_EQ(ui::StartUi(ui::StartOptions()), 1);
+  ASSERT_STREQ(ui::BackendName(), "qt");
+  ResetEngineWindow();
+  ASSERT_EQ(OpenEngineWindow(), 1);
+  const ui::WindowId w = EngineWindow();
+  EngineEvent e;
+  e.Kind = EventTitle;
+  e.Text = "STATIC ANALYSIS";
+  ASSERT_EQ(ShowEngineEvent(e, nullptr), 1);
+  for (int i = 0; i < 5; ++i) ui::PumpEvents(ui::PumpNoWait);
+  const ui::Rect r = ui::WindowPlace(w);
+  EXPECT_GT(r.x, 0);
+  EXPECT_GT(r.y, 0);
+  int cw = 0, ch = 0;
+  ui::ClientSize(w, &cw, &ch);
+  const ui::Rect list = ui::ControlPlace(w, 1);
+  EXPECT_LE(list.y + list.height, ch);
+  int gw = 0, gh = 0;
+  std::vector<unsigned> pixels;
+  ASSERT_EQ(ui::qt::GrabClient(w, &gw, &gh, &pixels), 1);
+  int black = 0, face = 0;
+  for (unsigned p : pixels) {
+    black += p == 0x000000u;
+    face += p == 0xF0F0F0u;
+  }
+  EXPECT_GT(face, gw * gh / 2);   // the button face, not a black client area
+  int titleInk = 0;
+  for (int y = 46; y < 62 && y < gh; ++y)
+    for (int x = 117; x < 300 && x < gw; ++x) titleInk += pixels[static_cast<size_t>(y) * gw + x] == 0x000000u;
+  EXPECT_GT(titleInk, 30);
+  EXPECT_LT(black, gw * gh / 10);
+  e.Kind = EventFinished;
+  e.Value = 0;
+  EXPECT_EQ(ShowEngineEvent(e, nullptr), 0);
+  ui::StopUi();
+  ui::ResetUi();
 }
 
 }  // namespace
