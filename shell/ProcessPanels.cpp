@@ -2,7 +2,6 @@
 #include "shell/ProcessPanels.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -145,16 +145,8 @@ class DesktopRun : public ::testing::Test {
     ui::ResetUi();
     ui::StartOptions o;
     if (qt) {
-      // Offscreen, or the real X server of a run under xvfb-run (which names the mark file
-      // that tells the parent the X server started).
-      const std::string mark = os::GetEnv("QEL_QT_XVFB_CHILD");
-      if (mark.empty()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-      } else {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        std::FILE* f = std::fopen(mark.c_str(), "w");
-        if (f) std::fclose(f);
-      }
+      // Offscreen, or the real X server of a run under xvfb-run.
+      setenv("QT_QPA_PLATFORM", os::GetEnv("QEL_QT_XVFB_CHILD").empty() ? "offscreen" : "xcb", 1);
       if (os::GetEnv("DISPLAY").empty() && os::GetEnv("WAYLAND_DISPLAY").empty())
         setenv("DISPLAY", ":offscreen", 1);
       ui::UseQtBackend();
@@ -163,6 +155,13 @@ class DesktopRun : public ::testing::Test {
     }
     ASSERT_TRUE(ui::StartUi(o));
     ASSERT_EQ(ui::IsHeadless(), qt ? 0 : 1);
+    // Under xvfb-run the mark file tells the parent that the X server answered and Qt runs on
+    // it (no mark: the parent skips, there was no X server to test on).
+    const std::string mark = os::GetEnv("QEL_QT_XVFB_CHILD");
+    if (qt && !mark.empty() && ui::qt::PlatformName() == "xcb") {
+      std::FILE* f = std::fopen(mark.c_str(), "w");
+      if (f) std::fclose(f);
+    }
     testsupport::ResetShellServices();
     ResetMouseInput();
     ResetProjectCommands();
