@@ -270,6 +270,7 @@ int CheckEngineEnd() {
   LastEnginePid = 0;
   if (MainWindow) ui::StopTimer(MainWindow, EngineWatchTimer);
   ui::RecordNote("engine-end qzana");
+  SetStatusText("Ready");   // the writer's "Waiting" text is over
   if (status == 0) {
     PrintMessage("The analysis has ended: ANALYSIS Success. The results are in the project's files.");
   } else {

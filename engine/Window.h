@@ -107,3 +107,8 @@ int RunHeadlessWindowLoop(std::FILE* out, std::string* capture);
 // what the worker posts until EventFinished, and returns the exit status.
 int OpenEngineWindow();
 int RunEngineWindowLoop();
+// One event of the worker shown in the desktop window (drawn into its picture, or its list,
+// or a box asked). 0 after EventFinished (the window is gone; its status in finishedStatus).
+int ShowEngineEvent(const EngineEvent& event, int* finishedStatus);
+// The desktop window while it is open (a ui::WindowId), 0 otherwise.
+int EngineWindow();

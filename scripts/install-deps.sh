@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config git
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       libfreetype-dev libpng-dev fonts-dejavu-core
-      qt6-base-dev libgl-dev xvfb xauth
+      qt6-base-dev libgl-dev xvfb xauth adwaita-icon-theme
       clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,6 +1,7 @@
 // Start-up, the main window, the menu-bar routing and the end of the program.
 #include "shell/MainWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,11 @@
 #include <vector>
 
 #include "analysis/EngineStart.h"
+#include "graphics/GraphicsWindow.h"
 #include "graphics/Picking.h"
+#include "graphics/ViewMatrix.h"
+#include "graphics/ViewControl.h"
+#include "platform/raster/raster.h"
 #include "platform/os/os.h"
 #include "properties/BcStore.h"
 #include "properties/Materials.h"
@@ -54,18 +59,36 @@ std::string RecordFilePath;   // the record file named at start (written when th
 const uint32_t MainFrameStyle = ui::StyleFrame | ui::StyleCaption | ui::StyleSizing |
                                 ui::StyleMinimiseBox | ui::StyleVisible | ui::StyleMaximised;
 
-// Tool-bar buttons in order; command id 0 is a separator.
+// Tool-bar buttons in order; command id 0 is a separator. Each button names the icon-theme
+// image the desktop shows ("" where themes have no fit) and the mark of our own image.
 struct ToolButton {
   int CommandId;
   int Image;
+  const char* Icon;
+  const char* Mark;
 };
 const ToolButton ToolButtons[] = {
-    {100, 0},  {101, 1},  {105, 2},  {108, 3},  {0, 0},    {201, 4},  {311, 5},  {313, 6},
-    {314, 7},  {0, 0},    {316, 8},  {317, 9},  {318, 10}, {0, 0},    {729, 11}, {730, 12},
-    {0, 0},    {724, 13}, {725, 14}, {722, 15}, {723, 16}, {0, 0},    {718, 18}, {719, 19},
-    {720, 24}, {721, 28}, {0, 0},    {714, 17}, {715, 27}, {716, 26}, {717, 25}, {0, 0},
-    {616, 20}, {626, 21}, {636, 22}, {660, 23}, {706, 31},
+    {100, 0, "document-new", "N"},     {101, 1, "document-open", "O"},
+    {105, 2, "document-save", "S"},    {108, 3, "document-print", "P"},
+    {0, 0, "", ""},                    {201, 4, "edit-clear", "C"},
+    {311, 5, "", "W"},                 {313, 6, "", "E"},
+    {314, 7, "", "Sh"},                {0, 0, "", ""},
+    {316, 8, "", "Cn"},                {317, 9, "", "L"},
+    {318, 10, "", "T"},                {0, 0, "", ""},
+    {729, 11, "zoom-in", "+"},         {730, 12, "zoom-out", "-"},
+    {0, 0, "", ""},                    {724, 13, "go-previous", "<"},
+    {725, 14, "go-next", ">"},         {722, 15, "go-up", "^"},
+    {723, 16, "go-down", "v"},         {0, 0, "", ""},
+    {718, 18, "", "X"},                {719, 19, "", "Y"},
+    {720, 24, "", "Z"},                {721, 28, "object-flip-horizontal", "R"},
+    {0, 0, "", ""},                    {714, 17, "", "Is"},
+    {715, 27, "", "Tp"},               {716, 26, "", "Fr"},
+    {717, 25, "", "Sd"},               {0, 0, "", ""},
+    {616, 20, "", "VM"},               {626, 21, "", "Fq"},
+    {636, 22, "", "Bk"},               {660, 23, "", "Tm"},
+    {706, 31, "help-contents", "?"},
 };
+constexpr int ToolImageWidth = 16, ToolImageHeight = 15, ToolImageSlots = 32;
 constexpr int ToolButtonEntries = static_cast<int>(sizeof ToolButtons / sizeof ToolButtons[0]);
 static_assert(ToolButtonEntries == 37, "30 buttons and 7 separators");
 
@@ -98,6 +121,67 @@ const char* const UnitSystemNames[6] = {"American Standard", "Metric Units",
 int MainWindowWidth() {
   if (!MainWindow) return 0;
   return ui::WindowPlace(MainWindow).width;
+}
+
+// The unit combo box: at x 750 in a window of 750 pixels or more, else at 628.
+int UnitComboX() { return MainWindowWidth() >= 750 ? 750 : 628; }
+
+// Our own tool bar images, one slot per image index: the button's mark in a framed tile. The
+// desktop shows them where the icon theme has no image of the button's name.
+void DrawToolImages(raster::Image& strip) {
+  raster::InitImage(strip, ToolImageWidth * ToolImageSlots, ToolImageHeight, 0);
+  strip.palette[0] = {240, 240, 240};
+  strip.palette[1] = {0, 84, 166};
+  strip.palette[2] = {255, 255, 255};
+  strip.palette[3] = {90, 90, 90};
+  const raster::Font font = raster::MakeFont("Sans", -9, 700);
+  for (const ToolButton& b : ToolButtons) {
+    if (!b.CommandId || b.Image < 0 || b.Image >= ToolImageSlots) continue;
+    const int x0 = b.Image * ToolImageWidth;
+    raster::FillRect(strip, raster::MakeState(1), raster::MakeRect(x0 + 1, 1, ToolImageWidth - 2, ToolImageHeight - 2));
+    raster::DrawRect(strip, raster::MakeState(3), raster::MakeRect(x0 + 1, 1, ToolImageWidth - 2, ToolImageHeight - 2));
+    const int n = static_cast<int>(std::strlen(b.Mark));
+    int w = 0, h = 0;
+    raster::GetTextExtent(font, b.Mark, n, &w, &h);
+    raster::DrawText(strip, raster::MakeState(2), font, x0 + (ToolImageWidth - w) / 2,
+                     (ToolImageHeight - h) / 2, b.Mark, n);
+  }
+}
+
+// The tool bar and its combo box follow the window's width: the button count changes at 750
+// pixels, the combo box moves.
+void FollowToolBarWidth() {
+  if (!MainWindow || !ui::ToolButtonCount(MainWindow)) return;
+  const int count = MainWindowWidth() >= 750 ? 37 : 36;
+  if (count != ToolBarButtonCount) {
+    CreateToolBar(MainWindow);
+    return;
+  }
+  if (!ui::HasControl(MainWindow, UnitComboBox)) return;
+  ui::Rect r = ui::ControlPlace(MainWindow, UnitComboBox);
+  const int x = UnitComboX();
+  if (x != r.x) ui::PlaceControl(MainWindow, UnitComboBox, x, r.y, r.width, r.height);
+}
+
+// The graphics area follows a new client size: the model's picture is fitted to it again, so
+// what is drawn and what a click picks are in the new area.
+int FittedWidth = 0, FittedHeight = 0;
+void FollowClientSize() {
+  int w = 0, h = 0;
+  if (!MainWindow || !ui::ClientSize(MainWindow, &w, &h)) return;
+  if (w == FittedWidth && h == FittedHeight) return;
+  const int first = FittedWidth == 0 && FittedHeight == 0;
+  FittedWidth = w;
+  FittedHeight = h;
+  FollowToolBarWidth();
+  if (first || CurveCount < 1) return;
+  // The view as it is looked at, set up again for the new area: fitted when the user has not
+  // set a view of his own.
+  if (UserViewFlag == 0) FitView();
+  float direction[3] = {ViewDirection[0], ViewDirection[1], ViewDirection[2]};
+  SetViewDirection(CurrentWindowIndex, direction);
+  RedrawView();
+  CaptureToBackBuffer();   // the repaint that follows the size change shows this picture
 }
 
 void RelayoutMessageList() {
@@ -157,6 +241,25 @@ int OnCommand(int id) {
   return RouteMenuCommand(id);
 }
 
+// The window-table record of a panel window; the class level stands in for it while the
+// panel is not on the stack yet (its creation).
+int PanelRecord(ui::WindowId window, int level) {
+  for (int lv = 0; lv < MenuPanelDepth; ++lv)
+    if (MenuPanelStack[lv].Handle == window) return MenuPanelStack[lv].Record;
+  return level;
+}
+
+// A click or move the panel's procedure took itself leaves the panel's input, so that no loop
+// reading input later (an animation's stop click, a pick) takes it again. While a loop reads
+// the panels, the input stays for it.
+void ConsumePanelInput(const ui::Event& e) {
+  if (PanelsReadByLoop(e.window) || ui::InputCount(e.window) == 0) return;
+  ui::Event front;
+  if (ui::PeekInput(e.window, &front) && front.kind == e.kind && front.x == e.x && front.y == e.y &&
+      front.button == e.button)
+    ui::TakeInput(e.window, &front);
+}
+
 int PanelProc(const ui::Event& e, int level) {
   switch (e.kind) {
     case ui::EventChar:
@@ -170,11 +273,17 @@ int PanelProc(const ui::Event& e, int level) {
       StoreKey(e.key);
       return 1;
     case ui::EventButtonDown:
-      if (e.button == ui::ButtonRight) return 1;   // swallowed
-      if (e.button == ui::ButtonLeft) MenuPanelClick(e.x, e.y, 4, level);
-      return 1;
+      // Taken before the item runs: a command it starts must not read this press again.
+      ConsumePanelInput(e);
+      if (e.button == ui::ButtonLeft) MenuPanelClick(e.x, e.y, 4, PanelRecord(e.window, level));
+      return 1;   // a right button down is swallowed
+    case ui::EventButtonUp:
+    case ui::EventDoubleClick:
+      ConsumePanelInput(e);
+      return 0;
     case ui::EventMouseMove:
-      MenuPanelClick(e.x, e.y, 6, level);
+      ConsumePanelInput(e);
+      MenuPanelClick(e.x, e.y, 6, PanelRecord(e.window, level));
       return 1;
     case ui::EventCommand:
       if ((level == 2 || level == 3) && e.param1 != 0) ui::SetWindowVisible(e.window, 1, 0);
@@ -534,13 +643,16 @@ int CreateToolBar(ui::WindowId window) {
     specs[i].commandId = ToolButtons[i].CommandId;
     specs[i].image = ToolButtons[i].Image;
     specs[i].tip = ToolButtons[i].CommandId ? ToolTipText(ToolButtons[i].CommandId) : "";
+    specs[i].icon = ToolButtons[i].Icon;
   }
-  ui::SetToolBar(window, specs, ToolBarButtonCount, nullptr, 16, 15);
+  raster::Image strip;
+  DrawToolImages(strip);
+  ui::SetToolBar(window, specs, ToolBarButtonCount, &strip, ToolImageWidth, ToolImageHeight);
   ui::Rect first = ui::ToolButtonPlace(window, 0);
   ui::ControlSpec combo;
   combo.kind = ui::ControlCombo;
   combo.id = UnitComboBox;
-  combo.x = wide ? 750 : 628;
+  combo.x = UnitComboX();
   combo.y = first.y;
   combo.width = 130;
   combo.height = 140;
@@ -685,6 +797,7 @@ int MainWndProc(const ui::Event& e) {
         PaintFromBackBuffer();
         RelayoutMessageList();
       }
+      if (e.kind == ui::EventSize) FollowClientSize();
       return 1;
     case ui::EventPaint:
       PaintFromBackBuffer();
@@ -816,6 +929,7 @@ int SetBackgroundMenuChecks(int item) {
 
 int StartProgram(const char* commandLine) {
   ResetStartupLog();
+  FittedWidth = FittedHeight = 0;
   ProcessEnded = 0;
   ExitFlag = 0;
   LogStartupStep("program folder");

@@ -102,6 +102,14 @@ int TakeOneInput(ui::WindowId window, int lastRecord, int keepPress) {
 
 void PumpPending() { ui::PumpEvents(ui::PumpNoWait); }
 
+// A reader with nothing queued for it sleeps in the pump until input arrives (the desktop
+// wakes on the next event or timer; headless takes the script's next step), so a loop of
+// readings never spins. With input queued it only takes what is pending.
+void PumpForInput(ui::WindowId window) {
+  if (ui::InputCount(window) == 0 && !ui::QuitRequested()) ui::PumpEvents(ui::PumpWait);
+  else PumpPending();
+}
+
 void ArrowCursor() { ui::SetCursorShape(ui::CursorArrow); }
 
 // Steps 1 and 2 of every reader: forget the key and button of a key or release event, read
@@ -199,7 +207,7 @@ int PumpReadMouse(int* x, int* y, int* button) {
 int ReadAnyLocator(LocatorEvent* event) {
   LocatorEvent ev;
   // The layer's input only arrives through the pump.
-  PumpPending();
+  PumpForInput(0);
   TakeOneInput(0, LastLocatorEvent.Window, 1);
   int x = 0, y = 0, button = 0;
   ReadMouseShowPos(&x, &y, &button);
@@ -215,7 +223,8 @@ int ReadLocator(LocatorEvent* event, int window) {
   if (window < 0 || window >= WindowTableSize || !WindowTable[window].InUse) return 0;
   ui::WindowId handle = WindowTable[window].Handle;
   int x = 0, y = 0, button = 0;
-  PumpReadMouse(&x, &y, &button);
+  PumpForInput(handle);
+  ReadMouseState(&x, &y, &button);
   TakeOneInput(handle, LastLocatorEvent.Window, 1);
   CurrentPosition(&x, &y, &button);
   LocatorEvent ev;
@@ -228,7 +237,7 @@ int ReadLocator(LocatorEvent* event, int window) {
 
 int ReadPictureLocator(LocatorEvent* event) {
   ui::WindowId dialog = DialogPictureWindow;
-  PumpPending();
+  PumpForInput(dialog && ui::WindowExists(dialog) ? dialog : 0);
   if (dialog && ui::WindowExists(dialog)) TakeOneInput(dialog, LastLocatorEvent.Window, 1);
   int x = 0, y = 0, button = 0;
   ReadMouseState(&x, &y, &button);

@@ -315,16 +315,36 @@ int FindPath(int target, std::vector<std::pair<int, int>>* path) {
   return 1;
 }
 
-// A press on `item` of the panel at `level`, as the panel window procedure would pass it.
-int PressItem(int level, int item) {
+// A left press and release on `item` of the panel at `level`, put into the panel window's
+// input as a real click would be: the panel's window procedure (or a choice loop reading the
+// panel) takes them from there.
+int PostItemClick(int level, int item) {
   if (level < 0 || level >= MenuPanelDepth) return 0;
-  const int y = item * MenuItemHeight() + MenuItemHeight() / 2;
-  return MenuPanelClick(5, y, LocatorPress, MenuPanelStack[level].Record);
+  const ui::WindowId w = MenuPanelStack[level].Handle;
+  if (!ui::WindowExists(w)) return 0;
+  ui::Event e;
+  e.window = w;
+  e.x = 5;
+  e.y = item * MenuItemHeight() + MenuItemHeight() / 2;
+  e.button = ui::ButtonLeft;
+  e.kind = ui::EventButtonDown;
+  ui::PostEvent(e);
+  e.kind = ui::EventButtonUp;
+  ui::PostEvent(e);
+  return 1;
 }
 
-// The queued clicks for `menu`, given to the choice panel now on top.
-void ApplyQueuedClicks(int menu) {
-  if (!ValidMenu(menu)) return;
+// A click on `item` of the panel at `level`, carried out before this returns: the events are
+// posted and delivered (outside a choice the panel's window procedure runs the item).
+int PressItem(int level, int item) {
+  if (!PostItemClick(level, item)) return 0;
+  ui::PumpEvents(ui::PumpNoWait);
+  return 1;
+}
+
+// The next queued click for `menu`, posted to the choice panel now on top. 1 when one was.
+int PostQueuedClick(int menu) {
+  if (!ValidMenu(menu)) return 0;
   for (size_t i = 0; i < QueuedClicks.size();) {
     if (QueuedClicks[i].Title != MenuTable.Menus[menu].Title) {
       ++i;
@@ -335,17 +355,22 @@ void ApplyQueuedClicks(int menu) {
     int item = FindMenuItem(menu, label.c_str());
     int level = LevelOfMenu(menu);
     if (item < 0 || level < 0) continue;
-    CurrentPanel = level;
-    LocatorEvent ev = LastLocatorEvent;
-    ev.Window = MenuPanelStack[level].Record;
-    ev.Kind = LocatorPress;
-    ev.X = 5;
-    ev.Y = item * MenuItemHeight() + MenuItemHeight() / 2;
-    ev.Button = 1;
-    ev.Key = -1;
-    HandlePanelItem(ev);
-    if (MenuDoneFlag || MenuQuitFlag) return;
+    if (PostItemClick(level, item)) return 1;
   }
+  return 0;
+}
+
+// Input waiting in the panels a choice reads.
+int ChoiceInputPending() {
+  for (int lv = FirstActivePanel; lv < MenuPanelDepth; ++lv) {
+    const MenuPanelEntry& e = MenuPanelStack[lv];
+    // Only a panel the loop can read (PollMenuPanelEvent takes its input) counts.
+    if (e.Record < 0 || e.Record >= WindowTableSize || !WindowTable[e.Record].InUse ||
+        WindowTable[e.Record].Handle != e.Handle)
+      continue;
+    if (ui::InputCount(e.Handle) > 0) return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -588,6 +613,14 @@ int DrawMenuItem(int menu, int item, int look) {
   return 1;
 }
 
+int PanelsReadByLoop(ui::WindowId panel) {
+  if (SketchMode == 1) return 1;
+  if (ChoiceDepth <= 0) return 0;
+  for (int lv = FirstActivePanel; lv < MenuPanelDepth; ++lv)
+    if (MenuPanelStack[lv].Handle == panel) return 1;
+  return 0;
+}
+
 int MenuPanelClick(int x, int y, int kind, int record) {
   if (SketchMode == 1) return 0;
   if (ChoiceDepth > 0) return 0;   // the choice loop reads the panels itself
@@ -808,8 +841,12 @@ int ChooseInMenu(const char* title) {
   PrintMessage("Choosing a command(s) in the last menu");
   if (MainWindow) ui::SetWindowEnabled(MainWindow, 0);
   ++ChoiceDepth;
+  // The press that asked may have closed its panel before its release was read there: with no
+  // button held now, the next press in this choice is a press.
+  if (!ui::ButtonsDown()) LastLocatorEvent.Button = 0;
   int menu = FindMenuByTitle(title);
-  if (menu >= 0 && LevelOfMenu(menu) >= 0) ApplyQueuedClicks(menu);
+  // The panel's own window input is the one way in: clicks kept for this choice, a real click
+  // and the cancel of a script that has run dry all arrive there and are read below.
   int result = -1;
   while (result < 0) {
     if (TakeDoneFlag()) {
@@ -824,7 +861,17 @@ int ChooseInMenu(const char* title) {
       result = 0;   // nothing left to choose in
       break;
     }
-    ui::PumpEvents(ui::PumpNoWait);
+    // Input waiting in the panel is read first, without pumping (a pump could take the
+    // script's next step before the choice has read what it was given). With nothing to read, a
+    // kept click is given next (its events are delivered now, as a real click's are), else the
+    // loop sleeps in the pump until input comes (headless: the script's next step, or its
+    // cancel once it is used up).
+    if (!ChoiceInputPending()) {
+      if (menu >= 0 && LevelOfMenu(menu) >= 0 && PostQueuedClick(menu))
+        ui::PumpEvents(ui::PumpNoWait);
+      else
+        ui::PumpEvents(ui::PumpWait);
+    }
     LocatorEvent ev;
     if (PollMenuPanelEvent(&ev)) {
       if (ev.Kind == LocatorPress && ev.Button == 3) {

@@ -92,6 +92,9 @@ int CloseMenuPanels(int level);
 int PlaceMenuPanels();
 int LayoutMenuPanels();
 int MenuPanelClick(int x, int y, int kind, int record);
+// 1 while a loop (a choice, the sketch) reads this panel window's input itself; otherwise the
+// panel's window procedure takes its clicks and moves.
+int PanelsReadByLoop(ui::WindowId panel);
 int HandlePanelItem(const LocatorEvent& event);
 int SketchMenuClick(const LocatorEvent& event);
 int ReleasePickedItem(int menu, int item);

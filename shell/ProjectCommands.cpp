@@ -685,7 +685,9 @@ int AskSaveOnExit() {
   CancelFlag = 0;
   KeepPoolsAfterSave = 0;
   const int link = ProjectServices.FemapLinkMode ? ProjectServices.FemapLinkMode() : 0;
-  if (KeyPointCount == 0 && link != 1) {
+  // An empty model has nothing to save; a model without key points that the user changed (a
+  // material, a table typed in) is not empty, and gets the question like any other.
+  if (KeyPointCount == 0 && link != 1 && !ProjectChangedSinceSave()) {
     RemoveCurrentFolderFile("aninp");
     ExitWithoutSave();
     return 1;

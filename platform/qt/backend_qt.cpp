@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPainter>
@@ -122,6 +123,21 @@ void ComputeMetrics() {
   Metrics = m;
 }
 
+// Without a desktop session Qt knows no icon theme; the first installed one of these is taken
+// (the set-up script installs Adwaita), so tool bar buttons find their images by name.
+void ChooseIconTheme() {
+  QString current = QIcon::themeName();
+  if (!current.isEmpty() && current != "hicolor") return;
+  for (const char* name : {"Adwaita", "breeze", "Tango", "oxygen"}) {
+    for (const QString& base : QIcon::themeSearchPaths()) {
+      if (QFileInfo::exists(base + "/" + name + "/index.theme")) {
+        QIcon::setThemeName(name);
+        return;
+      }
+    }
+  }
+}
+
 // Posts the layer's timers that are due (the pump posts them too, when it starts).
 void PostDueTimers() {
   long long now = os::MonotonicMillis();
@@ -180,6 +196,7 @@ class QtBackend : public Backend {
       return 0;
     }
     App();
+    ChooseIconTheme();
     CloseAllViews();
     ComputeMetrics();
     if (!WakeTimer) {

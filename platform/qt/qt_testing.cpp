@@ -313,6 +313,20 @@ int PostMouse(WindowId window, EventKind kind, int x, int y, int button, int mod
   return 1;
 }
 
+int ClickClient(WindowId window, int x, int y, int button) {
+  WindowView* v = FindView(window);
+  if (!v || !v->canvas) return 0;
+  QWidget* w = v->canvas;
+  QPointF local(x, y);
+  QPointF global(w->mapToGlobal(QPoint(x, y)));
+  Qt::MouseButton b = QtButton(button);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, b, b, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, b, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+  return 1;
+}
+
 int PostWheel(WindowId window, int x, int y, int steps) {
   WindowView* v = FindView(window);
   if (!v || !v->canvas) return 0;
@@ -425,6 +439,13 @@ std::string ToolButtonTip(WindowId window, int index) {
   WindowView* v = FindView(window);
   if (!v || index < 0 || index >= static_cast<int>(v->tools.size()) || !v->tools[index]) return "";
   return U(v->tools[index]->toolTip());
+}
+
+std::string ToolButtonIconShown(WindowId window, int index) {
+  WindowView* v = FindView(window);
+  if (!v || index < 0 || index >= static_cast<int>(v->tools.size()) || !v->tools[index]) return "";
+  if (v->tools[index]->icon().isNull()) return "";
+  return U(v->tools[index]->property("qelIcon").toString());
 }
 
 std::string StatusShown(WindowId window, int part) {

@@ -49,6 +49,9 @@ int ChoosePopupItem(int commandId);
 // Shown text of a menu item (its QAction), its check and enabled state; 0 when none.
 int MenuItemShown(WindowId window, int commandId, std::string* text, int* checked, int* enabled);
 
+// A press and release of `button` sent to the window's client widget at client (x, y), as the
+// window system delivers them (a disabled widget takes none). 0 when the window has no view.
+int ClickClient(WindowId window, int x, int y, int button = ButtonLeft);
 // Mouse and key input posted to the window's client widget at client (x, y).
 int PostMouse(WindowId window, EventKind kind, int x, int y, int button, int modifiers = 0);
 int PostWheel(WindowId window, int x, int y, int steps);
@@ -69,6 +72,9 @@ int WindowExposed(WindowId window);
 // Tool bar buttons as shown: count, and the tip of button `index`.
 int ToolButtonsShown(WindowId window);
 std::string ToolButtonTip(WindowId window, int index);
+// What button `index` shows: the icon-theme name it took, "own" for the program's own image,
+// "" for none.
+std::string ToolButtonIconShown(WindowId window, int index);
 // The texts shown by the status bar parts.
 std::string StatusShown(WindowId window, int part);
 // The cursor shape shown over the window's client area.

@@ -579,13 +579,21 @@ void RebuildToolBar(WindowView& v) {
     auto* button = new QToolButton(v.toolBar);
     button->setAutoRaise(true);
     button->setGeometry(r.x, r.y, r.width, r.height);
+    // The icon theme's image of the button's name, else our own from the strip.
+    QIcon own;
     if (w->toolImageWidth > 0 && w->toolImageHeight > 0 &&
         strip.width >= (b.image + 1) * w->toolImageWidth && b.image >= 0) {
       QImage image = ToQImage(strip, b.image * w->toolImageWidth, 0, w->toolImageWidth,
                               std::min(w->toolImageHeight, strip.height));
-      button->setIcon(QIcon(QPixmap::fromImage(image)));
+      own = QIcon(QPixmap::fromImage(image));
+    }
+    const int themed = !b.icon.empty() && QIcon::hasThemeIcon(Q(b.icon));
+    QIcon icon = themed ? QIcon::fromTheme(Q(b.icon)) : own;
+    if (!icon.isNull()) {
+      button->setIcon(icon);
       button->setIconSize(QSize(w->toolImageWidth, w->toolImageHeight));
     }
+    button->setProperty("qelIcon", themed ? Q(b.icon) : QString(icon.isNull() ? "" : "own"));
     button->setToolTip(Q(b.tip));
     button->setEnabled(b.enabled != 0);
     button->setCheckable(b.checked != 0);
@@ -681,7 +689,16 @@ void UpdateView(WindowId window, int changes) {
     v->top->setWindowTitle(Q(w->title));
     if (v->caption) v->caption->setText(WithoutMnemonic(w->title));
   }
-  if (changes & ChangeEnabled) v->top->setEnabled(w->enabled != 0);
+  if (changes & ChangeEnabled) {
+    // Qt disables a widget's child windows with it; the layer's child windows (the panels
+    // beside a frame) keep their own state, so a frame disables only what lies inside it.
+    if (v->isDialog || !v->top->isWindow()) {
+      v->top->setEnabled(w->enabled != 0);
+    } else {
+      for (QWidget* c : v->top->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!c->isWindow()) c->setEnabled(w->enabled != 0);
+    }
+  }
   if (changes & ChangeMenu) {
     v->barDirty = 1;
     if (v->menuBar) v->menuBar->setVisible(w->menu != 0);

@@ -355,6 +355,9 @@ struct ToolButtonSpec {
   int commandId = 0;          // 0: a separator
   int image = 0;              // index into the image strip
   const char* tip = "";
+  // A freedesktop icon-theme name ("document-open"): the desktop shows the theme's image of
+  // that name where it has one, else the strip's image. "" for none.
+  const char* icon = "";
 };
 // Sets the window's tool bar: buttons in order, each drawing `imageWidth` x `imageHeight`
 // pixels taken from `images` (a strip of images side by side; null for none).

@@ -547,6 +547,8 @@ int DeliverEvent(const Event& event) {
 int PostEvent(const Event& event) {
   WindowState* w = FindWindowState(event.window);
   if (!w) return 0;
+  // A disabled window takes no mouse or key input, whichever backend brings it.
+  if (!w->enabled && IsInputKind(event.kind)) return 0;
   if (IsMouseKind(event.kind)) {
     int ox = 0, oy = 0;
     ClientOrigin(event.window, &ox, &oy);

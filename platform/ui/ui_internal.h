@@ -34,6 +34,7 @@ struct ToolButtonState {
   int commandId = 0;
   int image = 0;
   std::string tip;
+  std::string icon;      // freedesktop icon-theme name, "" none
   int enabled = 1;
   int checked = 0;
 };

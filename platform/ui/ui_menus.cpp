@@ -301,6 +301,7 @@ int SetToolBar(WindowId window, const ToolButtonSpec* buttons, int count,
     b.commandId = buttons[i].commandId;
     b.image = buttons[i].image;
     b.tip = buttons[i].tip ? buttons[i].tip : "";
+    b.icon = buttons[i].icon ? buttons[i].icon : "";
     w->tools.push_back(b);
   }
   w->toolImages = images ? *images : raster::Image();
