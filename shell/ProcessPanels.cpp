@@ -319,6 +319,22 @@ int FindPath(int target, std::vector<std::pair<int, int>>* path) {
 int PressItem(int level, int item) {
   if (level < 0 || level >= MenuPanelDepth) return 0;
   const int y = item * MenuItemHeight() + MenuItemHeight() / 2;
+  if (SketchMode == 1 || ChoiceDepth > 0) {
+    // A modal loop reads the panels itself: the click joins the panel's input queue, as a
+    // user's press and release would.
+    ui::Event e;
+    e.window = MenuPanelStack[level].Handle;
+    e.x = 5;
+    e.y = y;
+    e.button = ui::ButtonLeft;
+    e.kind = ui::EventButtonDown;
+    e.buttons = ui::HeldLeft;
+    ui::PostEvent(e);
+    e.kind = ui::EventButtonUp;
+    e.buttons = 0;
+    ui::PostEvent(e);
+    return 1;
+  }
   return MenuPanelClick(5, y, LocatorPress, MenuPanelStack[level].Record);
 }
 
@@ -867,6 +883,8 @@ int PollMenuPanelEvent(LocatorEvent* event) {
   }
   return 0;
 }
+
+int ChoiceMenuOpen() { return ChoiceDepth > 0 ? 1 : 0; }
 
 int LimitToLastPanel() {
   FirstActivePanel = MenuPanelDepth > 0 ? MenuPanelDepth - 1 : 0;
