@@ -735,6 +735,7 @@ int SketchCommand(int clear) {
     }
     RunSketchTool(PickState);
     pumped = ui::PumpEvents(ui::PumpNoWait);
+    if (pumped == ui::PumpIdle) os::SleepMillis(2);   // nothing came: no busy wait on a screen
   }
   SketchMode = 0;
   EndCoordinateViewer();

@@ -211,6 +211,15 @@ TEST_F(SketchRun, MenuCommandsDuringASketchGoToTheFilter) {
   SketchMode = 0;
 }
 
+// A choice list reads the panel line that follows the command opening it, in script order.
+TEST_F(SketchRun, ChoiceListTakesTheNextPanelLine) {
+  Start();
+  ResetMessageList();
+  Script("panel GEOMETRY Pick\npanel PICK Quit\n");
+  EXPECT_TRUE(Printed("Done. Success."));
+  EXPECT_EQ(ui::FindRecord("script-failed"), -1);
+}
+
 // The picture editor's line tool draws its segments in the mark colour.
 TEST_F(SketchRun, ImageDrawLineDrawsInTheMarkColour) {
   Start();
