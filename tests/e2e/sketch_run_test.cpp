@@ -211,6 +211,39 @@ TEST_F(SketchRun, MenuCommandsDuringASketchGoToTheFilter) {
   SketchMode = 0;
 }
 
+// The line band redraws only when the pointer leaves the pick-tolerance square.
+int LineStrokes = 0;
+int CountLine(int x1, int y1, int x2, int y2) {
+  ++LineStrokes;
+  return ScreenLine(x1, y1, x2, y2);
+}
+
+TEST_F(SketchRun, LineBandIgnoresMovesInsideThePickTolerance) {
+  Start();
+  const ui::WindowId w = WindowTable[CurrentWindowIndex].Handle;
+  auto post = [&](ui::EventKind kind, int x, int y) {
+    ui::Event e;
+    e.kind = kind;
+    e.window = w;
+    e.x = x, e.y = y;
+    e.button = ui::ButtonLeft;
+    e.buttons = kind == ui::EventButtonDown ? ui::HeldLeft : 0;
+    ui::PostEvent(e);
+  };
+  DeviceRoutineTable.DevLine = CountLine;
+  for (const int step : {PickTolerance - 1, PickTolerance + 15}) {
+    LineStrokes = 0;
+    post(ui::EventMouseMove, 200 + step, 300 + step);
+    post(ui::EventButtonDown, 200 + step, 300 + step);
+    post(ui::EventButtonUp, 200 + step, 300 + step);
+    float p[2] = {200.0f, 300.0f};
+    EXPECT_EQ(LineBand(CurrentWindowIndex, p), 0);
+    // Drawn on entry and erased at the press; a move that counts erases and draws once more.
+    EXPECT_EQ(LineStrokes, step < PickTolerance ? 2 : 4) << step;
+  }
+  InstallScreenDevice();
+}
+
 // A choice list reads the panel line that follows the command opening it, in script order.
 TEST_F(SketchRun, ChoiceListTakesTheNextPanelLine) {
   Start();
