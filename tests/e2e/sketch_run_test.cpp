@@ -244,6 +244,23 @@ TEST_F(SketchRun, LineBandIgnoresMovesInsideThePickTolerance) {
   InstallScreenDevice();
 }
 
+// The arc middle point by its radius: below half the chord it is refused with the chord and
+// the radius in model units; a radius of half the chord gives the half circle's middle.
+TEST_F(SketchRun, ArcMiddlePointByRadius) {
+  Start();
+  const float s0[2] = {100.0f, 300.0f};
+  const float e0[2] = {100.0f + 10.0f * ViewScale, 300.0f};
+  float m[2] = {0, 0};
+  ui::ClearRecord();
+  ui::AddScriptText("answer TESTDLG_RADIUS_ARC OK 107=1 102=4\n");
+  EXPECT_EQ(ArcMiddlePointDialog(s0, e0, m), 0);
+  EXPECT_GE(ui::FindRecord("Radius is too small (Chord: 10, Raius: 4)"), 0);
+  ui::AddScriptText("answer TESTDLG_RADIUS_ARC OK 107=1 102=5\n");
+  ASSERT_EQ(ArcMiddlePointDialog(s0, e0, m), 1);
+  EXPECT_NEAR(m[0], 100.0f + 5.0f * ViewScale, 1e-2);
+  EXPECT_NEAR(std::fabs(m[1] - 300.0f), 5.0f * ViewScale, 1e-2);
+}
+
 // A choice list reads the panel line that follows the command opening it, in script order.
 TEST_F(SketchRun, ChoiceListTakesTheNextPanelLine) {
   Start();
