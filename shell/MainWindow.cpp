@@ -654,6 +654,7 @@ int CloseProjectReset() {
   ResetGeomPropState();
   MarkProjectSaved();   // the empty model of no project
   ResetPicking();
+  ResetSketchState();
   return 1;
 }
 
