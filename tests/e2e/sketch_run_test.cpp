@@ -2,7 +2,6 @@
 // it (panel items, clicks, keys), and the tables, the journal and the messages are checked.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -28,10 +27,6 @@ class SketchRun : public ExampleRun {
   static void Script(const std::string& text) {
     ui::AddScriptText(text.c_str());
     ui::RunScriptToEnd();
-    if (std::getenv("SKETCH_TEST_TRACE"))
-      for (const std::string& l : ui::RecordLines()) std::printf("%s\n", l.c_str());
-    if (std::getenv("SKETCH_TEST_TRACE"))
-      for (int i = 0; i < MessageListCount(); ++i) std::printf("msg: %s\n", MessageListLine(i));
   }
   // The click on the model point (x, y) of the sketch frame.
   static std::string At(const char* what, double x, double y) {
