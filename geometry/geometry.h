@@ -6,3 +6,4 @@
 #include "geometry/PlaneGeometry.h"
 #include "geometry/GeometryCommands.h"
 #include "geometry/Profile.h"
+#include "geometry/Sketch.h"

@@ -768,6 +768,7 @@ int CloseProjectReset() {
   MarkProjectSaved();   // the empty model of no project
   ResetPicking();
   ResetNodePicking();   // no marker of the closed model is left to erase
+  ResetSketchState();
   return 1;
 }
 

@@ -13,9 +13,6 @@
 #include "shell/Tables.h"
 
 
-int SketchMode = 0;
-int PickState = 0;
-int SketchCommandFilter(int) { return 1; }
 
 int AutoMeshMode = 0;
 int ResetAutoModelling() {

@@ -27,10 +27,8 @@
 
 // --- Geometry history --------------------------------------------------------------------
 
-// --- Sketch ------------------------------------------------------------------------------
-extern int SketchMode;
-extern int PickState;
-int SketchCommandFilter(int id);
+// --- Sketch: geometry/Sketch.h (SketchMode, PickState, SketchCommandFilter) ---------------
+#include "geometry/Sketch.h"
 
 // --- Meshing, loads, analysis ------------------------------------------------------------
 extern int AutoMeshMode;

@@ -328,8 +328,10 @@ int PostItemClick(int level, int item) {
   e.y = item * MenuItemHeight() + MenuItemHeight() / 2;
   e.button = ui::ButtonLeft;
   e.kind = ui::EventButtonDown;
+  e.buttons = ui::HeldLeft;
   ui::PostEvent(e);
   e.kind = ui::EventButtonUp;
+  e.buttons = 0;
   ui::PostEvent(e);
   return 1;
 }
@@ -914,6 +916,8 @@ int PollMenuPanelEvent(LocatorEvent* event) {
   }
   return 0;
 }
+
+int ChoiceMenuOpen() { return ChoiceDepth > 0 ? 1 : 0; }
 
 int LimitToLastPanel() {
   FirstActivePanel = MenuPanelDepth > 0 ? MenuPanelDepth - 1 : 0;

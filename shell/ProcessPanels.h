@@ -102,6 +102,7 @@ int ChooseInMenu(const char* title);
 int IsMenuItemPicked(const char* title, const char* name);
 int PollMenuPanelEvent(LocatorEvent* event);
 int LimitToLastPanel();
+int ChoiceMenuOpen();   // 1 while a ChooseInMenu loop reads the panels
 int ActivateAllPanels();
 int TakeDoneFlag();
 int TakeQuitFlag();

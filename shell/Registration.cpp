@@ -4,6 +4,7 @@
 #include "exchange/Exchange.h"
 #include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
+#include "geometry/Sketch.h"
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/GraphicsWindow.h"
@@ -111,6 +112,7 @@ int RegisterProgramActions() {
   RegisterExchangeActions();
   RegisterMenuBarActions();   // after the graphics area: the View menu ids are taken over
   RegisterListingActions();
+  RegisterSketchActions();   // after the history and view areas: it takes over their grid slots
   ConnectAreaServices();
   return 1;
 }

@@ -559,7 +559,9 @@ class Headless : public Backend {
     FirstWord(H.script.front(), &word, &rest);
     // A program line waits until the command that is running has ended: the loop asking now is
     // inside that command, and it gets its cancel instead.
-    if (IsProgramLine(word) && (PumpDepth() > 1 || ScriptCommandDepth() > 0)) return -1;
+    if (IsProgramLine(word) && (PumpDepth() > 1 || ScriptCommandDepth() > 0) &&
+        !(word == "panel" && PanelLineTakenNow(H.script.front().c_str())))
+      return -1;
     std::string line = H.script.front();
     H.script.pop_front();
     return RunLine(line);
@@ -569,7 +571,10 @@ class Headless : public Backend {
     if (H.script.empty()) return 1;
     std::string word, rest;
     FirstWord(H.script.front(), &word, &rest);
-    return IsProgramLine(word) && (PumpDepth() > 1 || ScriptCommandDepth() > 0) ? 1 : 0;
+    return IsProgramLine(word) && (PumpDepth() > 1 || ScriptCommandDepth() > 0) &&
+                   !(word == "panel" && PanelLineTakenNow(H.script.front().c_str()))
+               ? 1
+               : 0;
   }
 
   int MessageBox(WindowId, const char* caption, const char* text, int buttons, int) override {

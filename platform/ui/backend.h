@@ -95,6 +95,8 @@ int UserSetControlCheck(WindowId window, int id, int checked);
 int UserSetSelection(WindowId window, int id, int index);
 // Depth of nested pumps (1 inside the outermost PumpEvents) and of nested script commands.
 int PumpDepth();
+// The program's panel-line filter (0 when none is set).
+int PanelLineTakenNow(const char* line);
 int ScriptCommandDepth();
 void EnterScriptCommand();
 void LeaveScriptCommand();

@@ -593,6 +593,13 @@ ScreenMetrics GetScreenMetrics();
 // the current graphics window's picture (BMP, or PNG by the extension).
 using ScriptHook = int (*)(const char* line);
 void SetScriptHook(ScriptHook hook);
+// A "panel" line normally waits, like "command" and "menu", until the running command has ended.
+// While the program runs a modal loop that reads the PROCESS panels itself (a choice list, a
+// sketch), the filter says which panel lines that loop takes as its next input (1 take now).
+using PanelLineFilter = int (*)(const char* line);
+void SetPanelLineFilter(PanelLineFilter filter);
+// Headless: 1 when the script has nothing left for the loop that reads input now.
+int ScriptInputExhausted();
 int LoadScriptFile(const std::string& path, std::string* error = nullptr);   // appends its lines
 int AddScriptLine(const char* line);          // appends one line; 0 when it is malformed
 int AddScriptText(const char* text);          // appends several lines ('\n' separated)

@@ -797,6 +797,12 @@ void SetWatchdogLimit(int polls) { Ui.watchdogLimit = polls > 1 ? polls : 2; }
 void SetWatchdogHandler(WatchdogHandler handler) { Ui.watchdog = handler; }
 
 int PumpDepth() { return Ui.pumpDepth; }
+namespace {
+PanelLineFilter ThePanelLineFilter = nullptr;
+}
+void SetPanelLineFilter(PanelLineFilter filter) { ThePanelLineFilter = filter; }
+int PanelLineTakenNow(const char* line) { return ThePanelLineFilter && line ? ThePanelLineFilter(line) : 0; }
+int ScriptInputExhausted() { return Ui.headless && ActiveBackend().InputExhausted() ? 1 : 0; }
 int ScriptCommandDepth() { return Ui.scriptDepth; }
 void EnterScriptCommand() { ++Ui.scriptDepth; }
 void LeaveScriptCommand() {

@@ -37,6 +37,8 @@ class DrawGeometryTest : public ViewTest {
 
 TEST_F(DrawGeometryTest, SquareProfileInTheTopViewHitsTheExpectedPixels) {
   Square(10.0);
+  // The origin axes the view draws after the curves would cover part of two edges.
+  GraphicsServices.DrawPointMarker = [] { return 1; };
   ViewTop();   // fits, builds the top view and redraws the wire frame
   EXPECT_EQ(ViewContentMode, 1);
   int c[4][2];

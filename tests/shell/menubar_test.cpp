@@ -102,7 +102,7 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
       {758, "CoordinateViewerMenu", CoordinateViewerMenu},
       {710, "ToggleToolBar", ToggleToolBar}, {711, "ToggleStatusBar", ToggleStatusBar},
       {419, "ListResultsCommand", nullptr}, {616, "DisplayResultsCommand", DisplayResultsCommand},
-      {704, "SetSketchGrid", nullptr},      {40063, "LargerBcSymbols", LargerBcSymbolsMenu},
+      {704, "SetSketchGrid", SketchGridMenu},      {40063, "LargerBcSymbols", LargerBcSymbolsMenu},
       {691, "AutoStatusReport", nullptr},   {428, "ShowLesson", nullptr},
   };
   for (const auto& r : routes) {
