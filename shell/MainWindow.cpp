@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "analysis/EngineStart.h"
+#include "geometry/GeometryCommands.h"
+#include "mesh/MeshSteps.h"
 #include "graphics/Picking.h"
 #include "platform/os/os.h"
 #include "properties/BcStore.h"
@@ -647,6 +649,8 @@ int CloseProjectReset() {
   SetMainWindowTitle(title);
   ResetAutoModelling();
   ResetProjectFileState();
+  MeshModifiedFlag = 0;
+  FeatureModeFlag = 0;
   UserViewFlag = 0;
   CoordinateViewerNearCursor = 0;
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1
