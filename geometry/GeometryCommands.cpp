@@ -20,6 +20,7 @@
 #include "shell/Messages.h"
 
 int32_t ModifyUndoMode = 0;
+int32_t FeatureModeFlag = 0;
 int32_t SectionModifyViewPushed = 0;
 
 namespace {

@@ -33,6 +33,9 @@ static_assert(sizeof(OperatorEditRecord) == OperatorEditRecordSize
 
 // 1 while the MODIFY menu's "Undo" runs an inverse command: the executors then log nothing.
 extern int32_t ModifyUndoMode;
+// 1 after a feature command made a solid feature (the SKETCH panel then greys its
+// section-only items), 0 when the feature mode ends.
+extern int32_t FeatureModeFlag;
 // 1 between a key point pick of the MODIFY "Section" loop (which pushed the view) and the
 // SECMODIFY line it runs (which pops that view as well as its own).
 extern int32_t SectionModifyViewPushed;

@@ -519,8 +519,11 @@ void ClearGeometryLinksToMesh()
 
 } // namespace
 
+int32_t MeshModifiedFlag = 0;
+
 int DeleteMesh()
 {
+    MeshModifiedFlag = 0;
     ClearGeometryLinksToMesh();
     ClearGeometryMeshLinks();
     int ok = AllocNodeElementTables();

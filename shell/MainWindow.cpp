@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "analysis/EngineStart.h"
+#include "geometry/GeometryCommands.h"
 #include "graphics/GraphicsWindow.h"
+#include "mesh/MeshSteps.h"
 #include "graphics/Picking.h"
 #include "graphics/ViewMatrix.h"
 #include "graphics/ViewControl.h"
@@ -760,6 +762,8 @@ int CloseProjectReset() {
   SetMainWindowTitle(title);
   ResetAutoModelling();
   ResetProjectFileState();
+  MeshModifiedFlag = 0;
+  FeatureModeFlag = 0;
   UserViewFlag = 0;
   CoordinateViewerNearCursor = 0;
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1

@@ -375,6 +375,18 @@ int ChoiceInputPending() {
   return 0;
 }
 
+// A click given by a script line to a greyed item does nothing, as a mouse click there does;
+// the record says why. 1 when the item is greyed.
+int GreyedItemNote(int menu, int item) {
+  if (!ValidMenu(menu) || item < 0 || item >= MenuTable.Menus[menu].ItemCount) return 0;
+  if (MenuTable.Menus[menu].ItemStates[item] != ItemDisabled) return 0;
+  char note[160];
+  std::snprintf(note, sizeof note, "panel item greyed: %s / %s", MenuTable.Menus[menu].Title,
+                MenuTable.Menus[menu].ItemNames[item]);
+  ui::RecordNote(note);
+  return 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -969,7 +981,17 @@ int AddMenuEnabler(const char* title, MenuEnabler callback) {
 }
 
 int RegisterMenuEnablers() {
-  // The eight model-state callbacks are added by their area through AddMenuEnabler.
+  // Filled once: when the panels are loaded again the table stays as it is.
+  for (int i = 0; i < EnablerCount; ++i)
+    if (std::strcmp(Enablers[i].Title, "GEOMETRY") == 0) return 1;
+  AddMenuEnabler("GEOMETRY", EnableGeometryMenu);
+  AddMenuEnabler("BC/Load", EnableBcLoadMenu);
+  AddMenuEnabler("INITIAL", EnableInitialMenu);
+  AddMenuEnabler("RESULTS", EnableResultsMenu);
+  AddMenuEnabler("PROPERTY", EnablePropertyMenu);
+  AddMenuEnabler("MESH", EnableMeshMenu);
+  AddMenuEnabler("SKETCH", EnableSketchMenu);
+  AddMenuEnabler("FEATURE", EnableFeatureMenu);
   return 1;
 }
 
@@ -1016,17 +1038,18 @@ int ClickPanelItem(const char* title, const char* label) {
   int item = FindMenuItem(menu, label);
   if (item < 0) return 0;
   int level = LevelOfMenu(menu);
-  if (level >= 0) return PressItem(level, item) >= 0 ? 1 : 0;
+  if (level >= 0) return GreyedItemNote(menu, item) ? 1 : PressItem(level, item) >= 0 ? 1 : 0;
   std::vector<std::pair<int, int>> path;
   if (FindPath(menu, &path)) {
     for (const auto& step : path) {
       int lv = LevelOfMenu(step.first);
       if (lv < 0) return 0;
+      if (GreyedItemNote(step.first, step.second)) return 1;
       PressItem(lv, step.second);
     }
     level = LevelOfMenu(menu);
-    if (level < 0) return 0;   // a sub-menu did not open (disabled, or no room)
-    return PressItem(level, item) >= 0 ? 1 : 0;
+    if (level < 0) return 0;   // a sub-menu did not open (no room)
+    return GreyedItemNote(menu, item) ? 1 : PressItem(level, item) >= 0 ? 1 : 0;
   }
   QueuedClicks.push_back({title, label});
   char note[128];

@@ -120,6 +120,17 @@ int RegisterMenuEnablers();
 int EnableAllMenuItems(int menu);
 int RunMenuEnabler(int menu);
 int SetMenuItemState(int menu, int mode, const char* name);
+// The model-state rules of the eight menus that have them (registered by RegisterMenuEnablers
+// in this order: "GEOMETRY", "BC/Load", "INITIAL", "RESULTS", "PROPERTY", "MESH", "SKETCH",
+// "FEATURE"); each greys the items its conditions name. Return 1.
+int EnableGeometryMenu(int menu);
+int EnableBcLoadMenu(int menu);
+int EnableInitialMenu(int menu);
+int EnableResultsMenu(int menu);
+int EnablePropertyMenu(int menu);
+int EnableMeshMenu(int menu);
+int EnableSketchMenu(int menu);
+int EnableFeatureMenu(int menu);
 
 // Script line "panel <menu title> <item label>": a click on that item. An open panel is clicked
 // at the item; a menu reachable from an open panel through sub-menu items is reached by

@@ -51,6 +51,7 @@ std::string Lower(std::string s) {
 // What one item did.
 struct Outcome {
   int NotAvailable = 0;   // the program said the command is not available
+  int Greyed = 0;         // the item (or one on its way) is greyed in the census model
   std::string Fault;      // crash, hang, a line not carried out; "" none
 };
 
@@ -108,6 +109,7 @@ class CensusFolder {
     std::string l;
     while (std::getline(rest, l)) {
       if (l.rfind("script-failed:", 0) == 0) out.Fault = "not carried out: " + l;
+      if (l.rfind("note: panel item greyed:", 0) == 0) out.Greyed = 1;
       // The message list and the message boxes: "This command is not available." and the
       // refusals of the areas that name what is missing ("... is not available.").
       if ((l.rfind("list: 1 |", 0) == 0 || l.rfind("box:", 0) == 0) &&
@@ -240,8 +242,10 @@ int UnbuiltId(int id) {
 }
 
 // Checks one outcome against the list; "" when it is as the list says.
+// An item the census model greys cannot be judged: a click on it does nothing, built or not.
 std::string Judge(const Outcome& o, int listed) {
   if (!o.Fault.empty()) return o.Fault;
+  if (o.Greyed) return "";
   if (o.NotAvailable && !listed) return "answers \"not available\" but is not on the list of commands not built";
   if (!o.NotAvailable && listed) return "is built now: take it off the list of commands not built";
   return "";

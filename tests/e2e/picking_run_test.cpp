@@ -98,6 +98,9 @@ TEST_F(PickingRun, PropertyPickShowsTheClickedEdgeAndItsGroupReport) {
 TEST_F(PickingRun, NestedPickChoiceEndsOnTheRightButton) {
   StartInProcess();
   TypeSquare();
+  // INITIAL is offered once the model has elements.
+  ASSERT_EQ(RunCommand("MSHELL,1,0,4,0.5"), 1);
+  ASSERT_GT(ElementCount, 0);
   ResetMessageList();
   ui::ClearRecord();
   Script("panel INITIAL Pick\n");

@@ -78,6 +78,7 @@ protected:
         Plate(4, 3, 40.0, 30.0);
         ViewTop();
         ControlRecord = ControlRecordData{};
+        SetAnalysesSetUp(1);
     }
     void TearDown() override
     {

@@ -12,6 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "results/results.h"
+#include "analysis/ControlRecord.h"
 #include "tests/graphics/view_fixture.h"
 
 namespace plottest {
@@ -25,9 +26,11 @@ class PlotTest : public graphicstest::ViewTest {
     RegisterPlotActions();
     ResetMessageList();
     ui::ClearRecord();
+    SetAnalysesSetUp(1);
   }
 
   void TearDown() override {
+    SetAnalysesSetUp(0);
     ResetArea();
     ViewTest::TearDown();
   }
@@ -36,6 +39,15 @@ class PlotTest : public graphicstest::ViewTest {
     ResetResultStore();
     ResetResultStandins();
     ResetPlotPipeline();
+  }
+
+  // Every analysis counts as set up, so the RESULTS panel offers every kind (a run is what
+  // sets these words in a real session).
+  static void SetAnalysesSetUp(int value) {
+    ControlRecordData& c = ControlRecord;
+    for (int32_t* w : {&c.StaticSetUp, &c.NonlinearSetUp, &c.BucklingSetUp, &c.FrequencySetUp, &c.DynamicSetUp,
+                       &c.DynaStressSetUp, &c.SpectrumSetUp, &c.ThermalSetUp, &c.ElectricSetUp, &c.SeepageSetUp})
+      *w = value;
   }
 
   // ---- model builders ----

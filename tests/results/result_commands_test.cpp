@@ -74,6 +74,7 @@ class ResultCommandTest : public plottest::PlotTest {
     ElementGroupTable[0].ElementKind = 1;
     ElementGroupCount = 1;
     ControlRecord = ControlRecordData{};
+    SetAnalysesSetUp(1);
     AnalysisType = 0;
     ResetMessageList();
     ui::ClearRecord();

@@ -1,7 +1,12 @@
 // The menu definition file, the menu-action registry and the PROCESS panels.
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "analysis/ControlRecord.h"
+#include "geometry/GeometryCommands.h"
+#include "mesh/MeshSteps.h"
+#include "shell/Pending.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -140,6 +145,7 @@ TEST_F(PanelTest, ScriptedClickRunsTheHandlerThroughTheSubMenus) {
   UseShippedMenus();
   Start();
   ASSERT_EQ(BindMenuAction("ExtrudeProfile", Recorder), 1);
+  CurveCount = 1;   // a model with a curve: "Extrude" is offered
   ASSERT_EQ(ui::AddScriptLine("panel GEOMETRY Extrude"), 1);
   ui::RunScriptToEnd();
   EXPECT_EQ(Calls, 1);
@@ -172,6 +178,7 @@ TEST_F(PanelTest, UnboundItemReportsNotAvailable) {
 TEST_F(PanelTest, PressOnALowerPanelClosesThePanelsAbove) {
   UseShippedMenus();
   Start();
+  NodeCount = 1;   // a model with nodes: "Modify Mesh" is offered
   ASSERT_EQ(ClickPanelItem("MESH", "Modify Mesh"), 1);
   // MESH is tall: MODIFYMESH does not fit below it and takes its place.
   ASSERT_EQ(MenuPanelDepth, 2);
@@ -314,6 +321,121 @@ TEST_F(PanelTest, PanelsAreDrawnIntoTheirWindows) {
   EXPECT_EQ(raster::GetPixel(*img, 1, item * MenuItemHeight() + 1), 241);
   EXPECT_EQ(MenuPanelStack[0].Hover, item);
   EXPECT_EQ(MenuTable.Menus[MenuPanelStack[0].Menu].ItemStates[item], ItemNormal);
+}
+
+}  // namespace
+
+namespace {
+
+// The model-state rules of the panels: an item is greyed exactly while its condition holds.
+class EnablingTest : public PanelTest {
+ protected:
+  static int Greyed(const char* title, const char* name) {
+    const int m = FindMenuByTitle(title);
+    EnableAllMenuItems(m);
+    RunMenuEnabler(m);
+    return MenuTable.Menus[m].ItemStates[FindMenuItem(m, name)] == ItemDisabled;
+  }
+  static std::vector<std::string> GreyedItems(const char* title) {
+    const int m = FindMenuByTitle(title);
+    EnableAllMenuItems(m);
+    RunMenuEnabler(m);
+    std::vector<std::string> out;
+    for (int i = 0; i < MenuTable.Menus[m].ItemCount; ++i)
+      if (MenuTable.Menus[m].ItemStates[i] == ItemDisabled) out.push_back(MenuTable.Menus[m].ItemNames[i]);
+    return out;
+  }
+};
+
+TEST_F(EnablingTest, GeometryFollowsCurvesAndSolidsAndAGreyedItemDoesNothing) {
+  UseShippedMenus();
+  Start();
+  ASSERT_EQ(BindMenuAction("ExtrudeProfile", Recorder), 1);
+  // An empty model: only the items no rule names stay offered.
+  EXPECT_EQ(GreyedItems("GEOMETRY"),
+            (std::vector<std::string>{"Extrude", "Rotate", "Blend", "3D Feature", "Modify", "MergeKPTS",
+                                      "SetSurfaceOnBase", "Plot", "Viewing", "Pick", "Clear", "Undo",
+                                      "SetReferenceSurface", "SetReferenceCurve"}));
+  // A click on a greyed item, by a script line as by the mouse, does nothing.
+  ASSERT_EQ(ui::AddScriptLine("panel GEOMETRY Extrude"), 1);
+  ui::RunScriptToEnd();
+  EXPECT_EQ(Calls, 0);
+  EXPECT_GE(ui::FindRecord("note: panel item greyed: GEOMETRY / Extrude"), 0);
+  const int m = FindMenuByTitle("GEOMETRY");
+  ASSERT_EQ(MenuPanelStack[MenuPanelDepth - 1].Menu, m);
+  MenuPanelClick(5, FindMenuItem(m, "Extrude") * MenuItemHeight() + 3, LocatorPress,
+                 MenuPanelStack[MenuPanelDepth - 1].Record);
+  EXPECT_EQ(Calls, 0);
+  // The first curve: after the next command item the panel offers Extrude, Rotate and Blend.
+  CurveCount = 1;
+  ASSERT_EQ(BindMenuAction("DeleteSurfaceOne", Recorder), 1);
+  ASSERT_EQ(ui::AddScriptLine("panel GEOMETRY DeleteSurface One"), 1);
+  ui::RunScriptToEnd();
+  EXPECT_EQ(Calls, 1);
+  EXPECT_EQ(State("GEOMETRY", "Extrude"), ItemNormal);
+  EXPECT_EQ(State("GEOMETRY", "Rotate"), ItemNormal);
+  EXPECT_EQ(State("GEOMETRY", "Blend"), ItemNormal);
+  ASSERT_EQ(ui::AddScriptLine("panel GEOMETRY Extrude"), 1);
+  ui::RunScriptToEnd();
+  EXPECT_EQ(Calls, 2);
+  EXPECT_EQ(LastLabel, "Extrude");
+  // The first solid greys them again, with Sketch; AutoMeshMode greys Modify.
+  SolidCount = 1;
+  AutoMeshMode = 1;
+  for (const char* item : {"Sketch", "Extrude", "Rotate", "Blend", "Modify"}) EXPECT_TRUE(Greyed("GEOMETRY", item)) << item;
+  EXPECT_FALSE(Greyed("GEOMETRY", "Plot"));
+  EXPECT_TRUE(Greyed("FEATURE", "Blend"));
+  AutoMeshMode = 0;
+}
+
+TEST_F(EnablingTest, MeshSketchResultsAndMenusWithoutRules) {
+  UseShippedMenus();
+  Start();
+  // MESH without nodes greys its row of mesh tools; with nodes the mesh-modified word greys Undo.
+  for (const char* item : {"Plot", "Pick", "Clear", "List", "Delete", "Modify Mesh", "Undo", "ReMesh", "Generate"})
+    EXPECT_TRUE(Greyed("MESH", item)) << item;
+  NodeCount = 1;
+  CurveCount = 1;
+  EXPECT_FALSE(Greyed("MESH", "Undo"));
+  EXPECT_FALSE(Greyed("MESH", "Generate"));
+  MeshModifiedFlag = 1;
+  EXPECT_TRUE(Greyed("MESH", "Undo"));
+  EXPECT_FALSE(Greyed("MESH", "Plot"));
+  MeshModifiedFlag = 0;
+  // SKETCH after a solid feature keeps only the section tools.
+  EXPECT_EQ(GreyedItems("SKETCH"), std::vector<std::string>{});
+  FeatureModeFlag = 1;
+  EXPECT_EQ(GreyedItems("SKETCH"),
+            (std::vector<std::string>{"Undo", "Circular Pattern", "Line Pattern", "Set Grids", "Quit"}));
+  FeatureModeFlag = 0;
+  // RESULTS after a static set-up only (the model has elements).
+  ElementCount = 1;
+  ControlRecord.StaticSetUp = 1;
+  EXPECT_EQ(GreyedItems("RESULTS"),
+            (std::vector<std::string>{"NonlinearDisp", "NonlinearStress", "Frequency", "Buckling", "Dynamic",
+                                      "DynaStress", "Temperature", "Seepage", "Electric"}));
+  // Opened from its analysis input file: nothing is greyed.
+  ControlRecord.StaticSetUp = 0;
+  InputFileMode = 2;
+  EXPECT_EQ(GreyedItems("RESULTS"), std::vector<std::string>{});
+  InputFileMode = 0;
+  ElementCount = 0;
+  // A menu without rules is only enabled again; a picked item stays picked unless a rule greys it.
+  const int load = FindMenuByTitle("LOAD");
+  SetMenuItemState(load, 0, "Force");
+  EXPECT_EQ(RunMenuEnabler(load), 1);
+  EXPECT_EQ(GreyedItems("LOAD"), std::vector<std::string>{});
+  const int geometry = FindMenuByTitle("GEOMETRY");
+  MenuTable.Menus[geometry].ItemStates[FindMenuItem(geometry, "View")] = ItemPicked;
+  MenuTable.Menus[geometry].ItemStates[FindMenuItem(geometry, "Plot")] = ItemPicked;
+  CurveCount = 0;
+  EXPECT_EQ(State("GEOMETRY", "View"), ItemPicked);
+  EXPECT_TRUE(Greyed("GEOMETRY", "Plot"));
+  EXPECT_EQ(State("GEOMETRY", "View"), ItemPicked);
+  // The table is filled once, whatever the number of loads.
+  EXPECT_EQ(RegisterMenuEnablers(), 1);
+  EXPECT_EQ(AddMenuEnabler("GEOMETRY", nullptr), 1);   // a later record is never reached
+  EXPECT_TRUE(Greyed("GEOMETRY", "Plot"));
 }
 
 }  // namespace
