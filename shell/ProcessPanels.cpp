@@ -340,6 +340,8 @@ int PostItemClick(int level, int item) {
 // posted and delivered (outside a choice the panel's window procedure runs the item).
 int PressItem(int level, int item) {
   if (!PostItemClick(level, item)) return 0;
+  // The sketch loop reads the panels itself: the click waits in the queue for it.
+  if (SketchMode == 1) return 1;
   ui::PumpEvents(ui::PumpNoWait);
   return 1;
 }

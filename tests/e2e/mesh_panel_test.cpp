@@ -85,11 +85,13 @@ class MeshPanelRun : public ExampleRun {
   }
 };
 
-TEST_F(MeshPanelRun, GenerateWithoutCurvesSaysNoGeometry) {
+// Without curves "Generate" is greyed: a click on it does nothing.
+TEST_F(MeshPanelRun, GenerateWithoutCurvesIsGreyed) {
   StartInProcess();
   ResetMessageList();
   Script("panel MESH Generate\n");
-  EXPECT_TRUE(Printed("No gemetry."));
+  EXPECT_GE(ui::FindRecord("note: panel item greyed: MESH / Generate"), 0);
+  EXPECT_FALSE(Printed("No gemetry."));
   EXPECT_EQ(NodeCount, 0);
 }
 
@@ -160,12 +162,14 @@ TEST_F(MeshPanelRun, ChoiceLeftWithoutARegionDeletesNothingAndSaysSo) {
   EXPECT_TRUE(Printed("Mesh is done. Done. Success."));
 }
 
-TEST_F(MeshPanelRun, PlotWithoutNodesSaysElementsAreNotDefined) {
+// Without nodes "Plot" is greyed; the routine itself still says why when it is reached.
+TEST_F(MeshPanelRun, PlotWithoutNodesIsGreyed) {
   StartInProcess();
   TypeRectangle(6, 4);
   ResetMessageList();
   Script("panel MESH Plot\n");
-  EXPECT_TRUE(Printed("Elements are not defined. Please select Mesh in PROCESS."));
+  EXPECT_GE(ui::FindRecord("note: panel item greyed: MESH / Plot"), 0);
+  EXPECT_FALSE(Printed("Elements are not defined. Please select Mesh in PROCESS."));
 }
 
 TEST_F(MeshPanelRun, NumberItemTogglesTheNumberFlag) {

@@ -135,7 +135,7 @@ TEST_F(PickingRun, PickCurveDescribesEachPick) {
   StartInProcess();
   TypeSquare();
   RouteMenuCommand(715);
-  Script("panel PICK Curve\npanel MESH Pick\n" + ClickAt(0.5f, 0.0f) + ClickAt(1.0f, 0.5f) +
+  Script("panel PICK Curve\npanel GEOMETRY Pick\n" + ClickAt(0.5f, 0.0f) + ClickAt(1.0f, 0.5f) +
          "click 1 1 right\n");
   EXPECT_EQ(ui::FindRecord("This command is not available."), -1);
   int curves = 0;

@@ -259,6 +259,8 @@ TEST_F(SketchRun, ArcMiddlePointByRadius) {
 // A choice list reads the panel line that follows the command opening it, in script order.
 TEST_F(SketchRun, ChoiceListTakesTheNextPanelLine) {
   Start();
+  // GEOMETRY "Pick" is offered once the model has a curve.
+  for (const char* line : {"PT,0,0,0,0", "PT,1,1,0,0", "SEG,0,0,1"}) ASSERT_EQ(RunCommand(line), 1) << line;
   ResetMessageList();
   Script("panel GEOMETRY Pick\npanel PICK Quit\n");
   EXPECT_TRUE(Printed("Done. Success."));

@@ -166,7 +166,7 @@ TEST_F(PanelTest, ScriptedClickRunsTheHandlerThroughTheSubMenus) {
 TEST_F(PanelTest, UnboundItemReportsNotAvailable) {
   UseShippedMenus();
   Start();
-  EXPECT_EQ(ClickPanelItem("GEOMETRY", "SetReferenceCurve"), 1);   // its area has not bound it
+  EXPECT_EQ(ClickPanelItem("GEOMETRY", "DeleteSurface One"), 1);   // its area has not bound it
   EXPECT_STREQ(MessageListLine(0), "This command is not available.");
   ResetMessageList();
   EXPECT_EQ(ClickPanelItem("PROJECT", "Resolution"), 1);   // a do-nothing built-in
