@@ -21,6 +21,7 @@
 #include "properties/Materials.h"
 #include "results/NodePicking.h"
 #include "shell/Dialogs.h"
+#include "shell/HelpPrograms.h"
 #include "shell/MenuActions.h"
 #include "shell/Mouse.h"
 #include "shell/ProcessPanels.h"

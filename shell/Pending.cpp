@@ -24,11 +24,6 @@ int Pause(int milliseconds) {
   return 1;
 }
 
-int MenuSelectHelp(int) { return 1; }
-int ExitProcessHelpNotice() {
-  EndProcess(0);
-  return 1;
-}
 
 int ResetGeometryCounts() {
   KeyPointCount = 0;

@@ -38,8 +38,6 @@ int ResetAutoModelling();
 int Pause(int milliseconds);
 
 // --- Help --------------------------------------------------------------------------------
-int MenuSelectHelp(int id);
-int ExitProcessHelpNotice();
 
 // --- Model tables (built beside the shell: distinct names) ------------------------------
 int ResetGeometryCounts();         // key point, curve, loop, surface, solid and feature counts

@@ -21,6 +21,7 @@
 #include "properties/properties.h"
 #include "results/PlotPipeline.h"
 #include "shell/Dialogs.h"
+#include "shell/HelpPrograms.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuBar.h"
 #include "shell/ProcessPanels.h"
@@ -112,6 +113,7 @@ int RegisterProgramActions() {
   RegisterExchangeActions();
   RegisterMenuBarActions();   // after the graphics area: the View menu ids are taken over
   RegisterListingActions();
+  RegisterHelpPrograms();   // after the menu bar: it takes the Edit services
   RegisterSketchActions();   // after the history and view areas: it takes over their grid slots
   ConnectAreaServices();
   return 1;

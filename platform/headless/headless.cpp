@@ -657,6 +657,12 @@ class Headless : public Backend {
     return WritePdf(setup, documentName, pages);
   }
 
+  int StartOutsideProgram(const std::vector<std::string>& argv) override {
+    std::string line = "start";
+    for (const std::string& a : argv) line += " " + Quote(a);
+    Record("note", line);
+    return 1;
+  }
   int SetClipboard(const std::string& text) override {
     H.clipboard = text;
     return 1;

@@ -179,6 +179,25 @@ int PollProgram(long pid, int* status) {
   return 0;
 }
 
+std::string FindProgram(const std::string& name) {
+  if (name.empty()) return "";
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
+  const char* path = std::getenv("PATH");
+  std::string all = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t at = 0;
+  while (at <= all.size()) {
+    std::size_t colon = all.find(':', at);
+    if (colon == std::string::npos) colon = all.size();
+    const std::string folder = colon > at ? all.substr(at, colon - at) : ".";
+    const std::string candidate = JoinPath(folder, name);
+    struct stat st;
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    at = colon + 1;
+  }
+  return "";
+}
+
 int OpenWithViewer(const std::string& path) {
   return StartProgram({"/usr/bin/xdg-open", path}) > 0 ? 1 : 0;
 }

@@ -50,6 +50,9 @@ int ProgramRunning(long pid);
 // 1 while a started program is still running; 0 once it has ended, with its exit status in
 // `status` (-1 when it did not exit normally or its status is no longer known).
 int PollProgram(long pid, int* status);
+// The absolute path of an executable program: `name` itself when it holds a '/', else the
+// first match along PATH. "" when there is none.
+std::string FindProgram(const std::string& name);
 // Opens a file with the desktop's viewer (xdg-open), without waiting. 1 started.
 int OpenWithViewer(const std::string& path);
 

@@ -67,6 +67,8 @@ class Backend {
   virtual int PrintDialog(WindowId owner, const char* title, PrintSetup* setup) = 0;
   virtual int PopupMenu(WindowId window, MenuId menu, int x, int y) = 0;
   virtual int PrinterAvailable() { return 1; }
+  // Starts the program and lets it run on its own (it is reaped when it ends). 1 started.
+  virtual int StartOutsideProgram(const std::vector<std::string>& argv);
   virtual int PrintPages(const PrintSetup& setup, const std::string& documentName,
                          const std::vector<PrintedPage>& pages) = 0;
   virtual int SetClipboard(const std::string& text) = 0;

@@ -551,6 +551,12 @@ int AskPrint(WindowId owner, const char* title, PrintSetup* setup);
 // 1 when the system has a default printer (headless: always).
 int PrinterAvailable();
 
+// Starts an outside program (help viewer, editor, calculator) from its argument vector, never
+// through a shell, and does not wait for it; argv[0] is the program's absolute path. 1 started.
+// Headless: nothing is started; the request is recorded ("note: start ...") and answered as
+// started.
+int StartOutsideProgram(const std::vector<std::string>& argv);
+
 // Printing: a document of pages, each a picture (scaled to the page keeping its shape) or lines
 // of text. Pages are recorded.
 int BeginPrintJob(const PrintSetup& setup, const char* documentName);

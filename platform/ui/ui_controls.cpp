@@ -2,7 +2,9 @@
 // print dialogs, and printing.
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
+#include "platform/os/os.h"
 #include "platform/ui/ui_internal.h"
 
 namespace ui {
@@ -713,6 +715,18 @@ int AskPrint(WindowId owner, const char* title, PrintSetup* setup) {
 }
 
 int PrinterAvailable() { return ActiveBackend().PrinterAvailable(); }
+int Backend::StartOutsideProgram(const std::vector<std::string>& argv) {
+  const long pid = os::StartProgram(argv);
+  if (pid <= 0) return 0;
+  // Nobody waits for the program; this thread reaps it when it ends.
+  std::thread([pid] { os::WaitProgram(pid); }).detach();
+  return 1;
+}
+
+int StartOutsideProgram(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return 0;
+  return ActiveBackend().StartOutsideProgram(argv);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Printing
