@@ -113,7 +113,7 @@ int TableFull(int dropping)
     return 1;
 }
 
-void NameGroup(GeomPropRecord& r, const SectionCommand& c, int shape, const char* title)
+void NameGroup(char* out, std::size_t size, const SectionCommand& c, int shape, const char* title)
 {
     const char* name = title;
     if (c.Naming == NameFixed) {
@@ -124,7 +124,32 @@ void NameGroup(GeomPropRecord& r, const SectionCommand& c, int shape, const char
         else if (shape == BeamShapeT) name = "T Beam";
         else if (shape == BeamShapeL) name = "L Beam";
     }
-    std::snprintf(r.Name, sizeof r.Name, "%s", name);
+    std::snprintf(out, size, "%s", name);
+}
+
+// The title: its first token, and the tokens after it joined to it, so a title longer than
+// one token of the command language reaches the group whole. A title of more than 39
+// characters is refused rather than cut.
+int ReadSectionTitle(char* title, std::size_t size)
+{
+    char first[TokenSize];
+    if (!GetStringArg(first, "Beam Title", "Beam title", 0)) return 0;
+    if (!MakeTitleToken(first)) return 0;
+    std::size_t used = std::strlen(first);
+    std::snprintf(title, size, "%s", first);
+    for (; NextToken < TokenCount && NextToken < MaxTokens; ++NextToken) {
+        const std::size_t more = std::strlen(TokenList[NextToken]);
+        if (used + more >= size) {
+            char text[96];
+            std::snprintf(text, sizeof text, "Error: A beam title holds at most %d characters.",
+                          static_cast<int>(size) - 1);
+            PrintMessage(text);
+            return 0;
+        }
+        std::memcpy(title + used, TokenList[NextToken], more + 1);
+        used += more;
+    }
+    return 1;
 }
 
 int RunSectionCommand(const SectionCommand& c)
@@ -142,10 +167,19 @@ int RunSectionCommand(const SectionCommand& c)
     for (int i = 0; i < c.FloatCount; ++i)
         if (!GetFloatArg(&v[i], 1.0, -DimensionLimit, DimensionLimit, c.FloatLabels[i], 0))
             return 0;
-    char title[TokenSize];
-    if (!GetStringArg(title, "Beam Title", "Beam title", 0)) return 0;
-    if (!MakeTitleToken(title)) return 0;
+    char title[GeomPropNameSize];
+    if (!ReadSectionTitle(title, sizeof title)) return 0;
     MaterialServices.SelectDrawingWindow();
+    char name[GeomPropNameSize];
+    NameGroup(name, sizeof name, c, shape, title);
+    return StoreBeamSectionGroup(mode, n, name, shape, valueCount, v, c.FloatCount);
+}
+
+}  // namespace
+
+int StoreBeamSectionGroup(int mode, int n, const char* name, int shape, int valueCount,
+                          const float* v, int count)
+{
     if (mode != ModeWhole && mode != ModeCurves) return 1;
     if (mode == ModeWhole) {
         if (TableFull(GeomPropDropCount(GeomPropTruss, GeomPropBeam))) return 0;
@@ -166,7 +200,7 @@ int RunSectionCommand(const SectionCommand& c)
     GeomPropRecord& r = GeomPropTable[g];
     // A record left behind by a purge may still hold words of another group.
     std::memset(static_cast<void*>(&r), 0, sizeof r);
-    NameGroup(r, c, shape, title);
+    std::snprintf(r.Name, sizeof r.Name, "%s", name);
     const int16_t w = static_cast<int16_t>(g);
     if (mode == ModeWhole) {
         for (int i = 0; i < CurveCount; ++i) CurveTable[i].PropertyGroup = w;
@@ -183,7 +217,7 @@ int RunSectionCommand(const SectionCommand& c)
     r.ValueCount = valueCount;
     r.Layout = GeomPropPlainLayout;
     r.LayerCount = 1;
-    for (int i = 0; i < c.FloatCount; ++i) r.Values[i] = v[i];
+    for (int i = 0; i < count && i < GeomPropValueSlots; ++i) r.Values[i] = v[i];
     ++GeomPropCount;
     if (mode == ModeWhole) {
         WholePartPropFamily = 4;
@@ -193,6 +227,8 @@ int RunSectionCommand(const SectionCommand& c)
     }
     return 1;
 }
+
+namespace {
 
 // ---- Dialogs ------------------------------------------------------------------------------
 
@@ -369,6 +405,8 @@ int RegisterBeamSectionActions()
         {"GIBEAM", ExecGibeam}, {"GCBEAM", ExecGcbeam},
     };
     for (const auto& x : executors) BindKeywordExecutor(x.Keyword, x.Executor);
+    RegisterBeamAttributeActions();
+    RegisterAiscActions();
     DialogServices.PaintCircleSection = DrawCircleSection;
     DialogServices.PaintRectSection = DrawRectangleSection;
     DialogServices.PaintPipeSection = DrawPipeSection;

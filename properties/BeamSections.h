@@ -96,10 +96,89 @@ int TrussAreaItem();
 int BeamSectionItem();
 int CompositeItem();
 
-// The "Select AISC" and "AdvancedOpt" items of "BEAM TYPE": the AISC family menu and the beam
-// attribute menu. Until those menus are in they answer "not available" and return 0.
-int AiscBeamMenu();
+// Stores a beam group as the section commands do: mode 1 the whole part (after the line
+// groups are purged), 4 the first n curves of PendingEntityList, another mode nothing (1).
+// `count` values fill slots 0 on. 1 done, 0 refused (with its message).
+int StoreBeamSectionGroup(int mode, int n, const char* name, int shape, int valueCount,
+                          const float* v, int count);
+
+// ---- Beam attributes: end releases, shear data, offsets, taper ----------------------------
+
+// The end slot (5 first node, 6 second node), the section group and the curve of beam
+// element `element` whose end is `node` (0-based). 0 when the node is no end of it, the
+// element is on no curve, or that curve has no section group.
+int FindBeamElementCurve(int element, int node, int* endSlot, int* group, int* curve);
+// Commands BERLS, BSHEAR, B2SHEAR, BOFFS, TAPER (1 done and journalled, 0 refused).
+int ExecBerls();
+int ExecBshear();
+int ExecB2shear();
+int ExecBoffs();
+int ExecTaper();
+// Gives the attribute dialogs' controls ids 102 to 109 ("0.0" for 102 to 108, "0" for 109).
+int SetBeamAttributeDialogIds();
+// Picks a beam element by its two end nodes: 1 with the element and the first node picked
+// (0-based), 0 cancelled. Null until the result display binds its picker; the dialogs then
+// say the beam cannot be picked.
+extern int (*BeamElementPicker)(int* element, int* node);
+// The dialogs of "BEAM ADV": pick the beam, fill the dialog, run one command line. 1 when the
+// dialog was answered with OK.
+int EndReleaseDialog();
+int BeamShearDialog();
+int BeamOffsetDialog();
+int TaperRatioDialog();
+// "BEAM ADV": 0 when quit, else 1. BeamAttributeMenu is the "AdvancedOpt" item.
+int BeamAdvancedMenu();
 int BeamAttributeMenu();
+int RegisterBeamAttributeActions();
+
+// ---- AISC section tables ------------------------------------------------------------------
+
+inline constexpr int AiscRowLimit = 200;
+inline constexpr int AiscFieldCount = 20;
+inline constexpr int AiscTokenLimit = 20;     // tokens read from a line
+inline constexpr int AiscTokenChars = 39;     // characters kept of a token
+inline constexpr int AiscLineChars = 199;     // characters read of a line
+inline constexpr int AiscFamilyFirst = 11;
+inline constexpr int AiscFamilyLast = 20;
+
+// One section of a table: the designation (token 1) and tokens 2 to 21 as text.
+struct AiscRow {
+    char Designation[102];
+    char Fields[AiscFieldCount][100];
+};
+static_assert(sizeof(AiscRow) == 2102);
+
+extern int AiscFamily;           // 11 to 20: the family chosen last
+extern char AiscFamilyWord[16];  // its menu item
+extern int AiscTableFamily;      // the family of the rows held
+extern AiscRow* AiscRowTable;    // AiscRowLimit rows while a section is being chosen
+extern int AiscRowCount;
+void ResetAiscState();
+
+// The table file and the name format of a family code ("" outside 11 to 20).
+const char* AiscTableFile(int family);
+// Replaces `text` by the family's name of that designation ("WBEAM-W8X10"); 0 outside 11..20.
+int AiscSectionName(int family, char* text, int size);
+// Fills AiscRowTable from the program folder's table of AiscFamily and lists the designations
+// in the list box of `dialog` (0: no list). 1 read, 0 when the file cannot be opened (240).
+int ReadAiscTable(ui::WindowId dialog);
+// Composes the section command of row `row` with the mode and curve count. 1 done, 0 when the
+// row or its title cannot be used (with a message).
+int ComposeAiscCommand(int row, int mode, int count, char* line, int size);
+// The list of sections: 1 with a row chosen (ListSelection), 0 cancelled or no row chosen.
+int SelectAiscSection();
+// Assigns the chosen row: picked targets (AssignAiscSection) or the automatic option's whole
+// part, keeping the line in "g_bm" (AiscSectionCommand). 1 when the section command ran.
+int AssignAiscSection();
+int AiscSectionCommand();
+// Rows, choice, message and assignment of the family in AiscFamily.
+int AiscSelectedMessage();
+// "AISC BEAM": 1 when a family's section was assigned, 0 otherwise.
+int AiscBeamMenu();
+// Commands AISCBEAM and AISCEXT.
+int ExecAiscbeam();
+int ExecAiscext();
+int RegisterAiscActions();
 
 // Binds the section keywords and the section pictures of the dialogs. Returns 1.
 int RegisterBeamSectionActions();

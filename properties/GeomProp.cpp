@@ -12,6 +12,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Dialogs.h"
 #include "shell/Messages.h"
+#include "properties/BeamSections.h"
 #include "shell/Pending.h"
 
 float LastShellThickness = 0.0f;
@@ -21,6 +22,7 @@ void ResetGeomPropState()
 {
     LastShellThickness = 0.0f;
     WholePartPropFamily = 0;
+    ResetAiscState();
 }
 
 int GpropLimitMessage()

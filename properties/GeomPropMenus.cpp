@@ -294,18 +294,6 @@ int DefineCompositeShell()
 
 // ---- Beam section -------------------------------------------------------------------------
 
-int AiscBeamMenu()
-{
-    ShowMessage(116);
-    return 0;
-}
-
-int BeamAttributeMenu()
-{
-    ShowMessage(116);
-    return 0;
-}
-
 int DefineBeamType()
 {
     if (FemapRefuses()) return 0;
