@@ -160,7 +160,8 @@ int FreeMeshSurface(int surface, int)
         || !ReserveWords(&nodeList, newNodes) || !ReserveWords(&elementList, newElements)
         || !ReserveWords(&faceList, newElements / 4 + 1)) {
         DiscardMesherItems(N0 + 1, nodes.Count, E0 + 1, elements.Count);
-        if (made)
+        // A full table or pool is a failure the command stops on, not an empty surface.
+        if (made || AutoMeshFailure)
             return 0;
         DrawSurface(s, 2);
         char text[120];

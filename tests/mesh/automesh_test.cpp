@@ -322,8 +322,9 @@ TEST_F(AutoMeshTest, AFullNodeTableRollsTheRegionBackAndSaysSo)
     Load();
     MeshLength = 1.0f;
     MeshErrorCode = 0;
-    EXPECT_EQ(FreeMeshSurface(s + 1, 3), -1);
+    EXPECT_EQ(FreeMeshSurface(s + 1, 3), 0);
     EXPECT_EQ(MeshErrorCode, 903);
+    EXPECT_EQ(SurfaceTable[s].Status & 1, 0);
     EXPECT_EQ(NodeCount, 0);
     EXPECT_EQ(MesherTables.Nodes.Count, 0);
 }
