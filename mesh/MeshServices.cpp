@@ -16,7 +16,7 @@
 namespace {
 
 int StandinIgesCurveCount() { return ProjectHeader.IgesCurveCount; }
-int StandinFreeMeshFlag() { return 0; }
+int ReadFreeMeshFlag() { return FreeMeshFlag; }
 double StandinGridUnit()
 {
     const double g = ProjectState.GridUnits;
@@ -24,8 +24,6 @@ double StandinGridUnit()
 }
 int StandinAutoElementNode() { return ProjectState.AutoElementNodes; }
 double StandinAutoMeshLength() { return ProjectState.AutoMeshLength; }
-int StandinFreeMeshSurface(int, int) { return 0; }
-int StandinMeshBeamCurve(int, int) { return 0; }
 int StandinNothing() { return 1; }
 
 int ResetMesher()
@@ -43,12 +41,12 @@ int RefreshCurrentWireFrame()
 
 constexpr MeshServiceTable DefaultServices = {
     StandinIgesCurveCount,
-    StandinFreeMeshFlag,
+    ReadFreeMeshFlag,
     StandinGridUnit,
     StandinAutoElementNode,
     StandinAutoMeshLength,
-    StandinFreeMeshSurface,
-    StandinMeshBeamCurve,
+    FreeMeshSurface,
+    MeshBeamCurve,
     MapMeshSurface8,
     MapMeshSurface16,
     BrickMesh,

@@ -10,7 +10,7 @@ struct MeshServiceTable {
     // Reads IgesCurveCount (curves of an IGES model in the mesher tables). Stand-in: the
     // count of the loaded project header.
     int (*IgesCurveCount)();
-    // Reads FreeMeshFlag (merge coincident surface nodes after meshing). Stand-in: 0.
+    // Reads FreeMeshFlag (merge coincident surface nodes after meshing).
     int (*FreeMeshFlag)();
     // Reads GridUnit, the grid spacing offered as the default mesh length. Stand-in: the
     // loaded grid units, 1.0 when not positive.
@@ -19,10 +19,10 @@ struct MeshServiceTable {
     int (*AutoElementNode)();
     double (*AutoMeshLength)();
     // FreeMeshSurface(surface number (1-based), kind): the free mesher of IGES surfaces;
-    // -1 meshed already or nothing made, 1 meshed, 2 done elsewhere, 0 failed. Stand-in: 0.
+    // -1 meshed already or nothing made, 1 meshed, 2 done elsewhere, 0 failed.
     int (*FreeMeshSurface)(int surfaceNumber, int kind);
-    // MeshBeamCurve(curve number (1-based), nodes per element): beams on an IGES curve.
-    // Stand-in: 0.
+    // MeshBeamCurve(curve number (1-based), nodes per element): line elements on an IGES
+    // curve; -1 meshed already, 1 done, 0 no node made.
     int (*MeshBeamCurve)(int curveNumber, int nodesPerElement);
     // MapMeshSurface8 / MapMeshSurface16(surface, kind): the mapped meshers of curved (kind
     // 29) and super (kind 25) surfaces (mesh/MappedMesh.h).

@@ -159,13 +159,14 @@ struct MesherWorkBlockArrays {
     uint8_t* Block;                 // the one allocation
     int64_t Bytes;
     MesherSortEntry* MesherSortArray;   // MaxElements entries
-    int32_t* NodeSearchList;            // MaxElements
+    int32_t* NodeSearchList;            // MaxNodes (it holds nodes)
     int32_t* BoundaryNodeList;          // MaxNodes
     int32_t* NodeFrontState;            // MaxNodes
     float* NodeSurfaceParams;           // MaxNodes pairs (u, v)
     int32_t* BoundaryEdgePairs;         // MaxNodes pairs
     int32_t* NeighbourLists;            // NeighbourListBytes / 4 node numbers
     int32_t SortCapacity;               // entries of MesherSortArray
+    int32_t SearchCapacity;             // entries of NodeSearchList
 };
 extern MesherWorkBlockArrays MesherWorkBlock;
 extern int32_t MesherAllocated;         // the once-only mark of MesherAllocate
@@ -298,8 +299,9 @@ int NeedsDistortedFlattening(const double* lengths);
 // The surface geometry of mesher surface n (null when none).
 const MesherSurfaceGeometry* MesherSurfaceOf(int n);
 
-// The two flattening transforms (phase, region, node count, nodes, six lengths, surface); the
-// interior-node placement binds FlattenUniform and FlattenDistorted here. Stand-ins: 0.
+// The two flattening transforms (phase, boundary node count, node count, nodes, six lengths,
+// surface): FlattenUniform and FlattenDistorted; tests may install others. MapMeshRegion hands
+// its `region` argument on as the boundary node count, so its callers pass that count.
 struct MesherFlattenTable {
     int (*Uniform)(int phase, int nB, int count, const int32_t* nodes, const double* lengths,
                    const MesherSurfaceGeometry* s);
@@ -316,3 +318,90 @@ int DrawSplineCurve(int curve, int mode);
 // The point at fraction f (0 .. 1) of the arc length of model curve `curve` (the geometry
 // drawing's spline service); 0 when the curve has no mesher geometry.
 int SplineCurvePoint(int curve, double f, int snapshot, float* out);
+
+// ---- advancing front (AdvancingFront.cpp) ----------------------------------------------------
+
+// One edge of the front: live while A is non-zero. The normal is (B - A) x the region normal,
+// pointing away from the side still to be meshed once the contours are oriented.
+struct FrontEdgeRecord {
+    int32_t A, B;
+    int32_t Contour;     // contour of the first node, 0 for an edge made inside the region
+    float Length;
+    float Normal[3];
+    float Mid[3];
+};
+
+inline constexpr int FrontCandidateLimit = 50;   // candidate nodes of one edge
+inline constexpr int FrontNearbyLimit = 200;     // nearby front edges of one edge
+inline constexpr int FrontRankSlots = 3;         // ranked candidates held at most
+inline constexpr int FrontPasses = 15;
+
+// The front of the region being meshed (records 1 .. FrontTotal, capacity FrontCapacity).
+extern FrontEdgeRecord* FrontEdgeTable;
+extern int32_t FrontCapacity;
+extern int32_t FrontTotal, FrontActive;
+extern float RegionNormal[3];
+extern float FrontSearchRadius, FrontSearchRadiusSquared;
+extern int32_t FrontRankCapacity;     // set to 3 by AutoMeshSurface
+extern int32_t NeighbourListCapacity; // node numbers the NeighbourLists hold
+
+int FrontEdgeGeometry(float* length, float* mid, float* normal, int a, int b);
+int CollectCandidateNodes(int* count, int32_t* list, int nodeCount, const int32_t* nodes,
+                          int limit, const float* mid, const float* normal);
+int CollectEdgeCandidates(int* count, int32_t* list, int edge, int limit);
+int NearbyFrontEdges(int* count, int32_t* edges, int skip, int capacity, int total);
+int InsertSortedCandidate(int count, int capacity, int node, float distance, int32_t* nodes,
+                          float* distances);
+int RankCandidates(int* count, int32_t* nodes, float* qualities, int edge);
+int NodeInsideTriangle(int p, int edge);
+int SidesCrossFront(int p, int edge);
+int ChooseFrontNode(int* node, float* quality, int edge, int lookAhead, double q);
+int UpdateFront(int* active, int* total, int p, int edge, int32_t* contours);
+int CompactFront(int* position, int* total, int* active, int listLength);
+int OrientContourEdges(int count, const int32_t* edges, int total);
+int BuildFront(int* count, int nO, int nI);
+int GroupFrontByContour(int count);
+int DropIdleFrontNodes(int listLength, int total);
+int BuildNeighbourLists(int listLength, double radiusSquared);
+int AdvanceFrontStep(int* triangles, int* active, int* total, int listLength, int selection,
+                     double q, int pass, int ownerType, int owner);
+int AdvanceFrontPasses(int* triangles, int listLength, int edgeCount, double h, int selection,
+                       int ownerType, int owner);
+// Moves the given nodes toward the mid points of their opposite sides, over the elements
+// firstElement .. the element count.
+int SmoothRegionNodes(int count, const int32_t* nodes, int passes, int firstElement);
+
+// ---- region driver and interior nodes (AutoMesh.cpp) ----------------------------------------
+
+int CurveDivisions(int count, const int32_t* curves, int totalSwitch, int unused, double size,
+                   int32_t* divisions);
+int PlaceBoundaryNodes(int* nO, int* nI, int region, int contourCount, const int32_t* contours,
+                       double size);
+int PrepareRegionBoundary(int* nO, int* nI, int ownerType, int region, double size);
+int RegionFrame(int nO, int nI, float* normal, float* axis1, float* axis2, float* origin);
+int MergeRegionNodes(int first, int last, double tolerance, int edgeCount);
+int DropOrphanNodes(int firstNode, int lastNode, int firstElement, int lastElement);
+int RegionFrontCapacity(int boundaryNodes);
+int ScanLineNodes(int* count, int region, int nB, int nO, int unused, double h, const float* axis1,
+                  const float* axis2, const float* origin);
+int PlaceInteriorNodes(int* count, int nO, int nI, int ownerType, int region, double h,
+                       int edgeCount, const float* axis1, const float* axis2, const float* origin);
+int FlattenUniform(int phase, int nB, int count, const int32_t* nodes, const double* lengths,
+                   const MesherSurfaceGeometry* s);
+int FlattenDistorted(int phase, int nB, int count, const int32_t* nodes, const double* lengths,
+                     const MesherSurfaceGeometry* s);
+int AutoMeshSurface(int ownerType, int region, double h, int smoothing, int display, int minusOne,
+                    double grading, int kind, double unused1, int unused2, double tolerance);
+// Why the last AutoMeshSurface stopped (0 none, 903 the node table filled, 902 the element
+// table filled).
+extern int32_t AutoMeshFailure;
+
+// ---- IGES drivers (FreeMesh.cpp) -------------------------------------------------------------
+
+// 1: MSHELL merges coincident surface nodes once every surface is meshed.
+extern int32_t FreeMeshFlag;
+int FreeMeshSurface(int surface, int kind);
+int MeshBeamCurve(int curve, int nodesPerElement);
+// Brings the mesher's node and element tables in step with the model's (edits by MNODE, ANODE,
+// MERGE and the like): 1 done, 0 when the model holds more than the mesher tables can.
+int SyncMesherWithModel();

@@ -9,12 +9,7 @@
 
 namespace {
 
-int StandinFlatten(int, int, int, const int32_t*, const double*, const MesherSurfaceGeometry*)
-{
-    return 0;
-}
-
-constexpr MesherFlattenTable DefaultFlatten = {StandinFlatten, StandinFlatten};
+constexpr MesherFlattenTable DefaultFlatten = {FlattenUniform, FlattenDistorted};
 
 int SurfaceUsable(const MesherSurfaceGeometry* s)
 {

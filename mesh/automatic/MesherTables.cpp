@@ -2,6 +2,7 @@
 // of the model into them, and the node and element primitives.
 #include "mesh/automatic/Mesher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -222,12 +223,13 @@ int64_t MesherPartition(uint8_t* block, MesherWorkBlockArrays* out)
     };
     MesherWorkBlockArrays w = {};
     w.MesherSortArray = reinterpret_cast<MesherSortEntry*>(place(e * 16));
-    w.NodeSearchList = reinterpret_cast<int32_t*>(place(e * 4));
+    w.NodeSearchList = reinterpret_cast<int32_t*>(place(n * 4));
     w.BoundaryNodeList = reinterpret_cast<int32_t*>(place(n * 4));
     w.NodeFrontState = reinterpret_cast<int32_t*>(place(n * 4));
     w.NodeSurfaceParams = reinterpret_cast<float*>(place(n * 8));
     w.BoundaryEdgePairs = reinterpret_cast<int32_t*>(place(n * 8));
     w.SortCapacity = int32_t(e);
+    w.SearchCapacity = int32_t(n);
     if (out) {
         w.Block = block;
         w.Bytes = at;
@@ -274,6 +276,7 @@ void FreeAll()
     std::free(MesherWorkBlock.NeighbourLists);
     m = {};
     MesherWorkBlock = {};
+    NeighbourListCapacity = 0;
     MesherAllocated = 0;
     SplineStore.clear();
     SplineStore.shrink_to_fit();
@@ -312,9 +315,13 @@ int MesherAllocate()
         || !TakeTable(&m.Contours, LoopCount > 0 ? LoopCount : 0) || !TakeTable(&m.Reserved9, 50)
         || !TakeTable(&m.Reserved10, 10) || !TakeGeometry())
         return fail();
-    MesherWorkBlock.NeighbourLists = static_cast<int32_t*>(Take(NeighbourListBytes / 4, 4));
+    // At least the documented 6,400,000 bytes, and room for every node the table can hold.
+    const int64_t listWords = std::max<int64_t>(NeighbourListBytes / 4,
+                                                int64_t(MaxNodes > 0 ? MaxNodes : 0) * NeighbourCount);
+    MesherWorkBlock.NeighbourLists = static_cast<int32_t*>(Take(std::size_t(listWords), 4));
     if (!MesherWorkBlock.NeighbourLists)
         return fail();
+    NeighbourListCapacity = int32_t(listWords);
     if (!TakeTable(&m.Nodes, MaxNodes > 0 ? MaxNodes : 0)
         || !TakeTable(&m.Elements, MaxElements > 0 ? MaxElements : 0))
         return fail();

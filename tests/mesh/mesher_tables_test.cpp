@@ -81,7 +81,8 @@ TEST_F(MesherTablesTest, TheWorkBlockIsExactlyItsArraysInOrderAndZeroFilled)
                                 reinterpret_cast<uint8_t*>(w.NodeFrontState),
                                 reinterpret_cast<uint8_t*>(w.NodeSurfaceParams),
                                 reinterpret_cast<uint8_t*>(w.BoundaryEdgePairs)};
-    const int64_t sizes[6] = {16 * e, 4 * e, 4 * n, 4 * n, 8 * n, 8 * n};
+    // The search list holds nodes: it is sized by the node capacity.
+    const int64_t sizes[6] = {16 * e, 4 * n, 4 * n, 4 * n, 8 * n, 8 * n};
     EXPECT_EQ(starts[0], w.Block);
     int64_t total = 0;
     for (int i = 0; i < 6; ++i) {
@@ -96,6 +97,8 @@ TEST_F(MesherTablesTest, TheWorkBlockIsExactlyItsArraysInOrderAndZeroFilled)
     for (int64_t i = 0; i < w.Bytes; ++i)
         ASSERT_EQ(w.Block[i], 0) << i;
     EXPECT_EQ(w.SortCapacity, MaxElements);
+    EXPECT_EQ(w.SearchCapacity, MaxNodes);
+    EXPECT_GE(NeighbourListCapacity, int64_t(MaxNodes) * NeighbourCount);
 }
 
 TEST_F(MesherTablesTest, EveryFailedAllocationReturnsZeroAndALaterCallSucceeds)
