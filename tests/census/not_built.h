@@ -218,7 +218,6 @@ inline const StandinSlot StandinSlots[] = {
     {"GraphicsServices", "SplinePoint", DefaultIsReal},
     {"GraphicsServices", "GridStep", "Part 3.140"},
     {"GraphicsServices", "GridPixelsPerStep", "Part 3.140"},
-    {"GraphicsServices", "BeamSectionPicture", "Part 5.164"},
     {"MeshServices", "IgesCurveCount", DefaultIsReal},
     {"MeshServices", "FreeMeshFlag", "Part 4.164"},
     {"MeshServices", "GridUnit", DefaultIsReal},
@@ -295,13 +294,6 @@ inline const StandinSlot StandinSlots[] = {
     {"DialogServices", "SpectrumCurveIds", "Part 5.127"},
     {"DialogServices", "TimeCurveIds", "Part 5.127"},
     {"DialogServices", "TemperatureCurveGroups", "Part 5.142"},
-    {"DialogServices", "BeamSectionDisplay[0]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[1]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[2]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[3]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[4]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[5]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[6]", "Part 9.144"},
 };
 // clang-format on
 
