@@ -35,8 +35,6 @@ int OnEdgePicture() { return NotAvailable("The On Edge graph"); }
 int TemperatureHistory() { return NotAvailable("The temperature time history"); }
 int DynamicHistory() { return NotAvailable("The dynamic time history"); }
 int NonlinearDisplacementHistory() { return NotAvailable("The nonlinear displacement history"); }
-int BeamSectionStressCommand() { return NotAvailable("The beam section stress display"); }
-int TrussStressCommand() { return NotAvailable("The truss stress display"); }
 int ListResultsCommand() { return NotAvailable("The result list"); }
 
 void ResetResultCommandPending()

@@ -11,6 +11,7 @@
 #include "properties/BcServices.h"
 #include "properties/MaterialServices.h"
 #include "properties/properties.h"
+#include "results/BeamSection.h"
 #include "results/ContourColour.h"
 #include "results/NodePicking.h"
 #include "results/PlotPipeline.h"
@@ -609,6 +610,8 @@ int RegisterResultCommands()
     MaterialServices.ClearScreen = ClearScreen;
     // The echo lines of picked nodes and key points and the loops of the "PICK" items.
     RegisterNodePicking();
+    // The beam section dialog's buttons and picture.
+    RegisterBeamStress();
     return 1;
 }
 
@@ -622,4 +625,5 @@ void ResetResultCommands()
     ResetResultCommandPending();
     ResetPresentation();
     ResetNodePicking();
+    ResetBeamStress();
 }

@@ -10,6 +10,7 @@
 #include "analysis/analysis.h"
 #include "graphics/graphics.h"
 #include "listings/Listings.h"
+#include "results/BeamSection.h"
 #include "results/ContourColour.h"
 #include "results/Legend.h"
 #include "results/PlotPipeline.h"
@@ -405,7 +406,7 @@ int PopupBeamSection(int kind)
     if (!AskResultLoadCase(kind))
         return 0;
     ResultKind = ResultKindNone;
-    return BeamSectionStressCommand();
+    return BeamSectionStress();
 }
 
 int PopupTruss(int kind)
@@ -421,7 +422,7 @@ int PopupTruss(int kind)
     if (!AskResultLoadCase(kind))
         return 0;
     ResultKind = ResultKindNone;
-    return TrussStressCommand();
+    return TrussPaCommand();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "results/Animation.h"
+#include "results/BeamSection.h"
 #include "results/BeamBoxes.h"
 #include "results/ContourColour.h"
 #include "results/Legend.h"

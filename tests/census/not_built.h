@@ -195,7 +195,6 @@ inline const StandinSlot StandinSlots[] = {
     {"GraphicsServices", "RunAutoMesh", "Part 4.164"},
     {"GraphicsServices", "RedrawBcLoads", "Part 5.121"},
     {"GraphicsServices", "SplinePoint", DefaultIsReal},
-    {"GraphicsServices", "BeamSectionPicture", "Part 5.164"},
     {"MeshServices", "IgesCurveCount", DefaultIsReal},
     {"MeshServices", "FreeMeshFlag", DefaultIsReal},
     {"MeshServices", "GridUnit", DefaultIsReal},
@@ -264,13 +263,6 @@ inline const StandinSlot StandinSlots[] = {
     {"DialogServices", "SpectrumCurveIds", "Part 5.127"},
     {"DialogServices", "TimeCurveIds", "Part 5.127"},
     {"DialogServices", "TemperatureCurveGroups", "Part 5.142"},
-    {"DialogServices", "BeamSectionDisplay[0]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[1]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[2]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[3]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[4]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[5]", "Part 9.144"},
-    {"DialogServices", "BeamSectionDisplay[6]", "Part 9.144"},
 };
 // clang-format on
 
