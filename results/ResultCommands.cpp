@@ -19,6 +19,7 @@
 #include "results/ResultQuestions.h"
 #include "results/ResultServices.h"
 #include "results/ResultStore.h"
+#include "results/XyGraphs.h"
 #include "shell/shell.h"
 
 char ResultUnitLabel[ResultUnitLabelSize] = "";
@@ -293,9 +294,9 @@ int PlotResult()
     if (EdgePlotMode == 1 || EdgePlotMode == 2) {
         ReloadNodes();
         if (EdgePlotMode == 1)
-            Curve1Picture();
+            EdgeCurvePlot();
         else
-            OnEdgePicture();
+            OnEdgePlot();
         EdgePlotMode = 0;
         release = true;
     } else if (ResultComponent == 41 || ResultComponent == 42 ||
@@ -474,11 +475,11 @@ int ResultTimeHistory(int kind)
     ReloadNodes();
     SetPlotRequestWord(PlotWordDeformMode, 0);
     if (kind == 6)
-        TemperatureHistory();
+        ThermalTimeHistory();
     else if (kind == 5)
-        DynamicHistory();
+        DynamicTimeHistory();
     else if (kind == 1)
-        NonlinearDisplacementHistory();
+        NonlinearTimeHistory();
     return 1;
 }
 
@@ -609,6 +610,8 @@ int RegisterResultCommands()
     MaterialServices.ClearScreen = ClearScreen;
     // The echo lines of picked nodes and key points and the loops of the "PICK" items.
     RegisterNodePicking();
+    // The XY graphs of the defined curves behind the menu bar and the material commands.
+    RegisterXyGraphs();
     return 1;
 }
 
@@ -622,4 +625,5 @@ void ResetResultCommands()
     ResetResultCommandPending();
     ResetPresentation();
     ResetNodePicking();
+    ResetXyGraphs();
 }

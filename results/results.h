@@ -16,3 +16,4 @@
 #include "results/ResultServices.h"
 #include "results/ResultStore.h"
 #include "results/StressReader.h"
+#include "results/XyGraphs.h"
