@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plot_fixture.h"
+#include "result_fixture.h"
 #include "properties/BcStore.h"
 #include "properties/Material.h"
 #include "shell/Settings.h"
@@ -298,6 +299,40 @@ TEST_F(XyGraphTest, ThermalHistoryEndsAtTheLastStoredStep) {
   std::remove(Path("Plate.tem").c_str());
   ResultTimeHistory(ResultKindThermal);
   EXPECT_EQ(Lines()[0], "No Temperature result, please run Thermal!");
+}
+
+
+TEST_F(XyGraphTest, DynamicHistoryOfNineNodesPicksFive) {
+  Node(0, 0);
+  Node(10, 0);
+  Node(10, 10);
+  Kp(0, 0);
+  Kp(10, 10);
+  ViewTop();
+  std::snprintf(ProjectName, sizeof ProjectName, "%s", Path("Plate").c_str());
+  // Two stored steps of NSTEP 4; step s displacement 10 s + e.
+  std::vector<std::vector<double>> steps;
+  for (int s = 0; s < 2; ++s) {
+    std::vector<double> v(24);
+    for (int e = 0; e < 24; ++e) v[static_cast<size_t>(e)] = 10.0 * (s + 1) + e;
+    steps.push_back(v);
+  }
+  rt::DynamicImage(3, 8, 4, 2, {0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, -3, 0, 0, 0},
+                   std::vector<double>(24, 0.0), steps)
+      .Save(Path("Plate.DYS"));
+  ControlRecord.DynamicSetUp = 1;
+  ControlRecord.DynamicStartTime = 0.0f;
+  ControlRecord.DynamicEndTime = 1.0f;
+  Script("answer TestDlg_xydyna OK 102=0 103=2 1012=9");
+  for (int n : {0, 1, 2, 1, 2}) ClickNode(n);
+  Script("panel DYNA VARIABLE Done");
+  Script("click 2 2 right");
+  EXPECT_EQ(ResultTimeHistory(ResultKindDynamic), 1);
+  EXPECT_GE(IndexOf("Please pick 5 nodes on the screen."), 0);
+  EXPECT_GE(IndexOf(" Pick 5th of 5 nodes . . ."), 0);
+  EXPECT_LT(IndexOf(" Pick 6th of 5 nodes . . ."), 0);
+  EXPECT_GE(IndexOf("                  Time                   Node1=       1            Node2=       2             Node3=       3              Node4=       2               Node5=       3"), 0);
+  EXPECT_EQ(Lines()[0], "Done(xy). Success.");
 }
 
 }  // namespace
