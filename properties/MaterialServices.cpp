@@ -9,6 +9,7 @@
 #include "listings/Listings.h"
 #include "properties/BeamSections.h"
 #include "properties/Curves.h"
+#include "results/XyGraphs.h"
 #include "shell/Dialogs.h"
 #include "shell/Messages.h"
 #include "shell/ProjectFiles.h"
@@ -38,14 +39,6 @@ int NothingFor(int) { return 1; }
 // Until the graphics area connects its pickers, nothing is picked.
 int StandinNoPick() { return -1; }
 
-int StandinPlotTemperatureCurve(int, int)
-{
-    ++MaterialStandin.TemperaturePlots;
-    return 1;
-}
-
-int StandinPlotTemperatureCurveDialog() { return RunTemperatureCurvePlotDialog(); }
-
 constexpr MaterialServiceTable DefaultServices = {
     ProjectFemapLinkMode,
     StandinFemapModeNotice,
@@ -70,8 +63,8 @@ constexpr MaterialServiceTable DefaultServices = {
     Nothing,               // ClearElementDisplay
     Nothing,               // SetReferenceSurface
     Nothing,               // SetReferenceCurve
-    StandinPlotTemperatureCurve,
-    StandinPlotTemperatureCurveDialog,
+    PlotTemperatureCurve,
+    PlotTemperatureCurveDialog,
     CurveInputDialogs,
     DrawMassesInCurrentWindow,
     ThicknessItem,

@@ -52,7 +52,6 @@ struct MaterialStandinRecord {
     int ModelDimension;      // 3 after a reset
     int AutoMaterialId;      // 1 after a reset
     float AutoThickness;     // 1.0 after a reset
-    int TemperaturePlots;                      // plots drawn
     int NoticeCount;                           // FemapModeNotice calls
 };
 extern MaterialStandinRecord MaterialStandin;

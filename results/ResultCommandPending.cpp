@@ -30,11 +30,6 @@ int ModelDimensionStateOf()
     return 3;
 }
 
-int Curve1Picture() { return NotAvailable("The Curve1 graph"); }
-int OnEdgePicture() { return NotAvailable("The On Edge graph"); }
-int TemperatureHistory() { return NotAvailable("The temperature time history"); }
-int DynamicHistory() { return NotAvailable("The dynamic time history"); }
-int NonlinearDisplacementHistory() { return NotAvailable("The nonlinear displacement history"); }
 int ListResultsCommand() { return NotAvailable("The result list"); }
 
 void ResetResultCommandPending()

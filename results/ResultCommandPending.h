@@ -1,6 +1,5 @@
-// What the result commands need of result display work that has not landed yet: the XY graphs
-// and edge pictures, the analysis status report and the
-// result list. Each answers with a clear line saying that the display is not available yet,
+// What the result commands need of result display work that has not landed yet: the analysis
+// status report and the result list. Each answers with a clear line saying that the display is not available yet,
 // and is replaced when its work lands. (The deformed shape, ClearScreen and the animation are
 // in Animation.h.)
 #pragma once
@@ -15,11 +14,6 @@ int ModelDimensionStateOf();
 
 // ---- Displays of later work (each prints what is missing and returns 0) ----
 
-int Curve1Picture();
-int OnEdgePicture();
-int TemperatureHistory();
-int DynamicHistory();
-int NonlinearDisplacementHistory();
 int ListResultsCommand();
 
 void ResetResultCommandPending();

@@ -20,6 +20,7 @@
 #include "results/ResultQuestions.h"
 #include "results/ResultServices.h"
 #include "results/ResultStore.h"
+#include "results/XyGraphs.h"
 #include "shell/shell.h"
 
 char ResultUnitLabel[ResultUnitLabelSize] = "";
@@ -294,9 +295,9 @@ int PlotResult()
     if (EdgePlotMode == 1 || EdgePlotMode == 2) {
         ReloadNodes();
         if (EdgePlotMode == 1)
-            Curve1Picture();
+            EdgeCurvePlot();
         else
-            OnEdgePicture();
+            OnEdgePlot();
         EdgePlotMode = 0;
         release = true;
     } else if (ResultComponent == 41 || ResultComponent == 42 ||
@@ -475,11 +476,11 @@ int ResultTimeHistory(int kind)
     ReloadNodes();
     SetPlotRequestWord(PlotWordDeformMode, 0);
     if (kind == 6)
-        TemperatureHistory();
+        ThermalTimeHistory();
     else if (kind == 5)
-        DynamicHistory();
+        DynamicTimeHistory();
     else if (kind == 1)
-        NonlinearDisplacementHistory();
+        NonlinearTimeHistory();
     return 1;
 }
 
@@ -612,6 +613,8 @@ int RegisterResultCommands()
     RegisterNodePicking();
     // The beam section dialog's buttons and picture.
     RegisterBeamStress();
+    // The XY graphs of the defined curves behind the menu bar and the material commands.
+    RegisterXyGraphs();
     return 1;
 }
 
@@ -626,4 +629,5 @@ void ResetResultCommands()
     ResetPresentation();
     ResetNodePicking();
     ResetBeamStress();
+    ResetXyGraphs();
 }

@@ -17,3 +17,4 @@
 #include "results/ResultServices.h"
 #include "results/ResultStore.h"
 #include "results/StressReader.h"
+#include "results/XyGraphs.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "material_fixture.h"
+#include "results/XyGraphs.h"
 
 namespace materialtest {
 namespace {
@@ -331,7 +332,7 @@ TEST_F(MaterialTest, TemperatureCurveDialogRunsOneLinePerPair) {
   EXPECT_FLOAT_EQ(r.ConductivityTemperatures[9], 90.0f);
   EXPECT_FLOAT_EQ(r.Conductivities[11], 12.0f);
   EXPECT_EQ(r.SpecificHeatPairs, 0);
-  EXPECT_EQ(MaterialStandin.TemperaturePlots, 1);
+  EXPECT_EQ(XyCurveKind, 37);   // the new conductivity curve is plotted
   std::string j = Journal();
   EXPECT_NE(j.find("TKCURVE,1,12,0,0,1,\n"), std::string::npos);
   EXPECT_NE(j.find("TKCURVE,1,12,11,110,12,\n"), std::string::npos);
