@@ -277,4 +277,38 @@ TEST_F(MeshEditTest, NodeFilesRoundTripAndBadLinesAreReported)
     EXPECT_TRUE(HasMessage("File is not founf. Try again."));
 }
 
+TEST_F(MeshEditTest, EditingCommandsRefuseAFemapLinkedModel)
+{
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(RunCommand("ANODE 0 0 0"), 1);
+    ProjectState.FemapLinkMode = 1;
+    const char* lines[] = {"MNODE 0 1 1 1", "MSNODE 0 1 1 1", "DNODE 0", "ANODE 1 1 1",
+                           "DELEM 0 1 2", "AELEM 2 32 0 0 0 1", "SPRING,2,0,1,1,1,0,0,0",
+                           "GAP,2,0,1,0,0,0,0,0", "DEACT,4,0,"};
+    for (const char* line : lines)
+        EXPECT_EQ(RunCommand(line), 0) << line;
+    ProjectState.FemapLinkMode = 0;
+    EXPECT_EQ(NodeCount, 3);
+    EXPECT_EQ(ElementCount, 0);
+    EXPECT_EQ(ElementGroupCount, 0);
+    EXPECT_FLOAT_EQ(NodeTable[0].X, 0.0f);
+}
+
+TEST_F(MeshEditTest, DmassRemovesOnlyLumpedMassGroupsAndRenumbers)
+{
+    ASSERT_EQ(RunCommand("ANODE 0 0 0"), 1);
+    GeomPropCount = 3;
+    GeomPropTable[0].ElementKind = GeomPropShell;
+    GeomPropTable[1].ElementKind = GeomPropLumpedMass;
+    GeomPropTable[1].MassNode = 0;
+    GeomPropTable[2].ElementKind = GeomPropShell;
+    Rectangle(Kp(0, 0), Kp(2, 0), Kp(2, 2), Kp(0, 2));
+    SurfaceTable[0].PropertyGroup = 2;
+    EXPECT_EQ(RunCommand("DMASS,0,"), 0) << "a shell group is not a mass";
+    EXPECT_EQ(RunCommand("DMASS,7,"), 0);
+    ASSERT_EQ(RunCommand("DMASS,1,"), 1);
+    EXPECT_EQ(GeomPropCount, 2);
+    EXPECT_EQ(SurfaceTable[0].PropertyGroup, 1);
+}
+
 } // namespace
