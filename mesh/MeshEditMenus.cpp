@@ -142,13 +142,13 @@ void ShowNote(const char* text)
 
 int OpenTextFileDialog(char* path, int size, int save)
 {
-    ui::FileDialogSpec spec;
-    spec.title = "Open Text File";
-    spec.filter = "Session Files (*.TXT)|*.txt;*.TXT|All Files (*.*)|*.*";
-    spec.defaultExtension = "TXT";
+    ui::FileDialogSpec dialog;
+    dialog.title = "Open Text File";
+    dialog.filter = "Session Files (*.TXT)|*.txt;*.TXT|All Files (*.*)|*.*";
+    dialog.defaultExtension = "TXT";
     std::string chosen;
-    const int ok = save ? ui::AskSaveFile(MainWindow, spec, &chosen)
-                        : ui::AskOpenFile(MainWindow, spec, &chosen);
+    const int ok = save ? ui::AskSaveFile(MainWindow, dialog, &chosen)
+                        : ui::AskOpenFile(MainWindow, dialog, &chosen);
     CancelFlag = 0;
     if (!ok || chosen.empty() || int(chosen.size()) >= size)
         return 0;
