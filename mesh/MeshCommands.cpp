@@ -1,5 +1,6 @@
 // The mesh command executors.
 #include "mesh/MeshCommands.h"
+#include "mesh/MeshEdit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -898,5 +899,6 @@ int RegisterMeshCommands()
     ProjectServices.LoadMesherTables = OpenMesherTables;
     BindMenuRegistrar("BuildMeshMenu", BuildMeshMenu);
     RegisterMeshDisplay();
+    RegisterMeshEdit();
     return 1;
 }

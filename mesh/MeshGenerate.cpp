@@ -11,8 +11,10 @@
 #include "graphics/Picking.h"
 #include "mesh/MeshCommands.h"
 #include "mesh/MeshDisplay.h"
+#include "mesh/MeshEdit.h"
 #include "mesh/MeshServices.h"
 #include "mesh/MeshSteps.h"
+#include "properties/BeamSections.h"
 #include "results/ResultStore.h"
 #include "shell/CommandLine.h"
 #include "shell/Dialogs.h"
@@ -26,12 +28,6 @@
 #include "shell/Tables.h"
 
 namespace {
-
-int NotAvailable()
-{
-    ShowMessage(249);
-    return 0;
-}
 
 int FemapModel() { return ProjectServices.FemapLinkMode && ProjectServices.FemapLinkMode() == 1; }
 
@@ -430,8 +426,14 @@ int CommonTypeItem(const char* menu)
         return ShellMenu(), 1;
     }
     // Gaps, springs and lumped masses are defined by their own commands.
-    if (picked("Gap/Contact") || picked("SurfaceGap") || picked("Spring") || picked("Mass"))
-        return NotAvailable(), 1;
+    if (picked("Mass"))
+        return DefineLumpedMass(), 1;
+    if (picked("Gap/Contact"))
+        return DefineGapMenu(), 1;
+    if (picked("SurfaceGap"))
+        return DefineSurfaceGapMenu(), 1;
+    if (picked("Spring"))
+        return DefineSpringMenu(), 1;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "mesh/MeshCommands.h"
 #include "mesh/MeshDisplay.h"
+#include "mesh/MeshEdit.h"
 #include "mesh/MeshSteps.h"
 #include "properties/BcMenus.h"
 #include "shell/Dispatcher.h"
@@ -14,12 +15,6 @@
 #include "shell/Tables.h"
 
 namespace {
-
-int NotAvailable()
-{
-    ShowMessage(249);
-    return 0;
-}
 
 int FemapModel() { return ProjectServices.FemapLinkMode && ProjectServices.FemapLinkMode() == 1; }
 
@@ -108,10 +103,12 @@ int DeleteMeshMenu()
         RunCommand("DMESH");
         return 1;
     }
-    // Gap, mass and spring deletion pick one such element; that picking is not in yet.
-    if (IsMenuItemPicked("DELT MESH", "DeleteGap") || IsMenuItemPicked("DELT MESH", "DeleteMass")
-        || IsMenuItemPicked("DELT MESH", "DeleteSpring"))
-        return NotAvailable();
+    if (IsMenuItemPicked("DELT MESH", "DeleteGap"))
+        return DeleteGapItem();
+    if (IsMenuItemPicked("DELT MESH", "DeleteMass"))
+        return DeleteMassItem();
+    if (IsMenuItemPicked("DELT MESH", "DeleteSpring"))
+        return DeleteSpringItem();
     return 1;
 }
 
@@ -119,5 +116,7 @@ int BuildMeshMenu()
 {
     for (const PanelItem& item : MeshPanelItems)
         RegisterMenuAction(item.Title, item.Label, item.Handler);
+    // The MODIFYMESH items and the gap, mass and spring deletion items.
+    RegisterMeshEdit();
     return 1;
 }

@@ -19,6 +19,8 @@
 #include "shell/Pending.h"
 #include "shell/ProjectFiles.h"
 
+int32_t MeshModifiedFlag = 0;
+
 namespace {
 
 bool Deleted(const CurveRecord& c) { return c.State == CurveStateDeleted; }

@@ -10,6 +10,10 @@
 
 #include "shell/Tables.h"
 
+// 1 after a command modified the mesh by hand, 0 once the mesh is deleted or generated again
+// (the MESH panel greys "Undo" while it is 1).
+extern int32_t MeshModifiedFlag;
+
 // Step kinds (word 0) and regions (word 1).
 inline constexpr int32_t MeshStepSurface = 2;  // MPLATE, SMPLATE, MSHELL
 inline constexpr int32_t MeshStepCurve = 4;    // MTRUSS, MBEAM

@@ -6,6 +6,7 @@
 #include "mesh/MappedMesh.h"
 #include "mesh/MeshCommands.h"
 #include "mesh/MeshDisplay.h"
+#include "mesh/MeshEdit.h"
 #include "mesh/MeshPrimitives.h"
 #include "mesh/MeshServices.h"
 #include "mesh/MeshSteps.h"

@@ -103,8 +103,11 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
       {710, "ToggleToolBar", ToggleToolBar}, {711, "ToggleStatusBar", ToggleStatusBar},
       {419, "ListResultsCommand", nullptr}, {616, "DisplayResultsCommand", DisplayResultsCommand},
       {704, "SetSketchGrid", SketchGridMenu},      {40063, "LargerBcSymbols", LargerBcSymbolsMenu},
-      {691, "AutoStatusReport", nullptr},   {428, "ShowLesson", nullptr},
+      {691, "AutoStatusReport", nullptr},
   };
+  // The lessons are bound by the help area.
+  EXPECT_STREQ(MenuHandlerName(428), "ShowLesson");
+  EXPECT_NE(handlerOf(428), nullptr);
   for (const auto& r : routes) {
     EXPECT_STREQ(MenuHandlerName(r.Id), r.Name) << r.Id;
     EXPECT_EQ(handlerOf(r.Id), r.Handler) << r.Id;
@@ -127,7 +130,7 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
 
 TEST_F(MenuBar, CommandsOfLaterAreasAnswerUntilBoundAndThenRun) {
   NodeCount = 3;
-  const int ids[] = {207, 319, 325, 333, 338};
+  const int ids[] = {319, 325, 333, 338};
   for (int id : ids) {
     ui::ClearRecord();
     EXPECT_EQ(RouteMenuCommand(id), 0) << id;
