@@ -332,6 +332,28 @@ TEST_F(BcPlotTest, TopBottomAsksOnlyForAWholePartShellMesh)
 }
 
 
+TEST_F(BcPlotTest, KindMenuRunsEveryMarkedDelete)
+{
+    Add(BcKindGravity, BcEntityWholePart, 0);
+    Add(BcKindPressure, BcEntityCurve, 1);
+    Marked = {"Gravity", "Force"};
+    ResetMessageList();
+    ASSERT_EQ(DeleteStructuralLoadsMenu(nullptr), 1);
+    EXPECT_EQ(Kinds(), std::vector<int>{5});
+    EXPECT_TRUE(Journalled("DGRAV"));
+    // No force to pick: said, and nothing asked.
+    EXPECT_TRUE(Printed("This type of BC/Load doesn't exist"));
+    EXPECT_STREQ(MessageListLine(0), "Done. Success.");
+    // Gravity again: none left, message 20, no line.
+    ResetMessageList();
+    Marked = {"Gravity", "Return"};
+    ASSERT_EQ(DeleteStructuralLoadsMenu(nullptr), 1);
+    EXPECT_TRUE(Printed("It doesn't exist"));
+    int lines = 0;
+    for (const std::string& l : JournalLines()) lines += l.rfind("DGRAV", 0) == 0;
+    EXPECT_EQ(lines, 1);
+}
+
 // The user's path: the kind items clicked in the "LBC PLOT" panel, then LOAD > Plot.
 TEST_F(BcPlotTest, PanelClicksChooseWhatThePlotShows)
 {
