@@ -1,5 +1,6 @@
 // Executors of the constraint, load, thermal and initial-condition commands.
 #include "properties/BcCommands.h"
+#include "properties/BcPlot.h"
 
 #include <cfloat>
 #include <climits>
@@ -557,6 +558,7 @@ int RegisterBcLoadActions()
 {
     RegisterBcLoadCommands();
     RegisterBcUndoActions();
+    RegisterBcPlotActions();
     BindMenuRegistrar("BuildBcLoadMenu", BuildBcLoadMenu);
     // The value prompt's lists: user systems that exist (1013) and load cases in use (1011).
     DialogServices.LocalCoordinateUsed = IsLocalCoordinateIdFree;

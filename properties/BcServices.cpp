@@ -7,6 +7,7 @@
 #include "graphics/BcSymbols.h"
 #include "listings/Listings.h"
 #include "platform/ui/ui.h"
+#include "properties/BcPlot.h"
 #include "properties/BcStore.h"
 #include "shell/Messages.h"
 #include "shell/ProcessPanels.h"
@@ -17,7 +18,6 @@ int BcStandinMeshProgressCode = 0;
 
 namespace {
 
-int StandinRedraw() { return 1; }
 int ProjectFemapLinkMode() { return ProjectState.FemapLinkMode; }
 int StandinClearScreen() { return 1; }
 
@@ -37,7 +37,7 @@ void ResetBcServices()
 {
     BcServices.DrawBcLoad = DrawBcLoadRecord;
     BcServices.DrawInitialCondition = DrawInitialCondition;
-    BcServices.RedrawBcLoads = StandinRedraw;
+    BcServices.RedrawBcLoads = RedrawBcLoads;
     BcServices.FemapLinkMode = ProjectFemapLinkMode;
     BcServices.ClearScreen = StandinClearScreen;
     BcServices.ShowListReport = ShowListReport;

@@ -17,7 +17,7 @@ struct BcServiceTable {
     int (*DrawBcLoad)(int record);
     // DrawInitialCondition(entry): the same for an initial condition.
     int (*DrawInitialCondition)(int entry);
-    // RedrawBcLoads: redraws the shown records. Stand-in: nothing.
+    // RedrawBcLoads: the surfaces and every shown record again (properties: RedrawBcLoads).
     int (*RedrawBcLoads)();
     // Reads FemapLinkMode (the project state word).
     int (*FemapLinkMode)();

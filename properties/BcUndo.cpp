@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "properties/BcCommands.h"
+#include "properties/BcPlot.h"
 #include "properties/BcServices.h"
 #include "properties/BcStore.h"
 #include "shell/CommandLine.h"
@@ -43,7 +44,12 @@ void UndoMessage(const BcLoadRecord& r, int n, char* out, int size)
         std::snprintf(phrase, sizeof phrase, "on the surface %d has been removed", one);
     else if (r.EntityType == 6)
         std::snprintf(phrase, sizeof phrase, "at the node %d has been removed", one);
-    const char* text = r.Kind >= 1 && r.Kind < KindTextCount ? KindTexts[r.Kind] : "%s";
+    // Kinds without a name of their own in the list above still say what went.
+    const char* text = r.Kind >= 1 && r.Kind < KindTextCount ? KindTexts[r.Kind]
+                     : r.Kind == BcKindVaryingPressure        ? "Varying pressure %s"
+                     : r.Kind == BcKindSurfaceRadiation       ? "Surface to surface radiation %s"
+                     : r.Kind == BcKindDynamicDisplacement    ? "Dynamic load %s"
+                                                              : "BC/Load %s";
     std::snprintf(out, static_cast<std::size_t>(size), text, phrase);
 }
 
@@ -68,8 +74,13 @@ int ExecBcundo()
     int n = 0;
     if (!GetIntArg(&n, 0, 1, BcLoadCapacity, "Number of BC/Load", 0))
         return 0;
-    if (n > BcLoadCount)
-        n = BcLoadCount;
+    if (n > BcLoadCount) {
+        std::snprintf(MessageBuffer, sizeof MessageBuffer,
+                      "Error: Only %d BC/Load records exist; %d cannot be undone.",
+                      static_cast<int>(BcLoadCount), n);
+        PrintMessage(MessageBuffer);
+        return 0;
+    }
     char text[MessageBufferSize];
     UndoMessage(BcLoadTable[BcLoadCount - 1], n, text, sizeof text);
     PrintMessage(text);
@@ -86,9 +97,11 @@ int UndoBcLoads()
     // Records made together over one picked area carry its id: they go together.
     const int area = BcLoadTable[BcLoadCount - 1].AreaId;
     int n = 1;
-    if (area > 0)
+    if (area > 0) {
         while (n < BcLoadCount && BcLoadTable[BcLoadCount - 1 - n].AreaId == area)
             ++n;
+        if (AreaIdCounter > 0) --AreaIdCounter;
+    }
     char line[40];
     std::snprintf(line, sizeof line, "BCUNDO,%d", n);
     RunCommand(line);

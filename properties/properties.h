@@ -4,6 +4,7 @@
 #include "properties/BcAdders.h"
 #include "properties/BcCommands.h"
 #include "properties/BcMenus.h"
+#include "properties/BcPlot.h"
 #include "properties/BcServices.h"
 #include "properties/BcStore.h"
 #include "properties/Curves.h"

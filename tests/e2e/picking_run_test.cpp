@@ -215,5 +215,28 @@ TEST_F(PickingRun, PickNodeDescribesTheClickedNode) {
   NodeCount = 0;
 }
 
+TEST_F(PickingRun, ForceDeletePicksTheNodeAndRunsItsLine) {
+  StartInProcess();
+  TypeSquare();
+  RouteMenuCommand(715);
+  NodeTable[0] = NodeRecord{0.0f, 0.0f, 0.0f};
+  NodeTable[1] = NodeRecord{1.0f, 1.0f, 0.0f};
+  NodeCount = 2;
+  ASSERT_EQ(RunCommand("FORCE,6,1,1,250,0"), 1);
+  ASSERT_EQ(BcLoadCount, 1);
+  ASSERT_EQ(ClickPanelItem("LBC DEL", "Force"), 1);
+  ASSERT_EQ(ClickPanelItem("LBC DEL", "Done"), 1);
+  ASSERT_EQ(ClickPanelItem("FORCE DEL", "X force"), 1);
+  ASSERT_EQ(ClickPanelItem("FORCE DEL", "Node"), 1);
+  ASSERT_EQ(ClickPanelItem("FORCE DEL", "Done"), 1);
+  // The node with the force, then the same node again: nothing left there, message 20.
+  ui::AddScriptText((ClickAt(1.0f, 1.0f) + ClickAt(1.0f, 1.0f)).c_str());
+  InvokeMenuAction("LOAD", "Delete", 1);
+  EXPECT_EQ(BcLoadCount, 0);
+  EXPECT_TRUE(Printed("It doesn't exist"));
+  EXPECT_STREQ(MessageListLine(0), "Done. Success.");
+  NodeCount = 0;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -130,7 +130,7 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
 
 TEST_F(MenuBar, CommandsOfLaterAreasAnswerUntilBoundAndThenRun) {
   NodeCount = 3;
-  const int ids[] = {319, 325, 333, 338};
+  const int ids[] = {338};
   for (int id : ids) {
     ui::ClearRecord();
     EXPECT_EQ(RouteMenuCommand(id), 0) << id;
