@@ -231,4 +231,28 @@ TEST(NonlinearBeamShell, ShellWithTangentEqualToEStaysElastic) {
   }
 }
 
+// A triangle has one point: its three nodes record the same axes and the same strains.
+TEST(NonlinearBeamShell, TriangleRecordsOnePointAtItsNodes) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nTriangle\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, 2, 0, 10, 1e-10, 0.0, 1.0)
+    << "*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,0,1,0\n*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n2,0,011111\n"
+       "3,0,101111\n"
+    << MaterialLine(1, E, nu, 20000.0, 250.0) << PropertyBlock(1, {0.5})
+    << "*ELEMENTS\n#SHELL 1,3,1,1,-1,0,0,0,0\n1,1,2,3\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,30,0,0,0,0,0,0,0\n"
+       "3,0,0,20,0,0,0,0,0,0\n*END\n";
+  const NonlinearRun r = RunNonlinear("shell_triangle", s.str(), kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  for (int n = 1; n <= 3; ++n) ASSERT_EQ(r.EntryCount(2, n), 1) << n;
+  EXPECT_GT(std::fabs(r.EntryStress(2, 1, 0, 0)), 1e-6);
+  for (int n = 2; n <= 3; ++n)
+    for (int j = 0; j < 6; ++j) {
+      EXPECT_DOUBLE_EQ(r.EntryStress(2, n, 0, j), r.EntryStress(2, 1, 0, j)) << n << " " << j;
+      EXPECT_DOUBLE_EQ(r.EntryForce(2, n, 0, j), r.EntryForce(2, 1, 0, j)) << n << " " << j;
+    }
+  // The recorded force slots hold the point's axes e1 and e2.
+  EXPECT_NEAR(r.EntryForce(2, 1, 0, 0), 1.0, 1e-12);
+  EXPECT_NEAR(r.EntryForce(2, 1, 0, 4), 1.0, 1e-12);
+}
+
 }  // namespace
