@@ -255,4 +255,28 @@ TEST(NonlinearBeamShell, TriangleRecordsOnePointAtItsNodes) {
   EXPECT_NEAR(r.EntryForce(2, 1, 0, 4), 1.0, 1e-12);
 }
 
+// A laminate of two isotropic layers goes through the layer checks: with no layer beyond
+// yield it follows the elastic section (the linear run).
+TEST(NonlinearBeamShell, LaminateWithoutYieldFollowsTheElasticSection) {
+  const double h = 1.0, N = 150.0;
+  const std::string c = "1,0,111111\n2,0,011111\n3,0,101111\n4,0,001111\n";
+  std::ostringstream l;
+  l.precision(17);
+  l << "2,0," << N / 2 << ",0,0,0,0,0,0,0\n4,0," << N / 2 << ",0,0,0,0,0,0,0\n";
+  auto run = [&](double weakYield) {  // yield stress of the weaker layer
+    std::string deck = ShellDeck(NonlinearLine(1, 0, 10, 0, 60, 1e-9, 0.0, 1.0), 1, 1, 1.0, 1.0, h, 20000.0, 1e9, c,
+                                 l.str());
+    // Two layers of h / 2: layer 1 of material 2 (the weaker one), layer 2 of material 1.
+    deck.replace(deck.find("#SHELL 1,4,1,1,-1,0,0,0,0"), 25, "#SHELL 1,4,1,1,-1,2,0,0,0");
+    const std::string gprop = PropertyBlock(1, {h});
+    deck.replace(deck.find(gprop), gprop.size(), PropertyBlock(1, {h / 2, h / 2, 2, 1, 0, 0, 0, 0}) +
+                                                    MaterialLine(2, E, nu, 20000.0, weakYield));
+    return RunNonlinear("shell_laminate", deck, kSizes);
+  };
+  const NonlinearRun elastic = run(1e9);
+  ASSERT_EQ(elastic.Status, 0) << elastic.Capture << elastic.Listing;
+  const double u = elastic.Displacement(elastic.StepBlock(10), 2, 0);
+  EXPECT_NEAR(u, elastic.LinearDisplacement(2, 0), 1e-9 * std::fabs(u));
+}
+
 }  // namespace
