@@ -552,30 +552,9 @@ void BeamStiffness(int nel, int reuse, double* S, int nd2, double* R, int shape)
   WriteElementInfo(nel, ElementBeam, e.Volume, e.T, 16, 9);
 }
 
-void BeamStresses(int nel, double* S, int nd2, double* R, int lc, int shape, int* nodeOffsets) {
+void BeamSectionStresses(int shape) {
   CurrentElementData& e = CurrentElement;
   BeamSectionBlock& s = e.Section;
-  for (int i = 1; i <= 16; i++) e.NodalStress[i] = 0.0;
-  BeamLocalAxes();
-  if (!BeamUsable()) return;
-  double W[12];
-  for (int i = 1; i <= 12; i++) At(R, nd2, i, lc) = 0.0;
-  if (BeamAxialLoad(lc, shape, W)) ToGlobal(e.T, W, &At(R, nd2, 1, lc));
-  double u[12], uu[12];
-  ToLocal(e.T, &e.U[1], u);
-  if (s.OffsetFlag) {
-    ToffTimes(s.Toff, u, uu);
-    memcpy(u, uu, sizeof u);
-  }
-  BeamLocalStiffness(nd2, S);
-  double F[12] = {}, Fnone[12];
-  ReleasedMemberLoads(nel, lc, Fnone, F);  // condensed when the element has releases
-  for (int i = 1; i <= 12; i++) {
-    double sum = 0.0;
-    for (int j = 1; j <= 12; j++) sum += At(S, nd2, j, i) * u[j - 1];
-    e.Force[i] = F[i - 1] + W[i - 1] - sum;
-    W[i - 1] = -sum;
-  }
   double A = s.EffArea, Iy = s.V[12], Iz = s.V[13], J = s.EffJ, ctor = s.Ctor;
   double* ns = e.NodalStress;
   for (int end = 0; end < 2; end++) {
@@ -646,6 +625,33 @@ void BeamStresses(int nel, double* S, int nd2, double* R, int lc, int shape, int
       ElementListingLine(line);
     }
   }
+}
+
+void BeamStresses(int nel, double* S, int nd2, double* R, int lc, int shape, int* nodeOffsets) {
+  CurrentElementData& e = CurrentElement;
+  BeamSectionBlock& s = e.Section;
+  for (int i = 1; i <= 16; i++) e.NodalStress[i] = 0.0;
+  BeamLocalAxes();
+  if (!BeamUsable()) return;
+  double W[12];
+  for (int i = 1; i <= 12; i++) At(R, nd2, i, lc) = 0.0;
+  if (BeamAxialLoad(lc, shape, W)) ToGlobal(e.T, W, &At(R, nd2, 1, lc));
+  double u[12], uu[12];
+  ToLocal(e.T, &e.U[1], u);
+  if (s.OffsetFlag) {
+    ToffTimes(s.Toff, u, uu);
+    memcpy(u, uu, sizeof u);
+  }
+  BeamLocalStiffness(nd2, S);
+  double F[12] = {}, Fnone[12];
+  ReleasedMemberLoads(nel, lc, Fnone, F);  // condensed when the element has releases
+  for (int i = 1; i <= 12; i++) {
+    double sum = 0.0;
+    for (int j = 1; j <= 12; j++) sum += At(S, nd2, j, i) * u[j - 1];
+    e.Force[i] = F[i - 1] + W[i - 1] - sum;
+    W[i - 1] = -sum;
+  }
+  BeamSectionStresses(shape);
   // Nodal entries: the elastic end forces in global axes. At supported values the element's own
   // load of the case is added back, member loads included, so reactions come out whole.
   ToGlobal(e.T, W, &e.Force[1]);
@@ -654,6 +660,33 @@ void BeamStresses(int nel, double* S, int nd2, double* R, int lc, int shape, int
   for (int i = 0; i < 12; i++) own[i] = At(R, nd2, i + 1, lc) + memberGlobal[i];
   AccumulateNodalStresses(nel, ElementControl.StressUnit, ElementControl.StressCaseBase,
                           nodeOffsets, own, 12);
+}
+
+void AddBeamGeometricStiffness(int, int n, double* S, double N) {
+  const BeamSectionBlock& s = CurrentElement.Section;
+  const double L = s.EffLength, A = s.EffArea;
+  double c = N / (30.0 * L);
+  auto add = [&](int i, int j, double v) { At(S, n, i, j) += v; };
+  add(2, 2, 36 * c), add(3, 3, 36 * c), add(8, 8, 36 * c), add(9, 9, 36 * c);
+  add(2, 8, -36 * c), add(3, 9, -36 * c);
+  add(2, 6, 3 * L * c), add(2, 12, 3 * L * c), add(6, 8, -3 * L * c), add(8, 12, -3 * L * c);
+  // Bending in the x-z plane turns with theta_y = -dw/dx (as the elastic stiffness does), so its
+  // coupling terms carry the opposite signs of the x-y plane.
+  add(3, 5, -3 * L * c), add(3, 11, -3 * L * c), add(5, 9, 3 * L * c), add(9, 11, 3 * L * c);
+  add(5, 5, 4 * L * L * c), add(6, 6, 4 * L * L * c), add(11, 11, 4 * L * L * c), add(12, 12, 4 * L * L * c);
+  add(5, 11, -L * L * c), add(6, 12, -L * L * c);
+  // A negative zero offset is no offset.
+  if (s.OffsetFlag && (std::fabs(s.ShearA) > 0.0 || std::fabs(s.ShearB) > 0.0)) {
+    double th = s.Theta, a = s.ShearA, b = s.ShearB;
+    double p = (N / L) * (b * std::cos(th) - a * std::sin(th));
+    double q = (N / L) * (b * std::sin(th) + a * std::cos(th));
+    double tau = N * ((s.V[12] + s.V[13]) / A + a * a + b * b) / L;
+    add(2, 4, p), add(2, 10, -p), add(4, 8, -p), add(8, 10, p);
+    add(3, 4, q), add(3, 10, -q), add(4, 9, q), add(9, 10, -q);
+    add(4, 4, tau), add(4, 10, -tau), add(10, 10, tau);
+  }
+  for (int j = 1; j <= n; j++)
+    for (int i = j + 1; i <= n; i++) At(S, n, i, j) = At(S, n, j, i);
 }
 
 void BeamGeometricStiffness(double* S, int nd2, int lc) {
@@ -666,28 +699,8 @@ void BeamGeometricStiffness(double* S, int nd2, int lc) {
   double L = s.EffLength, A = s.EffArea;
   double eps = (u[6] - u[0]) / L - e.ALX * MeanTemperature(lc);
   double N = eps * A * e.EX;
-  double c = N / (30.0 * L);
   double KG[144] = {};
-  auto add = [&](int i, int j, double v) { At(KG, 12, i, j) += v; };
-  add(2, 2, 36 * c), add(3, 3, 36 * c), add(8, 8, 36 * c), add(9, 9, 36 * c);
-  add(2, 8, -36 * c), add(3, 9, -36 * c);
-  add(2, 6, 3 * L * c), add(2, 12, 3 * L * c), add(6, 8, -3 * L * c), add(8, 12, -3 * L * c);
-  // Bending in the x-z plane turns with theta_y = -dw/dx (as the elastic stiffness does), so its
-  // coupling terms carry the opposite signs of the x-y plane.
-  add(3, 5, -3 * L * c), add(3, 11, -3 * L * c), add(5, 9, 3 * L * c), add(9, 11, 3 * L * c);
-  add(5, 5, 4 * L * L * c), add(6, 6, 4 * L * L * c), add(11, 11, 4 * L * L * c), add(12, 12, 4 * L * L * c);
-  add(5, 11, -L * L * c), add(6, 12, -L * L * c);
-  if (s.OffsetFlag && (s.ShearA != 0.0 || s.ShearB != 0.0)) {
-    double th = s.Theta, a = s.ShearA, b = s.ShearB;
-    double p = (N / L) * (b * std::cos(th) - a * std::sin(th));
-    double q = (N / L) * (b * std::sin(th) + a * std::cos(th));
-    double tau = N * ((s.V[12] + s.V[13]) / A + a * a + b * b) / L;
-    add(2, 4, p), add(2, 10, -p), add(4, 8, -p), add(8, 10, p);
-    add(3, 4, q), add(3, 10, -q), add(4, 9, q), add(9, 10, -q);
-    add(4, 4, tau), add(4, 10, -tau), add(10, 10, tau);
-  }
-  for (int j = 1; j <= 12; j++)
-    for (int i = j + 1; i <= 12; i++) At(KG, 12, i, j) = At(KG, 12, j, i);
+  AddBeamGeometricStiffness(0, 12, KG, N);
   TransformByBlocks3x3(KG, e.T, 12);
   for (int j = 1; j <= 12; j++)
     for (int i = 1; i <= 12; i++) {

@@ -342,6 +342,15 @@ void WriteElementInfo(int nel, int type, double volume, const double* block, int
   }
 }
 
+int ReadElementInfoAxes(int nel, double* T) {
+  if (nel < 1) return 0;
+  unsigned char buf[88];
+  if (!IoRead(ElementControl.EinUnit, (int64_t)(nel - 1) * 160, buf, 88)) return 0;
+  if (GetI32(buf) != nel) return 0;
+  for (int i = 0; i < 9; i++) T[i] = GetF64(buf + 16 + 8 * i);
+  return 1;
+}
+
 void WriteElementInfoHead(int nel, int type) {
   if (nel < 1) return;
   unsigned char head[8];

@@ -30,6 +30,18 @@ inline int ReformulatedPass() { return ElementControl.Ipstf == 1 && ElementContr
 // Writes only the element number and the type of the element's ".EIN" record (8 bytes).
 void WriteElementInfoHead(int nel, int type);
 
+// Adds CurrentElement.Force[1..nd] (global directions) to F at the element's equations, turned
+// to the nodal systems of its nodes.
+void AddInternalForce(double* F, int nd);
+
+// The nine axis values of the element's ".EIN" record (T by columns): 1 when the record is the
+// element's own.
+int ReadElementInfoAxes(int nel, double* T);
+
+// The eight section stresses of each beam end from the end forces CurrentElement.Force[1..12]
+// (element axes) into NodalStress[1..16], and, with the print flag, the beam's three tables.
+void BeamSectionStresses(int shape);
+
 // Writes the record of one element's internal-mode columns to "TMP.QM6", and reads it back.
 void WriteModeRecord(int nel, const double* values, int count);
 int ReadModeRecord(int nel, double* values, int count);

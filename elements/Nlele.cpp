@@ -69,6 +69,8 @@ void WriteElementState(int nel, int points, int pairs) {
   NonlinearElement.WriteState(nel, rec);
 }
 
+}  // namespace
+
 // Adds the element force vector to F at the element's equations.
 void AddInternalForce(double* F, int nd) {
   const CurrentElementData& e = CurrentElement;
@@ -93,6 +95,8 @@ void AddInternalForce(double* F, int nd) {
   for (int i = 1; i <= nd; ++i)
     if (e.Lm[i] > 0) F[e.Lm[i] - 1] += f[i];
 }
+
+namespace {
 
 void Exponent(char* out, int size, int w, int d, double v) { FormatExponent(out, size, w, d, v); }
 

@@ -82,6 +82,11 @@ constexpr int GeomPropValues = 155;
 constexpr int MaxShellLayers = 50;
 struct ShellLayerWords {
   double EX = 0, EY = 0, VXY = 0, GXY = 0, GYZ = 0, GZX = 0, DENS = 0, ALX = 0, ALY = 0;
+  // For the nonlinear shell: tangent modulus, yield stress, material type (0 isotropic,
+  // 1 orthotropic) and the strengths Xt, Xc, Yt, Yc, Sp, Sn of an orthotropic set.
+  double ET = 0, SIGY = 0;
+  int Type = 0;
+  double Strength[6] = {};
 };
 struct ShellLayerTable {
   int Count = 0;
@@ -469,6 +474,7 @@ struct NonlinearElementWords {
   int GeometricNonlinear = 0;
   int IterationNumber = 0;    // iteration within the step (1 after a predictor)
   int RefinementFlag = 0;     // 1 while a refined step is restarted
+  int NAUTO = 0;              // refinement levels allowed (0: no step-start copies in the records)
   double LoadFactor = 0.0;
   double ET = 0.0;            // tangent modulus after yield (ETAN)
   double SIGY = 0.0;          // initial yield stress (YDS)
@@ -491,6 +497,9 @@ struct NonlinearElementWords {
   // record was read, write gives 1 when it was kept. nullptr: no state is kept.
   int (*ReadState)(int nel, unsigned char* record) = nullptr;
   int (*WriteState)(int nel, const unsigned char* record) = nullptr;
+  // Listing warnings given once per element and run (by element number: bit 1 an unusable
+  // beam section, bit 2 a singular shell section).
+  std::vector<unsigned char> Warned;
 };
 extern NonlinearElementWords NonlinearElement;
 void ResetNonlinearElement();
@@ -537,5 +546,24 @@ int NonlinearPlaneElement(int& nel, int& npack, double* F, double* S, int& nd, i
 // Records the element's nodal forces and nodal stress values at each of its nodes in the ".NLS"
 // step area; nodeTable[p - 1] is node p's place in the area, advanced by 116.
 void WriteNonlinearStressRecord(int nel, int unit, int* nodeTable);
+// The beam and shell routines of the nonlinear loop (incremental: their state records keep the
+// accumulated end forces or resultants). W is an nd2 x nd2 work matrix (nullptr: the routine's own).
+int NonlinearBeamElement(int& nel, int& npack, double* F, double* S, int& nd, int& nd2, int& skip,
+                         int* nodeTable);
+int NonlinearShellElement(int& nel, int& npack, double* F, double* S, double* W, int& nd, int& nd2,
+                          int& skip, int* nodeTable);
+// Adds the geometric stiffness of the axial force N to the local 12 x 12 S (leading dimension n)
+// in its upper triangle, then mirrors the whole upper triangle of S into the lower one.
+void AddBeamGeometricStiffness(int nel, int n, double* S, double N);
+// Resultant plasticity of a one-layer shell section (NX, NY, NXY, MX, MY, MXY).
+void ShellYieldFunction(const double* resultants, double h, double& value);
+void ShellResultantTangent(int nel, double* D, const double* resultants, double E, double ET, double h);
+void ShellBlockOuterProduct(const double* M1, const double* p, const double* q, const double* M2, double* out);
+// Tsai-Wu failure index of a layer stress (element axes; T turns it to the material axes).
+void TsaiWuIndex(double Xt, double Xc, double Yt, double Yc, double Sp, double Sn, double& index,
+                 const double* stress, const double* T);
+// Plane-stress elasto-plastic matrix of a yielded isotropic layer (3 x 3 by columns) at the
+// layer stress (x, y, xy), from CurrentElement's E, nu and NonlinearElement's ET, SIGY.
+void LayerElastoPlasticMatrix(double* Q, const double* stress);
 // Bytes of an element's state record, for NIP points of `pairs` stress components each.
 inline int ElementStateSize(int points, int pairs) { return 8 + points * (16 * pairs + 12); }

@@ -654,6 +654,8 @@ int ShellMaterialWords(int set, ShellLayerWords& out) {
   const EngineMaterialRecord& m = EngineMaterials[set];
   out.EX = m.EX, out.EY = m.EY, out.VXY = m.VXY, out.GXY = m.GXY, out.GYZ = m.GYZ, out.GZX = m.GZX;
   out.DENS = m.DENS, out.ALX = m.ALX, out.ALY = m.ALY;
+  out.ET = m.ETAN, out.SIGY = m.YDS, out.Type = m.Type;
+  for (int k = 0; k < 6; ++k) out.Strength[k] = m.Further[k];
   return 1;
 }
 

@@ -392,6 +392,7 @@ int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
     const int count = std::min({static_cast<int>(PropertyCount[gp]), GeomPropValues, PropertyPoolSize - first + 1});
     for (int k = 1; k <= count; ++k) ce.G[k] = PropertyPool[first + k - 1];
   }
+  if (type == GroupBeam) SetBeamSection();
   const int m = std::clamp<int>(ce.MaterialSet, 0, MaxMaterialSets);
   const EngineMaterialRecord& mt = EngineMaterials[m];
   SetElementMaterial(mt.Type, mt.EX, mt.EY, mt.EZ, mt.GXY, mt.GYZ, mt.GZX, mt.VXY, mt.VYZ, mt.VZX, mt.DENS, mt.ALX,
@@ -434,7 +435,10 @@ int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
     if (count > 0)
       for (double& v : c) v /= count;
     TransformNodalVector(ce.Iec, c, 0, ce.Ecs);
+    // A shell's coordinate system is laid on the element: its normal becomes the third axis.
+    if (type == GroupShell) DirectionCosines(ce.Ecs, ce.T);
   }
+  if (type == GroupShell) SetShellLayerTable(ShellMaterialWords, nullptr, 0);
 
   // Temperatures of load case 1, scaled by the load factor.
   nw.MeanTemperature = 0.0;
@@ -510,6 +514,12 @@ void NonlinearElementDispatch(NonlinearArrays& a) {
         break;
       case GroupSolid:
         ok = NonlinearSolidElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
+        break;
+      case GroupBeam:
+        ok = NonlinearBeamElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
+        break;
+      case GroupShell:
+        ok = NonlinearShellElement(nel, npack, a.F, S, nullptr, nd, nd2, skip, nodeTable);
         break;
       case GroupGap: {
         for (int i = 1; i <= 16; ++i) CurrentElement.NodalStress[i] = 0.0;
@@ -658,6 +668,8 @@ int NonlinearStatic(NonlinearArrays& a) {
   st.FormationSeconds = st.FactorisationSeconds = 0.0;
   NonlinearElement.MaterialNonlinear = c.MaterialNonlinear > 0 ? 1 : 0;
   NonlinearElement.GeometricNonlinear = c.GeometricNonlinear > 0 ? 1 : 0;
+  NonlinearElement.NAUTO = c.NAUTO;
+  NonlinearElement.Warned.assign(static_cast<size_t>(std::max(0, ModelCounts.HighestElement)) + 1, 0);
   Skyline.NonlinearRun = 1;
 
   // The element states: "TMP.NST" marks the run; the states themselves are kept in memory.

@@ -359,14 +359,16 @@ void CheckElementRoutines() {
     DriverStop(" STOP - Element group " + std::to_string(g) + " (" + word +
                ") has no element routine in this engine");
   }
-  // The nonlinear element loop has routines for trusses, plane and solid elements, gaps, springs
-  // (their linear stiffness) and masses (nothing); other groups are refused, not passed over.
+  // The nonlinear element loop has routines for trusses, beams, 3- and 4-node shells, plane and
+  // solid elements, gaps, springs (their linear stiffness) and masses (nothing); other groups are
+  // refused, not passed over.
   if (AnalysisControl.MODEX == 0 && NonlinearControl.NonlinearFlag == 1)
     for (int g = 1; g <= MaxElementGroups; ++g) {
       const EngineElementGroupRecord& group = EngineElementGroups[g];
       const int type = group.ElementGroupType;
       if (type < 1) continue;
-      const bool refused = type == GroupBeam || type == GroupShell || type == GroupAxisymmetricShell ||
+      const bool refused = type == GroupAxisymmetricShell ||
+                           (type == GroupShell && group.ENOD != 3 && group.ENOD != 4) ||
                            (type == GroupSolid && group.ENOD != 4 && group.ENOD != 8 && group.ENOD != 10);
       if (!refused) continue;
       std::string word(ElementGroupWords[std::clamp(type, 0, 10)]);

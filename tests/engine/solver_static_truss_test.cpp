@@ -218,17 +218,27 @@ TEST(StaticTruss, SeveralBlocksGiveTheSameDisplacementsAsOne) {
 }
 
 TEST(StaticTruss, NonlinearRunsRefuseGroupsWithoutANonlinearRoutine) {
-  // A static run with the nonlinear continuation line (material nonlinearity on) and a beam.
-  std::string input = TwoBarInput(1);
-  const size_t control = input.find("*CONTROL,0");
-  input.insert(input.find('\n', control) + 1, "1,0,1,0,10,0.001,0,1\n");
-  input.insert(input.find("*LOADS"), "#BEAM 2,2,1,1,0,0,0,0,0\n3,1,2\n");
-  EngineRun r = RunModel("nonlinear", input, "10,10,60,16000,8");
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.capture.find(" STOP - Element group 2 (BEAM, 2 nodes) has no nonlinear element routine"),
-            std::string::npos)
-      << r.capture;
-  EXPECT_EQ(r.capture.find("STIFFNESS MATRIX DECOMPOSITION"), std::string::npos) << r.capture;
+  // A static run with the nonlinear continuation line (material nonlinearity on) and a group
+  // that has no nonlinear routine: an axisymmetric shell; a shell of 8 nodes (the reader
+  // refuses it in every run, so no nonlinear run meets one).
+  const struct {
+    const char* group;
+    const char* stop;
+  } cases[] = {
+      {"#AXSHEL 2,2,1,1,0,0,0,0,0\n3,1,2\n", " STOP - Element group 2 (AXSHEL) has no element routine in this engine"},
+      {"#SHELL 2,8,1,1,-1,0,0,0,0\n3,1,2,3,1,2,3,1,2\n",
+       " STOP - Element 3: a shell element of 8 nodes is not available (3 or 4 nodes)"},
+  };
+  for (const auto& c : cases) {
+    std::string input = TwoBarInput(1);
+    const size_t control = input.find("*CONTROL,0");
+    input.insert(input.find('\n', control) + 1, "1,0,1,0,10,0.001,0,1\n");
+    input.insert(input.find("*LOADS"), c.group);
+    EngineRun r = RunModel("nonlinear", input, "10,10,60,16000,8");
+    EXPECT_NE(r.status, 0) << c.group;
+    EXPECT_NE(r.capture.find(c.stop), std::string::npos) << r.capture;
+    EXPECT_EQ(r.capture.find("STIFFNESS MATRIX DECOMPOSITION"), std::string::npos) << r.capture;
+  }
 }
 
 // A run that stops leaves the project's listing and results of the last good run as they were;

@@ -1,0 +1,282 @@
+// Reference problems of the nonlinear beam and shell elements: elastic members in the
+// nonlinear run against beam theory and the linear run, a cantilever whose root element
+// yields (tangent modulus afterwards), a cantilever rolled into a circle by an end moment, and
+// shell plates in bending and in biaxial membrane tension beyond yield.
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../engine/nonlinear_support.h"
+#include "verification.h"
+
+namespace {
+
+using nonlineartest::MaterialLine;
+using nonlineartest::NonlinearLine;
+using nonlineartest::NonlinearRun;
+using nonlineartest::RunNonlinear;
+using verification::PropertyBlock;
+using verification::Record;
+
+const char* kBeamTheory = "Euler-Bernoulli beam theory (Timoshenko & Gere, Mechanics of Materials), exact for "
+                          "cubic beam elements under end loads";
+const char* kSegments = "Cantilever of two segments EI1 (root, length L - a), EI2 (tip, a) under a tip load: "
+                        "dv = dP ((L^3 - a^3) / 3 EI1 + a^3 / 3 EI2) (unit-load method)";
+const char* kElastica = "Cantilever under an end moment M: constant curvature M / EI, the axis rolls into a "
+                        "circle of radius EI / M (Timoshenko & Gere, Theory of Elastic Stability, elastica)";
+const char* kLinear = "Small load, no geometric nonlinearity: the nonlinear run repeats the linear solution "
+                      "of the same model (the internal force equals K U)";
+const char* kMembraneYield = "Resultant yield function (N1^2 - N1 N2 + N2^2) / h^2 = SIGY^2 in equal biaxial tension: "
+                             "yield at N = SIGY h, then dN / de = h k m / (k + m), k = E / (1 - nu), "
+                             "m = 2 E ET / (E - ET) (hand computed from the section tangent)";
+
+const double E = 200000.0, nu = 0.3;
+
+// Given beam section: area A, inertias Iy, Iz, fibre distances 1/2 (G4 = G5 = 1), torsion J.
+std::vector<double> BeamSection(double A, double Iy, double Iz, double J) {
+  std::vector<double> g(21, 0.0);
+  g[0] = A, g[1] = Iy, g[2] = Iz, g[3] = 1.0, g[4] = 1.0, g[16] = J;
+  return g;
+}
+
+// A cantilever along x of n beam elements, clamped at node 1, loads at node n + 1.
+std::string Cantilever(const std::string& nonlinear, int n, double L, double etan, double yds,
+                       const std::string& tipLoad) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nCantilever\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << nonlinear << "*NODES\n";
+  s << "1,0,0,0,0," << n + 1 << ",1," << L / n << ",0,0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n" << MaterialLine(1, E, nu, etan, yds);
+  s << PropertyBlock(1, BeamSection(12.0, 30.0, 80.0, 50.0));
+  s << "*ELEMENTS\n#BEAM 1,2,1,1,0,0,0,0,0\n1,1,2," << n << ",1,1\n";
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n" << n + 1 << ",0," << tipLoad << "\n*END\n";
+  return s.str();
+}
+
+const char* kSizes = "60,60,400,16000,8";
+
+TEST(Verification, NonlinearElasticBeamsEqualTheLinearRun) {
+  const double L = 4.0, P = 10.0, Iz = 80.0;
+  // Material nonlinearity on without a yield stress; three steps with iterations.
+  const NonlinearRun r = RunNonlinear("vbeam_elastic", Cantilever(NonlinearLine(1, 0, 3, 0, 10, 1e-8, 0.0, 1.0), 4, L,
+                                                                   2000.0, 0.0, "0,-10,0,3,0,0,0,0"),
+                                      kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const int last = r.StepBlock(3);
+  Record({"nonlinear beam", "4 elements, 3 load steps", "elastic cantilever tip deflection P L^3 / 3 E I",
+          r.Displacement(last, 5, 1), -P * L * L * L / (3 * E * Iz), 1e-9, kBeamTheory});
+  Record({"nonlinear beam", "4 elements, 3 load steps", "elastic cantilever tip rotation = linear run",
+          r.Displacement(last, 5, 5), r.LinearDisplacement(5, 5), 1e-9, kBeamTheory});
+  Record({"nonlinear beam", "4 elements, 3 load steps", "elastic cantilever tip twist = linear run",
+          r.Displacement(last, 5, 3), r.LinearDisplacement(5, 3), 1e-9, kBeamTheory});
+}
+
+TEST(Verification, YieldedRootElementFollowsTheTangentModulus) {
+  // Two elements of length a = 2 (L = 4), c = 1/2, Iz = 80: the root element's largest section
+  // stress is P L c / Iz = P / 40, the tip element's P / 80. With SIGY 1.1 the root element
+  // yields in step 5 of 6 (P = 50) and the tip element never; step 6 then follows ET in the root.
+  const double L = 4.0, a = 2.0, Iz = 80.0, ET = 2000.0, dP = 10.0;
+  const NonlinearRun r = RunNonlinear("vbeam_yield", Cantilever(NonlinearLine(1, 0, 6, 0, 20, 1e-10, 0.0, 1.0), 2, L, ET,
+                                                                 1.1, "0,-60,0,0,0,0,0,0"),
+                                      kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const double elastic = -dP * L * L * L / (3 * E * Iz);
+  Record({"nonlinear beam", "2 elements, 6 load steps", "tip deflection increment before yield", r.Displacement(r.StepBlock(5), 3, 1) - r.Displacement(r.StepBlock(4), 3, 1),
+          elastic, 1e-8, kBeamTheory});
+  const double expect = -dP * ((L * L * L - a * a * a) / (3 * ET * Iz) + a * a * a / (3 * E * Iz));
+  Record({"nonlinear beam", "2 elements, 6 load steps", "tip deflection increment after the root element yielded",
+          r.Displacement(r.StepBlock(6), 3, 1) - r.Displacement(r.StepBlock(5), 3, 1), expect, 1e-8, kSegments});
+  EXPECT_NE(r.Listing.find("         ELASTO-PLASTIC ANALYSIS, ET = "), std::string::npos);
+}
+
+TEST(Verification, EndMomentRollsACantileverIntoACircle) {
+  // M L / E I = pi / 2: the tip reaches (R, R) from the root with R = E I / M, turned by pi / 2.
+  // The end forces accumulate in global directions while the members turn, so the answer
+  // converges with the step size (first order: 20 steps are 4 times as far off as 80).
+  const double L = 4.0, Iz = 80.0, theta = M_PI / 2, M = theta * E * Iz / L, R = E * Iz / M;
+  std::ostringstream load;
+  load.precision(17);
+  load << "0,0,0,0,0," << M << ",0,0";
+  const int n = 20;
+  const NonlinearRun r = RunNonlinear("vbeam_circle", Cantilever(NonlinearLine(0, 1, 80, 0, 30, 1e-8, 0.0, 1.0), n, L,
+                                                                  0.0, 0.0, load.str()),
+                                      kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const int last = r.StepBlock(80);
+  Record({"nonlinear beam", "20 elements, 80 load steps", "end moment: tip rotation M L / E I",
+          r.Displacement(last, n + 1, 5), theta, 5e-3, kElastica});
+  Record({"nonlinear beam", "20 elements, 80 load steps", "end moment: tip x = R sin(theta)",
+          L + r.Displacement(last, n + 1, 0), R * std::sin(theta), 1e-2, kElastica});
+  Record({"nonlinear beam", "20 elements, 80 load steps", "end moment: tip y = R (1 - cos(theta))",
+          r.Displacement(last, n + 1, 1), R * (1 - std::cos(theta)), 1e-2, kElastica});
+}
+
+// A flat strip or square of nx x ny 4-node shells over [0, Lx] x [0, Ly] (nodes row by row).
+std::string ShellDeck(const std::string& nonlinear, int nx, int ny, double Lx, double Ly, double h, double etan,
+                      double yds, const std::string& constraints, const std::string& loads) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nShell\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << nonlinear << "*NODES\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) s << j * (nx + 1) + i + 1 << ",0," << Lx * i / nx << "," << Ly * j / ny << ",0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n" << constraints << MaterialLine(1, E, nu, etan, yds);
+  s << PropertyBlock(1, {h}) << "*ELEMENTS\n#SHELL 1,4,1,1,-1,0,0,0,0\n";
+  int e = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = j * (nx + 1) + i + 1;
+      s << ++e << "," << a << "," << a + 1 << "," << a + nx + 2 << "," << a + nx + 1 << "\n";
+    }
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n" << loads << "*END\n";
+  return s.str();
+}
+
+TEST(Verification, NonlinearShellStripEqualsTheLinearRun) {
+  // A strip clamped at x = 0 with a small line load at its free end, material nonlinearity on
+  // (no yield stress), four steps.
+  const int nx = 8;
+  std::ostringstream c, l;
+  c << "1,0,111111\n" << nx + 2 << ",0,111111\n";
+  l << nx + 1 << ",0,0,0,-0.5,0,0,0,0,0\n" << 2 * nx + 2 << ",0,0,0,-0.5,0,0,0,0,0\n";
+  const NonlinearRun r = RunNonlinear("vshell_strip", ShellDeck(NonlinearLine(1, 0, 4, 0, 10, 1e-10, 0.0, 1.0), nx, 1,
+                                                                 8.0, 1.0, 0.1, 2000.0, 0.0, c.str(), l.str()),
+                                      kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const int last = r.StepBlock(4);
+  Record({"nonlinear shell quadrilateral", "8 x 1, 4 load steps", "strip tip deflection = linear run",
+          r.Displacement(last, nx + 1, 2), r.LinearDisplacement(nx + 1, 2), 1e-9, kLinear});
+  Record({"nonlinear shell quadrilateral", "8 x 1, 4 load steps", "strip tip rotation = linear run",
+          r.Displacement(last, 2 * nx + 2, 4), r.LinearDisplacement(2 * nx + 2, 4), 1e-9, kLinear});
+}
+
+TEST(Verification, ShellPlateInBiaxialTensionYieldsAndHardens) {
+  const double h = 1.0, L = 1.0, ET = 20000.0, Y = 250.0, N = 1.5 * Y * h;
+  // Membrane only: the bending values and w held; symmetry on x = 0 and y = 0.
+  const std::string c = "1,0,111111\n2,0,011111\n3,0,101111\n4,0,001111\n";
+  std::ostringstream l;
+  l.precision(17);
+  const double f = N * L / 2;
+  l << "2,0," << f << ",0,0,0,0,0,0,0\n4,0," << f << "," << f << ",0,0,0,0,0,0\n3,0,0," << f << ",0,0,0,0,0,0\n";
+  const NonlinearRun r = RunNonlinear("vshell_biaxial", ShellDeck(NonlinearLine(1, 0, 10, 0, 30, 1e-10, 0.0, 1.0), 1, 1,
+                                                                   L, L, h, ET, Y, c, l.str()),
+                                      kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const double k = E / (1 - nu), m = 2 * E * ET / (E - ET);
+  const double ey = Y / k;
+  // Step 6 (N = 0.9 Y h) is elastic, step 10 beyond yield.
+  Record({"nonlinear shell quadrilateral", "1 element, 10 load steps", "biaxial strain before yield N / h k",
+          r.Displacement(r.StepBlock(6), 2, 0) / L, 0.9 * Y / k, 1e-9, kMembraneYield});
+  Record({"nonlinear shell quadrilateral", "1 element, 10 load steps", "biaxial strain at 1.5 times the yield resultant",
+          r.Displacement(r.StepBlock(10), 4, 1) / L, ey + (N - Y * h) / (h * k * m / (k + m)), 1e-8, kMembraneYield});
+  EXPECT_NE(r.Listing.find("   INT PT      NX"), std::string::npos);
+  EXPECT_NE(r.Listing.find(" SY"), std::string::npos);
+}
+
+// The beam's yield test: off without a tangent modulus or a yield stress; |STRmin| alone is
+// enough. Tip loads (Fx, Fy) on the 2-element cantilever, one step.
+TEST(NonlinearBeamShell, BeamYieldTestSwitches) {
+  const struct {
+    double etan, yds;
+    const char* load;
+    bool yields;
+  } cases[] = {
+      {2000.0, 1.1, "0,-60,0,0,0,0,0,0", true},     // bending beyond yield
+      {0.0, 1.1, "0,-60,0,0,0,0,0,0", false},       // no tangent modulus: test off
+      {2000.0, 0.0, "0,-60,0,0,0,0,0,0", false},    // no yield stress: test off
+      {2000.0, 8.5, "-100,10,0,0,0,0,0,0", true},   // STRmin -8.58, STRmax -8.08
+      {2000.0, 8.7, "-100,10,0,0,0,0,0,0", false},  // both below
+  };
+  for (const auto& c : cases) {
+    const NonlinearRun r = RunNonlinear("beam_switch", Cantilever(NonlinearLine(1, 0, 2, 0, 10, 1e-10, 0.0, 1.0), 2, 4.0,
+                                                                  c.etan, c.yds, c.load),
+                                        kSizes);
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+    EXPECT_EQ(r.Listing.find("ELASTO-PLASTIC ANALYSIS, ET = ") != std::string::npos, c.yields)
+        << c.etan << " " << c.yds << " " << c.load;
+  }
+}
+
+TEST(NonlinearBeamShell, ThreeNodeBeamRecordsItsEndNodesOnly) {
+  std::ostringstream s;
+  s << "*TITLE\nBeam\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, 1, 0, 10, 1e-10, 0.0, 1.0)
+    << "*NODES\n1,0,0,0,0\n2,0,2,0,0\n3,0,0,0,1\n*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n3,0,111111\n"
+    << MaterialLine(1, E, nu, 0.0, 0.0) << PropertyBlock(1, BeamSection(12.0, 30.0, 80.0, 50.0))
+    << "*ELEMENTS\n#BEAM 1,3,1,1,0,0,0,0,0\n1,1,2,3\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,0,-1,0,0,0,0,0,0\n*END\n";
+  const NonlinearRun r = RunNonlinear("beam_three", s.str(), kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  EXPECT_EQ(r.EntryCount(1, 1), 1);
+  EXPECT_EQ(r.EntryCount(1, 2), 1);
+  EXPECT_EQ(r.EntryCount(1, 3), 0);
+  // Forces in global directions: the support carries the tip load.
+  EXPECT_NEAR(r.EntryForce(1, 2, 0, 1), 1.0, 1e-9);
+}
+
+TEST(NonlinearBeamShell, ShellWithTangentEqualToEStaysElastic) {
+  const double Y = 250.0, N = 1.5 * Y;
+  const std::string c = "1,0,111111\n2,0,011111\n3,0,101111\n4,0,001111\n";
+  std::ostringstream l;
+  l.precision(17);
+  l << "2,0," << N / 2 << ",0,0,0,0,0,0,0\n4,0," << N / 2 << "," << N / 2 << ",0,0,0,0,0,0\n3,0,0," << N / 2
+    << ",0,0,0,0,0,0\n";
+  for (double etan : {E, 20000.0}) {
+    const double yds = etan == E ? Y : 0.0;  // ET = E, or no yield stress
+    const NonlinearRun r = RunNonlinear("shell_elastic", ShellDeck(NonlinearLine(1, 0, 3, 0, 10, 1e-10, 0.0, 1.0), 1, 1,
+                                                                    1.0, 1.0, 1.0, etan, yds, c, l.str()),
+                                        kSizes);
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+    EXPECT_NEAR(r.Displacement(r.StepBlock(3), 2, 0), N * (1 - nu) / E, 1e-12) << etan;
+    EXPECT_EQ(r.Listing.find("INT PT"), std::string::npos);
+    EXPECT_NE(r.Listing.find("   NODE        NX"), std::string::npos);
+  }
+}
+
+// A triangle has one point: its three nodes record the same axes and the same strains.
+TEST(NonlinearBeamShell, TriangleRecordsOnePointAtItsNodes) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nTriangle\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, 2, 0, 10, 1e-10, 0.0, 1.0)
+    << "*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,0,1,0\n*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n2,0,011111\n"
+       "3,0,101111\n"
+    << MaterialLine(1, E, nu, 20000.0, 250.0) << PropertyBlock(1, {0.5})
+    << "*ELEMENTS\n#SHELL 1,3,1,1,-1,0,0,0,0\n1,1,2,3\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,30,0,0,0,0,0,0,0\n"
+       "3,0,0,20,0,0,0,0,0,0\n*END\n";
+  const NonlinearRun r = RunNonlinear("shell_triangle", s.str(), kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  for (int n = 1; n <= 3; ++n) ASSERT_EQ(r.EntryCount(2, n), 1) << n;
+  EXPECT_GT(std::fabs(r.EntryStress(2, 1, 0, 0)), 1e-6);
+  for (int n = 2; n <= 3; ++n)
+    for (int j = 0; j < 6; ++j) {
+      EXPECT_DOUBLE_EQ(r.EntryStress(2, n, 0, j), r.EntryStress(2, 1, 0, j)) << n << " " << j;
+      EXPECT_DOUBLE_EQ(r.EntryForce(2, n, 0, j), r.EntryForce(2, 1, 0, j)) << n << " " << j;
+    }
+  // The recorded force slots hold the point's axes e1 and e2.
+  EXPECT_NEAR(r.EntryForce(2, 1, 0, 0), 1.0, 1e-12);
+  EXPECT_NEAR(r.EntryForce(2, 1, 0, 4), 1.0, 1e-12);
+}
+
+// A laminate of two isotropic layers goes through the layer checks: with no layer beyond
+// yield it follows the elastic section (the linear run).
+TEST(NonlinearBeamShell, LaminateWithoutYieldFollowsTheElasticSection) {
+  const double h = 1.0, N = 150.0;
+  const std::string c = "1,0,111111\n2,0,011111\n3,0,101111\n4,0,001111\n";
+  std::ostringstream l;
+  l.precision(17);
+  l << "2,0," << N / 2 << ",0,0,0,0,0,0,0\n4,0," << N / 2 << ",0,0,0,0,0,0,0\n";
+  auto run = [&](double weakYield) {  // yield stress of the weaker layer
+    std::string deck = ShellDeck(NonlinearLine(1, 0, 10, 0, 60, 1e-9, 0.0, 1.0), 1, 1, 1.0, 1.0, h, 20000.0, 1e9, c,
+                                 l.str());
+    // Two layers of h / 2: layer 1 of material 2 (the weaker one), layer 2 of material 1.
+    deck.replace(deck.find("#SHELL 1,4,1,1,-1,0,0,0,0"), 25, "#SHELL 1,4,1,1,-1,2,0,0,0");
+    const std::string gprop = PropertyBlock(1, {h});
+    deck.replace(deck.find(gprop), gprop.size(), PropertyBlock(1, {h / 2, h / 2, 2, 1, 0, 0, 0, 0}) +
+                                                    MaterialLine(2, E, nu, 20000.0, weakYield));
+    return RunNonlinear("shell_laminate", deck, kSizes);
+  };
+  const NonlinearRun elastic = run(1e9);
+  ASSERT_EQ(elastic.Status, 0) << elastic.Capture << elastic.Listing;
+  const double u = elastic.Displacement(elastic.StepBlock(10), 2, 0);
+  EXPECT_NEAR(u, elastic.LinearDisplacement(2, 0), 1e-9 * std::fabs(u));
+}
+
+}  // namespace
