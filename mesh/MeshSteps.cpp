@@ -521,8 +521,6 @@ void ClearGeometryLinksToMesh()
 
 } // namespace
 
-int32_t MeshModifiedFlag = 0;
-
 int DeleteMesh()
 {
     MeshModifiedFlag = 0;

@@ -63,9 +63,6 @@ int DeleteAllMeshItem(const char* label);
 // links to the mesh cleared, the node boundary conditions and mesh-tied property groups
 // removed. Returns 1 (0 when the mesh tables could not be allocated again).
 int DeleteMesh();
-// 1 after a command modified the mesh by hand, 0 once the mesh is deleted or generated again;
-// the MESH panel greys "Undo" while it is 1.
-extern int32_t MeshModifiedFlag;
 // Before the grid or unit settings change: with an automatic meshing mode the mesh is deleted
 // at once; with elements the user is asked ("NOTE:", Yes/No). No gives 0. Then every
 // boundary-condition and load record is released; result 1.

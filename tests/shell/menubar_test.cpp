@@ -130,12 +130,10 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
 
 TEST_F(MenuBar, CommandsOfLaterAreasAnswerUntilBoundAndThenRun) {
   NodeCount = 3;
-  const int ids[] = {338};
-  for (int id : ids) {
-    ui::ClearRecord();
-    EXPECT_EQ(RouteMenuCommand(id), 0) << id;
-    EXPECT_EQ(TopLine(), "This command is not available.") << id;
-  }
+  // The spectrum curve plot is bound now: without curves it refuses, but never as unbuilt.
+  ui::ClearRecord();
+  RouteMenuCommand(338);
+  EXPECT_NE(TopLine(), "This command is not available.");
   static int lastKind = -1;
   Calls.clear();
   MenuBarServices.ShowElements = [] { return Record("elements"); };
