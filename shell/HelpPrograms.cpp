@@ -383,8 +383,13 @@ int OpenHelpFileDialog()
     char path[260] = "", name[512] = "";
     if (!RunHelpFileDialog(MainWindow, path, name, ProgramFolderPath().c_str()))
         return 0;
-    std::snprintf(DialogFieldTable[0].ResultText, DialogTextSize, "%s", name);
-    std::snprintf(DialogFieldTable[1].ResultText, DialogTextSize, "%s", path);
+    const std::size_t n = std::strlen(name), p = std::strlen(path);
+    if (n >= static_cast<std::size_t>(DialogTextSize) || p >= static_cast<std::size_t>(DialogTextSize)) {
+        PrintMessage("Error: The chosen file name is too long.");
+        return 0;
+    }
+    std::memcpy(DialogFieldTable[0].ResultText, name, n + 1);
+    std::memcpy(DialogFieldTable[1].ResultText, path, p + 1);
     return 1;
 }
 
