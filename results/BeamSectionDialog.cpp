@@ -10,7 +10,9 @@
 #include "graphics/GraphicsWindow.h"
 #include "graphics/ShadedDraw.h"
 #include "platform/ui/ui.h"
+#include "properties/BeamSections.h"
 #include "results/BeamSection.h"
+#include "results/StressReader.h"
 #include "results/ContourColour.h"
 #include "results/Legend.h"
 #include "results/ResultServices.h"
@@ -292,8 +294,24 @@ int PickSectionStressPoint()
     return left;
 }
 
+namespace {
+
+// The beam attribute dialogs pick their beam as the section stress command does: by its two
+// nodes, the element and the first node picked (0-based).
+int PickBeamForAttributes(int* element, int* node)
+{
+    if (!PickBeamElement())
+        return 0;
+    *element = PickedBeamElement;
+    *node = PickedBeamNode;
+    return 1;
+}
+
+}  // namespace
+
 int RegisterBeamStress()
 {
+    BeamElementPicker = PickBeamForAttributes;
     DialogServices.BeamSectionDisplay[0] = ButtonBendS;
     DialogServices.BeamSectionDisplay[1] = ButtonBendT;
     DialogServices.BeamSectionDisplay[2] = ButtonNormal;

@@ -181,14 +181,21 @@ TEST_F(BeamAttributeTest, ModelWithoutCurvesUsesTheCurveRecordOfTheElement) {
 TEST_F(BeamAttributeTest, AdvancedMenuDialogsComposeTheirLines) {
   StartPanels();
   Beams(1, 3);
-  ASSERT_EQ(BeamElementPicker, nullptr);
+  // The program's picker clicks two nodes; this test answers for it. Without one the dialogs
+  // say to type the command.
+  ASSERT_NE(BeamElementPicker, nullptr);
+  struct Restore {
+    int (*Kept)(int*, int*) = BeamElementPicker;
+    ~Restore() { BeamElementPicker = Kept; }
+  } restore;
+  BeamElementPicker = nullptr;
   auto item = [](const char* name) {
     ASSERT_EQ(ClickPanelItem("BEAM TYPE", "AdvancedOpt"), 1);
     ASSERT_EQ(ClickPanelItem("BEAM ADV", name), 1);
   };
   item("EndRelease");
   ASSERT_EQ(ClickPanelItem("GPROP", "Beam Section"), 1);
-  EXPECT_EQ(GeomPropCount, 1);   // no picker yet: nothing is asked
+  EXPECT_EQ(GeomPropCount, 1);   // no picker: nothing is asked
   EXPECT_TRUE(Printed("The beam element cannot be picked here. Type BERLS, BSHEAR, BOFFS or "
                       "TAPER with the element and node numbers."));
 

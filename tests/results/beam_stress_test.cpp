@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plot_fixture.h"
+#include "properties/BeamSections.h"
 #include "stress_fixture.h"
 
 namespace plottest {
@@ -141,6 +142,23 @@ TEST_F(BeamStressTest, EitherPickOrderFindsTheBeamWithForcesAtTheFirstNode) {
         << lines.back();
     EXPECT_EQ(SectionShape, 1);
   }
+}
+
+// The beam attribute dialogs pick their beam by the same two node clicks.
+TEST_F(BeamStressTest, AttributeDialogsPickTheBeamByItsTwoNodes) {
+  Frame();
+  RegisterBeamStress();
+  ASSERT_NE(BeamElementPicker, nullptr);
+  ClickNode(2);
+  ClickNode(1);
+  int element = -1, node = -1;
+  EXPECT_EQ(BeamElementPicker(&element, &node), 1);
+  EXPECT_EQ(element, 1);
+  EXPECT_EQ(node, 2);
+  // Two nodes of no beam: nothing is picked.
+  ClickNode(0);
+  ClickNode(2);
+  EXPECT_EQ(BeamElementPicker(&element, &node), 0);
 }
 
 TEST_F(BeamStressTest, WrongPickAndSectionWithoutDetail) {
