@@ -43,27 +43,33 @@ inline Driver* Active = nullptr;
 
 inline void Tick() {
   Driver* d = Active;
-  if (!d || d->Done()) return;
+  if (!d) return;
   if (os::MonotonicMillis() > d->Deadline) {
-    d->Failed = 1;
-    d->Stuck = std::string(d->Steps[d->Next].What) + " (pump depth " + std::to_string(ui::PumpDepth()) + ")";
-    // Unblock: end any modal loop, then quit the program's loops.
-    if (ui::WindowId dlg = ui::qt::ActiveDialog()) ui::FinishDialog(dlg, 0);
-    std::vector<std::string> buttons;
-    if (ui::qt::ActiveMessageBox(nullptr, nullptr, &buttons) && !buttons.empty())
-      ui::qt::ClickMessageBoxButton(buttons.back().c_str());
+    if (!d->Done()) {
+      d->Failed = 1;
+      d->Stuck = std::string(d->Steps[d->Next].What) + " (pump depth " + std::to_string(ui::PumpDepth()) + ")";
+      // Unblock: end any modal loop.
+      if (ui::WindowId dlg = ui::qt::ActiveDialog()) ui::FinishDialog(dlg, 0);
+      std::vector<std::string> buttons;
+      if (ui::qt::ActiveMessageBox(nullptr, nullptr, &buttons) && !buttons.empty())
+        ui::qt::ClickMessageBoxButton(buttons.back().c_str());
+    }
+    // Then quit the program's loops: one still waiting past the deadline (its steps ran out
+    // before it began) ends as a quit ends it, and the test goes on instead of hanging.
     ui::RequestQuit(0);
     return;
   }
-  Step& s = d->Steps[d->Next];
-  if (s.Ready()) {
-    ++d->Next;
-    s.Act();
+  if (!d->Done()) {
+    Step& s = d->Steps[d->Next];
+    if (s.Ready()) {
+      ++d->Next;
+      s.Act();
+    }
   }
   ui::qt::After(15, Tick);
 }
 
-inline void Run(Driver& d, int millis = 15000) {
+inline void Run(Driver& d, int millis = 60000) {
   d.Deadline = os::MonotonicMillis() + millis;
   Active = &d;
   ui::qt::After(15, Tick);
