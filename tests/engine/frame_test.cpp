@@ -1,5 +1,6 @@
 // The engine frame: sizes and the work array, block files, the hand-off readers, the progress
 // bar and whole runs that end through the one end of run.
+#include <algorithm>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -245,7 +246,8 @@ TEST_F(BlockFileTest, BufferedTransfersWriteTheBytesOfPositionedOnes) {
       next = at + static_cast<int64_t>(got.size());
     } else if (kind < 75) {  // record write
       const int64_t record = rng() % 3 ? nextRecord : 1 + static_cast<int64_t>(rng() % 3000);
-      const int64_t n = 1 + static_cast<int64_t>(rng() % 84);
+      // At most the bytes there are to write.
+      const int64_t n = std::min<int64_t>(1 + static_cast<int64_t>(rng() % 84), static_cast<int64_t>(data.size()));
       ASSERT_EQ(WriteRecord(UnitLoads, record, data.data(), n), 1);
       direct.Write((record - 1) * 84, data.data(), n);
       nextRecord = record + 1;
