@@ -7,6 +7,7 @@
 #include "mesh/MeshEdit.h"
 #include "mesh/MeshSteps.h"
 #include "properties/BcMenus.h"
+#include "properties/LoadCases.h"
 #include "shell/Dispatcher.h"
 #include "shell/MenuActions.h"
 #include "shell/Messages.h"
@@ -30,7 +31,7 @@ struct PanelItem {
 };
 
 // The items of the MESH, MODIFYMESH and SURFELM panels whose routines are in the program. An
-// item with no record here ("ReMesh", "Shell Elem Coord", the MODIFYMESH editing items) finds
+// item with no record here ("ReMesh", the MODIFYMESH editing items) finds
 // none and answers "This command is not available." until its routine registers it.
 const PanelItem MeshPanelItems[] = {
     {"MESH", "Generate", Action<MeshMenu>},
@@ -40,6 +41,7 @@ const PanelItem MeshPanelItems[] = {
     {"MESH", "Clear", Action<ClearElementDisplay>},
     {"MESH", "ShadeColor", Action<ShadeColorMenu>},
     {"MESH", "Merge", MergeAction},
+    {"MESH", "Shell Elem Coord", SetElementCoordinate},
     // The surface items of the MESH panel itself are those of SURFELM.
     {"MESH", "PickSurfNode", Action<SurfPickNode>},
     {"MESH", "ClearSurfElm", Action<SurfClear>},
