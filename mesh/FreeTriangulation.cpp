@@ -710,7 +710,8 @@ int PrepareSearch()
     W.LongestEdge = 0.0;
     for (int k = 0; k < W.OuterLength; ++k) {
         Link(W.PolyCells, k, NX(W.Poly[k]), NY(W.Poly[k]));
-        W.LongestEdge = std::max(W.LongestEdge, Length2D(W.Poly[k], W.Poly[(k + 1) % W.OuterLength]));
+        const int next = W.Poly[(k + 1) % W.OuterLength];
+        W.LongestEdge = std::max(W.LongestEdge, Length2D(W.Poly[k], next));
     }
     for (int h = 0; h < W.HoleCount; ++h) {
         W.HoleOrder[h] = h;
@@ -807,7 +808,9 @@ bool Visible(int p, int a, int b, int s, int n, double tol)
             return true;
         return OnSegment(q, p, a, tol) || OnSegment(q, p, b, tol);
     };
-    auto crosses = [&](int q1, int q2) { return Cross(p, a, q1, q2, tol) || Cross(p, b, q1, q2, tol); };
+    auto crosses = [&](int q1, int q2) {
+        return Cross(p, a, q1, q2, tol) || Cross(p, b, q1, q2, tol);
+    };
     bool blocked = false;
     ForItemsInBox(W.InteriorCells, x0, x1, y0, y1, [&](int item) {
         if (!blocked && blocks(Triangulation.FirstNewNode + item))
@@ -882,93 +885,94 @@ int SplitStep(int* sp, int* np, int* depth)
         int bestRun = -1, bestIndex = -1;
         int nr = 0;
         for (;;) {
-        const double bx0 = double(xm) - w, bx1 = double(xm) + w;
-        const double by0 = double(ym) - w, by1 = double(ym) + w;
-        auto inBox = [&](int node) {
-            return std::fabs(NX(node) - xm) <= w && std::fabs(NY(node) - ym) < w;
-        };
+            const double bx0 = double(xm) - w, bx1 = double(xm) + w;
+            const double by0 = double(ym) - w, by1 = double(ym) + w;
+            auto inBox = [&](int node) {
+                return std::fabs(NX(node) - xm) <= w && std::fabs(NY(node) - ym) < w;
+            };
 
-        // Candidates of the polygon (its nodes 1 .. n-2), then of the open holes, in order.
-        int nc = 0;
-        ForItemsInBox(W.PolyCells, bx0, bx1, by0, by1, [&](int slot) {
-            if (slot < s + 1 || slot > s + n - 2 || nc >= W.CandidateCapacity)
-                return;
-            const int node = W.Poly[slot];
-            if (inBox(node) && Turn(node, a, b) > tol)
-                W.Candidates[nc++] = {slot - s, -1, -1};
-        });
-        const int polygonCandidates = nc;
-        if (T.OpenHoleCount > 0)
-            ForItemsInBox(W.HoleCells, bx0, bx1, by0, by1, [&](int word) {
-                if (nc >= W.CandidateCapacity)
+            // Candidates of the polygon (its nodes 1 .. n-2), then of the open holes, in order.
+            int nc = 0;
+            ForItemsInBox(W.PolyCells, bx0, bx1, by0, by1, [&](int slot) {
+                if (slot < s + 1 || slot > s + n - 2 || nc >= W.CandidateCapacity)
                     return;
-                const int node = W.HoleWords[word];
-                if (!inBox(node) || !(Turn(node, a, b) > tol))
-                    return;
-                const int record = W.HoleWordRecord[word];
-                W.Candidates[nc++] = {word - W.HoleStart[record] - 2, record, W.HolePlace[record]};
+                const int node = W.Poly[slot];
+                if (inBox(node) && Turn(node, a, b) > tol)
+                    W.Candidates[nc++] = {slot - s, -1, -1};
             });
-        std::sort(W.Candidates, W.Candidates + polygonCandidates,
-                  [](const Candidate& x, const Candidate& y) { return x.Index < y.Index; });
-        std::sort(W.Candidates + polygonCandidates, W.Candidates + nc,
-                  [](const Candidate& x, const Candidate& y) {
-                      return x.Order != y.Order ? x.Order < y.Order : x.Index < y.Index;
-                  });
-        nr = 0;
-        for (int k = 0; k < nc; ++k) {
-            const Candidate& c = W.Candidates[k];
-            if (nr > 0 && runs[nr - 1].Source == c.Source && runs[nr - 1].Last + 1 == c.Index) {
-                runs[nr - 1].Last = c.Index;
-                continue;
+            const int polygonCandidates = nc;
+            if (T.OpenHoleCount > 0)
+                ForItemsInBox(W.HoleCells, bx0, bx1, by0, by1, [&](int word) {
+                    if (nc >= W.CandidateCapacity)
+                        return;
+                    const int node = W.HoleWords[word];
+                    if (!inBox(node) || !(Turn(node, a, b) > tol))
+                        return;
+                    const int record = W.HoleWordRecord[word];
+                    W.Candidates[nc++] = {word - W.HoleStart[record] - 2, record,
+                                          W.HolePlace[record]};
+                });
+            std::sort(W.Candidates, W.Candidates + polygonCandidates,
+                      [](const Candidate& x, const Candidate& y) { return x.Index < y.Index; });
+            std::sort(W.Candidates + polygonCandidates, W.Candidates + nc,
+                      [](const Candidate& x, const Candidate& y) {
+                          return x.Order != y.Order ? x.Order < y.Order : x.Index < y.Index;
+                      });
+            nr = 0;
+            for (int k = 0; k < nc; ++k) {
+                const Candidate& c = W.Candidates[k];
+                if (nr > 0 && runs[nr - 1].Source == c.Source && runs[nr - 1].Last + 1 == c.Index) {
+                    runs[nr - 1].Last = c.Index;
+                    continue;
+                }
+                if (nr == CandidateRunCapacity)
+                    break;
+                runs[nr++] = {c.Index, c.Index, c.Source};
             }
-            if (nr == CandidateRunCapacity)
+
+            // Nearest visible interior node; at equal distance the later one in the list.
+            if (T.InteriorCount > 0)
+                ForItemsInBox(W.InteriorCells, bx0, bx1, by0, by1, [&](int item) {
+                    const int node = T.FirstNewNode + item;
+                    if (!inBox(node) || !(Turn(node, a, b) > tol))
+                        return;
+                    const float d = std::max(Distance3(node, a), Distance3(node, b));
+                    const int place = W.InteriorPlace[item];
+                    if ((d < best || (d == best && place > bestPlace))
+                        && Visible(node, a, b, s, n, tol)) {
+                        best = d;
+                        bestInterior = node;
+                        bestPlace = place;
+                    }
+                });
+            // Boundary nodes, each run from its last node down; a boundary node wins a tie.
+            for (int r = 0; r < nr; ++r)
+                for (int i = runs[r].Last; i >= runs[r].First; --i) {
+                    const int node = RunNode(runs[r], i, s);
+                    const float d = std::max(Distance3(node, a), Distance3(node, b));
+                    if (d <= best && Visible(node, a, b, s, n, tol)) {
+                        best = d;
+                        bestRun = r;
+                        bestIndex = i;
+                    }
+                }
+            if (bestRun >= 0 || bestInterior >= 0)
                 break;
-            runs[nr++] = {c.Index, c.Index, c.Source};
-        }
-
-        // Nearest visible interior node; at equal distance the later one in the list.
-        if (T.InteriorCount > 0)
-            ForItemsInBox(W.InteriorCells, bx0, bx1, by0, by1, [&](int item) {
-                const int node = T.FirstNewNode + item;
-                if (!inBox(node) || !(Turn(node, a, b) > tol))
-                    return;
-                const float d = std::max(Distance3(node, a), Distance3(node, b));
-                const int place = W.InteriorPlace[item];
-                if ((d < best || (d == best && place > bestPlace))
-                    && Visible(node, a, b, s, n, tol)) {
-                    best = d;
-                    bestInterior = node;
-                    bestPlace = place;
+            // Nothing in the square (an edge much longer than h, a node left beyond it): the
+            // square grows until it holds the polygon, the only place a candidate can lie.
+            if (wLimit < 0.0f) {
+                double x0 = xm, x1 = xm, y0 = ym, y1 = ym;
+                for (int k = s; k < s + n; ++k) {
+                    x0 = std::min(x0, double(NX(W.Poly[k])));
+                    x1 = std::max(x1, double(NX(W.Poly[k])));
+                    y0 = std::min(y0, double(NY(W.Poly[k])));
+                    y1 = std::max(y1, double(NY(W.Poly[k])));
                 }
-            });
-        // Boundary nodes, each run from its last node down; a boundary node wins a tie.
-        for (int r = 0; r < nr; ++r)
-            for (int i = runs[r].Last; i >= runs[r].First; --i) {
-                const int node = RunNode(runs[r], i, s);
-                const float d = std::max(Distance3(node, a), Distance3(node, b));
-                if (d <= best && Visible(node, a, b, s, n, tol)) {
-                    best = d;
-                    bestRun = r;
-                    bestIndex = i;
-                }
+                wLimit = float(std::max({xm - x0, x1 - xm, ym - y0, y1 - ym}));
             }
-        if (bestRun >= 0 || bestInterior >= 0)
-            break;
-        // Nothing in the square (an edge much longer than h, a node left beyond it): the
-        // square grows until it holds the polygon, the only place a candidate can lie.
-        if (wLimit < 0.0f) {
-            double x0 = xm, x1 = xm, y0 = ym, y1 = ym;
-            for (int k = s; k < s + n; ++k) {
-                x0 = std::min(x0, double(NX(W.Poly[k])));
-                x1 = std::max(x1, double(NX(W.Poly[k])));
-                y0 = std::min(y0, double(NY(W.Poly[k])));
-                y1 = std::max(y1, double(NY(W.Poly[k])));
-            }
-            wLimit = float(std::max({xm - x0, x1 - xm, ym - y0, y1 - ym}));
-        }
-        if (!(w <= wLimit))
-            break;
-        w *= 2.0f;
+            if (!(w <= wLimit))
+                break;
+            w *= 2.0f;
         }
 
         if (bestRun >= 0 && runs[bestRun].Source < 0) {

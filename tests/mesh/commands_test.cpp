@@ -307,8 +307,12 @@ TEST_F(MeshCommandsTest, ASurfaceBesideOneMeshedCoarserCoversItsPart)
         for (int e = 0; e < ElementCount; ++e) {
             const ElementRecord& r = ElementTable[e];
             ASSERT_EQ(r.NodeCount, 3);
-            const NodeRecord &p = NodeTable[r.Nodes[0]], &q = NodeTable[r.Nodes[1]], &s = NodeTable[r.Nodes[2]];
-            const double a = 0.5 * ((double(q.X) - p.X) * (double(s.Y) - p.Y) - (double(q.Y) - p.Y) * (double(s.X) - p.X));
+            const NodeRecord& p = NodeTable[r.Nodes[0]];
+            const NodeRecord& q = NodeTable[r.Nodes[1]];
+            const NodeRecord& s = NodeTable[r.Nodes[2]];
+            const double a = 0.5
+                * ((double(q.X) - p.X) * (double(s.Y) - p.Y)
+                   - (double(q.Y) - p.Y) * (double(s.X) - p.X));
             EXPECT_GT(a, 0.0) << "element " << e;
             area += a;
             for (int k = 0; k < 3; ++k) {
@@ -323,13 +327,11 @@ TEST_F(MeshCommandsTest, ASurfaceBesideOneMeshedCoarserCoversItsPart)
             if (directed.count({edge.second, edge.first}))
                 continue;
             const NodeRecord &p = NodeTable[edge.first], &q = NodeTable[edge.second];
-            auto onOutline = [](const NodeRecord& n) {
-                return std::fabs(n.X) < 1e-5f || std::fabs(n.X - 4.0f) < 1e-5f || std::fabs(n.Y) < 1e-5f
-                    || std::fabs(n.Y - 2.0f) < 1e-5f;
-            };
-            const bool sameSide = (std::fabs(p.X - q.X) < 1e-5f && (std::fabs(p.X) < 1e-5f || std::fabs(p.X - 4.0f) < 1e-5f))
-                || (std::fabs(p.Y - q.Y) < 1e-5f && (std::fabs(p.Y) < 1e-5f || std::fabs(p.Y - 2.0f) < 1e-5f));
-            EXPECT_TRUE(onOutline(p) && onOutline(q) && sameSide)
+            // A free edge runs along one side of the 4 x 2 outline.
+            auto at = [](float v, float w) { return std::fabs(v - w) < 1e-5f; };
+            const bool sameSide = (at(p.X, q.X) && (at(p.X, 0.0f) || at(p.X, 4.0f)))
+                || (at(p.Y, q.Y) && (at(p.Y, 0.0f) || at(p.Y, 2.0f)));
+            EXPECT_TRUE(sameSide)
                 << "free edge " << edge.first << "-" << edge.second << " inside the part";
         }
     }

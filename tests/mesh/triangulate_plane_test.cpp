@@ -393,7 +393,8 @@ struct MixedCase {
 
 int MakeRectangle10x4()
 {
-    return SurfaceBuilders::Surface({SurfaceBuilders::PlaneLoop({{0, 0}, {10, 0}, {10, 4}, {0, 4}})});
+    return SurfaceBuilders::Surface(
+        {SurfaceBuilders::PlaneLoop({{0, 0}, {10, 0}, {10, 4}, {0, 4}})});
 }
 
 int MakeSquareWithSmallHoleOnAGridPoint()
@@ -446,7 +447,8 @@ TEST_F(TriangulateTest, CurvesDividedAtOtherLengthsStillCoverTheSurface)
             ResetNodeElementTables();
             const int s = c.Build();
             for (int curve = 0; curve < CurveCount; ++curve) {
-                MeshLength = float(std::size_t(curve) < c.Lengths.size() ? c.Lengths[std::size_t(curve)] : 1.0);
+                const std::size_t k = std::size_t(curve);
+                MeshLength = float(k < c.Lengths.size() ? c.Lengths[k] : 1.0);
                 ASSERT_EQ(MeshCurve(curve), 1);
             }
             MeshLength = 1.0f;

@@ -9,106 +9,31 @@
 #include <vector>
 
 #include "../e2e/e2e_fixture.h"
+#include "../exchange/iges_fixture.h"
 #include "shell/Tables.h"
 #include "verification.h"
 
 namespace {
 
-// ---- a small IGES file: the rectangle [0, L] x [0, W] as a trimmed bilinear surface ----------
+using igestest::De;
+using igestest::Entity;
+using igestest::Ints;
+using igestest::Params;
 
-std::string IgesLine(const std::string& text, char section, int sequence) {
-  char line[96];
-  std::snprintf(line, sizeof line, "%-72.72s%c%7d", text.c_str(), section, sequence);
-  return line;
-}
-
-std::string Params(int type, const std::vector<double>& values) {
-  std::string s = std::to_string(type);
-  for (double v : values) {
-    char t[40];
-    std::snprintf(t, sizeof t, ",%.9g", v);
-    s += t;
-  }
-  return s + ";";
-}
-
-std::string Ints(int type, const std::vector<int>& values) {
-  std::string s = std::to_string(type);
-  for (int v : values) s += "," + std::to_string(v);
-  return s + ";";
-}
-
-struct IgesEntity {
-  int Type;
-  std::string Parameters;
-};
-
-std::string IgesFile(const std::vector<IgesEntity>& entities) {
-  std::vector<std::string> lines;
-  lines.push_back(IgesLine("A plate for the patch test.", 'S', 1));
-  const std::string global =
-      ",,7HSENDING,9Hplate.igs,6HNATIVE,3HV01,32,38,6,308,15,7HRECEIVE,1.,2,2HMM,1,0.,"
-      "15H20261217.042500,1.E-06,1000.,6HAUTHOR,3HORG,11,0,15H20261217.042500;";
-  int g = 0;
-  for (std::size_t at = 0; at < global.size(); at += 72) lines.push_back(IgesLine(global.substr(at, 72), 'G', ++g));
-  std::vector<std::string> directory, parameter;
-  for (std::size_t e = 0; e < entities.size(); ++e) {
-    const int de = int(2 * e + 1);
-    // Parameter texts of at most 64 columns, each cut after a delimiter.
-    std::vector<std::string> texts;
-    std::string current;
-    const std::string& p = entities[e].Parameters;
-    for (std::size_t i = 0; i < p.size();) {
-      std::size_t end = p.find_first_of(",;", i);
-      end = end == std::string::npos ? p.size() : end + 1;
-      const std::string field = p.substr(i, end - i);
-      if (!current.empty() && current.size() + field.size() > 64) {
-        texts.push_back(current);
-        current.clear();
-      }
-      current += field;
-      i = end;
-    }
-    if (!current.empty()) texts.push_back(current);
-    char d1[96], d2[96];
-    std::snprintf(d1, sizeof d1, "%8d%8d%8d%8d%8d%8d%8d%8d%8.8s", entities[e].Type, int(parameter.size() + 1), 0,
-                  0, 0, 0, 0, 0, "00000000");
-    std::snprintf(d2, sizeof d2, "%8d%8d%8d%8d%8d%8s%8s%8s%8d", entities[e].Type, 0, 0, int(texts.size()), 0, "",
-                  "", "", 0);
-    directory.push_back(IgesLine(d1, 'D', de));
-    directory.push_back(IgesLine(d2, 'D', de + 1));
-    for (const std::string& t : texts) {
-      char q[96];
-      std::snprintf(q, sizeof q, "%-64.64s%8d", t.c_str(), de);
-      parameter.push_back(IgesLine(q, 'P', int(parameter.size() + 1)));
-    }
-  }
-  lines.insert(lines.end(), directory.begin(), directory.end());
-  lines.insert(lines.end(), parameter.begin(), parameter.end());
-  char t[96];
-  std::snprintf(t, sizeof t, "S%7dG%7dD%7dP%7d", 1, g, int(directory.size()), int(parameter.size()));
-  lines.push_back(IgesLine(t, 'T', 1));
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
-}
-
-int De(int n) { return 2 * n + 1; }
-
-// Four lines (bottom, right, top, left), their boundary, the bilinear surface, its boundary
-// entity and the trimmed surface.
+// The rectangle [0, L] x [0, W] as a trimmed bilinear surface: four lines (bottom, right, top,
+// left), their boundary, the surface, its boundary entity and the trimmed surface.
 std::string RectanglePlate(double L, double W) {
   auto line = [](double x1, double y1, double x2, double y2) {
-    return IgesEntity{110, Params(110, {x1, y1, 0, x2, y2, 0})};
+    return Entity{110, Params(110, {x1, y1, 0, x2, y2, 0})};
   };
-  std::vector<IgesEntity> e = {line(0, 0, L, 0), line(L, 0, L, W), line(L, W, 0, W), line(0, W, 0, 0)};
+  std::vector<Entity> e = {line(0, 0, L, 0), line(L, 0, L, W), line(L, W, 0, W), line(0, W, 0, 0)};
   e.push_back({102, Ints(102, {4, De(0), De(1), De(2), De(3)})});
   std::vector<double> v = {1, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1};
   v.insert(v.end(), {0, 0, 0, L, 0, 0, 0, W, 0, L, W, 0, 0, 1, 0, 1});
   e.push_back({128, Params(128, v)});
   e.push_back({142, Ints(142, {1, De(5), 0, De(4), 2})});
   e.push_back({144, Ints(144, {De(5), 1, 0, De(6)})});
-  return IgesFile(e);
+  return igestest::File(e);
 }
 
 class AutoMeshPlate : public e2e::ExampleRun {};
@@ -168,12 +93,16 @@ TEST_F(AutoMeshPlate, ImportedPlateMeshedByTheAutomaticMesherPassesThePatchTest)
   ASSERT_FALSE(run.Dis.empty());
   double worstX = 0.0, worstY = 0.0;
   int middle = -1, corner = -1;
+  double nearest = 0.0;
   for (int i = 0; i < NodeCount; ++i) {
     const double x = NodeTable[i].X, y = NodeTable[i].Y;
     worstX = std::max(worstX, std::fabs(run.Displacement(i + 1, 0) - d * x / L));
     worstY = std::max(worstY, std::fabs(run.Displacement(i + 1, 1) + nu * d * y / L));
-    if (middle < 0 || std::hypot(x - L / 2, y - W / 2) < std::hypot(NodeTable[middle].X - L / 2, NodeTable[middle].Y - W / 2))
+    const double fromCentre = std::hypot(x - L / 2, y - W / 2);
+    if (middle < 0 || fromCentre < nearest) {
       middle = i;
+      nearest = fromCentre;
+    }
     if (std::fabs(x - L) < 1e-4 && std::fabs(y - W) < 1e-4) corner = i;
   }
   ASSERT_GE(corner, 0);
