@@ -420,6 +420,28 @@ int MakeSmallHoleNearTheSide()
     return SurfaceBuilders::Surface({outer, hole});
 }
 
+// Nine holes of 0.2 h to 0.45 h across, square and round, at places off the scan rows and
+// on them.
+int MakeSquareWithNineSmallHoles()
+{
+    const int outer = SurfaceBuilders::PlaneLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    int holes[9];
+    for (int i = 0; i < 9; ++i) {
+        const double cx = 1.7 + 3.0 * (i % 3) + 0.13 * i, cy = 1.9 + 3.0 * (i / 3) - 0.11 * i;
+        const double r = 0.1 + 0.035 * i;
+        holes[i] = i % 2 ? SurfaceBuilders::CircleLoop(cx, cy, r, true)
+                         : SurfaceBuilders::PlaneLoop(
+                               {{cx - r, cy - r}, {cx - r, cy + r}, {cx + r, cy + r}, {cx + r, cy - r}});
+    }
+    SurfaceRecord& s = SurfaceTable[SurfaceCount];
+    s.LoopCount = 0;
+    s.Loops[s.LoopCount++] = outer;
+    for (int h : holes)
+        s.Loops[s.LoopCount++] = h;
+    s.Kind = SurfaceKindPlane;
+    return SurfaceCount++;
+}
+
 const MixedCase MixedCases[] = {
     {"square, one side at 2h", MakeSquare, {2.0}},
     {"square, one side at 2.5h", MakeSquare, {2.5}},
@@ -434,6 +456,8 @@ const MixedCase MixedCases[] = {
     {"hole smaller than h next to a side", MakeSmallHoleNearTheSide, {}},
     {"holes smaller than h, one side at 3h", MakeSquareWithSmallHoles, {3.0}},
     {"square with a hole, hole at 2h", MakeSquareWithHole, {1, 1, 1, 1, 2, 2, 2, 2}},
+    {"nine holes smaller than h", MakeSquareWithNineSmallHoles, {}},
+    {"nine holes smaller than h, sides at 2h and 3h", MakeSquareWithNineSmallHoles, {2, 3}},
 };
 
 } // namespace
