@@ -456,6 +456,8 @@ const MixedCase MixedCases[] = {
     {"hole smaller than h next to a side", MakeSmallHoleNearTheSide, {}},
     {"holes smaller than h, one side at 3h", MakeSquareWithSmallHoles, {3.0}},
     {"square with a hole, hole at 2h", MakeSquareWithHole, {1, 1, 1, 1, 2, 2, 2, 2}},
+    {"square, one side at 0.2h and one at 3h", MakeSquare, {0.2, 1.0, 3.0}},
+    {"L-shape, sides at 0.25h and 2h", MakeL, {0.25, 2.0, 0.25, 2.0, 0.25, 2.0}},
     {"nine holes smaller than h", MakeSquareWithNineSmallHoles, {}},
     {"nine holes smaller than h, sides at 2h and 3h", MakeSquareWithNineSmallHoles, {2, 3}},
 };
