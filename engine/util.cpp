@@ -1,6 +1,7 @@
 // Engine vector and matrix utilities, the listing banner and the listing number fields.
 #include "engine/util.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -123,12 +124,14 @@ std::string FieldE(double value, int w, int d) {
 }
 
 std::string FieldI(long long value, int w) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%lld", value);
-  std::string s(buf);
   if (w < 1) return std::string();
-  if (static_cast<int>(s.size()) > w) return std::string(static_cast<size_t>(w), '*');
-  return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  const int n = static_cast<int>(r.ptr - buf);
+  if (n > w) return std::string(static_cast<size_t>(w), '*');
+  std::string s(static_cast<size_t>(w - n), ' ');
+  s.append(buf, static_cast<size_t>(n));
+  return s;
 }
 
 std::string FieldF(double value, int w, int d) {

@@ -185,23 +185,8 @@ inline std::vector<int> ReverseCuthillMcKee(const std::vector<std::vector<int>>&
   return number;
 }
 
-// The node profile of the wavefront ordering (IRENM 2) on the mesh, whether or not the engine
-// keeps it (its report counts each row one wider).
-inline int64_t WavefrontProfile(const GridMesh& g) {
-  const size_t N = static_cast<size_t>(g.N);
-  std::vector<int> deg(N), start(N), order(N), number(N), use(N, 0);
-  std::vector<int> adj(g.elements.size() / 14 * static_cast<size_t>(g.nodesPerElement * (g.nodesPerElement - 1)) +
-                       5 * N + 16);
-  RenumberWork w{deg.data(), start.data(), order.data(), number.data(), adj.data(), static_cast<int64_t>(adj.size())};
-  const RenumberMesh mesh = g.View();
-  int irenm = 2;
-  RenumberNodes(irenm, mesh, w, use.data());
-  return LastRenumbering.ProfileAfter - g.N;
-}
-
-// The engine's renumbering with IRENM `irenm` on the mesh: the node profile of the numbering
-// that stands afterwards (the input numbering when it was kept).
-inline int64_t EngineProfile(const GridMesh& g, int irenm) {
+// The engine's renumbering with IRENM `irenm` on the mesh, in work tables of its own.
+inline void RunEngineRenumbering(const GridMesh& g, int irenm) {
   const size_t N = static_cast<size_t>(g.N);
   std::vector<int> deg(N), start(N), order(N), number(N), use(N, 0);
   std::vector<int> adj(g.elements.size() / 14 * static_cast<size_t>(g.nodesPerElement * (g.nodesPerElement - 1)) +
@@ -209,6 +194,19 @@ inline int64_t EngineProfile(const GridMesh& g, int irenm) {
   RenumberWork w{deg.data(), start.data(), order.data(), number.data(), adj.data(), static_cast<int64_t>(adj.size())};
   const RenumberMesh mesh = g.View();
   RenumberModelNodes(irenm, mesh, w, use.data());
+}
+
+// The node profile of the wavefront ordering (IRENM 2) on the mesh, whether or not the engine
+// keeps it (its report counts each row one wider).
+inline int64_t WavefrontProfile(const GridMesh& g) {
+  RunEngineRenumbering(g, 2);
+  return LastRenumbering.ProfileAfter - g.N;
+}
+
+// The node profile of the numbering that stands after the engine's renumbering with IRENM
+// `irenm` (the input numbering when it was kept).
+inline int64_t EngineProfile(const GridMesh& g, int irenm) {
+  RunEngineRenumbering(g, irenm);
   return LastRenumbering.Renumbered ? LastRenumbering.ProfileAfter : LastRenumbering.ProfileBefore;
 }
 

@@ -71,6 +71,8 @@ TEST(ListingFields, ExponentFixedAndIntegerForms) {
   EXPECT_EQ(FieldE(0.051, 8, 1), " 0.5E-01");
   EXPECT_EQ(FieldI(42, 5), "   42");
   EXPECT_EQ(FieldI(123456, 5), "*****");
+  EXPECT_EQ(FieldI(-7, 3), " -7");
+  EXPECT_EQ(FieldI(-9223372036854775807LL - 1, 20), "-9223372036854775808");
   EXPECT_EQ(FieldF(3.14159, 12, 2), "        3.14");
 }
 
