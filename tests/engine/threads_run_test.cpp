@@ -136,6 +136,9 @@ TEST(EngineWorkArray, MemorySettingBoundsTheWorkArrayAndTheNumbersStay) {
     ASSERT_EQ(run.status, 0) << run.listing;
     EXPECT_GE(Blocks(run.listing), c.minBlocks);
     EXPECT_LE(Blocks(run.listing), c.maxBlocks);
+    // The run took no more than its sizes can use (a profile of all its equations): far
+    // below the terabyte of the setting.
+    EXPECT_LE(ProblemSizes.MXDAS, int64_t{8192} * 262144);
     const std::vector<double> u = Displacements(run.dis);
     ASSERT_EQ(u.size(), u0.size());
     EXPECT_LT(LargestRelativeDifference(u0, u), 1e-10);
