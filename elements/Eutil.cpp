@@ -1,4 +1,5 @@
 // Small numerical routines shared by the element routines, the element gather and the solvers.
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -194,21 +195,45 @@ void FormatExponent(char* out, int outSize, int w, int d, double v) {
         digits = std::llround(a / std::pow(10.0, e) * (double)limit);
       }
     }
-    char frac[32];
-    snprintf(frac, sizeof frac, "%0*lld", d, digits);
     int ae = e < 0 ? -e : e;
-    if (ae < 100)
-      snprintf(body, sizeof body, "%s0.%sE%c%02d", v < 0 ? "-" : "", frac, e < 0 ? '-' : '+', ae);
-    else
-      snprintf(body, sizeof body, "%s0.%s%c%03d", v < 0 ? "-" : "", frac, e < 0 ? '-' : '+', ae);
+    if (d < 1 || d > 18 || ae > 999) {
+      char frac[32];
+      snprintf(frac, sizeof frac, "%0*lld", d, digits);
+      if (ae < 100)
+        snprintf(body, sizeof body, "%s0.%sE%c%02d", v < 0 ? "-" : "", frac, e < 0 ? '-' : '+', ae);
+      else
+        snprintf(body, sizeof body, "%s0.%s%c%03d", v < 0 ? "-" : "", frac, e < 0 ? '-' : '+', ae);
+    } else {
+      // The same text put together by hand: stress listings print millions of these.
+      char frac[24];
+      const auto r = std::to_chars(frac, frac + sizeof frac, digits);
+      const int nd = static_cast<int>(r.ptr - frac);
+      int n = 0;
+      if (v < 0) body[n++] = '-';
+      body[n++] = '0';
+      body[n++] = '.';
+      for (int k = nd; k < d; ++k) body[n++] = '0';
+      for (int k = 0; k < nd; ++k) body[n++] = frac[k];
+      if (ae < 100) body[n++] = 'E';
+      body[n++] = e < 0 ? '-' : '+';
+      if (ae >= 100) body[n++] = static_cast<char>('0' + ae / 100);
+      body[n++] = static_cast<char>('0' + ae / 10 % 10);
+      body[n++] = static_cast<char>('0' + ae % 10);
+      body[n] = 0;
+    }
   }
   int len = (int)strlen(body);
   if (len > w) {
     // Too wide for its field: asterisks, as a fixed-column listing shows an overflow.
     int n = w < outSize - 1 ? w : outSize - 1;
+    if (n < 0) n = 0;
     memset(out, '*', n);
     out[n] = 0;
     return;
   }
-  snprintf(out, outSize, "%*s", w, body);
+  // Right-aligned in w columns, cut to the room of out.
+  int n = 0;
+  for (int k = len; k < w && n < outSize - 1; ++k) out[n++] = ' ';
+  for (int k = 0; k < len && n < outSize - 1; ++k) out[n++] = body[k];
+  out[n] = 0;
 }

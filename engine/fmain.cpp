@@ -532,6 +532,33 @@ int ReadProblemSizes() {
   return ParseProblemSizes(line, ProblemSizes);
 }
 
+namespace {
+
+// First word of A11 for the sizes (areas A1 to A10 before it).
+int64_t WorkArrayFirstFreeWord(const ProblemSizesRecord& s) {
+  const int64_t N = s.N, E = s.E, Q = s.Q;
+  const int64_t a = std::max(3 * N, Q);
+  const int64_t b = std::max({4 * N + 10010, 6 * Q + 5001, 21 * N + 10});
+  const int64_t c = std::max<int64_t>(Q, 87361);
+  return 1 + (a + 1) + b + 2 * Q + 2 * c + 2 * Q + 6 * N + N + N + 6 * N + 14 * E;
+}
+
+}  // namespace
+
+int64_t WorkArrayWords(const ProblemSizesRecord& s) {
+  const int64_t N = s.N, E = s.E, Q = s.Q;
+  const int64_t first11 = WorkArrayFirstFreeWord(s);
+  // Half of A11 is the block size B. It holds a full profile of Q (or, in a field analysis,
+  // N) equations, so a model that fits in memory with the setting still does; the other half
+  // holds the eigen vectors (at most Q of Q doubles), the time integration vectors, and with
+  // the first half the renumbering adjacency (at most 90 words per element) and the input
+  // tables (21 doubles per node).
+  const int64_t half = std::max({Q * Q, N * N, 8 * Q + 10000, 45 * E + 5 * N + 10, 11 * N + 3});
+  const int64_t freeDoubles = std::max<int64_t>(2 * half + 1000, 180000);
+  const int64_t need = first11 + 200 + 2 * freeDoubles + 8;
+  return std::min(s.MXDAS, need);
+}
+
 void ComputeWorkArrayLayout(int64_t words, WorkArrayPartitionRecord& layout) {
   const int64_t N = ProblemSizes.N, E = ProblemSizes.E, Q = ProblemSizes.Q;
   const int64_t a = std::max(3 * N, Q);
@@ -614,15 +641,25 @@ void EngineMain() {
   if (!ReadProblemSizes()) {
     StopRun(" STOP - Problem sizes in SYS0001.000 exceed the limitation");
   }
-  int32_t* block = AllocateWorkArray(ProblemSizes.MXDAS);
+  // The memory setting is an upper limit, not an order: a model takes what its sizes can use.
+  int64_t words = WorkArrayWords(ProblemSizes);
+  int32_t* block = AllocateWorkArray(words);
+  // When the system refuses that much, a smaller work array still runs the model, out of core
+  // when its profile does not fit: halve down to the least a run needs.
+  const int64_t leastWords = WorkArrayFirstFreeWord(ProblemSizes) + 200 + 2 * 180000 + 8;
+  while (!block && words / 2 >= leastWords) {
+    words /= 2;
+    block = AllocateWorkArray(words);
+  }
   if (!block) {
     char text[128];
     std::snprintf(text, sizeof text,
                   " STOP - NOT ENOUGH MEMORY TO SOLVE THIS PROBLEM (%lld MB cannot be allocated)",
-                  static_cast<long long>(ProblemSizes.MXDAS / 262144));
+                  static_cast<long long>(words / 262144));
     StopRun(text);
   }
-  RunWithWorkArray(block, ProblemSizes.MXDAS);
+  ProblemSizes.MXDAS = words;
+  RunWithWorkArray(block, words);
 }
 
 // ---- hand-off files ---------------------------------------------------------------------

@@ -65,6 +65,11 @@ int ParseProblemSizes(const char* line, ProblemSizesRecord& sizes);
 // Reads line 1 of "SYS0001.000" (unit 8, which stays open for the run) into ProblemSizes.
 // Returns 1; 0 when the sizes are beyond the accepted capacities (a STOP).
 int ReadProblemSizes();
+// Words of the work array a run takes: the memory setting (MXDAS) when the model can use it
+// all, else the most its sizes can ever need (areas A1 to A10, and in A11 the input tables,
+// the whole profile of Q equations in memory, the vectors and the renumbering room beside it),
+// and never less than the 180000 free doubles a run needs.
+int64_t WorkArrayWords(const ProblemSizesRecord& sizes);
 // Computes the area positions of a work array of `words` words for the current
 // ProblemSizes (no memory is touched). Also sets RenumberingSize, EigenWorkSize, FreeDoubles.
 void ComputeWorkArrayLayout(int64_t words, WorkArrayPartitionRecord& layout);

@@ -1,6 +1,7 @@
 // Engine vector and matrix utilities, the listing banner and the listing number fields.
 #include "engine/util.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -88,39 +89,49 @@ std::string FieldE(double value, int w, int d) {
   if (w < 1) return std::string();
   if (d < 1) d = 1;
   if (d > 30) d = 30;
-  char buf[96];
   if (!std::isfinite(value)) return std::string(static_cast<size_t>(w), '*');
-  std::string out;
+  // Listings print millions of these: one conversion, no temporaries.
+  char out[48];
+  int n = 0;
   if (value == 0.0) {
-    out = "0." + std::string(static_cast<size_t>(d), '0') + "E+00";
+    out[n++] = '0';
+    out[n++] = '.';
+    for (int k = 0; k < d; ++k) out[n++] = '0';
+    for (char c : {'E', '+', '0', '0'}) out[n++] = c;
   } else {
     // d.ddd E x  becomes  0.dddd E x+1, with the same rounding.
-    std::snprintf(buf, sizeof buf, "%.*E", d - 1, std::fabs(value));
-    const char* e = std::strchr(buf, 'E');
+    char buf[96];
+    const int len = std::snprintf(buf, sizeof buf, "%.*E", d - 1, std::fabs(value));
+    const char* e = len > 0 ? static_cast<const char*>(std::memchr(buf, 'E', static_cast<size_t>(len))) : nullptr;
     if (!e) return std::string(static_cast<size_t>(w), '*');
-    int exponent = std::atoi(e + 1) + 1;
-    std::string digits;
+    const int exponent = std::atoi(e + 1) + 1;
+    if (value < 0) out[n++] = '-';
+    out[n++] = '0';
+    out[n++] = '.';
     for (const char* p = buf; p < e; ++p)
-      if (*p >= '0' && *p <= '9') digits += *p;
-    char ex[16];
-    int mag = exponent < 0 ? -exponent : exponent;
-    if (mag <= 99)
-      std::snprintf(ex, sizeof ex, "E%c%02d", exponent < 0 ? '-' : '+', mag);
-    else
-      std::snprintf(ex, sizeof ex, "%c%03d", exponent < 0 ? '-' : '+', mag);
-    out = (value < 0 ? "-0." : "0.") + digits + ex;
+      if (*p >= '0' && *p <= '9') out[n++] = *p;
+    const int mag = exponent < 0 ? -exponent : exponent;
+    if (mag <= 99) out[n++] = 'E';   // three exponent digits take the letter's place
+    out[n++] = exponent < 0 ? '-' : '+';
+    if (mag > 99) out[n++] = static_cast<char>('0' + mag / 100);
+    out[n++] = static_cast<char>('0' + mag / 10 % 10);
+    out[n++] = static_cast<char>('0' + mag % 10);
   }
-  if (static_cast<int>(out.size()) > w) return std::string(static_cast<size_t>(w), '*');
-  return std::string(static_cast<size_t>(w) - out.size(), ' ') + out;
+  if (n > w) return std::string(static_cast<size_t>(w), '*');
+  std::string s(static_cast<size_t>(w - n), ' ');
+  s.append(out, static_cast<size_t>(n));
+  return s;
 }
 
 std::string FieldI(long long value, int w) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%lld", value);
-  std::string s(buf);
   if (w < 1) return std::string();
-  if (static_cast<int>(s.size()) > w) return std::string(static_cast<size_t>(w), '*');
-  return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  const int n = static_cast<int>(r.ptr - buf);
+  if (n > w) return std::string(static_cast<size_t>(w), '*');
+  std::string s(static_cast<size_t>(w - n), ' ');
+  s.append(buf, static_cast<size_t>(n));
+  return s;
 }
 
 std::string FieldF(double value, int w, int d) {

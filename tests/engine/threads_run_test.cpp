@@ -1,13 +1,16 @@
 // Whole runs on one thread and on several: the result files are the same byte for byte, in
-// memory and out of core.
+// memory and out of core. Whole runs under different memory settings: the same numbers.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "engine/Colsol.h"
+#include "engine/fmain.h"
 #include "engine/Parallel.h"
 #include "engine_in_folder.h"
 
@@ -90,6 +93,89 @@ TEST(EngineThreadsRun, OneThreadAndSeveralWriteTheSameResults) {
     ASSERT_FALSE(one.dis.empty());
     EXPECT_TRUE(one.dis == many.dis);
     EXPECT_TRUE(one.ndr == many.ndr);
+  }
+}
+
+// The displacements of the result file: six doubles per node after the node table.
+std::vector<double> Displacements(const std::vector<unsigned char>& dis) {
+  std::vector<double> u;
+  if (dis.size() < 5) return u;
+  const int32_t n = enginetest::At<int32_t>(dis, 1);
+  const size_t first = 4 * static_cast<size_t>(n) + 253;
+  for (size_t at = first; at + 8 <= dis.size() && u.size() < 6 * static_cast<size_t>(n); at += 8)
+    u.push_back(enginetest::At<double>(dis, at));
+  return u;
+}
+
+double LargestRelativeDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  double scale = 0.0, diff = 0.0;
+  for (double v : a) scale = std::max(scale, std::fabs(v));
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) diff = std::max(diff, std::fabs(a[i] - b[i]));
+  return scale > 0.0 ? diff / scale : diff;
+}
+
+// The memory setting of the sizing file bounds the work array; a model takes no more than its
+// sizes can use, so a setting beyond what the machine has still runs a small model in memory,
+// and a setting too small for the profile runs it out of core with the same numbers.
+TEST(EngineWorkArray, MemorySettingBoundsTheWorkArrayAndTheNumbersStay) {
+  struct Case {
+    const char* name;
+    int memory, minBlocks, maxBlocks;
+  } cases[] = {
+      {"setting_fits", 64, 1, 1},
+      {"setting_beyond_the_machine", 1000000, 1, 1},   // a terabyte: never taken
+      {"setting_too_small", 4, 2, 1000},              // the smallest work array: out of core
+  };
+  const PlateRun reference = RunPlate(70, 1, 64, "memory_reference");
+  ASSERT_EQ(reference.status, 0) << reference.listing;
+  const std::vector<double> u0 = Displacements(reference.dis);
+  ASSERT_GT(u0.size(), 1000u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlateRun run = RunPlate(70, 3, c.memory, c.name);
+    ASSERT_EQ(run.status, 0) << run.listing;
+    EXPECT_GE(Blocks(run.listing), c.minBlocks);
+    EXPECT_LE(Blocks(run.listing), c.maxBlocks);
+    // The run took no more than its sizes can use (a profile of all its equations): far
+    // below the terabyte of the setting.
+    EXPECT_LE(ProblemSizes.MXDAS, int64_t{8192} * 262144);
+    const std::vector<double> u = Displacements(run.dis);
+    ASSERT_EQ(u.size(), u0.size());
+    EXPECT_LT(LargestRelativeDifference(u0, u), 1e-10);
+  }
+}
+
+TEST(EngineWorkArray, WordsFollowTheModelUpToTheSetting) {
+  struct Case {
+    const char* line;
+    bool setting;   // the setting itself is taken
+  } cases[] = {
+      {"100 50 300 2000000 1000000", false},    // small model, huge setting
+      {"5000 5000 25000 512 4", true},          // the defaults: a profile of Q equations needs more
+      {"200000 200000 600000 64000 2000", true},  // a large model under a 2 GB setting
+      {"961 900 1982 64000 64000", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ProblemSizesRecord s;
+    ASSERT_EQ(ParseProblemSizes(c.line, s), 1);
+    const int64_t words = WorkArrayWords(s);
+    EXPECT_LE(words, s.MXDAS);
+    EXPECT_EQ(words == s.MXDAS, c.setting);
+    // Whatever is taken leaves the free doubles a run needs and, when the setting is cut, a
+    // block that holds a full profile of Q equations and as many eigen vectors.
+    const ProblemSizesRecord saved = ProblemSizes;
+    ProblemSizes = s;
+    WorkArrayPartitionRecord w;
+    ComputeWorkArrayLayout(words, w);
+    EXPECT_GE(ProblemSizes.FreeDoubles, 180000);
+    if (!c.setting) {
+      const int64_t Q = s.Q;
+      EXPECT_GE(ProblemSizes.FreeDoubles / 2, Q * (Q + 1) / 2);
+      EXPECT_GE(ProblemSizes.FreeDoubles - ProblemSizes.FreeDoubles / 2, Q * Q);
+      EXPECT_LT(words, int64_t{64} * 262144 * 8);  // well below the setting
+    }
+    ProblemSizes = saved;
   }
 }
 

@@ -63,8 +63,16 @@ TEST(ListingFields, ExponentFixedAndIntegerForms) {
   EXPECT_EQ(FieldE(0.99999, 12, 4), "  0.1000E+01");   // rounding carries into the exponent
   EXPECT_EQ(FieldE(1.0e-120, 12, 4), "  0.1000-119");
   EXPECT_EQ(FieldE(80769.2307, 13, 5), "  0.80769E+05");
+  EXPECT_EQ(FieldE(-2.5e200, 12, 4), " -0.2500+201");
+  EXPECT_EQ(FieldE(4.9e-324, 12, 4), "  0.4941-323");   // the smallest double
+  EXPECT_EQ(FieldE(-12.34, 11, 4), "-0.1234E+02");
+  EXPECT_EQ(FieldE(-12.34, 10, 4), "**********");       // too narrow: stars
+  EXPECT_EQ(FieldE(0.0, 8, 1), " 0.0E+00");
+  EXPECT_EQ(FieldE(0.051, 8, 1), " 0.5E-01");
   EXPECT_EQ(FieldI(42, 5), "   42");
   EXPECT_EQ(FieldI(123456, 5), "*****");
+  EXPECT_EQ(FieldI(-7, 3), " -7");
+  EXPECT_EQ(FieldI(-9223372036854775807LL - 1, 20), "-9223372036854775808");
   EXPECT_EQ(FieldF(3.14159, 12, 2), "        3.14");
 }
 

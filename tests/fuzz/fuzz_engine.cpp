@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (which == 1) {
     std::string first(text, std::find(text, text + n, '\n'));
     ProblemSizesRecord sizes;
-    if (ParseProblemSizes(first.c_str(), sizes) && sizes.MXDAS > (int64_t{256} << 18)) return 0;
+    if (ParseProblemSizes(first.c_str(), sizes) && WorkArrayWords(sizes) > (int64_t{256} << 18)) return 0;
   }
   Write(f + "/qz_ana_z.QEL", which == 0 ? text : GoodInput,
         which == 0 ? n : std::char_traits<char>::length(GoodInput));

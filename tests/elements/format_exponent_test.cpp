@@ -1,0 +1,65 @@
+// The element listings' exponent fields: the text put together by hand is the text the
+// printf formats give, for random values of every size, digit counts and field widths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "elements/elements.h"
+
+namespace {
+
+// The field as printf formats it from the same digits and exponent.
+std::string ByPrintf(int w, int d, double v) {
+  double a = std::fabs(v);
+  int e = 0;
+  long long digits = 0, limit = 1;
+  for (int i = 0; i < d; i++) limit *= 10;
+  if (a > 0.0) {
+    e = static_cast<int>(std::floor(std::log10(a))) + 1;
+    digits = std::llround(a / std::pow(10.0, e) * static_cast<double>(limit));
+    if (digits >= limit) {
+      digits /= 10;
+      e += 1;
+    } else if (digits < limit / 10) {
+      e -= 1;
+      digits = std::llround(a / std::pow(10.0, e) * static_cast<double>(limit));
+    }
+  }
+  char frac[32], body[64], out[96];
+  std::snprintf(frac, sizeof frac, "%0*lld", d, digits);
+  const int ae = e < 0 ? -e : e;
+  if (ae < 100)
+    std::snprintf(body, sizeof body, "%s0.%sE%c%02d", v < 0 ? "-" : "", frac, e < 0 ? '-' : '+', ae);
+  else
+    std::snprintf(body, sizeof body, "%s0.%s%c%03d", v < 0 ? "-" : "", frac, e < 0 ? '-' : '+', ae);
+  if (static_cast<int>(std::strlen(body)) > w) return std::string(static_cast<size_t>(w), '*');
+  std::snprintf(out, sizeof out, "%*s", w, body);
+  return out;
+}
+
+TEST(FormatExponent, SameTextAsThePrintfFormats) {
+  std::mt19937_64 rng(2024);
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-320, 305);
+  const int widths[][2] = {{12, 4}, {11, 3}, {13, 5}, {14, 5}, {15, 8}, {8, 4}, {10, 1}};
+  char buf[64];
+  for (int i = 0; i < 20000; ++i) {
+    double v = mantissa(rng) * std::pow(10.0, exponent(rng));
+    if (i % 50 == 0) v = std::round(mantissa(rng) * 1000.0) / 1000.0;   // round values and ties
+    if (i % 997 == 0) v = 0.0;
+    for (const auto& wd : widths) {
+      FormatExponent(buf, sizeof buf, wd[0], wd[1], v);
+      ASSERT_EQ(std::string(buf), ByPrintf(wd[0], wd[1], v)) << v << " w " << wd[0] << " d " << wd[1];
+    }
+  }
+  // A field cut to the room of the buffer, as snprintf cuts it.
+  char small[6];
+  FormatExponent(small, sizeof small, 12, 4, 12.34);
+  EXPECT_STREQ(small, "  0.1");
+}
+
+}  // namespace
