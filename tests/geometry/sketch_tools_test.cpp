@@ -182,6 +182,46 @@ TEST_F(SketchTools, ParallelLineFollowsThePickedLine) {
   EXPECT_NEAR(KeyPointTable[c.SecondKeyPoint].X - KeyPointTable[c.FirstKeyPoint].X, 2.0, 0.05);
 }
 
+// A perpendicular line runs square to the picked line, toward the second click.
+TEST_F(SketchTools, PerpendicularLineStandsSquareOnThePickedLine) {
+  Start();
+  Script(Sketch(LineFigure(1, 1, 4, 1) + Tool("Perpendicular Line") + At(2, 1) + At(2, 2) + At(2, 4)));
+  EXPECT_TRUE(Printed("Perpendicular line is done."));
+  ASSERT_EQ(CurveCount, 2);
+  const CurveRecord& c = CurveTable[1];
+  EXPECT_NEAR(KeyPointTable[c.FirstKeyPoint].X, KeyPointTable[c.SecondKeyPoint].X, 1e-3);
+  EXPECT_NEAR(KeyPointTable[c.SecondKeyPoint].Y - KeyPointTable[c.FirstKeyPoint].Y, 2.0, 0.05);
+}
+
+// A tangent arc leaves a line's end along the line: its centre lies square to the line there.
+TEST_F(SketchTools, TangentArcLeavesALineEndAlongIt) {
+  Start();
+  Script(Sketch(LineFigure(1, 1, 3, 1) + Tool("Tangent Arc") + At(3, 1) + At(4, 2)));
+  EXPECT_TRUE(Printed("Tangent arc is done."));
+  ASSERT_EQ(CurveCount, 2);
+  const CurveRecord& a = CurveTable[1];
+  ASSERT_EQ(a.Type, CurveTypeArc);
+  EXPECT_NEAR(KeyPointTable[a.ArcCentre].X, 3.0, 0.02);
+  EXPECT_NEAR(KeyPointTable[a.ArcCentre].Y, 2.0, 0.02);
+  EXPECT_NEAR(std::hypot(KeyPointTable[a.ArcMiddle].X - 3.0, KeyPointTable[a.ArcMiddle].Y - 2.0), 1.0, 0.02);
+}
+
+// A concentric arc about a circle's centre: its radius from the first click, its end where the
+// pointer points, its middle between them.
+TEST_F(SketchTools, ConcentricArcKeepsTheCentre) {
+  Start();
+  Script(Sketch(Tool("Circle") + At(3, 3) + At(4, 3) + Tool("Concentric Arc") + At(4, 3) + At(5, 3) + At(3, 5)));
+  EXPECT_TRUE(Printed("The concentric arc is done."));
+  ASSERT_EQ(CurveCount, 3);
+  const CurveRecord& a = CurveTable[2];
+  EXPECT_NEAR(KeyPointTable[a.ArcCentre].X, 3.0, 0.02);
+  EXPECT_NEAR(KeyPointTable[a.ArcCentre].Y, 3.0, 0.02);
+  EXPECT_NEAR(a.Radius, 2.0, 0.02);
+  EXPECT_TRUE(HasKeyPoint(3, 5, 0.05));   // where the pointer points, unsnapped
+  EXPECT_NEAR(KeyPointTable[a.ArcMiddle].X, 3.0 + std::sqrt(2.0), 0.03);
+  EXPECT_NEAR(KeyPointTable[a.ArcMiddle].Y, 3.0 + std::sqrt(2.0), 0.03);
+}
+
 // A tangent line from the end of a line lengthens that line instead of adding a curve.
 TEST_F(SketchTools, TangentLineFromALineEndLengthensTheLine) {
   Start();
