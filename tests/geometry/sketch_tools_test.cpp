@@ -361,6 +361,21 @@ TEST_F(SketchTools, PointerPollDuringFilletShowsNoCoordinates) {
   PickState = -2;
 }
 
+// Undo puts back what the tools changed of the model the sketch was opened on: the line a
+// tangent line lengthened gets its old end again, and the replay adds the tangent line apart.
+TEST_F(SketchTools, UndoRestoresTheModelsOwnCurves) {
+  Start();
+  for (const char* line : {"PT,0,0,0,0", "PT,1,2,0,0", "SEG,0,0,1"}) ASSERT_EQ(RunCommand(line), 1) << line;
+  Script(Sketch(Tool("Tangent Line") + At(2, 0) + At(4, 0) + LineFigure(1, 2, 2, 2) + Tool("Undo")));
+  EXPECT_TRUE(Printed("Undo is done."));
+  ASSERT_EQ(CurveCount, 2);
+  const KeyPointRecord& end = KeyPointTable[CurveTable[0].SecondKeyPoint];
+  EXPECT_NEAR(end.X, 2.0, 0.02);
+  EXPECT_NEAR(end.Y, 0.0, 0.02);
+  EXPECT_TRUE(HasKeyPoint(4, 0, 0.05));
+  EXPECT_FALSE(HasKeyPoint(1, 2, 0.05));
+}
+
 // A log record whose indices no longer name a curve is skipped with a message on replay.
 TEST_F(SketchTools, UndoSkipsARecordThatNamesNoCurve) {
   Start();
