@@ -376,6 +376,71 @@ TEST_F(SketchTools, UndoRestoresTheModelsOwnCurves) {
   EXPECT_FALSE(HasKeyPoint(1, 2, 0.05));
 }
 
+// "PickBoundary" copies the picked edge of the face sketched on into the sketch as a line of
+// its own (record kind 25) and ends; a click beside the face keeps it armed.
+TEST_F(SketchTools, PickBoundaryCopiesAnEdgeOfTheFace) {
+  Start();
+  GeometryTableSet& t = GeometrySnapshotTables;
+  const float corners[4][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  for (int i = 0; i < 4; ++i) {
+    KeyPointRecord& k = t.KeyPointTable[i];
+    std::memset(&k, 0, sizeof k);
+    k.X = corners[i][0], k.Y = corners[i][1];
+    CurveRecord& c = t.CurveTable[i];
+    std::memset(&c, 0, sizeof c);
+    c.Type = CurveTypeLine;
+    c.FirstKeyPoint = i, c.SecondKeyPoint = (i + 1) % 4;
+    t.LoopTable[0].Curves[i] = i;
+  }
+  t.LoopTable[0].CurveCount = 4;
+  t.SurfaceTable[0].LoopCount = 1;
+  t.SurfaceTable[0].Loops[0] = 0;
+  t.KeyPointCount = t.CurveCount = 4;
+  t.LoopCount = t.SurfaceCount = 1;
+  SketchBaseSurface = 0;
+  SketchLogRecord records[2] = {};
+  SketchLog = records;
+  SketchLogCount = 0;
+  SketchMode = 1;
+  PickState = 25;
+  const ui::WindowId w = WindowTable[CurrentWindowIndex].Handle;
+  auto click = [&](double x, double y) {
+    int px, py;
+    Pixel(x, y, &px, &py);
+    for (ui::EventKind kind : {ui::EventButtonDown, ui::EventButtonUp}) {
+      ui::Event e;
+      e.kind = kind;
+      e.window = w;
+      e.x = px, e.y = py;
+      e.button = ui::ButtonLeft;
+      e.buttons = kind == ui::EventButtonDown ? ui::HeldLeft : 0;
+      ui::PostEvent(e);
+    }
+  };
+  click(1, 1);
+  EXPECT_EQ(SketchPickBoundary(), 0);
+  EXPECT_EQ(PickState, 25);
+  EXPECT_EQ(CurveCount, 0);
+  click(1, 0);
+  EXPECT_EQ(SketchPickBoundary(), 1);
+  EXPECT_EQ(PickState, -2);
+  ASSERT_EQ(CurveCount, 1);
+  ASSERT_EQ(SketchLogCount, 1);
+  EXPECT_EQ(records[0].Kind, 25);
+  int x0, y0, x1, y1;
+  Pixel(0, 0, &x0, &y0);
+  Pixel(2, 0, &x1, &y1);
+  const CurveRecord& c = CurveTable[0];
+  EXPECT_NEAR(KeyPointTable[c.FirstKeyPoint].X, x0, 1.0);
+  EXPECT_NEAR(KeyPointTable[c.FirstKeyPoint].Y, y0, 1.0);
+  EXPECT_NEAR(KeyPointTable[c.SecondKeyPoint].X, x1, 1.0);
+  SketchMode = 0;
+  SketchBaseSurface = -1;
+  SketchLog = nullptr;
+  SketchLogCount = 0;
+  t.KeyPointCount = t.CurveCount = t.LoopCount = t.SurfaceCount = 0;
+}
+
 // A log record whose indices no longer name a curve is skipped with a message on replay.
 TEST_F(SketchTools, UndoSkipsARecordThatNamesNoCurve) {
   Start();
