@@ -441,6 +441,18 @@ TEST_F(SketchTools, PickBoundaryCopiesAnEdgeOfTheFace) {
   t.KeyPointCount = t.CurveCount = t.LoopCount = t.SurfaceCount = 0;
 }
 
+// At 500 records the log starts again from the sketch as it stands: a later undo keeps what was
+// drawn before the restart.
+TEST_F(SketchTools, ARestartedLogKeepsWhatWasDrawnBefore) {
+  Start();
+  std::string body = Tool("Line");
+  for (int i = 0; i < SketchLogCapacity; ++i) body += At(1, 1) + At(2, 1);
+  Script(Sketch(body + LineFigure(3, 3, 4, 3) + Tool("Undo")));
+  EXPECT_TRUE(Printed("Undo is done."));
+  EXPECT_EQ(CurveCount, SketchLogCapacity);
+  EXPECT_FALSE(HasKeyPoint(3, 3, 0.05));
+}
+
 // A log record whose indices no longer name a curve is skipped with a message on replay.
 TEST_F(SketchTools, UndoSkipsARecordThatNamesNoCurve) {
   Start();
