@@ -199,6 +199,14 @@ int DragTwoPoints(int window, int* x1, int* y1, int* x2, int* y2);
 int DragCircleRadius(int window, double cx, double cy, float* radius);
 int DragCircleRadiusPoint(int window, double cx, double cy, float* radius, float* point);
 int DragArcSector(int window, double cx, double cy, float* start, float* end);
+int DirectedLineBand(int window, double dx, double dy, float (*points)[2]);
+int TangentLineBand(int window, double dx, double dy, float (*points)[2]);
+int TangentArcBand(int window, const float* start, double tx, double ty, float* end, float* middle);
+int TangentArcMiddle(double tx, double ty, const float* start, const float* end, float* middle);
+int ConcentricArcBand(int window, double startAngle, double ux, double uy, double cx, double cy, double radius,
+                      double sx, double sy, float* end, float* middle);
+int ConcentricArcPoints(const float* pointer, const float* centre, double radius, const float* start, float* end,
+                        float* middle);
 int RubberBandLine(int window, int* count, int* arcCount, float (*points)[2], int* arcStarts,
                    float (*arcMiddles)[2], int colour);
 int ScreenArcBand(int window, const float* start, const float* end, float* point, int colour);
@@ -215,6 +223,82 @@ int SketchRectangle();
 int SketchRegularPolygon();
 int SketchAxisLine();
 int SketchSetGrids();
+int SketchParallelLine();
+int SketchPerpendicularLine();
+int SketchTangentLine();
+int SketchTangentArc();
+int SketchConcentricCircle();
+int SketchConcentricArc();
+int SketchFilletCommand();
+int SketchIntersect();
+int SketchDelete();
+int SketchModifyKeyPoint();
+int SketchMergeKeyPoints();
+int SketchPickBoundary();
+// The first-use flags of the tools and the patterns' remembered values: kept for the whole
+// run, these put them back (a new program run, tests).
+void ResetSketchTools();
+
+// ---- Editing the sketch tables (sketch pixels) -------------------------------------------------
+
+// kind -1: more than one curve; 0: at least one; 3 or 12: an arc or a line in the sketch or on
+// the face sketched on.
+int HasSketchCurves(int kind);
+int FilletCurves(int a, int b, double radius);
+int DeleteSketchCurve(int curve);
+// mode 0 moves the key point to (x, y); 1 re-lays the circle of `curve` about its centre with
+// radius `value`; 2 about (x, y) with radius `value`.
+int SetKeyPointOrCircle(int keyPoint, double x, double y, int curve, int mode, double value);
+// Key point j goes, its references become i; the caller lowers the count.
+int RemoveMergedKeyPoint(int j, int i);
+int MergeSketchKeyPoints();   // the merge of "Merge KPT": the number of key points merged
+// The circle half that names key point k: kind 1 an end or the middle, 2 its centre, 0 none;
+// asks the new radius (kind 1) or position (kinds 0 and 2). 0 when a prompt was cancelled.
+int AskKeyPointChange(int k, float* x, float* y, int* curve, int* kind, float* radius);
+
+// ---- Curve intersection (sketch pixels) ---------------------------------------------------------
+
+constexpr int IntersectionKeyPointLimit = 4;
+extern int IntersectionKeyPoints[IntersectionKeyPointLimit];   // crossing key points of the last cut
+extern int IntersectionKeyPointCount;
+int DirectionAngleF(double dx, double dy, float* angle);
+int CurveEnds(int a, int b, int* ends);   // a's two ends, then b's
+int IntersectCurves(int a, int b);        // 1 cut, 0 not
+int IntersectLines(int a, int b);
+int IntersectLineArc(int line, int arc);
+int IntersectArcs(int a, int b);
+// Crossings of the line's carrier with the arc's circle, in pixels, with the line parameter of
+// each (0 at the first end, 1 at the second); the count 0, 1 or 2.
+int LineCircleIntersect(int line, int arc, float (*points)[2], double* along);
+// Crossings of the two arcs' circles; 0 when they do not meet or are concentric.
+int ArcArcIntersect(int b, int a, float (*points)[2]);
+int SetLinePiece(int p, int q, int curve, int append);
+int SetArcPieceByAngle(int start, int end, const float* centre, double radius, const double* axis,
+                       double middleAngle, int curve, int append);
+void ResetCurveIntersection();
+
+// ---- Undo of the sketch -------------------------------------------------------------------------
+
+int SketchUndo();
+int TransformSketchLog(const float* matrix, double scale);
+int SketchLogToModel();
+int SketchLogToPixels();
+int ReplaySketchLogRecord(const SketchLogRecord& r);
+// The tables as the log begins (sketch start, a view shift or zoom, a restarted log): undo
+// rebuilds from them.
+int NoteSketchUndoBase();
+void ResetSketchUndo();
+
+// ---- Patterns -----------------------------------------------------------------------------------
+
+int SketchCirclePattern();
+int SketchLinePattern();
+int CirclePatternDialog(float* cx, float* cy, float* radius, float* first, float* last, int* count,
+                        float* subRadius);
+int LinePatternDialog(float* x0, float* y0, float* x1, float* y1, int* count, float* subRadius);
+int PatternPolylineInput(int x, int y, int* count, int* arcCount, float (*points)[2], int* arcStarts,
+                         float (*arcMiddles)[2]);
+void ResetSketchPatterns();
 
 // Binds the GEOMETRY "Sketch", SKETCH, grid and SUNITS entries and the service slots the
 // sketch answers (start-up).

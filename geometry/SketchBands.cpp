@@ -1051,3 +1051,244 @@ int ScreenDrawLine() {
   CaptureToBackBuffer();
   return 1;
 }
+
+// ---- Lines along a direction, tangent arcs, concentric arcs ------------------------------------
+
+namespace {
+
+// The end of a directed band for the pointer p: from s along the unit d with the pointer's
+// distance, forward or back as the pointer lies.
+void DirectedEnd(double sx, double sy, double ux, double uy, double px, double py, double* ex, double* ey) {
+  const double len = Dist(sx, sy, px, py);
+  double sign = 1.0;
+  if (ux != 0.0) {
+    const double side = px - sx;
+    sign = (ux > 0.0) == (side >= 0.0) ? 1.0 : -1.0;
+  } else if ((py > sy && uy < 0.0) || (py < sy && uy > 0.0)) {
+    sign = -1.0;
+  }
+  *ex = sx + sign * len * ux;
+  *ey = sy + sign * len * uy;
+}
+
+// The band of a line along (ux, uy); `haveStart` 1 when points[0] already holds the start.
+int DirectedLoop(int window, double ux, double uy, float (*points)[2], int haveStart) {
+  Band b = Begin(window);
+  int stage = haveStart;
+  double sx = points[0][0], sy = points[0][1], ex = sx, ey = sy;
+  if (stage) {
+    Note(5, sx, sy);
+    Line(sx, sy, ex, ey);
+    Show();
+  }
+  for (;;) {
+    const LocatorEvent e = Next(window);
+    if (IsKey(e, 'K')) {
+      if (stage) Line(sx, sy, ex, ey);
+      Suspend(b);
+      float tx, ty;
+      const int ok = AskKeyPointPixels(&tx, &ty);
+      if (!ok) {
+        End(b);
+        return -1;
+      }
+      if (stage) {
+        // A typed end is taken as it was typed.
+        End(b);
+        points[0][0] = static_cast<float>(sx), points[0][1] = static_cast<float>(sy);
+        points[1][0] = tx, points[1][1] = ty;
+        return 0;
+      }
+      Resume(b);
+      sx = ex = tx, sy = ey = ty;
+      stage = 1;
+      Note(5, sx, sy);
+      Line(sx, sy, ex, ey);
+      Show();
+      continue;
+    }
+    if (e.Kind == LocatorMove && stage) {
+      double nx, ny;
+      DirectedEnd(sx, sy, ux, uy, e.X, e.Y, &nx, &ny);
+      if (WithinPickTolerance(T(nx), T(ny), T(ex), T(ey))) continue;
+      Line(sx, sy, ex, ey);
+      ex = nx, ey = ny;
+      Line(sx, sy, ex, ey);
+      Show();
+      continue;
+    }
+    if (IsLeft(e)) {
+      if (!stage) {
+        sx = ex = e.X, sy = ey = e.Y;
+        stage = 1;
+        Note(5, sx, sy);
+        Line(sx, sy, ex, ey);
+        Show();
+        continue;
+      }
+      Line(sx, sy, ex, ey);
+      DirectedEnd(sx, sy, ux, uy, e.X, e.Y, &ex, &ey);
+      End(b);
+      points[0][0] = static_cast<float>(sx), points[0][1] = static_cast<float>(sy);
+      points[1][0] = static_cast<float>(ex), points[1][1] = static_cast<float>(ey);
+      return 0;
+    }
+    if (IsRight(e)) {
+      if (stage) Line(sx, sy, ex, ey);
+      End(b);
+      return -1;
+    }
+  }
+}
+
+// An arc through three points, or the chord when they make no circle.
+void ArcOrChord(const float* s, const float* m, const float* e) {
+  float cx, cy, r, a0, sw;
+  if (ArcThroughThreePoints(s, m, e, &cx, &cy, &r, &a0, &sw) && r < 1e6f) Arc3(s, m, e);
+  else Line(s[0], s[1], e[0], e[1]);
+}
+
+int ConcentricSide = 0;   // which side of the centre the pointer came round (0, 1, 2)
+
+}  // namespace
+
+int DirectedLineBand(int window, double dx, double dy, float (*points)[2]) {
+  return DirectedLoop(window, dx, dy, points, 0);
+}
+
+int TangentLineBand(int window, double dx, double dy, float (*points)[2]) {
+  return DirectedLoop(window, dx, dy, points, 1);
+}
+
+int TangentArcMiddle(double tx, double ty, const float* start, const float* end, float* middle) {
+  const double ex = static_cast<double>(end[0]) - start[0], ey = static_cast<double>(end[1]) - start[1];
+  const double a = ex * tx + ey * ty, b = ey * tx - ex * ty;
+  double theta = 0.0;
+  DirectionAngle(a, b, &theta);
+  const double s = std::sin(theta);
+  // Straight ahead (or back) no circle touches the tangent: the middle of the chord.
+  if (std::fabs(s) < 1e-9) {
+    middle[0] = static_cast<float>(start[0] + ex / 2.0);
+    middle[1] = static_cast<float>(start[1] + ey / 2.0);
+    return 1;
+  }
+  const double r = std::fabs(std::sqrt(a * a + b * b) * 0.5 / s);
+  double p, q;
+  if (b > 0.0) p = r * s, q = r - r * std::cos(theta);
+  else p = -r * s, q = (std::cos(theta) - 1.0) * r;
+  middle[0] = static_cast<float>(start[0] + p * tx - q * ty);
+  middle[1] = static_cast<float>(start[1] + p * ty + q * tx);
+  return 1;
+}
+
+int TangentArcBand(int window, const float* start, double tx, double ty, float* end, float* middle) {
+  Band b = Begin(window);
+  Note(3, start[0], start[1]);
+  float cur[2] = {start[0], start[1]}, mid[2] = {start[0], start[1]};
+  auto figure = [&]() {
+    if (cur[0] != start[0] || cur[1] != start[1]) ArcOrChord(start, mid, cur);
+    Cross(start[0], start[1]);
+  };
+  figure();
+  Show();
+  for (;;) {
+    const LocatorEvent e = Next(window);
+    if (IsKey(e, 'K')) {
+      figure();
+      Suspend(b);
+      float x, y;
+      const int ok = AskKeyPointPixels(&x, &y);
+      End(b);
+      if (!ok) return -1;
+      end[0] = x, end[1] = y;
+      TangentArcMiddle(tx, ty, start, end, middle);
+      return 1;
+    }
+    if (e.Kind == LocatorMove) {
+      float q[2];
+      Snap(e.X, e.Y, q);
+      if (WithinPickTolerance(T(q[0]), T(q[1]), T(cur[0]), T(cur[1]))) continue;
+      figure();
+      cur[0] = q[0], cur[1] = q[1];
+      TangentArcMiddle(tx, ty, start, cur, mid);
+      figure();
+      Show();
+      continue;
+    }
+    if (IsLeft(e)) {
+      figure();
+      Snap(e.X, e.Y, end);
+      TangentArcMiddle(tx, ty, start, end, middle);
+      End(b);
+      return 1;
+    }
+    if (IsRight(e)) {
+      figure();
+      End(b);
+      return -1;
+    }
+  }
+}
+
+int ConcentricArcPoints(const float* pointer, const float* centre, double radius, const float* start, float* end,
+                        float* middle) {
+  double ux = static_cast<double>(start[0]) - centre[0], uy = static_cast<double>(start[1]) - centre[1];
+  const double len = std::sqrt(ux * ux + uy * uy);
+  if (len > 0.0) ux /= len, uy /= len;
+  else ux = 1.0, uy = 0.0;
+  const double px = static_cast<double>(pointer[0]) - centre[0], py = static_cast<double>(pointer[1]) - centre[1];
+  const double along = px * ux + py * uy, across = py * ux - px * uy;
+  const double phi = std::atan2(across, along);
+  auto at = [&](double a, float* out) {
+    out[0] = static_cast<float>(centre[0] + radius * std::cos(a) * ux - radius * std::sin(a) * uy);
+    out[1] = static_cast<float>(centre[1] + radius * std::cos(a) * uy + radius * std::sin(a) * ux);
+  };
+  at(phi, end);
+  // Behind the centre the middle stays, so the arc grows past a half circle the same way round.
+  if (across < 0.0 && ConcentricSide != 2) {
+    ConcentricSide = along <= 0.0 ? 1 : 0;
+    at(phi / 2.0, middle);
+  } else if (across > 0.0 && ConcentricSide != 1) {
+    ConcentricSide = along > 0.0 ? 0 : 2;
+    at(phi / 2.0, middle);
+  }
+  return 1;
+}
+
+int ConcentricArcBand(int window, double, double, double, double cx, double cy, double radius, double sx, double sy,
+                      float* end, float* middle) {
+  Band b = Begin(window);
+  const float centre[2] = {static_cast<float>(cx), static_cast<float>(cy)};
+  const float start[2] = {static_cast<float>(sx), static_cast<float>(sy)};
+  Note(7, cx, cy);
+  ConcentricSide = 0;
+  float e2[2] = {start[0], start[1]}, m2[2] = {start[0], start[1]};
+  auto figure = [&]() {
+    if (e2[0] != start[0] || e2[1] != start[1]) ArcOrChord(start, m2, e2);
+  };
+  for (;;) {
+    const LocatorEvent e = Next(window);
+    if (e.Kind == LocatorMove) {
+      figure();
+      const float p[2] = {static_cast<float>(e.X), static_cast<float>(e.Y)};
+      ConcentricArcPoints(p, centre, radius, start, e2, m2);
+      figure();
+      Show();
+      continue;
+    }
+    if (IsLeft(e)) {
+      figure();
+      const float p[2] = {static_cast<float>(e.X), static_cast<float>(e.Y)};
+      ConcentricArcPoints(p, centre, radius, start, e2, m2);
+      end[0] = e2[0], end[1] = e2[1];
+      middle[0] = m2[0], middle[1] = m2[1];
+      End(b);
+      return 1;
+    }
+    if (IsRight(e)) {
+      figure();
+      End(b);
+      return 2;
+    }
+  }
+}

@@ -84,6 +84,19 @@ int GraphicsInputPending() {
   return ui::InputCount(WindowTable[w].Handle) > 0 ? 1 : 0;
 }
 
+// A tool that ended lets its item go, as the pointer's next move over the panel would.
+void ReleaseEndedToolItem() {
+  if (PickState != -2 || CurrentPanel < 0 || CurrentPanel >= MenuPanelDepth) return;
+  const int menu = MenuPanelStack[CurrentPanel].Menu;
+  if (menu < 0 || menu >= MenuTable.MenuCount) return;
+  const MenuRecord& m = MenuTable.Menus[menu];
+  for (int i = 0; i < m.ItemCount; ++i)
+    if (m.ItemStates[i] == ItemPicked) {
+      ReleasePickedItem(menu, i);
+      DrawMenuItem(menu, i, 0);
+    }
+}
+
 SketchLogRecord* LogBlock() {
   static SketchLogRecord* block = nullptr;
   if (!block) block = new SketchLogRecord[SketchLogCapacity]();
@@ -333,7 +346,7 @@ int SetGridInfo() {
   GridOriginX = ox;
   GridOriginY = oy;
   KeepProjectGrid();
-  RepaintSketchView();
+  if (SketchBaseSurface < 0) RepaintSketchView();
   return 1;
 }
 
@@ -674,6 +687,7 @@ int SketchCommand(int clear) {
   SketchLog = LogBlock();
   SketchLogCount = 0;
   ResetSketchTables();
+  NoteSketchUndoBase();
   OpenMenuByTitle("SKETCH");
   LimitToLastPanel();
   std::memset(RubberBandScratch, 0, sizeof RubberBandScratch);
@@ -685,7 +699,11 @@ int SketchCommand(int clear) {
   for (;;) {
     // Input comes in the order it was given: the panels first (a tool item, Done, Quit), then
     // the active tool reads the graphics window, then the queue is pumped for what comes next.
-    if (SketchLogCount >= SketchLogCapacity) SketchLogCount = 0;
+    if (SketchLogCount >= SketchLogCapacity) {
+      // The history restarts from the sketch as it stands.
+      SketchLogCount = 0;
+      NoteSketchUndoBase();
+    }
     LocatorEvent ev;
     // Without a tool a click in the graphics window does nothing: it is not kept for later.
     if (PickState == -2 && DrawingInProgress <= 0 && GraphicsInputPending())
@@ -711,7 +729,9 @@ int SketchCommand(int clear) {
       EndCoordinateViewer();
       return 1;
     }
-    if (pumped == ui::PumpQuit || (pumped == ui::PumpNoInput && ui::ScriptLinesLeft() == 0 && !pending) ||
+    // A script that has run out ends the sketch once the panels hold nothing more of it.
+    if (pumped == ui::PumpQuit ||
+        (pumped == ui::PumpNoInput && ui::ScriptLinesLeft() == 0 && !pending && !PanelInputPending()) ||
         MenuPanelDepth == 0)
       MenuQuitFlag = 1;
     if (TakeQuitFlag()) break;
@@ -720,20 +740,10 @@ int SketchCommand(int clear) {
       CancelFlag = 0;
       PickState = -2;
     }
-    // A tool that ended lets its item go, as the pointer's next move over the panel would.
-    if (PickState == -2 && CurrentPanel >= 0 && CurrentPanel < MenuPanelDepth) {
-      const int menu = MenuPanelStack[CurrentPanel].Menu;
-      if (menu >= 0 && menu < MenuTable.MenuCount) {
-        const MenuRecord& m = MenuTable.Menus[menu];
-        for (int i = 0; i < m.ItemCount; ++i)
-          if (m.ItemStates[i] == ItemPicked) {
-            ReleasePickedItem(menu, i);
-            DrawMenuItem(menu, i, 0);
-            break;
-          }
-      }
-    }
+    ReleaseEndedToolItem();
     RunSketchTool(PickState);
+    // A tool that ends at once lets its item go before the next panel line comes.
+    ReleaseEndedToolItem();
     pumped = ui::PumpEvents(ui::PumpNoWait);
     if (pumped == ui::PumpIdle) os::SleepMillis(2);   // nothing came: no busy wait on a screen
   }
@@ -810,8 +820,7 @@ int SketchCommandFilter(int id) {
   RepaintSketchView();
   ModelToSketch();
   RedrawSketch();
-  SketchStartKeyPoints = KeyPointCount;
-  SketchStartCurves = CurveCount;
+  NoteSketchUndoBase();
   SketchLogCount = 0;
   return 1;
 }
@@ -832,26 +841,26 @@ const SketchToolEntry SketchTools[] = {
     {"Circle", 2, SketchCircle},
     {"Arc", 3, SketchArc},
     {"Regular Polygon", 4, SketchRegularPolygon},
-    {"Parallel Line", 5, nullptr},
-    {"Perpendicular Line", 6, nullptr},
-    {"Concentric Arc", 7, nullptr},
-    {"Concentric Circle", 8, nullptr},
-    {"Tangent Line", 9, nullptr},
-    {"Tangent Arc", 10, nullptr},
+    {"Parallel Line", 5, SketchParallelLine},
+    {"Perpendicular Line", 6, SketchPerpendicularLine},
+    {"Concentric Arc", 7, SketchConcentricArc},
+    {"Concentric Circle", 8, SketchConcentricCircle},
+    {"Tangent Line", 9, SketchTangentLine},
+    {"Tangent Arc", 10, SketchTangentArc},
     {"Axis_line", 13, SketchAxisLine},
     {"Rectangle", 14, SketchRectangle},
-    {"Intersect", 18, nullptr},
-    {"Undo", 19, nullptr},
-    {"Circular Pattern", 20, nullptr},
-    {"Line Pattern", 21, nullptr},
-    {"Fillet", 22, nullptr},
-    {"Modify KPT", 23, nullptr},
+    {"Intersect", 18, SketchIntersect},
+    {"Undo", 19, SketchUndo},
+    {"Circular Pattern", 20, SketchCirclePattern},
+    {"Line Pattern", 21, SketchLinePattern},
+    {"Fillet", 22, SketchFilletCommand},
+    {"Modify KPT", 23, SketchModifyKeyPoint},
     {"Set Grids", 24, SketchSetGrids},
-    {"PickBoundary", 25, nullptr},
-    {"Merge KPT", 26, nullptr},
+    {"PickBoundary", 25, SketchPickBoundary},
+    {"Merge KPT", 26, SketchMergeKeyPoints},
     {"Line", 27, SketchLine},
     {"Refresh", 28, SketchRefresh},
-    {"Delete", 30, nullptr},
+    {"Delete", 30, SketchDelete},
 };
 constexpr int SketchToolCount = static_cast<int>(sizeof SketchTools / sizeof SketchTools[0]);
 
@@ -902,14 +911,20 @@ int RunSketchTool(int code) {
 }
 
 int SketchSetGrids() {
+  if (SketchBaseSurface >= 0) {
+    // A face keeps the frame it is sketched in: only the grid changes.
+    SetGridInfo();
+    RefreshSketch();
+    PickState = -2;
+    return 1;
+  }
+  // The log goes through model coordinates with the sketch, so undo replays in the new frame.
+  SketchLogToModel();
   SketchToModel();
   SetGridInfo();
   ModelToSketch();
+  SketchLogToPixels();
   RefreshSketch();
-  // The log holds pixels of the old frame; undo cannot replay it in the new one.
-  SketchLogCount = 0;
-  SketchStartKeyPoints = KeyPointCount;
-  SketchStartCurves = CurveCount;
   PickState = -2;
   return 1;
 }
@@ -945,6 +960,8 @@ void ResetSketchState() {
   SketchUndoGuard = 0;
   SketchLog = nullptr;
   SketchLogCount = 0;
+  ResetSketchUndo();
+  ResetCurveIntersection();
   std::memset(RubberBandScratch, 0, sizeof RubberBandScratch);
   for (int i = 0; i < 16; ++i) SketchMatrix[i] = SketchInverseMatrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
