@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "material_fixture.h"
-#include "mesh/MeshPrimitives.h"
 #include "properties/BcPlot.h"
 #include "properties/properties.h"
 #include "shell/MainWindow.h"
@@ -27,41 +26,8 @@ class BcDefineTest : public MaterialTest {
     AreaIdCounter = 0;
     ASSERT_TRUE(BcLoadTable);
     BcLoadCount = 0;
-    MeshedSquare();
+    ASSERT_EQ(testsupport::MeshedSquare(), 1);
     journalStart = JournalText().size();
-  }
-
-  // The square of SquareModel with a 3 x 3 grid of nodes on surface 1 (x and y at 1, 5, 9;
-  // node 3r + c at (1 + 4c, 1 + 4r)) and four quads. Surface 2 has no mesh.
-  void MeshedSquare() {
-    SquareModel();
-    NodeCount = 0;
-    ElementCount = 0;
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) NodeTable[NodeCount++] = NodeRecord{1.0f + 4 * c, 1.0f + 4 * r, 0.0f};
-    for (int r = 0; r < 2; ++r)
-      for (int c = 0; c < 2; ++c) {
-        ElementRecord& e = ElementTable[ElementCount++];
-        e = ElementRecord{};
-        e.InUse = 1;
-        e.Active = 1;
-        e.TypeCode = ElementTypeQuad4;
-        const int n = 3 * r + c;
-        const int nodes[4] = {n, n + 1, n + 4, n + 3};
-        for (int k = 0; k < 4; ++k) e.Nodes[k] = nodes[k];
-        e.NodeCount = 4;
-      }
-    int32_t at = 0;
-    ASSERT_EQ(ReserveListPoolWords(&at, 9), 1);
-    for (int k = 0; k < 9; ++k) ListPoolWords(at)[k] = k;
-    SurfaceTable[0].NodeList = at;
-    SurfaceTable[0].NodeCount = 9;
-    SurfaceTable[0].Status = SurfaceStatusMeshedBit;
-    ElementGroupCount = 1;
-    ElementGroupTable[0] = ElementGroupRecord{};
-    ElementGroupTable[0].ElementKind = 5;
-    ElementGroupTable[0].EntityKind = 4;
-    ElementGroupTable[0].MeshLength = 2.0f;
   }
 
   static std::string ClickAt(float x, float y) {
