@@ -88,6 +88,16 @@ void ErrorBox(const char* caption, const char* text)
 {
     ui::ShowMessageBox(MainWindow, caption, text, ui::BoxOk, ui::IconInfo);
 }
+// Steps 1 to 3 of a definition: the cleared window, the hints, the refusal of a model linked
+// to FEMAP, and the choice menu. 0 when the command ends there.
+int Begin(int hint1, int hint2, int hint3, const char* title)
+{
+    ClearWindow();
+    Hints(hint1, hint2, hint3);
+    if (Femap() == 1) return Refuse();
+    return Choose(title);
+}
+
 // Message 2 when a line was run, else message 0.
 void EndOfLoop(int ran) { ShowMessage(ran > 0 ? 2 : 0); }
 
@@ -331,11 +341,8 @@ int RunWholeItem(const WholeItem& e, int repeat, int code, int* ran, Line line)
 int DefineConstraint(const char*)
 {
     PickWord word;
-    ClearWindow();
-    Hints(312, 311, 310);
-    if (Femap() == 1) return Refuse();
     const char* title = "CNST DEFINE";
-    if (!Choose(title)) return 0;
+    if (!Begin(312, 311, 310, title)) return 0;
     ConstraintChoice c{0, 0.0f};
     const int asksDisplacement = CurrentCoordinateSystem == 0;
     for (const KindItem& k : DisplacementItems) {
@@ -475,11 +482,8 @@ int DefineDynamicDisplacement(const char*)
 int DefineMultipleConstraint(const char*)
 {
     PickWord word;
-    ClearWindow();
-    Hints(315, 314, 313);
-    if (Femap() == 1) return Refuse();
     const char* title = "MULT DEFINE";
-    if (!Choose(title)) return 0;
+    if (!Begin(315, 314, 313, title)) return 0;
     int mask = LastMarked(title, DisplacementItems, 0);
     mask = LastMarked(title, RotationItems, mask);
     mask = LastMarked(title, JointItems, mask);
@@ -532,12 +536,9 @@ int DefineMultipleConstraint(const char*)
 int DefineForce(const char*)
 {
     PickWord word;
-    ClearWindow();
-    Hints(318, 317, 316);
-    if (Femap() == 1) return Refuse();
     if (BcServices.SetMeshProgressCode) BcServices.SetMeshProgressCode(0);
     const char* title = "FORCE";
-    if (!Choose(title)) return 0;
+    if (!Begin(318, 317, 316, title)) return 0;
     static const KindItem kinds[] = {{"X force", 1},  {"Y force", 2},  {"Z force", 4},
                                      {"X moment", 8}, {"Y moment", 16}, {"Z moment", 32}};
     const int mask = LastMarked(title, kinds, 0);
@@ -631,11 +632,8 @@ int SolidMeshRefusesEdges()
 int DefinePressure(const char*)
 {
     PickWord word;
-    ClearWindow();
-    Hints(321, 320, 319);
-    if (Femap() == 1) return Refuse();
     const char* title = "PRESSURE";
-    if (!Choose(title)) return 0;
+    if (!Begin(321, 320, 319, title)) return 0;
     const int repeat = RepeatFlag == 1;
     int ran = 0, any = 0;
     // The surface asks its side; the executor then asks the pressure of every line.
@@ -804,11 +802,8 @@ int DefineCentrifugal(const char*)
 int DefineTemperatureLoad(const char*)
 {
     PickWord word;
-    ClearWindow();
-    Hints(330, 329, 328);
-    if (Femap() == 1) return Refuse();
     const char* title = "DEFINE";
-    if (!Choose(title)) return 0;
+    if (!Begin(330, 329, 328, title)) return 0;
     int ran = 0, any = 0;
     // The trailing comma adds no token: the executor asks the temperature.
     auto line = [](int type, int i, char* out, int size) {

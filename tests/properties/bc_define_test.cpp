@@ -220,12 +220,23 @@ TEST_F(BcDefineTest, MultipleConstraintWithoutAKindShowsTheErrorBox) {
 // ---- Dynamic displacements -------------------------------------------------------------------
 
 TEST_F(BcDefineTest, DynamicDisplacementNeedsACurrentTimeCurve) {
-  Mark("DynaDEFINE", {"X displacement", "Node"});
+  // The box comes before the choice: nothing is marked.
   ASSERT_EQ(ClickPanelItem("DYNALOAD", "Define"), 1);
   EXPECT_GE(ui::FindRecord("box: \"DynaDisp Time Curve\" | \"Please set/define a time curve.\""), 0);
   EXPECT_TRUE(Lines("DYDISP").empty());
   EXPECT_EQ(BcLoadCount, 0);
   EXPECT_EQ(DefineDynamicDisplacement(""), 0);
+
+  // With a time curve: nodes picked until the right button; the executor asks each value.
+  CurrentTimeCurve = 1;
+  Mark("DynaDEFINE", {"Y Acceleration", "Node"});
+  Click(5, 5);
+  Script("answer TESTDLG OK 1008=2");
+  ASSERT_EQ(ClickPanelItem("DYNALOAD", "Define"), 1);
+  EXPECT_EQ(Lines("DYDISP,"), std::vector<std::string>{"DYDISP,6,4,16,2.000000,"});
+  EXPECT_TRUE(Printed("The displacement is defined at the node 5. "));
+  ASSERT_EQ(BcLoadCount, 1);
+  EXPECT_EQ(BcLoadTable[0].Kind, BcKindDynamicDisplacement);
 }
 
 // ---- Forces and pressures --------------------------------------------------------------------
