@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "properties/BcAdders.h"
+#include "properties/BcDefine.h"
 #include "properties/properties.h"
 #include "properties/BcServices.h"
 #include "properties/BcStore.h"
@@ -559,6 +560,7 @@ int RegisterBcLoadActions()
     RegisterBcLoadCommands();
     RegisterBcUndoActions();
     RegisterBcPlotActions();
+    RegisterBcDefineActions();
     BindMenuRegistrar("BuildBcLoadMenu", BuildBcLoadMenu);
     // The value prompt's lists: user systems that exist (1013) and load cases in use (1011).
     DialogServices.LocalCoordinateUsed = IsLocalCoordinateIdFree;

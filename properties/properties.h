@@ -3,6 +3,7 @@
 
 #include "properties/BcAdders.h"
 #include "properties/BcCommands.h"
+#include "properties/BcDefine.h"
 #include "properties/BcMenus.h"
 #include "properties/BcPlot.h"
 #include "properties/BcServices.h"

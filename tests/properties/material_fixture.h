@@ -23,6 +23,7 @@
 #include "properties/MaterialServices.h"
 #include "properties/Purge.h"
 #include "shell/shell.h"
+#include "tests/support/meshed_square.h"
 
 namespace materialtest {
 
@@ -141,33 +142,7 @@ class MaterialTest : public ::testing::Test {
   }
   // A 10 x 10 square in the top view: four key points, four lines, surface 1 bounded by
   // curves 1 and 4, surface 2 by curves 2 and 3 (so two clicks pick one surface).
-  static void SquareModel() {
-    const float xy[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    for (int k = 0; k < 4; ++k) {
-      KeyPointTable[k].NodeLink = NodeLinkNone;
-      KeyPointTable[k].X = xy[k][0];
-      KeyPointTable[k].Y = xy[k][1];
-      KeyPointTable[k].Z = 0.0f;
-      CurveTable[k].Type = CurveTypeLine;
-      CurveTable[k].FirstKeyPoint = k;
-      CurveTable[k].SecondKeyPoint = (k + 1) % 4;
-    }
-    KeyPointCount = 4;
-    CurveCount = 4;
-    LoopTable[0].CurveCount = 2;
-    LoopTable[0].Curves[0] = 0;
-    LoopTable[0].Curves[1] = 3;
-    LoopTable[1].CurveCount = 2;
-    LoopTable[1].Curves[0] = 1;
-    LoopTable[1].Curves[1] = 2;
-    LoopCount = 2;
-    for (int s = 0; s < 2; ++s) {
-      SurfaceTable[s].LoopCount = 1;
-      SurfaceTable[s].Loops[0] = s;
-    }
-    SurfaceCount = 2;
-    ViewTop();
-  }
+  static void SquareModel() { testsupport::SquareGeometry(); }
   // A scripted click on the middle of line `c` of the current view.
   static void ClickCurve(int c) {
     const KeyPointRecord& a = KeyPointTable[CurveTable[c].FirstKeyPoint];
