@@ -177,6 +177,12 @@ int ElementListAction(const char*)
     return 0;
 }
 
+int ListResultsMenu(int)
+{
+    ListResultsCommand();
+    return 1;
+}
+
 } // namespace
 
 int RegisterListingActions()
@@ -194,6 +200,7 @@ int RegisterListingActions()
     BindMenuAction("MiscListItem", ProjectListAction);
     BindMenuAction("ListElementInfo", ElementListAction);
     BindMenuHandler("AnalysisStatusReport", AnalysisStatusMenu);
+    BindMenuHandler("ListResultsCommand", ListResultsMenu);
     // Automatic > Auto Status lists what the automatic modelling gives as its fill routine; it
     // stays unbound (not available) until that area has set AutoStatusFill.
     if (AutoStatusFill) BindMenuHandler("AutoStatusReport", AutoStatusMenu);

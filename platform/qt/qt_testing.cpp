@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -148,6 +149,18 @@ int ClickToolButton(WindowId window, int commandId) {
       return 1;
     }
   return 0;
+}
+
+int ClickTab(WindowId window, int controlId, int index) {
+  auto* tabs = qobject_cast<QTabBar*>(ControlWidget(window, controlId));
+  if (!tabs || !tabs->isVisible() || index < 0 || index >= tabs->count()) return 0;
+  SendClick(tabs, tabs->tabRect(index).center());
+  return 1;
+}
+
+int ListViewRows(WindowId window, int controlId) {
+  auto* tree = qobject_cast<QTreeWidget*>(ControlWidget(window, controlId));
+  return tree ? tree->topLevelItemCount() : -1;
 }
 
 int ClickListRow(WindowId window, int controlId, int row) {

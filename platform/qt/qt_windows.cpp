@@ -924,6 +924,9 @@ QWidget* MakeControlWidget(WindowView& v, const ControlState& c, QWidget* parent
           UserSetControlText(window, id, U(text).c_str());
           NotifyControl(window, id, NotifyChanged);
         });
+        // Leaving the field (or Enter): the program checks what was typed.
+        QObject::connect(e, &QLineEdit::editingFinished, e,
+                         [window, id] { NotifyControl(window, id, NotifyFocusLost); });
         widget = e;
       }
       break;
@@ -970,6 +973,19 @@ QWidget* MakeControlWidget(WindowView& v, const ControlState& c, QWidget* parent
                        });
       QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree,
                        [window, id](QTreeWidgetItem*, int) { NotifyControl(window, id, NotifyDoubleClick); });
+      // Hover tracking: the row under the pointer is reported when the program asked for it.
+      tree->setMouseTracking(true);
+      QObject::connect(tree, &QTreeWidget::itemEntered, tree, [window, id, tree](QTreeWidgetItem* item, int) {
+        if (!item || !ListHoverTracking(window, id)) return;
+        Event e;
+        e.kind = EventCommand;
+        e.window = window;
+        e.id = id;
+        e.code = NotifyHotTrack;
+        e.source = CommandFromControl;
+        e.param1 = tree->indexOfTopLevelItem(item);
+        PostEvent(e);
+      });
       widget = tree;
       break;
     }

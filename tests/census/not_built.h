@@ -28,7 +28,6 @@ inline constexpr const char DefaultIsReal[] = "real";
 // clang-format off
 inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
     {"CONSTRAINT", "Define", "Part 5.104"},
-    {"RESULTS", "List Results", "Part 0.10"},
     {"RESULTS", "SetReferenceSurface", "Part 3.124"},
     {"RESULTS", "SetReferenceCurve", "Part 3.124"},
     {"MULT CNST", "Define", "Part 5.104"},
@@ -100,7 +99,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
 
 inline const UnbuiltMenuId UnbuiltMenuIds[] = {
     {340, "Part 0.5"},
-    {419, "Part 0.10"},
     {680, "Part 4.164"},
     {681, "Part 4.164"},
     {682, "Part 4.164"},
