@@ -177,13 +177,13 @@ int ElementListAction(const char*)
     return 0;
 }
 
+} // namespace
+
 int ListResultsMenu(int)
 {
     ListResultsCommand();
     return 1;
 }
-
-} // namespace
 
 int RegisterListingActions()
 {

@@ -259,6 +259,8 @@ extern std::vector<ExtremeListRow> ExtremeRows;
 // List > List Results and the RESULTS panel's "List Results": opens the modeless dialog.
 // Returns 0.
 int ListResultsCommand();
+// Menu id 419: ListResultsCommand. Returns 1.
+int ListResultsMenu(int id);
 int ResultListDialog(const ui::Event& event);
 int FillResultTypeTabs(ui::WindowId window);
 // The pages shown for the selected tab and sub-tab; the others hidden.

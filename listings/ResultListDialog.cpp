@@ -310,6 +310,8 @@ int ShowSelectedResultPage(ui::WindowId w)
 {
     const int t = ui::Selection(w, ResultTypeTab);
     for (int k = 0; k < 9; ++k) ui::ShowControl(w, 1080 + k, k == t);
+    // A sub-tab without a selection shows its first page.
+    if (t >= 0 && ui::Selection(w, 1080 + t) < 0) ui::SetSelection(w, 1080 + t, 0);
     for (const ResultListPage& page : ResultListPages) {
         const int shown = page.Tab == t && page.SubTab == ui::Selection(w, 1080 + t);
         for (int off = 1; off <= 19; ++off)

@@ -135,6 +135,8 @@ int WidgetChecked(WindowId window, int controlId) {
 int ClickControl(WindowId window, int controlId) {
   QWidget* w = ControlWidget(window, controlId);
   if (!w || !w->isVisible() || !w->isEnabled()) return 0;
+  // A real press takes the focus (so the field that had it is left); a posted one does not.
+  if (w->focusPolicy() & Qt::ClickFocus) w->setFocus(Qt::MouseFocusReason);
   SendClick(w, w->rect().center());
   return 1;
 }
@@ -179,6 +181,9 @@ int TypeInto(WindowId window, int controlId, const std::string& text, int replac
   QWidget* w = ControlWidget(window, controlId);
   if (auto* c = qobject_cast<QComboBox*>(w)) w = c->lineEdit();
   if (!w || !w->isEnabled()) return 0;
+  // Typing goes to the window the person clicked into: it becomes the active one (focus moves
+  // only within an active window, and leaving a field is noticed only there).
+  if (!w->window()->isActiveWindow()) QApplication::setActiveWindow(w->window());
   w->setFocus(Qt::OtherFocusReason);
   if (replace) SendKey(w, Qt::Key_A, Qt::ControlModifier, QString());
   for (QChar ch : Q(text)) {

@@ -23,7 +23,8 @@ TEST_F(DesktopResultList, TheDialogListsAndCopiesThroughItsWidgets) {
   d.Steps.push_back({"menu 419", [] { return 1; }, [] { ui::qt::ChooseMenuItem(MainWindow, 419); }});
   d.Steps.push_back({"dialog shown", [dialog] { return dialog() && ui::qt::WindowExposed(dialog()); },
                      [dialog] { ui::qt::ClickTab(dialog(), ResultTypeTab, 0); }});
-  d.Steps.push_back({"coordinate page", [dialog] { return VisibleResultPage(dialog()) == 1100; },
+  d.Steps.push_back({"coordinate page shown",
+                     [dialog] { return ui::ControlShown(dialog(), 1102) && !ui::ControlShown(dialog(), 1122); },
                      [dialog] { ui::qt::ClickControl(dialog(), 1119); }});   // Clear
   d.Steps.push_back({"cleared", [dialog] { return ui::ItemCount(dialog(), 1102) == 0; },
                      [dialog] { ui::qt::ClickControl(dialog(), 1108); }});   // Extreme
@@ -42,6 +43,7 @@ TEST_F(DesktopResultList, TheDialogListsAndCopiesThroughItsWidgets) {
   d.Steps.push_back({"closed", [] { return ResultListWindow == 0; }, [] {}});
   desktoptest::Run(d);
   PumpThrough(d);
+  EXPECT_EQ(d.Next, d.Steps.size()) << "stopped before: " << (d.Next < d.Steps.size() ? d.Steps[d.Next].What : "");
   EXPECT_EQ(ResultListWindow, 0);
 }
 

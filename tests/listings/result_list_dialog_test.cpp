@@ -394,9 +394,20 @@ TEST_F(ResultListDialogTest, PrintRunsAsAJobAndCancelStopsIt)
     ui::AddScriptLine(("file " + pdf).c_str());
     static int disabledDuringJob;
     disabledDuringJob = 0;
-    PrintJobPageHook = [] { disabledDuringJob += !ui::WindowEnabled(ResultListWindow); };
+    static int refused;
+    refused = 0;
+    PrintJobPageHook = [] {
+        disabledDuringJob += !ui::WindowEnabled(ResultListWindow);
+        // One job at a time, of either kind: File > Print and a second Print are refused.
+        if (!refused++) {
+            EXPECT_EQ(StartPrintThread(), 0);
+            EXPECT_EQ(PrintResultListThread(ResultListWindow), 0);
+        }
+    };
     Click(1092);
     EXPECT_GE(disabledDuringJob, 2);
+    EXPECT_GE(ui::FindRecord("box: \"Printer Message\" | \"A print job is running; wait for it to end.\""), 0);
+    EXPECT_EQ(ui::FindRecord("print-dialog:", ui::FindRecord("print-dialog:") + 1), -1);
     EXPECT_TRUE(ui::WindowEnabled(w));
     EXPECT_FALSE(PrintJobRunning());
     EXPECT_GE(ui::FindRecord("print: \"QZ Analyzer Result Printing\" | end | "), 0);
