@@ -77,11 +77,14 @@ struct Model {
 void OpenOnABigStaticResult(benchmark::State& state)
 {
     Model model;
+    int rows = 0;
     for (auto _ : state) {
         ListResultsCommand();
-        benchmark::DoNotOptimize(ui::ItemCount(ResultListWindow, 1142));
+        rows = ui::ItemCount(ResultListWindow, 1142);
+        benchmark::DoNotOptimize(rows);
         ResetResultList();
     }
+    state.counters["rows"] = rows;
 }
 BENCHMARK(OpenOnABigStaticResult)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -405,7 +405,10 @@ int ListResultsCommand()
 
 void ResetResultList()
 {
-    if (ResultListWindow && ui::WindowExists(ResultListWindow)) ui::DisposeWindow(ResultListWindow);
+    if (ResultListWindow && ui::WindowExists(ResultListWindow)) {
+        ui::DisposeWindow(ResultListWindow);
+        EnableMenuPanels();   // the panels were closed for the dialog
+    }
     DestroyTip();
     ResultListWindow = 0;
     ExtremeRows.clear();

@@ -183,13 +183,14 @@ QImage ToQImage(const raster::Image& img, int x, int y, int width, int height) {
 
 QImage ToQImage(const raster::Image& img) { return ToQImage(img, 0, 0, img.width, img.height); }
 
-void NotifyControl(WindowId window, int id, int code) {
+void NotifyControl(WindowId window, int id, int code, long long param1) {
   Event e;
   e.kind = EventCommand;
   e.window = window;
   e.id = id;
   e.code = code;
   e.source = CommandFromControl;
+  e.param1 = param1;
   PostEvent(e);
 }
 
@@ -976,15 +977,8 @@ QWidget* MakeControlWidget(WindowView& v, const ControlState& c, QWidget* parent
       // Hover tracking: the row under the pointer is reported when the program asked for it.
       tree->setMouseTracking(true);
       QObject::connect(tree, &QTreeWidget::itemEntered, tree, [window, id, tree](QTreeWidgetItem* item, int) {
-        if (!item || !ListHoverTracking(window, id)) return;
-        Event e;
-        e.kind = EventCommand;
-        e.window = window;
-        e.id = id;
-        e.code = NotifyHotTrack;
-        e.source = CommandFromControl;
-        e.param1 = tree->indexOfTopLevelItem(item);
-        PostEvent(e);
+        if (item && ListHoverTracking(window, id))
+          NotifyControl(window, id, NotifyHotTrack, tree->indexOfTopLevelItem(item));
       });
       widget = tree;
       break;
