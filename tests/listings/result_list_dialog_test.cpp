@@ -449,6 +449,32 @@ TEST_F(ResultListDialogTest, PrintRunsAsAJobAndCancelStopsIt)
     EXPECT_TRUE(ui::WindowEnabled(w));
 }
 
+TEST_F(ResultListDialogTest, CriticalLoadsListOneRowPerSolvedCase)
+{
+    // Buckling results of cases 1 and 3 only: two rows, each with its own factor.
+    ResultStandin.BcLoadCases[1] = 1;
+    ResultStandin.BcLoadCases[3] = 1;
+    rt::CaseFileImage(3, {{1, 2.5, rt::NodeValues(3, 1.0)}, {3, 7.25, rt::NodeValues(3, 2.0)}}).Save(PathOf("BUK"));
+    ASSERT_NE(Open(), 0);
+    const ui::WindowId w = ResultListWindow;
+    ASSERT_EQ(Rows(1182), 2);
+    EXPECT_EQ(ui::ListColumnTitle(w, 1182, 0), "Load case");
+    EXPECT_EQ(CellOf(1182, 0, 0), "1");
+    EXPECT_EQ(CellOf(1182, 0, 1), "  2.5000e+00");
+    EXPECT_EQ(CellOf(1182, 1, 0), "3");
+    EXPECT_EQ(CellOf(1182, 1, 1), "  7.2500e+00");
+    // The page has no Extreme listing and no unit: radios, range and boxes are disabled.
+    for (int id : {1187, 1188, 1191, 1192, 1184, 1186}) EXPECT_FALSE(ui::ControlEnabled(w, id)) << id;
+    EXPECT_EQ(ui::ControlText(w, 1192), "100");
+    // The mode shapes of the same file list in the model's own unit whatever is chosen.
+    EXPECT_EQ(CellOf(1162, 0, 2), "  1.0000e+00");
+    // Clear and List read the factors again.
+    Click(1199);
+    EXPECT_EQ(Rows(1182), 0);
+    Click(1198);
+    EXPECT_EQ(Rows(1182), 2);
+}
+
 TEST_F(ResultListDialogTest, ASecondRequestBringsTheOpenDialogForward)
 {
     WriteDisplacements({1.0, 2.0, 3.0});
