@@ -209,6 +209,14 @@ TEST_F(ResultListDialogTest, UnitsConvertTheListedValues)
     ui::PostEvent(move);
     Pump();
     EXPECT_FALSE(ui::WindowVisible(NodeTipWindow));
+    // The same row again builds nothing; another row shows its node; a row past the nodes none.
+    Send(1142, ui::NotifyHotTrack, 1);
+    EXPECT_FALSE(ui::WindowVisible(NodeTipWindow));
+    Send(1142, ui::NotifyHotTrack, 2);
+    EXPECT_TRUE(ui::WindowVisible(NodeTipWindow));
+    EXPECT_EQ(ui::WindowTitle(NodeTipWindow).rfind("Node 3:", 0), 0u);
+    EXPECT_TRUE(ui::ListHoverTracking(w, 1142));
+    EXPECT_FALSE(ui::ListHoverTracking(w, 1102));
 }
 
 TEST_F(ResultListDialogTest, UserDefinedSystemListsUnconverted)
@@ -468,6 +476,10 @@ TEST_F(ResultListDialogTest, CriticalLoadsListOneRowPerSolvedCase)
     EXPECT_EQ(ui::ControlText(w, 1192), "100");
     // The mode shapes of the same file list in the model's own unit whatever is chosen.
     EXPECT_EQ(CellOf(1162, 0, 2), "  1.0000e+00");
+    // Its rows are no nodes: no hover tracking, no tip.
+    EXPECT_FALSE(ui::ListHoverTracking(w, 1182));
+    Send(1182, ui::NotifyHotTrack, 0);
+    EXPECT_EQ(NodeTipWindow, 0);
     // Clear and List read the factors again.
     Click(1199);
     EXPECT_EQ(Rows(1182), 0);
