@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <algorithm>
+#include <memory>
 
 #include "graphics/Device.h"
 #include "graphics/GraphicsWindow.h"
@@ -16,8 +17,6 @@
 ProgressBarRecord ProgressBar;
 
 namespace {
-
-std::atomic<int> PrintRunning{0};
 
 // The bar control sits on the main window over the message list, 3, 2 from its corner.
 constexpr int ProgressBarControl = 951;
@@ -98,6 +97,11 @@ int PrintResults(int window) {
   ui::WindowId owner = MainWindow;
   if (window >= 0 && window < WindowTableSize && WindowTable[window].Handle)
     owner = WindowTable[window].Handle;
+  if (PrintJobRunning()) {
+    ui::ShowMessageBox(owner, "Printer Message", "A print job is running; wait for it to end.",
+                       ui::BoxOk, ui::IconInfo);
+    return 0;
+  }
   ui::PrintSetup setup;
   if (!ui::AskPrint(owner, "Print", &setup)) return 0;
   // The header is built here, in the job's own storage.
@@ -106,32 +110,22 @@ int PrintResults(int window) {
   struct tm t {};
   localtime_r(&now, &t);
   FormatPrintHeader(ProjectName, t, header, sizeof header);
-  if (owner) ui::SetWindowEnabled(owner, 0);
-  int done = 0;
-  if (ui::BeginPrintJob(setup, "QZ Analyzer Result Printing")) {
-    raster::Image page;
-    if (DrawPrintPage(page, setup.pageWidth, setup.pageHeight, header) && ui::PrintPicturePage(page))
-      done = ui::EndPrintJob();
-    else
-      ui::AbortPrintJob();
-  }
-  if (owner) ui::SetWindowEnabled(owner, 1);   // on every way out
-  return done;
+  // The page is the job's snapshot: composed from the back buffer before the job starts, so
+  // the job's thread reads nothing the window may change meanwhile.
+  auto page = std::make_shared<PrintJobPage>();
+  page->IsPicture = 1;
+  if (!DrawPrintPage(page->Picture, setup.pageWidth, setup.pageHeight, header)) return 0;
+  return RunPrintJob(owner, setup, "QZ Analyzer Result Printing",
+                     [page](PrintJobQueue& queue) { queue.Push(std::move(*page)); });
 }
 
-int PrintJobRunning() { return PrintRunning.load(); }
-
 int StartPrintThread() {
-  int expected = 0;
-  if (!PrintRunning.compare_exchange_strong(expected, 1)) {
+  if (PrintJobRunning()) {
     ui::ShowMessageBox(MainWindow, "Printer Message", "A print job is running; wait for it to end.",
                        ui::BoxOk, ui::IconInfo);
     return 0;
   }
-  // The job runs to its end before the command returns, so the next command (or a script's
-  // next line) sees the printed file and the program never exits in the middle of a job.
   PrintResults(CurrentWindowIndex);
-  PrintRunning.store(0);
   return 1;
 }
 

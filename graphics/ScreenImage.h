@@ -3,12 +3,18 @@
 // and the progress bar of long operations.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/raster/raster.h"
+#include "platform/ui/ui.h"
 
 // ---- BMP files ------------------------------------------------------------------------------
 
@@ -96,8 +102,49 @@ int FormatPrintHeader(const char* project, const struct tm& when, char* out, int
 int DrawPrintPage(raster::Image& page, int pageWidth, int pageHeight, const char* header);
 int PrintResults(int window);
 int StartPrintThread();
-int PrintJobRunning();
 int CheckPrinter();
+
+// ---- Print jobs (the graphics window and the result list) --------------------------------
+
+// One page of a job: a picture, or lines of text in fixed columns.
+struct PrintJobPage {
+  int IsPicture = 0;
+  raster::Image Picture;
+  std::vector<std::string> Lines;
+};
+// The hand-off between a job's thread and the user-interface thread.
+struct PrintJobQueue {
+  std::mutex Mutex;
+  std::condition_variable Ready;
+  std::deque<PrintJobPage> Pages;
+  int Done = 0;   // the composer has returned
+  int Stop = 0;   // the job was cancelled or has ended: no more pages wanted
+  // Hands a finished page over; 0 when the job no longer wants pages (the composer stops).
+  int Push(PrintJobPage&& page);
+  int Stopped();
+};
+// Print state shared by both kinds of job: PrinterDC is non-zero while a job has a document
+// open; PrintAbortFlag is 1 after Cancel; AbortBoxWindow is the "ABORTPRINT" box.
+extern int PrinterDC;
+extern std::atomic<int> PrintAbortFlag;
+extern ui::WindowId AbortBoxWindow;
+// Tests: called on the user-interface thread after each page went to the printer.
+using PrintJobHook = void (*)();
+extern PrintJobHook PrintJobPageHook;
+// Runs one job: refuses (with a message) while another runs; shows the "ABORTPRINT" box,
+// disables `owner`, runs `compose` on a thread of its own (it must only read what it captured
+// and push pages), sends each page to the printer, and on every way out removes the box and
+// enables `owner`. 1 when every page went out, 0 refused, cancelled or failed.
+int RunPrintJob(ui::WindowId owner, const ui::PrintSetup& setup, const char* documentName,
+                std::function<void(PrintJobQueue&)> compose);
+// The "ABORTPRINT" box's handler: Cancel sets PrintAbortFlag, aborts the document, closes it.
+int AbortPrintDialogProc(const ui::Event& event);
+// Pumps waiting events while the job is not aborted; 1 go on printing, 0 stop.
+int PrintAbortProc();
+int PrintJobRunning();
+// The program is ending while a job runs (from inside the job's own loop): its remaining
+// pages are composed and sent now. 1 when there was a job.
+int WaitForPrintJob();
 
 // ---- Progress bar ---------------------------------------------------------------------------
 

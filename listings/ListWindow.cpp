@@ -179,6 +179,12 @@ int ElementListAction(const char*)
 
 } // namespace
 
+int ListResultsMenu(int)
+{
+    ListResultsCommand();
+    return 1;
+}
+
 int RegisterListingActions()
 {
     // List menu ids 401 to 416, in order.
@@ -194,6 +200,7 @@ int RegisterListingActions()
     BindMenuAction("MiscListItem", ProjectListAction);
     BindMenuAction("ListElementInfo", ElementListAction);
     BindMenuHandler("AnalysisStatusReport", AnalysisStatusMenu);
+    BindMenuHandler("ListResultsCommand", ListResultsMenu);
     // Automatic > Auto Status lists what the automatic modelling gives as its fill routine; it
     // stays unbound (not available) until that area has set AutoStatusFill.
     if (AutoStatusFill) BindMenuHandler("AutoStatusReport", AutoStatusMenu);

@@ -214,3 +214,99 @@ struct ExtremeRow {
 // Returns their count.
 int SelectExtremeValues(const float* values, int32_t count, int mode, double percentage, double allowable,
                         std::vector<ExtremeRow>* rows);
+
+// ---------------------------------------------------------------------------------------------
+// The result list dialog ("TST_DLG_RESULT"): tabs of result types, one page per table
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr const char* ResultListTemplate = "TST_DLG_RESULT";
+inline constexpr int ResultTypeTab = 1006;          // sub-tabs 1080 + type
+inline constexpr int ResultListPageCount = 16;
+// Offsets of a page's controls from its base id.
+enum ResultPageOffset : int {
+    PageList = 2, PageCaseLabel = 3, PageCase = 4, PageUnit = 6, PageNodes = 7, PageExtreme = 8,
+    PageFrom = 11, PageTo = 12, PageMode = 13, PageComponent = 14, PagePercent = 15,
+    PagePercentSign = 16, PageSort = 17, PageListButton = 18, PageClear = 19,
+};
+
+// A page: its base id, tab item, sub-tab item and caption.
+struct ResultListPage {
+    int32_t Base;
+    int32_t Tab;
+    int32_t SubTab;
+    const char* Caption;
+};
+extern const ResultListPage ResultListPages[ResultListPageCount];
+// The page whose controls hold `id` (base to base + 19), or null.
+const ResultListPage* ResultPageOf(int id);
+
+extern ui::WindowId ResultListWindow;   // the open dialog, 0 none
+extern ui::WindowId NodeTipWindow;      // the hover tip, 0 none
+struct HotItemRecord {
+    int32_t ListId;
+    int32_t Row;
+};
+extern HotItemRecord LastHotItem;
+extern int32_t ExtremeMode;             // 0 min, 1 max, 2 abs max, 3 allowable
+extern float AllowableStress;
+// Rows of the last Extreme listing: the node (beam stress: the row's node) and its value.
+struct ExtremeListRow {
+    int32_t Number;
+    float Value;
+};
+extern std::vector<ExtremeListRow> ExtremeRows;
+
+// List > List Results and the RESULTS panel's "List Results": opens the modeless dialog.
+// Returns 0.
+int ListResultsCommand();
+// Menu id 419: ListResultsCommand. Returns 1.
+int ListResultsMenu(int id);
+int ResultListDialog(const ui::Event& event);
+int FillResultTypeTabs(ui::WindowId window);
+// The pages shown for the selected tab and sub-tab; the others hidden.
+int ShowSelectedResultPage(ui::WindowId window);
+// The base of the visible page.
+int VisibleResultPage(ui::WindowId window);
+
+// Page fillers, called once when the dialog opens.
+int FillCoordinateTab(ui::WindowId window);
+int FillStaticTab(ui::WindowId window);
+int FillBucklingTab(ui::WindowId window);
+int FillFrequencyTab(ui::WindowId window);
+int FillDynamicTab(ui::WindowId window);
+int FillTemperatureTab(ui::WindowId window);
+int FillHeadTab(ui::WindowId window);
+int FillVoltageTab(ui::WindowId window);
+int FillNonlinearTab(ui::WindowId window);
+// The page's columns: all (component -1) or the first and that of component k.
+int SetPageColumns(ui::WindowId window, int base, int component);
+// The page's List button. Returns 1.
+int ListPageRows(ui::WindowId window, int base);
+// Loads the page's result for the 1-based case, mode or step n in unit u. 1 loaded.
+int LoadPageResult(int base, int n, int u);
+// Fills ExtremeRows for the page; returns their count.
+int SelectExtremeRows(int base, int n, int unit, int mode, int component, int percentage, int sort);
+// The page's list view becomes the two-column warning with its row.
+int ShowListWarning(ui::WindowId window, int listId);
+// The checks when a page's from, to or percentage field loses the focus.
+int CheckPageField(ui::WindowId window, int id);
+
+// Copy: the visible page as tab-separated text on the clipboard (the text is also returned).
+int CopyResultList(ui::WindowId window, std::string* text = nullptr);
+// The table of one page as copied and printed.
+struct ResultTableSnapshot {
+    std::string Title;
+    std::vector<std::string> Headers;
+    std::vector<std::vector<std::string>> Rows;
+};
+int TakeResultTable(ui::WindowId window, int base, ResultTableSnapshot* table);
+// The print titles and clipboard titles by list view id.
+const char* ResultPrintTitle(int listId);
+const char* ResultClipboardTitle(int listId);
+// The printed pages of a table on a page `lines` lines high (title line and headers included).
+std::vector<std::vector<std::string>> ResultTablePages(const ResultTableSnapshot& table, int pageHeight,
+                                                       int lineHeight);
+// Print: the print dialog, then the pages of the visible table on a thread of their own.
+int PrintResultListThread(ui::WindowId window);
+// New and close project, and tests.
+void ResetResultList();

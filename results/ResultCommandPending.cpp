@@ -1,4 +1,4 @@
-// The stand-ins of the result displays that later work builds (see ResultCommandPending.h).
+// The dimension state of the model and the reset of the shared result command state.
 #include "results/ResultCommandPending.h"
 
 #include <cmath>
@@ -7,18 +7,6 @@
 #include "results/ResultServices.h"
 #include "results/ResultStore.h"
 #include "shell/shell.h"
-
-namespace {
-
-int NotAvailable(const char* what)
-{
-    char line[160];
-    std::snprintf(line, sizeof line, "%s is not available in this version.", what);
-    ResultPrint(line);
-    return 0;
-}
-
-} // namespace
 
 int ModelDimensionStateOf()
 {
@@ -29,8 +17,6 @@ int ModelDimensionStateOf()
             return 4;
     return 3;
 }
-
-int ListResultsCommand() { return NotAvailable("The result list"); }
 
 void ResetResultCommandPending()
 {

@@ -17,6 +17,7 @@
 #include "results/PlotPipeline.h"
 #include "results/Presentation.h"
 #include "results/ResultCommandPending.h"
+#include "listings/Listings.h"
 #include "results/ResultQuestions.h"
 #include "results/ResultServices.h"
 #include "results/ResultStore.h"
@@ -626,6 +627,7 @@ void ResetResultCommands()
     ShadeAnimationFlag = 0;
     ResetResultQuestions();
     ResetResultCommandPending();
+    ResetResultList();
     ResetPresentation();
     ResetNodePicking();
     ResetBeamStress();

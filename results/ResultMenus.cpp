@@ -16,6 +16,7 @@
 #include "results/PlotPipeline.h"
 #include "results/Presentation.h"
 #include "results/ResultCommandPending.h"
+#include "listings/Listings.h"
 #include "results/ResultCommands.h"
 #include "results/ResultQuestions.h"
 #include "results/ResultServices.h"

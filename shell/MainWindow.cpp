@@ -13,6 +13,7 @@
 #include "graphics/GraphicsWindow.h"
 #include "mesh/MeshSteps.h"
 #include "graphics/Picking.h"
+#include "graphics/ScreenImage.h"
 #include "graphics/ViewMatrix.h"
 #include "graphics/ViewControl.h"
 #include "platform/raster/raster.h"
@@ -481,6 +482,7 @@ int RouteMenuCommand(int id) {
 void EndProcess(int code) {
   if (ProcessEnded) return;
   ProcessEnded = 1;
+  WaitForPrintJob();   // a print job running now ends before the program does
   if (ProcessEndHook) {
     ProcessEndHook(code);
     return;

@@ -144,7 +144,7 @@ int KeyCodeOf(int qtKey);
 int ModifiersOf(Qt::KeyboardModifiers modifiers);
 int ButtonOf(Qt::MouseButton button);
 void PostClose(WindowId window);
-void NotifyControl(WindowId window, int id, int code);
+void NotifyControl(WindowId window, int id, int code, long long param1 = 0);
 // Copies a top-level widget's place on the screen to the model.
 void SyncPlaceFromWidget(WindowId window);
 

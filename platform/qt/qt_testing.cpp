@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -134,6 +135,8 @@ int WidgetChecked(WindowId window, int controlId) {
 int ClickControl(WindowId window, int controlId) {
   QWidget* w = ControlWidget(window, controlId);
   if (!w || !w->isVisible() || !w->isEnabled()) return 0;
+  // A real press takes the focus (so the field that had it is left); a posted one does not.
+  if (w->focusPolicy() & Qt::ClickFocus) w->setFocus(Qt::MouseFocusReason);
   SendClick(w, w->rect().center());
   return 1;
 }
@@ -148,6 +151,18 @@ int ClickToolButton(WindowId window, int commandId) {
       return 1;
     }
   return 0;
+}
+
+int ClickTab(WindowId window, int controlId, int index) {
+  auto* tabs = qobject_cast<QTabBar*>(ControlWidget(window, controlId));
+  if (!tabs || !tabs->isVisible() || index < 0 || index >= tabs->count()) return 0;
+  SendClick(tabs, tabs->tabRect(index).center());
+  return 1;
+}
+
+int ListViewRows(WindowId window, int controlId) {
+  auto* tree = qobject_cast<QTreeWidget*>(ControlWidget(window, controlId));
+  return tree ? tree->topLevelItemCount() : -1;
 }
 
 int ClickListRow(WindowId window, int controlId, int row) {
@@ -166,6 +181,9 @@ int TypeInto(WindowId window, int controlId, const std::string& text, int replac
   QWidget* w = ControlWidget(window, controlId);
   if (auto* c = qobject_cast<QComboBox*>(w)) w = c->lineEdit();
   if (!w || !w->isEnabled()) return 0;
+  // Typing goes to the window the person clicked into: it becomes the active one (focus moves
+  // only within an active window, and leaving a field is noticed only there).
+  if (!w->window()->isActiveWindow()) QApplication::setActiveWindow(w->window());
   w->setFocus(Qt::OtherFocusReason);
   if (replace) SendKey(w, Qt::Key_A, Qt::ControlModifier, QString());
   for (QChar ch : Q(text)) {

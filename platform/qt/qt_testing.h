@@ -24,6 +24,9 @@ int ClickControl(WindowId window, int controlId);
 // Clicks a tool bar button by its command id, or entry `row` of a list box.
 int ClickToolButton(WindowId window, int commandId);
 int ClickListRow(WindowId window, int controlId, int row);
+// Clicks tab `index` of a tab strip; the rows a list view shows (-1: no such list view).
+int ClickTab(WindowId window, int controlId, int index);
+int ListViewRows(WindowId window, int controlId);
 // The title the window's frame shows.
 std::string ShownTitle(WindowId window);
 // Gives the control the keyboard focus and types the text (Ctrl+A first when `replace`).

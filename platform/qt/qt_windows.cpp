@@ -183,13 +183,14 @@ QImage ToQImage(const raster::Image& img, int x, int y, int width, int height) {
 
 QImage ToQImage(const raster::Image& img) { return ToQImage(img, 0, 0, img.width, img.height); }
 
-void NotifyControl(WindowId window, int id, int code) {
+void NotifyControl(WindowId window, int id, int code, long long param1) {
   Event e;
   e.kind = EventCommand;
   e.window = window;
   e.id = id;
   e.code = code;
   e.source = CommandFromControl;
+  e.param1 = param1;
   PostEvent(e);
 }
 
@@ -924,6 +925,9 @@ QWidget* MakeControlWidget(WindowView& v, const ControlState& c, QWidget* parent
           UserSetControlText(window, id, U(text).c_str());
           NotifyControl(window, id, NotifyChanged);
         });
+        // Leaving the field (or Enter): the program checks what was typed.
+        QObject::connect(e, &QLineEdit::editingFinished, e,
+                         [window, id] { NotifyControl(window, id, NotifyFocusLost); });
         widget = e;
       }
       break;
@@ -970,6 +974,12 @@ QWidget* MakeControlWidget(WindowView& v, const ControlState& c, QWidget* parent
                        });
       QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree,
                        [window, id](QTreeWidgetItem*, int) { NotifyControl(window, id, NotifyDoubleClick); });
+      // Hover tracking: the row under the pointer is reported when the program asked for it.
+      tree->setMouseTracking(true);
+      QObject::connect(tree, &QTreeWidget::itemEntered, tree, [window, id, tree](QTreeWidgetItem* item, int) {
+        if (item && ListHoverTracking(window, id))
+          NotifyControl(window, id, NotifyHotTrack, tree->indexOfTopLevelItem(item));
+      });
       widget = tree;
       break;
     }

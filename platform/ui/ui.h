@@ -112,6 +112,9 @@ enum NotifyCode : int {
   NotifyChanged = 1,      // an edit's (or combo's edit field's) text was changed by the user
   NotifySelection = 2,    // list, combo, drop-down list, list view or tab selection changed
   NotifyDoubleClick = 3,  // an entry of a list or list view was double-clicked
+  NotifyFocusLost = 4,    // an edit (or a combo's edit field) lost the keyboard focus
+  NotifyHotTrack = 5,     // the pointer rests on a list view row (param1: the row), when
+                          // hover tracking is on for that list view
 };
 
 enum CommandSource : int {
@@ -462,6 +465,15 @@ int AddListColumn(WindowId window, int id, const char* title, int width);
 int ListColumnCount(WindowId window, int id);
 int SetListCell(WindowId window, int id, int row, int column, const char* text);  // grows rows
 std::string ListCell(WindowId window, int id, int row, int column);
+std::string ListColumnTitle(WindowId window, int id, int column);   // "" when none
+// Removes every column of a list view (its rows stay).
+int RemoveListColumns(WindowId window, int id);
+// Appends rows (cells from column 0) to a list view in one change: the way to fill long tables.
+int AppendListRows(WindowId window, int id, const std::vector<std::vector<std::string>>& rows);
+// Hover tracking: a list view with it on reports the row under a resting pointer
+// (NotifyHotTrack) after `hoverMilliseconds`. Off by default.
+int SetListHoverTracking(WindowId window, int id, int on, int hoverMilliseconds);
+int ListHoverTracking(WindowId window, int id);
 
 // Picture frame: a raster of the control's size that the program paints (on EventPaint with
 // the control's id, or whenever it likes followed by RepaintControl).

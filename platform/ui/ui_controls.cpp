@@ -337,6 +337,51 @@ std::string ListCell(WindowId window, int id, int row, int column) {
   return c->cells[row][column];
 }
 
+std::string ListColumnTitle(WindowId window, int id, int column) {
+  ControlState* c = FindControl(window, id);
+  if (!c || column < 0 || column >= static_cast<int>(c->columnTitles.size())) return std::string();
+  return c->columnTitles[column];
+}
+
+int RemoveListColumns(WindowId window, int id) {
+  ControlState* c = FindControl(window, id);
+  if (!c || c->kind != ControlListView) return 0;
+  c->columnTitles.clear();
+  c->columnWidths.clear();
+  Changed(window, id);
+  return 1;
+}
+
+int AppendListRows(WindowId window, int id, const std::vector<std::vector<std::string>>& rows) {
+  ControlState* c = FindControl(window, id);
+  if (!c || c->kind != ControlListView) return 0;
+  // A bound on what one table may hold, so a runaway caller cannot take all memory.
+  constexpr size_t RowLimit = 20000000;
+  if (c->cells.size() + rows.size() > RowLimit) return 0;
+  c->cells.reserve(c->cells.size() + rows.size());
+  c->items.reserve(c->items.size() + rows.size());
+  for (const std::vector<std::string>& r : rows) {
+    c->cells.push_back(r.empty() ? std::vector<std::string>(1) : r);
+    c->items.push_back(c->cells.back()[0]);
+  }
+  Changed(window, id);
+  return 1;
+}
+
+int SetListHoverTracking(WindowId window, int id, int on, int hoverMilliseconds) {
+  ControlState* c = FindControl(window, id);
+  if (!c || c->kind != ControlListView) return 0;
+  c->hoverTracking = on ? 1 : 0;
+  c->hoverTime = std::max(0, hoverMilliseconds);
+  Changed(window, id);
+  return 1;
+}
+
+int ListHoverTracking(WindowId window, int id) {
+  ControlState* c = FindControl(window, id);
+  return c && c->kind == ControlListView ? c->hoverTracking : 0;
+}
+
 raster::Image* ControlImage(WindowId window, int id) {
   ControlState* c = FindControl(window, id);
   return c && c->kind == ControlPicture ? &c->picture : nullptr;

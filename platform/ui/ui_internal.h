@@ -28,6 +28,7 @@ struct ControlState {
   std::vector<std::vector<std::string>> cells;   // list view rows (all columns)
   raster::Image picture;                   // picture frame
   int progressLow = 0, progressHigh = 100, progressPosition = 0;
+  int hoverTracking = 0, hoverTime = 0;    // list view
 };
 
 struct ToolButtonState {

@@ -27,7 +27,6 @@ inline constexpr const char DefaultIsReal[] = "real";
 
 // clang-format off
 inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
-    {"RESULTS", "List Results", "Part 0.10"},
     {"RESULTS", "SetReferenceSurface", "Part 3.124"},
     {"RESULTS", "SetReferenceCurve", "Part 3.124"},
     {"GEOMETRY", "SetSurfaceOnBase", "Part 3.125"},
@@ -87,7 +86,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
 };
 
 inline const UnbuiltMenuId UnbuiltMenuIds[] = {
-    {419, "Part 0.10"},
     {680, "Part 4.164"},
     {681, "Part 4.164"},
     {682, "Part 4.164"},

@@ -3,6 +3,7 @@
 // component; the load-case question defaults to the stored cases and refuses cases the file
 // does not hold; LC_Combine, the contour range, the special contour and the animation speed
 // commands; a missing result file gives its message and no picture.
+#include "listings/Listings.h"
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -476,10 +477,12 @@ TEST_F(ResultCommandTest, AtNodeShowsReactionsAndDisplacementsOfThePickedNodes) 
   EXPECT_EQ(std::string(MessageListLine(1)).rfind("Node <3> x=0, y=-4, z=0 [", 0), 0u);
 }
 
-TEST_F(ResultCommandTest, NotYetAvailableDisplaysSayWhatIsMissing) {
+TEST_F(ResultCommandTest, ListResultsOpensTheResultListAndUnsolvedFieldsAreRefused) {
   CopyResults();
   ASSERT_EQ(ClickPanelItem("RESULTS", "List Results"), 1);
-  EXPECT_EQ(Top(), "The result list is not available in this version.");
+  ASSERT_NE(ResultListWindow, 0);
+  EXPECT_EQ(ui::WindowTitle(ResultListWindow), "List Analysis Results");
+  ResetResultList();
   // A seepage result that was never solved: no picture, the load is refused.
   const raster::Image before = Picture();
   EXPECT_EQ(RouteMenuCommand(662), 1);

@@ -8,6 +8,7 @@
 
 #include "menubar_fixture.h"
 #include "graphics/BcSymbols.h"
+#include "listings/Listings.h"
 #include "results/ResultCommands.h"
 
 namespace shelltest {
@@ -101,7 +102,7 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
       {750, "ElementColourMenu", ElementColourMenu},
       {758, "CoordinateViewerMenu", CoordinateViewerMenu},
       {710, "ToggleToolBar", ToggleToolBar}, {711, "ToggleStatusBar", ToggleStatusBar},
-      {419, "ListResultsCommand", nullptr}, {616, "DisplayResultsCommand", DisplayResultsCommand},
+      {419, "ListResultsCommand", ListResultsMenu}, {616, "DisplayResultsCommand", DisplayResultsCommand},
       {704, "SetSketchGrid", SketchGridMenu},      {40063, "LargerBcSymbols", LargerBcSymbolsMenu},
       {691, "AutoStatusReport", nullptr},
   };
