@@ -2,6 +2,7 @@
 // the mesh deletion choice and the classification of the model's dimension.
 #include <cmath>
 
+#include "mesh/AutoModel.h"
 #include "mesh/MeshCommands.h"
 #include "mesh/MeshDisplay.h"
 #include "mesh/MeshEdit.h"
@@ -30,7 +31,7 @@ struct PanelItem {
 };
 
 // The items of the MESH, MODIFYMESH and SURFELM panels whose routines are in the program. An
-// item with no record here ("ReMesh", "Shell Elem Coord", the MODIFYMESH editing items) finds
+// item with no record here ("Shell Elem Coord", the MODIFYMESH editing items) finds
 // none and answers "This command is not available." until its routine registers it.
 const PanelItem MeshPanelItems[] = {
     {"MESH", "Generate", Action<MeshMenu>},
@@ -40,6 +41,7 @@ const PanelItem MeshPanelItems[] = {
     {"MESH", "Clear", Action<ClearElementDisplay>},
     {"MESH", "ShadeColor", Action<ShadeColorMenu>},
     {"MESH", "Merge", MergeAction},
+    {"MESH", "ReMesh", Action<RemeshMenu>},
     // The surface items of the MESH panel itself are those of SURFELM.
     {"MESH", "PickSurfNode", Action<SurfPickNode>},
     {"MESH", "ClearSurfElm", Action<SurfClear>},
