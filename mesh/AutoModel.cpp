@@ -199,7 +199,7 @@ namespace {
 
 enum AutoDialogFamily { FamilySpace, FamilyPlane, FamilyBeam, FamilyTruss, FamilyAisc };
 
-struct AutoDialogSpec {
+struct AutoDialogForm {
     AutoDialogIndex Index;
     AutoDialogFamily Family;
     const char* Template;
@@ -209,7 +209,7 @@ struct AutoDialogSpec {
     const char* NoType;
 };
 
-const AutoDialogSpec AutoDialogs[AutoDialogCount] = {
+const AutoDialogForm AutoDialogs[AutoDialogCount] = {
     {AutoDialogShell, FamilySpace, "TESTDLG_GSHELL", "Auto Shell", "AUTO3D",
      "No mesh length\nAuto Shell is not set!", "No element type\nAuto Shell is not set!"},
     {AutoDialogSolid, FamilySpace, "TESTDLG_GSOLID", "Auto Solid", "AUTO3D",
@@ -287,7 +287,7 @@ int EnsureProject()
     return ProjectName[0] != '\0';
 }
 
-int RunAutoDialog(const AutoDialogSpec& d)
+int RunAutoDialog(const AutoDialogForm& d)
 {
     if (RefuseUserUnits()) return 0;
     const bool space = d.Family == FamilySpace, plane = d.Family == FamilyPlane;
@@ -354,7 +354,7 @@ int RunAutoDialog(const AutoDialogSpec& d)
 }
 
 // The beam, truss and AISC items: the dialog, then the section of the whole part.
-int RunAutoLineMenu(const AutoDialogSpec& d)
+int RunAutoLineMenu(const AutoDialogForm& d)
 {
     if (d.Family == FamilyAisc && UnitSystem != 0) {
         ui::ShowMessageBox(MainWindow, "User defined unit system",
