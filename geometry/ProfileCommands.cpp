@@ -388,9 +388,10 @@ int ReplayProfileRevolution(SectionRecord* section, OperatorRecord* op)
     Words(op, 19, a);
     Words(op, 16, b);
     const float angle = OperatorFloat(*op, 7) * kDegreeFactor;
+    // The operator's own merge choice, whatever the word holds now (the free-mesh driver
+    // also sets it).
     const int32_t keepMerge = SeamMergeFlag;
-    if (op->Word[5] == 1)
-        SeamMergeFlag = 1;
+    SeamMergeFlag = op->Word[5] == 1 ? 1 : 0;
     int result = 0;
     if (op->Word[2] == 1) {
         ModelStage = 5;

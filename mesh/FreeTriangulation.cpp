@@ -105,6 +105,11 @@ inline float Distance3(int p, int q)
     return float(std::sqrt(float(dx * dx + dy * dy + dz * dz)));
 }
 
+inline double Length2D(int p, int q)
+{
+    return std::hypot(double(NX(p)) - NX(q), double(NY(p)) - NY(q));
+}
+
 int ValidLoopIndex(int loop)
 {
     return LoopTable && loop >= 0 && loop < LoopCount && LoopTable[loop].CurveCount > 0
@@ -313,6 +318,9 @@ struct Work {
     CellList PolyCells, HoleCells, InteriorCells;
     Candidate* Candidates = nullptr;
     int32_t CandidateCapacity = 0;
+    // The longest edge the front has had (boundary or made): a look for edges that may cross
+    // a new side widens its box by this much.
+    double LongestEdge = 0.0;
 };
 
 Work W;
@@ -699,8 +707,12 @@ int PrepareSearch()
         || !W.Candidates)
         return 0;
 
-    for (int k = 0; k < W.OuterLength; ++k)
+    W.LongestEdge = 0.0;
+    for (int k = 0; k < W.OuterLength; ++k) {
         Link(W.PolyCells, k, NX(W.Poly[k]), NY(W.Poly[k]));
+        const int next = W.Poly[(k + 1) % W.OuterLength];
+        W.LongestEdge = std::max(W.LongestEdge, Length2D(W.Poly[k], next));
+    }
     for (int h = 0; h < W.HoleCount; ++h) {
         W.HoleOrder[h] = h;
         W.HolePlace[h] = h;
@@ -708,8 +720,11 @@ int PrepareSearch()
         const int m = W.HoleWords[at];
         for (int k = 0; k < m + 3; ++k)
             W.HoleWordRecord[at + k] = h;
-        for (int k = 0; k < m; ++k)
+        for (int k = 0; k < m; ++k) {
             Link(W.HoleCells, at + 2 + k, NX(W.HoleWords[at + 2 + k]), NY(W.HoleWords[at + 2 + k]));
+            W.LongestEdge = std::max(W.LongestEdge,
+                                     Length2D(W.HoleWords[at + 2 + k], W.HoleWords[at + 3 + k]));
+        }
     }
     for (int k = 0; k < W.InteriorTotal; ++k) {
         const int item = W.Interior[k] - T.FirstNewNode;
@@ -730,6 +745,7 @@ void AddFrontTriangle(int a, int b, int c)
     if (!(Turn(a, b, c) > Triangulation.OrientationTolerance))
         DebugTrace("CRYING GAME ND_dir_right");
     AddTriElement(a, b, c);
+    W.LongestEdge = std::max({W.LongestEdge, Length2D(a, c), Length2D(b, c)});
 }
 
 // A slot of the current polygon takes a node; the cell lists follow.
@@ -772,20 +788,53 @@ inline bool OnSegment(int q, int p, int e, double tol)
     return t > 0.0 && t < ux * ux + uy * uy;
 }
 
-// A new edge from p to a or b may neither cross a boundary segment next to the candidates nor
-// run through one of their nodes: an edge along a straight boundary past its nodes would
-// leave those nodes a triangle of no area.
-bool Visible(int p, int a, int b, const CandidateRun* runs, int nr, int s, double tol)
+// The triangle (a, b, p) on the front edge a-b of the polygon of n slots from s may be made:
+// neither new side crosses an edge of that polygon or of an open hole, and no node of the
+// polygon, of an open hole or of the interior list lies inside the triangle or on a new side
+// (an edge along a straight boundary past its nodes would leave those nodes a triangle of no
+// area). Edges and nodes are looked for in the cells under the triangle, widened by the
+// longest edge, so a side divided much coarser than h is seen as well as the nodes next to
+// the front edge.
+bool Visible(int p, int a, int b, int s, int n, double tol)
 {
-    for (int r = 0; r < nr; ++r)
-        for (int i = runs[r].First - 1; i <= runs[r].Last; ++i) {
-            const int q1 = RunNode(runs[r], i, s), q2 = RunNode(runs[r], i + 1, s);
-            if (Cross(p, a, q1, q2, tol) || Cross(p, b, q1, q2, tol))
-                return false;
-            if (i >= runs[r].First && (OnSegment(q1, p, a, tol) || OnSegment(q1, p, b, tol)))
-                return false;
-        }
-    return true;
+    const double x0 = std::min({NX(a), NX(b), NX(p)}), x1 = std::max({NX(a), NX(b), NX(p)});
+    const double y0 = std::min({NY(a), NY(b), NY(p)}), y1 = std::max({NY(a), NY(b), NY(p)});
+    auto blocks = [&](int q) {
+        if (q == a || q == b || q == p)
+            return false;
+        if (NX(q) < x0 || NX(q) > x1 || NY(q) < y0 || NY(q) > y1)
+            return false;
+        if (Turn(a, b, q) > tol && Turn(b, p, q) > tol && Turn(p, a, q) > tol)
+            return true;
+        return OnSegment(q, p, a, tol) || OnSegment(q, p, b, tol);
+    };
+    auto crosses = [&](int q1, int q2) {
+        return Cross(p, a, q1, q2, tol) || Cross(p, b, q1, q2, tol);
+    };
+    bool blocked = false;
+    ForItemsInBox(W.InteriorCells, x0, x1, y0, y1, [&](int item) {
+        if (!blocked && blocks(Triangulation.FirstNewNode + item))
+            blocked = true;
+    });
+    if (blocked)
+        return false;
+    const double e = W.LongestEdge;
+    ForItemsInBox(W.PolyCells, x0 - e, x1 + e, y0 - e, y1 + e, [&](int slot) {
+        if (blocked || slot < s || slot > s + n - 1)
+            return;
+        const int q = W.Poly[slot];
+        const int next = W.Poly[slot + 1 <= s + n - 1 ? slot + 1 : s];
+        blocked = blocks(q) || crosses(q, next);
+    });
+    if (blocked || Triangulation.OpenHoleCount == 0)
+        return !blocked;
+    ForItemsInBox(W.HoleCells, x0 - e, x1 + e, y0 - e, y1 + e, [&](int word) {
+        if (blocked || W.HolePlace[W.HoleWordRecord[word]] < 0)
+            return;
+        // The copy of the first node after the last makes every edge (word, word + 1).
+        blocked = blocks(W.HoleWords[word]) || crosses(W.HoleWords[word], W.HoleWords[word + 1]);
+    });
+    return !blocked;
 }
 
 void RemoveInterior(int node)
@@ -822,7 +871,6 @@ int SplitStep(int* sp, int* np, int* depth)
     TriangulationState& T = Triangulation;
     int s = *sp, n = *np;
     const double tol = T.OrientationTolerance;
-    const float w = T.SearchHalfWidth;
     CandidateRun runs[CandidateRunCapacity];
     if (n < 3)
         return 1;
@@ -830,79 +878,102 @@ int SplitStep(int* sp, int* np, int* depth)
         const int a = W.Poly[s + n - 1], b = W.Poly[s];
         const float xm = float(0.5 * NX(a) + 0.5 * NX(b));
         const float ym = float(0.5 * NY(a) + 0.5 * NY(b));
-        const double bx0 = double(xm) - w, bx1 = double(xm) + w;
-        const double by0 = double(ym) - w, by1 = double(ym) + w;
-        auto inBox = [&](int node) {
-            return std::fabs(NX(node) - xm) <= w && std::fabs(NY(node) - ym) < w;
-        };
-
-        // Candidates of the polygon (its nodes 1 .. n-2), then of the open holes, in order.
-        int nc = 0;
-        ForItemsInBox(W.PolyCells, bx0, bx1, by0, by1, [&](int slot) {
-            if (slot < s + 1 || slot > s + n - 2 || nc >= W.CandidateCapacity)
-                return;
-            const int node = W.Poly[slot];
-            if (inBox(node) && Turn(node, a, b) > tol)
-                W.Candidates[nc++] = {slot - s, -1, -1};
-        });
-        const int polygonCandidates = nc;
-        if (T.OpenHoleCount > 0)
-            ForItemsInBox(W.HoleCells, bx0, bx1, by0, by1, [&](int word) {
-                if (nc >= W.CandidateCapacity)
-                    return;
-                const int node = W.HoleWords[word];
-                if (!inBox(node) || !(Turn(node, a, b) > tol))
-                    return;
-                const int record = W.HoleWordRecord[word];
-                W.Candidates[nc++] = {word - W.HoleStart[record] - 2, record, W.HolePlace[record]};
-            });
-        std::sort(W.Candidates, W.Candidates + polygonCandidates,
-                  [](const Candidate& x, const Candidate& y) { return x.Index < y.Index; });
-        std::sort(W.Candidates + polygonCandidates, W.Candidates + nc,
-                  [](const Candidate& x, const Candidate& y) {
-                      return x.Order != y.Order ? x.Order < y.Order : x.Index < y.Index;
-                  });
-        int nr = 0;
-        for (int k = 0; k < nc; ++k) {
-            const Candidate& c = W.Candidates[k];
-            if (nr > 0 && runs[nr - 1].Source == c.Source && runs[nr - 1].Last + 1 == c.Index) {
-                runs[nr - 1].Last = c.Index;
-                continue;
-            }
-            if (nr == CandidateRunCapacity)
-                break;
-            runs[nr++] = {c.Index, c.Index, c.Source};
-        }
-
-        // Nearest visible interior node; at equal distance the later one in the list.
+        float w = T.SearchHalfWidth;
+        float wLimit = -1.0f; // set once the square has had to grow
         float best = 1e30f;
         int bestInterior = -1, bestPlace = -1;
-        if (T.InteriorCount > 0)
-            ForItemsInBox(W.InteriorCells, bx0, bx1, by0, by1, [&](int item) {
-                const int node = T.FirstNewNode + item;
-                if (!inBox(node) || !(Turn(node, a, b) > tol))
-                    return;
-                const float d = std::max(Distance3(node, a), Distance3(node, b));
-                const int place = W.InteriorPlace[item];
-                if ((d < best || (d == best && place > bestPlace))
-                    && Visible(node, a, b, runs, nr, s, tol)) {
-                    best = d;
-                    bestInterior = node;
-                    bestPlace = place;
-                }
-            });
-        // Boundary nodes, each run from its last node down; a boundary node wins a tie.
         int bestRun = -1, bestIndex = -1;
-        for (int r = 0; r < nr; ++r)
-            for (int i = runs[r].Last; i >= runs[r].First; --i) {
-                const int node = RunNode(runs[r], i, s);
-                const float d = std::max(Distance3(node, a), Distance3(node, b));
-                if (d <= best && Visible(node, a, b, runs, nr, s, tol)) {
-                    best = d;
-                    bestRun = r;
-                    bestIndex = i;
+        int nr = 0;
+        for (;;) {
+            const double bx0 = double(xm) - w, bx1 = double(xm) + w;
+            const double by0 = double(ym) - w, by1 = double(ym) + w;
+            auto inBox = [&](int node) {
+                return std::fabs(NX(node) - xm) <= w && std::fabs(NY(node) - ym) < w;
+            };
+
+            // Candidates of the polygon (its nodes 1 .. n-2), then of the open holes, in order.
+            int nc = 0;
+            ForItemsInBox(W.PolyCells, bx0, bx1, by0, by1, [&](int slot) {
+                if (slot < s + 1 || slot > s + n - 2 || nc >= W.CandidateCapacity)
+                    return;
+                const int node = W.Poly[slot];
+                if (inBox(node) && Turn(node, a, b) > tol)
+                    W.Candidates[nc++] = {slot - s, -1, -1};
+            });
+            const int polygonCandidates = nc;
+            if (T.OpenHoleCount > 0)
+                ForItemsInBox(W.HoleCells, bx0, bx1, by0, by1, [&](int word) {
+                    if (nc >= W.CandidateCapacity)
+                        return;
+                    const int node = W.HoleWords[word];
+                    if (!inBox(node) || !(Turn(node, a, b) > tol))
+                        return;
+                    const int record = W.HoleWordRecord[word];
+                    W.Candidates[nc++] = {word - W.HoleStart[record] - 2, record,
+                                          W.HolePlace[record]};
+                });
+            std::sort(W.Candidates, W.Candidates + polygonCandidates,
+                      [](const Candidate& x, const Candidate& y) { return x.Index < y.Index; });
+            std::sort(W.Candidates + polygonCandidates, W.Candidates + nc,
+                      [](const Candidate& x, const Candidate& y) {
+                          return x.Order != y.Order ? x.Order < y.Order : x.Index < y.Index;
+                      });
+            nr = 0;
+            for (int k = 0; k < nc; ++k) {
+                const Candidate& c = W.Candidates[k];
+                if (nr > 0 && runs[nr - 1].Source == c.Source && runs[nr - 1].Last + 1 == c.Index) {
+                    runs[nr - 1].Last = c.Index;
+                    continue;
                 }
+                if (nr == CandidateRunCapacity)
+                    break;
+                runs[nr++] = {c.Index, c.Index, c.Source};
             }
+
+            // Nearest visible interior node; at equal distance the later one in the list.
+            if (T.InteriorCount > 0)
+                ForItemsInBox(W.InteriorCells, bx0, bx1, by0, by1, [&](int item) {
+                    const int node = T.FirstNewNode + item;
+                    if (!inBox(node) || !(Turn(node, a, b) > tol))
+                        return;
+                    const float d = std::max(Distance3(node, a), Distance3(node, b));
+                    const int place = W.InteriorPlace[item];
+                    if ((d < best || (d == best && place > bestPlace))
+                        && Visible(node, a, b, s, n, tol)) {
+                        best = d;
+                        bestInterior = node;
+                        bestPlace = place;
+                    }
+                });
+            // Boundary nodes, each run from its last node down; a boundary node wins a tie.
+            for (int r = 0; r < nr; ++r)
+                for (int i = runs[r].Last; i >= runs[r].First; --i) {
+                    const int node = RunNode(runs[r], i, s);
+                    const float d = std::max(Distance3(node, a), Distance3(node, b));
+                    if (d <= best && Visible(node, a, b, s, n, tol)) {
+                        best = d;
+                        bestRun = r;
+                        bestIndex = i;
+                    }
+                }
+            if (bestRun >= 0 || bestInterior >= 0)
+                break;
+            // Nothing in the square (an edge much longer than h, a node left beyond it): the
+            // square grows until it holds the polygon, the only place a candidate can lie.
+            if (wLimit < 0.0f) {
+                double x0 = xm, x1 = xm, y0 = ym, y1 = ym;
+                for (int k = s; k < s + n; ++k) {
+                    x0 = std::min(x0, double(NX(W.Poly[k])));
+                    x1 = std::max(x1, double(NX(W.Poly[k])));
+                    y0 = std::min(y0, double(NY(W.Poly[k])));
+                    y1 = std::max(y1, double(NY(W.Poly[k])));
+                }
+                wLimit = float(std::max({xm - x0, x1 - xm, ym - y0, y1 - ym}));
+            }
+            if (!(w <= wLimit))
+                break;
+            w *= 2.0f;
+        }
 
         if (bestRun >= 0 && runs[bestRun].Source < 0) {
             const int j = bestIndex;
@@ -951,6 +1022,8 @@ int SplitStep(int* sp, int* np, int* depth)
             ++n;
             RemoveInterior(bestInterior);
             TriangulationProgressStep();
+        } else if (n == 3) {
+            break; // no node inside: the last triangle closes the polygon
         } else {
             *sp = s;
             *np = n;

@@ -8,6 +8,7 @@
 #include "mesh/MeshEdit.h"
 #include "mesh/MeshSteps.h"
 #include "properties/BcMenus.h"
+#include "properties/LoadCases.h"
 #include "shell/Dispatcher.h"
 #include "shell/MenuActions.h"
 #include "shell/Messages.h"
@@ -31,7 +32,7 @@ struct PanelItem {
 };
 
 // The items of the MESH, MODIFYMESH and SURFELM panels whose routines are in the program. An
-// item with no record here ("Shell Elem Coord", the MODIFYMESH editing items) finds
+// item with no record here (the MODIFYMESH editing items) finds
 // none and answers "This command is not available." until its routine registers it.
 const PanelItem MeshPanelItems[] = {
     {"MESH", "Generate", Action<MeshMenu>},
@@ -42,6 +43,7 @@ const PanelItem MeshPanelItems[] = {
     {"MESH", "ShadeColor", Action<ShadeColorMenu>},
     {"MESH", "Merge", MergeAction},
     {"MESH", "ReMesh", Action<RemeshMenu>},
+    {"MESH", "Shell Elem Coord", SetElementCoordinate},
     // The surface items of the MESH panel itself are those of SURFELM.
     {"MESH", "PickSurfNode", Action<SurfPickNode>},
     {"MESH", "ClearSurfElm", Action<SurfClear>},

@@ -254,6 +254,28 @@ int CommitSpectrumCurve() { return Commit(SpectrumTable()); }
 int IsTimeCurveIdFree(int n) { return IdFree(TimeTable(), n); }
 int IsSpectrumCurveIdFree(int n) { return IdFree(SpectrumTable(), n); }
 
+namespace {
+int DefinedCurveIds(const LoadCurveRecord* table, int32_t count, int32_t capacity, int32_t mark,
+                    int* out, int max)
+{
+    int n = 0;
+    if (count > capacity) count = capacity;
+    for (int32_t i = 0; table && out && i < count && n < max; ++i)
+        if (table[i].Mark == mark) out[n++] = table[i].Number;
+    return n;
+}
+} // namespace
+
+int TimeCurveIds(int* out, int max)
+{
+    return DefinedCurveIds(TimeCurveTable, TimeCurveCount, TimeCurveCapacity, TimeCurveMark, out, max);
+}
+int SpectrumCurveIds(int* out, int max)
+{
+    return DefinedCurveIds(SpectrumCurveTable, SpectrumCurveCount, SpectrumCurveCapacity,
+                           SpectrumCurveMark, out, max);
+}
+
 void ResetCurveTables()
 {
     if (TimeCurveTable)

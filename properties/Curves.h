@@ -26,6 +26,10 @@ int CommitSpectrumCurve();
 // 1 when no record of the whole table (counted or not) carries the curve number n.
 int IsTimeCurveIdFree(int n);
 int IsSpectrumCurveIdFree(int n);
+// The numbers of the defined curves, in table order (the value prompt's curve lists): at most
+// `max` of them into `out`; returns how many.
+int TimeCurveIds(int* out, int max);
+int SpectrumCurveIds(int* out, int max);
 // Empties both tables and their staging records (new and closed projects, tests).
 void ResetCurveTables();
 

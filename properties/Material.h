@@ -158,6 +158,13 @@ int ChooseAutoMaterial();
 int ApplyAutoMaterial();
 int ApplyAutoGeomProp();
 
+// The numbers i + 1 of the material groups whose first temperature curve has more than one pair
+// (the value prompt's list for plotting a temperature curve); returns how many, at most `max`.
+int TemperatureCurveGroups(int* out, int max);
+// Display > Special Curves > Temperature curve: blanks the message area, shows the three property
+// hints, then the temperature-curve plot dialog. Returns 1.
+int ShowPropertyHints();
+
 // Binds the material and geometric property keywords, the panel registrar and the library
 // service of the dialogs. Returns 1.
 int RegisterMaterialActions();

@@ -404,6 +404,22 @@ int ApplyAutoGeomProp()
     return 1;
 }
 
+int TemperatureCurveGroups(int* out, int max)
+{
+    int n = 0;
+    for (int i = 0; MaterialTable && out && i < MaterialCount && n < max; ++i)
+        if (MaterialTable[i].ConductivityPairs > 1) out[n++] = i + 1;
+    return n;
+}
+
+int ShowPropertyHints()
+{
+    MaterialServices.ClearScreen();
+    Hints(267, 266, 265);
+    MaterialServices.PlotTemperatureCurveDialog();
+    return 1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Registration
 
@@ -434,13 +450,7 @@ int TemperatureCurveListItem(const char*)
     MaterialServices.ShowListReport(212);
     return 1;
 }
-int PlotTemperatureCurveItem(const char*)
-{
-    MaterialServices.ClearScreen();
-    Hints(267, 266, 265);
-    MaterialServices.PlotTemperatureCurveDialog();
-    return 1;
-}
+int PlotTemperatureCurveItem(const char*) { return ShowPropertyHints(); }
 int ReferenceSurfaceItem(const char*) { return MaterialServices.SetReferenceSurface(); }
 int ReferenceCurveItem(const char*) { return MaterialServices.SetReferenceCurve(); }
 int ThicknessItemHandler(const char*) { return MaterialServices.ThicknessItem(); }

@@ -1,5 +1,7 @@
 #include "shell/Registration.h"
 
+#include "platform/ui/ui.h"
+
 #include "analysis/analysis.h"
 #include "exchange/Exchange.h"
 #include "geometry/GeometryCommands.h"
@@ -16,10 +18,14 @@
 #include "properties/BcMenus.h"
 #include "properties/BcServices.h"
 #include "properties/BcStore.h"
+#include "properties/Curves.h"
+#include "properties/LoadCases.h"
 #include "properties/Material.h"
 #include "properties/MaterialServices.h"
 #include "properties/properties.h"
+#include "results/Animation.h"
 #include "results/PlotPipeline.h"
+#include "results/Presentation.h"
 #include "shell/Dialogs.h"
 #include "shell/HelpPrograms.h"
 #include "shell/MainWindow.h"
@@ -48,6 +54,14 @@ int FemapWord() { return ProjectServices.FemapLinkMode ? ProjectServices.FemapLi
 int RedrawCurrentSurfaces() { return DrawSurfaces(CurrentWindowIndex); }
 int RedrawPoint3DKeyPoints() { return DrawType21KeyPoints(CurrentWindowIndex); }
 double MeshLengthOfLastMesh() { return LastMeshLength; }
+int SetMeshProgressCode(int code) {
+  MeshProgressCode = code;
+  return 1;
+}
+int DispatchPaintMessage() {
+  ui::PumpPaint();
+  return 1;
+}
 
 // The display reset clears the state file's display selections and the geometry display mask;
 // the mask is also copied into word 1 of the plot selection words.
@@ -69,6 +83,18 @@ int ConnectAreaServices() {
   ProjectServices.RedrawMenuPanel = RedrawMenuPanel;
   GraphicsServices.ResetDisplayState = ResetDisplayWords;
   GraphicsServices.CopyMaskToPlotState = CopyMaskToPlotSelection;
+
+  // ClearScreen blanks the message area and keeps its lines for the next repaint.
+  GraphicsServices.ClearScreen = ClearScreen;
+  BcServices.ClearScreen = ClearScreen;
+  MaterialServices.ClearScreen = ClearScreen;
+  BcServices.SetMeshProgressCode = SetMeshProgressCode;
+  BcServices.DispatchPaintMessage = DispatchPaintMessage;
+  DialogServices.SpectrumCurveIds = SpectrumCurveIds;
+  DialogServices.TimeCurveIds = TimeCurveIds;
+  DialogServices.TemperatureCurveGroups = TemperatureCurveGroups;
+  MenuBarServices.RunPresentation = RunPresentation;
+  MenuBarServices.ShowPropertyHints = ShowPropertyHints;
 
   MenuBarServices.DrawRotatingAxes = DrawRotatingAxes;
   MenuBarServices.MaterialGroupPlot = MaterialGroupPlot;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "geometry/History.h"
 #include "graphics/GeometryDraw.h"
 #include "mesh/CurveMesh.h"
 #include "mesh/MeshPrimitives.h"
@@ -16,7 +17,9 @@
 #include "shell/Messages.h"
 #include "shell/Tables.h"
 
-int32_t FreeMeshFlag = 0;
+// One word with the revolve feature's merge choice, which the geometry history keeps with each
+// operator: either asks MSHELL to merge coincident surface nodes.
+int32_t& FreeMeshFlag = SeamMergeFlag;
 
 int SyncMesherWithModel()
 {

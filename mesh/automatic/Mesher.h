@@ -398,8 +398,10 @@ extern int32_t AutoMeshFailure;
 
 // ---- IGES drivers (FreeMesh.cpp) -------------------------------------------------------------
 
-// 1: MSHELL merges coincident surface nodes once every surface is meshed.
-extern int32_t FreeMeshFlag;
+// 1: MSHELL merges coincident surface nodes once every surface is meshed. The same word as
+// the geometry's SeamMergeFlag (owned by geometry/History.cpp): a full revolution answered
+// "merge" sets it, the history saves and restores it with each operator.
+extern int32_t& FreeMeshFlag;
 int FreeMeshSurface(int surface, int kind);
 int MeshBeamCurve(int curve, int nodesPerElement);
 // Brings the mesher's node and element tables in step with the model's (edits by MNODE, ANODE,

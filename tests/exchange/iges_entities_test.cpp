@@ -17,16 +17,6 @@ namespace {
 
 using IgesEntities = IgesTest;
 
-std::string Params(int type, const std::vector<double>& values) {
-  std::string s = std::to_string(type);
-  for (double v : values) {
-    char t[40];
-    std::snprintf(t, sizeof t, ",%.9g", v);
-    s += t;
-  }
-  return s + ";";
-}
-
 Entity LineEntity(double x1, double y1, double z1, double x2, double y2, double z2) {
   return {110, Params(110, {x1, y1, z1, x2, y2, z2})};
 }
@@ -34,8 +24,6 @@ Entity LineEntity(double x1, double y1, double z1, double x2, double y2, double 
 Entity ArcEntity(double zt, double cx, double cy, double sx, double sy, double ex, double ey) {
   return {100, Params(100, {zt, cx, cy, sx, sy, ex, ey})};
 }
-// The directory number of the n-th entity (0-based) of a file.
-int De(int n) { return 2 * n + 1; }
 
 // A linear B-spline curve through two points (K = 1, M = 1).
 Entity LinearSpline(const float* a, const float* b) {
@@ -49,12 +37,6 @@ Entity BilinearSurface(const std::vector<double>& corners) {
   v.insert(v.end(), corners.begin(), corners.end());
   v.insert(v.end(), {0, 1, 0, 1});
   return {128, Params(128, v)};
-}
-
-std::string Ints(int type, const std::vector<int>& values) {
-  std::string s = std::to_string(type);
-  for (int v : values) s += "," + std::to_string(v);
-  return s + ";";
 }
 
 // The four lines of the square [x0, x0 + 1] x [0, 1], the composite curve of them, the surface

@@ -57,6 +57,24 @@ inline std::vector<std::string> ParameterTexts(const std::string& parameters) {
   return out;
 }
 
+// Free-format parameters of an entity: its type, then the values (",%.9g" each), then ";".
+inline std::string Params(int type, const std::vector<double>& values) {
+  std::string s = std::to_string(type);
+  for (double v : values) {
+    char t[40];
+    std::snprintf(t, sizeof t, ",%.9g", v);
+    s += t;
+  }
+  return s + ";";
+}
+inline std::string Ints(int type, const std::vector<int>& values) {
+  std::string s = std::to_string(type);
+  for (int v : values) s += "," + std::to_string(v);
+  return s + ";";
+}
+// The directory number of the n-th entity (0-based) of a file.
+inline int De(int n) { return 2 * n + 1; }
+
 // The whole file; `lineEnd` "\n" or "\r\n".
 inline std::string File(const std::vector<Entity>& entities,
                         const std::string& global = GlobalWithUnit("2"),

@@ -18,21 +18,6 @@ namespace {
 
 using IgesMesh = IgesTest;
 
-std::string Params(int type, const std::vector<double>& values) {
-  std::string s = std::to_string(type);
-  for (double v : values) {
-    char t[40];
-    std::snprintf(t, sizeof t, ",%.9g", v);
-    s += t;
-  }
-  return s + ";";
-}
-std::string Ints(int type, const std::vector<int>& values) {
-  std::string s = std::to_string(type);
-  for (int v : values) s += "," + std::to_string(v);
-  return s + ";";
-}
-int De(int n) { return 2 * n + 1; }
 Entity LineEntity(double x1, double y1, double x2, double y2) {
   return {110, Params(110, {x1, y1, 0, x2, y2, 0})};
 }

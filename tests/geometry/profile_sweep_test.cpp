@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "commands_fixture.h"
+#include "mesh/MeshServices.h"
 
 namespace geomcmdtest {
 namespace {
@@ -246,10 +247,16 @@ TEST_F(ProfileTest, FullTurnAsksAboutTheSeam)
             const KeyPointRecord& q = KeyPointTable[r.ArcSecondEnd];
             EXPECT_NEAR(std::hypot(p.X - q.X, p.Z - q.Z), 0.0, 1e-4);
         }
-        // The choice stays with the operator, whatever a later revolution sets.
+        // The answer is the free-mesh flag the shell mesh command reads (merge after meshing).
+        EXPECT_EQ(MeshServices.FreeMeshFlag(), c.EndDeleted ? 1 : 0);
+        // The choice stays with the operator, whatever a later revolution or the free-mesh
+        // driver leaves in the flag.
+        for (const int later : {0, 1}) {
+            SeamMergeFlag = later;
+            ASSERT_EQ(RegenerateGeometry(), 1);
+            EXPECT_EQ(SurfaceTable[1].Status == SurfaceStatusDeleted, c.EndDeleted) << later;
+        }
         SeamMergeFlag = 0;
-        ASSERT_EQ(RegenerateGeometry(), 1);
-        EXPECT_EQ(SurfaceTable[1].Status == SurfaceStatusDeleted, c.EndDeleted);
     }
 }
 

@@ -1,6 +1,9 @@
 // The mesh command executors: typed and replayed lines, refusals that leave the model as it
 // was, element groups, type codes, the exclusion list and the node-limit check.
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 #include "commands_fixture.h"
 
@@ -275,3 +278,61 @@ TEST_F(MeshCommandsTest, FullNodeTableStopsTheMeshWithItsCode)
 }
 
 } // namespace
+
+// A surface meshed beside one meshed first at a much longer length keeps the coarse division
+// of the curve they share: the shell mesh of both is still one conforming cover of the two
+// squares (each inner edge between two triangles, each free edge on the outline).
+TEST_F(MeshCommandsTest, ASurfaceBesideOneMeshedCoarserCoversItsPart)
+{
+    struct Case {
+        const char* First;
+        const char* Second;
+    };
+    const Case cases[] = {
+        {"MSHELL,2,0,3,1", "MSHELL,2,1,3,0.25"}, // shared curve at 4 h
+        {"MSHELL,2,0,3,2", "MSHELL,2,1,3,0.5"},  // one segment, 4 h
+        {"MSHELL,2,0,3,2", "MSHELL,2,1,3,0.2"},  // one segment, 10 h
+        {"MSHELL,2,1,3,1", "MSHELL,2,0,3,0.3"},  // the other way round
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Second);
+        ResetModel();
+        TwoSquaresSharingACurve();
+        ASSERT_EQ(RunCommand(c.First), 1);
+        ASSERT_EQ(RunCommand(c.Second), 1);
+        ASSERT_EQ(MeshErrorCode, 0);
+        std::map<std::pair<int, int>, int> directed;
+        std::set<int> used;
+        double area = 0.0;
+        for (int e = 0; e < ElementCount; ++e) {
+            const ElementRecord& r = ElementTable[e];
+            ASSERT_EQ(r.NodeCount, 3);
+            const NodeRecord& p = NodeTable[r.Nodes[0]];
+            const NodeRecord& q = NodeTable[r.Nodes[1]];
+            const NodeRecord& s = NodeTable[r.Nodes[2]];
+            const double a = 0.5
+                * ((double(q.X) - p.X) * (double(s.Y) - p.Y)
+                   - (double(q.Y) - p.Y) * (double(s.X) - p.X));
+            EXPECT_GT(a, 0.0) << "element " << e;
+            area += a;
+            for (int k = 0; k < 3; ++k) {
+                ++directed[{r.Nodes[k], r.Nodes[(k + 1) % 3]}];
+                used.insert(r.Nodes[k]);
+            }
+        }
+        EXPECT_NEAR(area, 8.0, 1e-5);
+        EXPECT_EQ(int(used.size()), NodeCount);
+        for (const auto& [edge, count] : directed) {
+            EXPECT_EQ(count, 1);
+            if (directed.count({edge.second, edge.first}))
+                continue;
+            const NodeRecord &p = NodeTable[edge.first], &q = NodeTable[edge.second];
+            // A free edge runs along one side of the 4 x 2 outline.
+            auto at = [](float v, float w) { return std::fabs(v - w) < 1e-5f; };
+            const bool sameSide = (at(p.X, q.X) && (at(p.X, 0.0f) || at(p.X, 4.0f)))
+                || (at(p.Y, q.Y) && (at(p.Y, 0.0f) || at(p.Y, 2.0f)));
+            EXPECT_TRUE(sameSide)
+                << "free edge " << edge.first << "-" << edge.second << " inside the part";
+        }
+    }
+}

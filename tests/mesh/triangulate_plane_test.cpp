@@ -379,3 +379,115 @@ TEST_F(TriangulateTest, BoundaryDividedFinerThanTheMeshLengthStillGivesAValidMes
         ExpectPlanarMesh(s, 0, Up);
     }
 }
+
+namespace {
+
+// One outline whose curves are divided at their own lengths (in units of the mesh length h =
+// 1) before the surface is triangulated at h: a neighbour meshed first at another length
+// leaves its shared curves so.
+struct MixedCase {
+    const char* Name;
+    int (*Build)();
+    std::vector<double> Lengths; // per curve, in the order made; missing ones at h
+};
+
+int MakeRectangle10x4()
+{
+    return SurfaceBuilders::Surface(
+        {SurfaceBuilders::PlaneLoop({{0, 0}, {10, 0}, {10, 4}, {0, 4}})});
+}
+
+int MakeSquareWithSmallHoleOnAGridPoint()
+{
+    const int outer = SurfaceBuilders::PlaneLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const int hole = SurfaceBuilders::CircleLoop(5, 5, 0.3, true);
+    return SurfaceBuilders::Surface({outer, hole});
+}
+
+int MakeSquareWithSmallHoles()
+{
+    const int outer = SurfaceBuilders::PlaneLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const int a = SurfaceBuilders::CircleLoop(3.3, 6.7, 0.45, true);
+    const int b = SurfaceBuilders::CircleLoop(7.1, 2.6, 0.2, true);
+    const int c = SurfaceBuilders::PlaneLoop({{6, 6}, {6, 6.6}, {6.6, 6.6}, {6.6, 6}});
+    return SurfaceBuilders::Surface({outer, a, b, c});
+}
+
+int MakeSmallHoleNearTheSide()
+{
+    const int outer = SurfaceBuilders::PlaneLoop({{0, 0}, {10, 0}, {10, 6}, {0, 6}});
+    const int hole = SurfaceBuilders::CircleLoop(5.2, 0.7, 0.35, true);
+    return SurfaceBuilders::Surface({outer, hole});
+}
+
+// Nine holes of 0.2 h to 0.45 h across, square and round, at places off the scan rows and
+// on them.
+int MakeSquareWithNineSmallHoles()
+{
+    const int outer = SurfaceBuilders::PlaneLoop({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    int holes[9];
+    for (int i = 0; i < 9; ++i) {
+        const double cx = 1.7 + 3.0 * (i % 3) + 0.13 * i, cy = 1.9 + 3.0 * (i / 3) - 0.11 * i;
+        const double r = 0.1 + 0.035 * i;
+        holes[i] = i % 2 ? SurfaceBuilders::CircleLoop(cx, cy, r, true)
+                         : SurfaceBuilders::PlaneLoop(
+                               {{cx - r, cy - r}, {cx - r, cy + r}, {cx + r, cy + r}, {cx + r, cy - r}});
+    }
+    SurfaceRecord& s = SurfaceTable[SurfaceCount];
+    s.LoopCount = 0;
+    s.Loops[s.LoopCount++] = outer;
+    for (int h : holes)
+        s.Loops[s.LoopCount++] = h;
+    s.Kind = SurfaceKindPlane;
+    return SurfaceCount++;
+}
+
+const MixedCase MixedCases[] = {
+    {"square, one side at 2h", MakeSquare, {2.0}},
+    {"square, one side at 2.5h", MakeSquare, {2.5}},
+    {"square, two sides at 3h and 2h", MakeSquare, {3.0, 2.0}},
+    {"square, one side at 5h", MakeSquare, {5.0}},
+    {"square, opposite sides at 4h", MakeSquare, {4.0, 1.0, 4.0}},
+    {"rectangle, long sides at 2h and 3h", MakeRectangle10x4, {2.0, 1.0, 3.0}},
+    {"L-shape, two sides at 2.5h", MakeL, {2.5, 1.0, 1.0, 2.5}},
+    {"comb, the inner sides at 2h", MakeComb, {1.0, 1.0, 1.0, 2.0, 2.0, 2.0}},
+    {"hole smaller than h on a grid point", MakeSquareWithSmallHoleOnAGridPoint, {}},
+    {"three holes smaller than h", MakeSquareWithSmallHoles, {}},
+    {"hole smaller than h next to a side", MakeSmallHoleNearTheSide, {}},
+    {"holes smaller than h, one side at 3h", MakeSquareWithSmallHoles, {3.0}},
+    {"square with a hole, hole at 2h", MakeSquareWithHole, {1, 1, 1, 1, 2, 2, 2, 2}},
+    {"square, one side at 0.2h and one at 3h", MakeSquare, {0.2, 1.0, 3.0}},
+    {"L-shape, sides at 0.25h and 2h", MakeL, {0.25, 2.0, 0.25, 2.0, 0.25, 2.0}},
+    {"nine holes smaller than h", MakeSquareWithNineSmallHoles, {}},
+    {"nine holes smaller than h, sides at 2h and 3h", MakeSquareWithNineSmallHoles, {2, 3}},
+};
+
+} // namespace
+
+TEST_F(TriangulateTest, CurvesDividedAtOtherLengthsStillCoverTheSurface)
+{
+    for (const int kind : {3, 4}) {
+        for (const MixedCase& c : MixedCases) {
+            SCOPED_TRACE(::testing::Message() << c.Name << ", kind " << kind);
+            ResetModelTables();
+            ResetNodeElementTables();
+            const int s = c.Build();
+            for (int curve = 0; curve < CurveCount; ++curve) {
+                const std::size_t k = std::size_t(curve);
+                MeshLength = float(k < c.Lengths.size() ? c.Lengths[k] : 1.0);
+                ASSERT_EQ(MeshCurve(curve), 1);
+            }
+            MeshLength = 1.0f;
+            ASSERT_EQ(TriangulatePlane(s, kind), 1);
+            EXPECT_EQ(MeshErrorCode, 0);
+            ExpectPlanarMesh(s, 0, Up);
+            // Every new node is joined to the mesh.
+            std::set<int> used;
+            for (int e = 0; e < ElementCount; ++e)
+                for (int k = 0; k < ElementTable[e].NodeCount; ++k)
+                    used.insert(ElementTable[e].Nodes[k]);
+            for (int i = Triangulation.FirstNewNode; i < NodeCount; ++i)
+                EXPECT_TRUE(used.count(i)) << "interior node " << i << " belongs to no element";
+        }
+    }
+}

@@ -307,6 +307,25 @@ TEST_F(CurveTest, OptionsMenuDefinesACurveThatReachesTheAnalysisInput)
     EXPECT_EQ(TimeCurveTable[1].Number, 40);
 }
 
+// The value prompt lists the numbers of the defined curves in table order; a redefinition keeps
+// its place and a curve still being entered (staging only) is not offered.
+TEST_F(CurveTest, CurveListsNameTheDefinedCurvesInTableOrder)
+{
+    for (const char* line : {"LCURVE 7 0 0 2 0 0 1", "LCURVE 7 0 0 2 1 1.5 -2", "LCURVE 3 0 0 2 0 0 1",
+                             "LCURVE 3 0 0 2 1 1 1", "LCURVE 7 0 0 2 0 0 4", "LCURVE 7 0 0 2 1 2 4",
+                             "LCURVE 5 0 0 3 0 0 1", "SCURVE 2 1 0.05 2 0 1 3", "SCURVE 2 1 0.05 2 1 2 3"})
+        ASSERT_EQ(RunCommand(line), 1) << line;
+    int ids[8] = {};
+    ASSERT_EQ(TimeCurveIds(ids, 8), 2);
+    EXPECT_EQ(ids[0], 7);
+    EXPECT_EQ(ids[1], 3);
+    EXPECT_EQ(TimeCurveIds(ids, 1), 1); // never more than asked for
+    ASSERT_EQ(SpectrumCurveIds(ids, 8), 1);
+    EXPECT_EQ(ids[0], 2);
+    ResetCurveTables();
+    EXPECT_EQ(TimeCurveIds(ids, 8), 0);
+}
+
 TEST_F(CurveTest, CurveFilesRoundTripAndBadCountsAreRefused)
 {
     ASSERT_EQ(RunCommand("LCURVE 7 0 0 2 0 1 1"), 1);
