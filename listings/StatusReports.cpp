@@ -191,8 +191,8 @@ const char* BeamSectionLine(int section)
 
 void ListAutomaticModelling()
 {
-    const int nodes = MeshServices.AutoElementNode ? MeshServices.AutoElementNode() : ProjectState.AutoElementNodes;
-    const double length = MeshServices.AutoMeshLength ? MeshServices.AutoMeshLength() : ProjectState.AutoMeshLength;
+    const int nodes = AutoElementNode;
+    const double length = AutoMeshLength;
     switch (AutoMeshMode) {
         case 0: ListWindowAddLine("No Automatic"); break;
         case 1:
@@ -216,7 +216,7 @@ void ListAutomaticModelling()
             break;
         }
         case 6: {
-            const int section = ProjectState.AutoBeamSection;
+            const int section = AutoSectionKind;
             const char* line = BeamSectionLine(section);
             if (!line) break;
             ListWindowAddLine(line);

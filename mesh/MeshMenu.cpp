@@ -2,6 +2,7 @@
 // the mesh deletion choice and the classification of the model's dimension.
 #include <cmath>
 
+#include "mesh/AutoModel.h"
 #include "mesh/MeshCommands.h"
 #include "mesh/MeshDisplay.h"
 #include "mesh/MeshEdit.h"
@@ -31,7 +32,7 @@ struct PanelItem {
 };
 
 // The items of the MESH, MODIFYMESH and SURFELM panels whose routines are in the program. An
-// item with no record here ("ReMesh", the MODIFYMESH editing items) finds
+// item with no record here (the MODIFYMESH editing items) finds
 // none and answers "This command is not available." until its routine registers it.
 const PanelItem MeshPanelItems[] = {
     {"MESH", "Generate", Action<MeshMenu>},
@@ -41,6 +42,7 @@ const PanelItem MeshPanelItems[] = {
     {"MESH", "Clear", Action<ClearElementDisplay>},
     {"MESH", "ShadeColor", Action<ShadeColorMenu>},
     {"MESH", "Merge", MergeAction},
+    {"MESH", "ReMesh", Action<RemeshMenu>},
     {"MESH", "Shell Elem Coord", SetElementCoordinate},
     // The surface items of the MESH panel itself are those of SURFELM.
     {"MESH", "PickSurfNode", Action<SurfPickNode>},

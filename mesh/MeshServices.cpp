@@ -1,12 +1,13 @@
 // Stand-ins for the services the mesh commands use of other areas, and the table that
 // reaches them. Each stand-in does the least that keeps meshing sound: nothing is drawn, no
-// IGES mesher exists, the automatic settings are the loaded ones.
+// IGES mesher exists.
 #include "mesh/MeshServices.h"
 
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/MeshDraw.h"
 #include "graphics/ScreenImage.h"
+#include "mesh/AutoModel.h"
 #include "mesh/MappedMesh.h"
 #include "mesh/automatic/Mesher.h"
 #include "mesh/brick/Brick.h"
@@ -22,8 +23,8 @@ double StandinGridUnit()
     const double g = ProjectState.GridUnits;
     return g > 0.0 ? g : 1.0;
 }
-int StandinAutoElementNode() { return ProjectState.AutoElementNodes; }
-double StandinAutoMeshLength() { return ProjectState.AutoMeshLength; }
+int ReadAutoElementNode() { return AutoElementNode; }
+double ReadAutoMeshLength() { return AutoMeshLength; }
 int StandinNothing() { return 1; }
 
 int ResetMesher()
@@ -43,8 +44,8 @@ constexpr MeshServiceTable DefaultServices = {
     StandinIgesCurveCount,
     ReadFreeMeshFlag,
     StandinGridUnit,
-    StandinAutoElementNode,
-    StandinAutoMeshLength,
+    ReadAutoElementNode,
+    ReadAutoMeshLength,
     FreeMeshSurface,
     MeshBeamCurve,
     MapMeshSurface8,

@@ -15,7 +15,7 @@ struct MeshServiceTable {
     // Reads GridUnit, the grid spacing offered as the default mesh length. Stand-in: the
     // loaded grid units, 1.0 when not positive.
     double (*GridUnit)();
-    // The automatic settings AutoElementNode and AutoMeshLength. Stand-in: the loaded state.
+    // The automatic settings AutoElementNode and AutoMeshLength.
     int (*AutoElementNode)();
     double (*AutoMeshLength)();
     // FreeMeshSurface(surface number (1-based), kind): the free mesher of IGES surfaces;

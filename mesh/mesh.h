@@ -1,6 +1,7 @@
 // What the rest of the program uses of the meshing area.
 #pragma once
 
+#include "mesh/AutoModel.h"
 #include "mesh/CurveMesh.h"
 #include "mesh/FreeTriangulation.h"
 #include "mesh/MappedMesh.h"

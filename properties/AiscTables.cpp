@@ -278,13 +278,9 @@ int AiscSectionCommand()
     PendingEntityCount = 1;
     char line[256];
     if (!ComposeAiscCommand(ListSelection, 1, 1, line, sizeof line)) return 0;
-    // The automatic option applies the last section line again at every remesh.
-    const std::string path = os::JoinPath(ProgramFolderPath(), "g_bm");
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (!f || std::fprintf(f, "%s\n", line) < 0 || std::fclose(f) != 0) {
-        PrintMessage("Error: The file g_bm cannot be written.");
-        return 0;
-    }
+    // The automatic option keeps the line for its settings file and status listing; the
+    // section is made even when the line cannot be kept.
+    WriteAutoSectionName(line);
     return RunCommand(line) ? 1 : 0;
 }
 

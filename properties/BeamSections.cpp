@@ -269,7 +269,9 @@ const SectionDialog IDialog = {"Input I-Beam Parameters", "TestDlg_i_beam", RunB
 const SectionDialog CDialog = {"Input C-Beam Parameters", "TestDlg_i_beam", RunBeamDataDialog,
                                DrawCSection, 5, 5, "whabc", "C", "GCBEAM", BeamShapeC, 5, "CBeam"};
 
-// Opens the dialog with the five beam fields; 0 when it was cancelled.
+
+}  // namespace
+
 int RunSectionFields(const char* title, const char* templ, DialogCallbackFn picture,
                      int (*launch)())
 {
@@ -286,8 +288,6 @@ int RunSectionFields(const char* title, const char* templ, DialogCallbackFn pict
     }
     return 1;
 }
-
-}  // namespace
 
 // The "G BEAM" choice of a section or data dialog: the whole part, or picked curves (one MTGID
 // line each). 1 with *mode set and PendingEntityCount above 0; 0 for Quit, no choice or nothing

@@ -76,6 +76,11 @@ int ArrowHeadUpRight(int x, int y);
 int ArrowHeadDownLeft(int x, int y);
 int ArrowHeadDownRight(int x, int y);
 
+// Opens a section or data dialog with the five beam fields (ids 102 to 106) and its picture
+// (null: the dialog draws its own); 0 when it was cancelled.
+int RunSectionFields(const char* title, const char* templ, int (*picture)(ui::WindowId dialog),
+                     int (*launch)());
+
 // The "G BEAM" choice of the section and data dialogs: the whole part (PendingEntityCount 1),
 // or picked curves with one MTGID line each. 1 with *mode 1 or 4 and PendingEntityCount above
 // 0; 0 for Quit, no choice or nothing picked; a model without curves shows `noCurveMessage`.
@@ -179,6 +184,27 @@ int AiscBeamMenu();
 int ExecAiscbeam();
 int ExecAiscext();
 int RegisterAiscActions();
+
+// ---- Section choice of the automatic option ------------------------------------------------
+
+// The one truss group, or the section of the chosen AutoSectionKind, for the whole part under
+// the automatic option: 0 when the option is off, else 1 (the property table is emptied first).
+int ApplyAutoTrussSection();
+int ApplyAutoBeamSection();
+// "g_bm" in the program folder: the last automatic section line. 1 done, 0 with the box.
+int WriteAutoSectionName(const char* line);
+int ReadAutoSectionName(char* buffer, int size);
+// The automatic section dialogs: the section dialogs without zero checks and picking; the line
+// goes to "g_bm" and is run. 0 cancelled, else 1.
+int AutoSectionDataDialog();
+int AutoRectSectionDialog();
+int AutoCircleSectionDialog();
+int AutoBoxSectionDialog();
+int AutoPipeSectionDialog();
+int AutoISectionDialog();
+int AutoTSectionDialog();
+int AutoCSectionDialog();
+int AutoLSectionDialog();
 
 // Binds the section keywords and the section pictures of the dialogs. Returns 1.
 int RegisterBeamSectionActions();

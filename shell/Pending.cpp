@@ -14,11 +14,6 @@
 
 
 
-int AutoMeshMode = 0;
-int ResetAutoModelling() {
-  AutoMeshMode = 0;
-  return 1;
-}
 int Pause(int milliseconds) {
   os::SleepMillis(milliseconds);
   return 1;

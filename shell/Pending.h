@@ -31,10 +31,9 @@
 #include "geometry/Sketch.h"
 
 // --- Meshing, loads, analysis ------------------------------------------------------------
-extern int AutoMeshMode;
+#include "mesh/AutoModel.h"   // AutoMeshMode and the other automatic settings
 int FreeMeshTables();         // mesh/CurveMesh.cpp
 int FreeQelLoadTable();        // analysis/QelReader.cpp
-int ResetAutoModelling();
 int Pause(int milliseconds);
 
 // --- Help --------------------------------------------------------------------------------

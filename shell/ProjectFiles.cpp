@@ -1012,6 +1012,11 @@ int WriteStaFile(FILE* file)
     s.HintsOff = HintsOff;
     s.SchemeColourIndex = SchemeColourIndex;
     s.AutoMeshMode = AutoMeshMode;
+    s.AutoElementNodes = AutoElementNode;
+    s.AutoMaterial = AutoMaterialId;
+    s.AutoBeamSection = AutoSectionKind;
+    s.AutoMeshLength = AutoMeshLength;
+    s.AutoThickness = AutoThickness;
     s.Reserved36 = 0;
     std::memset(s.Reserved121, 0, sizeof s.Reserved121);
     if (ProjectServices.GetViewMatrix)
@@ -1071,6 +1076,11 @@ int ReadStaFile(FILE* file)
     HintsOff = s.HintsOff;
     SchemeColourIndex = s.SchemeColourIndex;
     AutoMeshMode = s.AutoMeshMode;
+    AutoElementNode = s.AutoElementNodes;
+    AutoMaterialId = s.AutoMaterial;
+    AutoSectionKind = s.AutoBeamSection;
+    AutoMeshLength = s.AutoMeshLength;
+    AutoThickness = s.AutoThickness;
     if (ProjectServices.SetViewMatrix)
         ProjectServices.SetViewMatrix(s.ViewMatrix, s.ViewDirection);
     FemapNodeIds = std::move(ids);

@@ -134,6 +134,7 @@ int RegisterProgramActions() {
   RegisterMaterialActions();
   RegisterPickingActions();
   RegisterMeshCommands();
+  RegisterAutoModelling();   // after the mesh commands: it takes over the history's mesh deletion
   RegisterPlotActions();
   RegisterUnitSystems();
   RegisterExchangeActions();

@@ -33,7 +33,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
     {"GEOMETRY", "SetReferenceSurface", "Part 3.124"},
     {"GEOMETRY", "SetReferenceCurve", "Part 3.124"},
     {"GEOMETRY", "DeleteSurface One", "Part 3.124"},
-    {"MESH", "ReMesh", "Part 4.164"},
     {"MESH", "Redo", "Part 4.102"},
     {"MESH", "SetReferenceSurface", "Part 3.124"},
     {"MESH", "SetReferenceCurve", "Part 3.124"},
@@ -86,23 +85,10 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
 };
 
 inline const UnbuiltMenuId UnbuiltMenuIds[] = {
-    {680, "Part 4.164"},
-    {681, "Part 4.164"},
-    {682, "Part 4.164"},
-    {683, "Part 4.164"},
-    {684, "Part 4.164"},
-    {686, "Part 4.164"},
-    {688, "Part 4.164"},
-    {689, "Part 4.164"},
-    {690, "Part 4.164"},
-    {691, "Part 4.165"},
-    {696, "Part 4.164"},
-    {697, "Part 4.164"},
 };
 
 inline const StandinSlot StandinSlots[] = {
     {"GraphicsServices", "ShowBmpFile", DefaultIsReal},
-    {"GraphicsServices", "RunAutoMesh", "Part 4.164"},
     {"GraphicsServices", "SplinePoint", DefaultIsReal},
     {"MeshServices", "IgesCurveCount", DefaultIsReal},
     {"MeshServices", "FreeMeshFlag", DefaultIsReal},
@@ -129,7 +115,6 @@ inline const StandinSlot StandinSlots[] = {
     {"GeometryCommandServices", "RunCommand", DefaultIsReal},
     {"GeometryCommandServices", "PickPoint3D", "Part 2.124"},
     {"GeometryCommandServices", "SuperSurfaceModify", "Part 3.123"},
-    {"GeometryCommandServices", "DeleteAutoMesh", "Part 4.164"},
     {"GeometryCommandServices", "DrawFeatureArrow", "Part 3.120"},
     {"GeometryCommandServices", "ThroughHoleSecondSurface", "Part 3.120"},
     {"PlotServices", "BeamContourSetup", DefaultIsReal},
@@ -142,9 +127,6 @@ inline const StandinSlot StandinSlots[] = {
     {"BcServices", "RegisterMenuAction", DefaultIsReal},
     {"BcServices", "ChooseInMenu", DefaultIsReal},
     {"BcServices", "IsMenuItemPicked", DefaultIsReal},
-    {"MaterialServices", "GetAutoMaterialId", "Part 4.164"},
-    {"MaterialServices", "SetAutoMaterialId", "Part 4.164"},
-    {"MaterialServices", "GetAutoThickness", "Part 4.164"},
     {"MaterialServices", "ShowListReport", DefaultIsReal},
     {"MaterialServices", "SetReferenceSurface", "Part 3.124"},
     {"MaterialServices", "SetReferenceCurve", "Part 3.124"},

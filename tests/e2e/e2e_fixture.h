@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/History.h"
 #include "tests/support/shell_reset.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
@@ -130,6 +131,23 @@ class ExampleRun : public ::testing::Test {
   // Starts the program in this process on the headless backend, in the program folder, as the
   // shell tests do, so that its tables can be read; `commandLine` is the project named on the
   // program's command line.
+  // A size x size square typed as key points and segments and recorded as the base sketch
+  // (the program started in this process).
+  static void TypeSquareSketch(float size) {
+    const float xs[4] = {0, size, size, 0}, ys[4] = {0, 0, size, size};
+    char line[80];
+    for (int i = 0; i < 4; ++i) {
+      std::snprintf(line, sizeof line, "PT,%d,%g,%g,0", i, xs[i], ys[i]);
+      ASSERT_EQ(RunCommand(line), 1) << line;
+    }
+    for (int i = 0; i < 4; ++i) {
+      std::snprintf(line, sizeof line, "SEG,%d,%d,%d", i, i, (i + 1) % 4);
+      ASSERT_EQ(RunCommand(line), 1) << line;
+    }
+    ASSERT_EQ(AddSection(), 1);
+    ASSERT_EQ(RegenerateGeometry(), 1);
+  }
+
   void StartInProcess(const char* commandLine = "") {
     os::SetCurrentFolder(folder);
     std::snprintf(ProgramFolder, sizeof ProgramFolder, "%s", folder.c_str());

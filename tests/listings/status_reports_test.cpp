@@ -37,9 +37,9 @@ class StatusReportTest : public ListingTest {
         ResetResultStandins();
         AutoMeshMode = 0;
         ProjectState.DxfMeshModel = 0;
-        ProjectState.AutoElementNodes = 4;
-        ProjectState.AutoMeshLength = 1.0f;
-        ProjectState.AutoBeamSection = 0;
+        AutoElementNode = 4;
+        AutoMeshLength = 1.0f;
+        AutoSectionKind = 0;
         std::snprintf(ProjectName, sizeof ProjectName, "%s/Model", folder.c_str());
         UnitLabels();
     }
@@ -391,12 +391,12 @@ TEST_F(StatusReportTest, AutomaticModellingLines)
         {7, 2, 0, {"Automatic Truss:"}},
         {8, 2, 0, {}},
     };
-    ProjectState.AutoMeshLength = 1.5f;
+    AutoMeshLength = 1.5f;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Mode * 100 + c.Section);
         AutoMeshMode = c.Mode;
-        ProjectState.AutoElementNodes = c.Nodes;
-        ProjectState.AutoBeamSection = c.Section;
+        AutoElementNode = c.Nodes;
+        AutoSectionKind = c.Section;
         const Text t = Run(ListAnalysisStatus);
         ASSERT_EQ(t.size(), 4u + c.Lines.size());
         EXPECT_EQ(Text(t.begin() + 2, t.end() - 2), c.Lines);

@@ -329,8 +329,8 @@ TEST_F(BrickTest, RefusalsLeaveTheModelAsItWas)
     EXPECT_EQ(BrickMesh(20), 0);
     meshtest::ExpectSameTables(before, meshtest::TableImage::Take());
     AutoMeshMode = 1;
-    ProjectState.AutoElementNodes = 20;
-    ProjectState.AutoMeshLength = 0.5f;
+    AutoElementNode = 20;
+    AutoMeshLength = 0.5f;
     EXPECT_EQ(RunCommand("MSOLID"), 0);
     AutoMeshMode = 0;
     meshtest::ExpectSameTables(before, meshtest::TableImage::Take());

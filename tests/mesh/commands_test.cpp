@@ -241,8 +241,8 @@ TEST_F(MeshCommandsTest, AutomaticShellModeMeshesTheWholePartWithoutOperands)
 {
     Model();
     AutoMeshMode = 2;
-    ProjectState.AutoElementNodes = 3;
-    ProjectState.AutoMeshLength = 1.0f;
+    AutoElementNode = 3;
+    AutoMeshLength = 1.0f;
     ASSERT_EQ(RunCommand("MSHELL"), 1);
     EXPECT_EQ(ElementGroupCount, 2);
     EXPECT_EQ(ElementTable[0].TypeCode, ElementTypeTri3);

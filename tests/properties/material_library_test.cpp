@@ -282,7 +282,7 @@ TEST_F(MaterialTest, LibraryFlowsRemoveRestoreAndTheAutomaticMaterial) {
   EXPECT_EQ(GetLibraryMaterialName(0, name, sizeof name), 0);
   ui::AddScriptLine("answer ListDlg_material OK 99=#7");
   ASSERT_EQ(ChooseAutoMaterial(), 1);
-  EXPECT_EQ(MaterialStandin.AutoMaterialId, 8);
+  EXPECT_EQ(MaterialServices.GetAutoMaterialId(), 8);
   EXPECT_EQ(ApplyAutoMaterial(), 0);   // the automatic option is off
   AutoMeshMode = 1;
   MaterialCount = 3;

@@ -104,8 +104,10 @@ TEST_F(MenuBar, EveryIdOfTheBarReachesItsHandler) {
       {710, "ToggleToolBar", ToggleToolBar}, {711, "ToggleStatusBar", ToggleStatusBar},
       {419, "ListResultsCommand", ListResultsMenu}, {616, "DisplayResultsCommand", DisplayResultsCommand},
       {704, "SetSketchGrid", SketchGridMenu},      {40063, "LargerBcSymbols", LargerBcSymbolsMenu},
-      {691, "AutoStatusReport", nullptr},
   };
+  // The automatic modelling binds the Automatic menu, Auto Status among it.
+  EXPECT_STREQ(MenuHandlerName(691), "AutoStatusReport");
+  EXPECT_NE(handlerOf(691), nullptr);
   // The lessons are bound by the help area.
   EXPECT_STREQ(MenuHandlerName(428), "ShowLesson");
   EXPECT_NE(handlerOf(428), nullptr);
