@@ -12,9 +12,13 @@ NonlinearElementWords NonlinearElement;
 void ResetNonlinearElement() {
   auto read = NonlinearElement.ReadState;
   auto write = NonlinearElement.WriteState;
+  auto readLayers = NonlinearElement.ReadLayerState;
+  auto writeLayers = NonlinearElement.WriteLayerState;
   NonlinearElement = NonlinearElementWords();
   NonlinearElement.ReadState = read;
   NonlinearElement.WriteState = write;
+  NonlinearElement.ReadLayerState = readLayers;
+  NonlinearElement.WriteLayerState = writeLayers;
 }
 
 namespace {
