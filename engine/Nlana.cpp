@@ -375,42 +375,12 @@ NoConvergenceAction DecideNoConvergence(int level, int nauto, int convergenceSta
 int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
   CurrentElementData& ce = CurrentElement;
   NonlinearElementWords& nw = NonlinearElement;
+  // The nonlinear loop runs phases 1 and 2 only, so the block skip is that of the linear one.
+  const int skip = SetElementEquations(a.Id, e, nd, nd2);
   const int32_t* row = ElementRecord(e);
-  const int group = row[ElemGroup];
-  const EngineElementGroupRecord& g = EngineElementGroups[group];
-  const int type = g.ElementGroupType;
-  ce.Number = e;
-  ce.Group = group;
-  ce.GroupType = type;
-  ce.Enod = std::clamp<int>(g.ENOD, 0, 10);
-  for (int k = 1; k <= 4; ++k) ce.Op[k] = g.OP[k - 1];
-  ce.CoordDim = ElementTypeDofTable[std::clamp(type, 0, 10)][0];
-  ce.ValuesPerNode = ElementTypeDofTable[std::clamp(type, 0, 10)][1];
-  ce.MaterialSet = row[ElemMaterial];
-  ce.PropertySet = row[ElemProperty];
-  ce.Iec = row[ElemIEC];
-  for (int k = 1; k <= 10; ++k) ce.Nodes[k] = k <= ce.Enod ? row[ElemNode1 + k - 1] : 0;
-  ElementSizes(type, ce.Enod, ce.ValuesPerNode, nd, nd2);
+  const int type = ce.GroupType;
   const int w = ce.ValuesPerNode;
   const int nodesWithValues = w > 0 ? std::min(nd / w, 10) : 0;
-  int positive = 0, prescribed = 0, inMemory = 0, beyond = 0;
-  for (int i = 1; i <= nodesWithValues; ++i) {
-    const int node = ce.Nodes[i];
-    for (int j = 1; j <= w; ++j) {
-      int eq = 0;
-      if (node >= 1 && node <= ModelCounts.HighestNode) eq = a.Id[6 * static_cast<int64_t>(node - 1) + j - 1];
-      ce.Lm[(i - 1) * w + j] = eq;
-      if (eq < 0) ++prescribed;
-      if (eq > 0) {
-        ++positive;
-        if (eq >= AssemblyState.FirstLow && eq <= AssemblyState.LastHigh) ++inMemory;
-        if (eq > AssemblyState.LastHigh) ++beyond;
-      }
-    }
-  }
-  int skip = 0;
-  if (positive == 0 && !(ElementPhase == 2 && prescribed > 0)) skip = 1;
-  else if (ElementPhase == 1) skip = inMemory == 0 ? 1 : (beyond > 0 ? 2 : 0);
   if (skip == 1 && type != GroupGap) return 1;
 
   std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);
