@@ -415,4 +415,21 @@ TEST(NonlinearBeamShell, LaminateStripBentPastYieldRunsAllSteps) {
   EXPECT_GT(w, wa);
 }
 
+// An 8-node shell (no state record layout) stops the nonlinear run when the input is read,
+// naming the element.
+TEST(NonlinearBeamShell, EightNodeShellIsRefusedInANonlinearRun) {
+  std::ostringstream s;
+  s << "*TITLE\nShell8\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, 2, 0, 10, 1e-10, 0.0, 1.0)
+    << "*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,1,1,0\n4,0,0,1,0\n5,0,0.5,0,0\n6,0,1,0.5,0\n7,0,0.5,1,0\n8,0,0,0.5,0\n"
+    << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n4,0,111111\n8,0,111111\n"
+    << MaterialLine(1, E, nu, 0.0, 0.0) << PropertyBlock(1, {0.1})
+    << "*ELEMENTS\n#SHELL 1,8,1,1,-1,0,0,0,0\n1,1,2,3,4,5,6,7,8\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n"
+       "3,0,0,0,-1,0,0,0,0,0\n*END\n";
+  const NonlinearRun r = RunNonlinear("shell_eight", s.str(), kSizes);
+  EXPECT_NE(r.Status, 0);
+  EXPECT_NE((r.Listing + r.Capture).find(" STOP - Element 1: a shell element of 8 nodes is not available"),
+            std::string::npos)
+      << r.Capture << r.Listing;
+}
+
 }  // namespace
