@@ -12,9 +12,13 @@ NonlinearElementWords NonlinearElement;
 void ResetNonlinearElement() {
   auto read = NonlinearElement.ReadState;
   auto write = NonlinearElement.WriteState;
+  auto readLayers = NonlinearElement.ReadLayerState;
+  auto writeLayers = NonlinearElement.WriteLayerState;
   NonlinearElement = NonlinearElementWords();
   NonlinearElement.ReadState = read;
   NonlinearElement.WriteState = write;
+  NonlinearElement.ReadLayerState = readLayers;
+  NonlinearElement.WriteLayerState = writeLayers;
 }
 
 namespace {
@@ -40,6 +44,30 @@ double TangentBeta(double yield) {
 bool PlasticLawApplies(const PlasticPointState& st) {
   const double E = CurrentElement.EX;
   return std::fabs(E - NonlinearElement.ET) >= PlasticYieldTest && st.Yield >= PlasticYieldTest;
+}
+
+// The von Mises test of a trial stress (increment dS from the point's stress; deviators and
+// their products of the point's kind, at most six components): 1 beyond the yield stress, with
+// r the elastic part of the increment for a point that starts to yield (0 for one already
+// plastic); 0 inside. A point beyond yield is marked plastic.
+int PlasticTrial(PlasticPointState& st, const double* stress, const double* dS,
+                 void (*deviator)(const double*, double*), double (*product)(const double*, const double*),
+                 double& r) {
+  double s[6] = {};
+  deviator(stress, s);
+  const double F = product(s, s) / 2.0 - st.Yield * st.Yield / 3.0;
+  r = 0.0;
+  if (!(F > PlasticYieldTest)) return 0;
+  if (st.Flag != 2) {
+    st.Flag = 2;
+    double s0[6] = {}, ds[6] = {};
+    deviator(st.Stress, s0);
+    deviator(dS, ds);
+    const double A = product(ds, ds), B = product(s0, ds);
+    const double C = product(s0, s0) - TwoThirds * st.Yield * st.Yield;
+    if (A != 0.0) r = (std::sqrt(std::max(0.0, B * B - A * C)) - B) / A;
+  }
+  return 1;
 }
 
 }  // namespace
@@ -135,23 +163,11 @@ void SolidReturnMapping(int p, int components, double* D, const double* strain, 
     dS[i] = v;
     stress[i] = st.Stress[i] + v;
   }
-  double s[6];
-  SolidDeviator(stress, s);
-  const double F = SolidDouble(s, s) / 2.0 - st.Yield * st.Yield / 3.0;
-  if (!(F > PlasticYieldTest)) {
+  double r = 0.0;
+  if (!PlasticTrial(st, stress, dS, SolidDeviator, SolidDouble, r)) {
     st.Flag = 1;
   } else {
     yieldFlag = 1;
-    double r = 0.0;
-    if (st.Flag != 2) {
-      st.Flag = 2;
-      double s0[6], ds[6];
-      SolidDeviator(st.Stress, s0);
-      SolidDeviator(dS, ds);
-      const double A = SolidDouble(ds, ds), B = SolidDouble(s0, ds);
-      const double C = SolidDouble(s0, s0) - TwoThirds * st.Yield * st.Yield;
-      if (A != 0.0) r = (std::sqrt(std::max(0.0, B * B - A * C)) - B) / A;
-    }
     for (int i = 0; i < 6; ++i) {
       stress[i] = st.Stress[i] + r * dS[i];
       de[i] *= 1.0 - r;
@@ -288,23 +304,11 @@ void PlaneReturnMapping(int p, int formulation, double* D, const double* strain,
   }
   if (formulation == 0) dS[3] = 0.0;
   for (int i = 0; i < 4; ++i) stress[i] = st.Stress[i] + dS[i];
-  double s[4];
-  PlaneDeviator(stress, s);
-  const double F = PlaneDouble(s, s) / 2.0 - st.Yield * st.Yield / 3.0;
-  if (!(F > PlasticYieldTest)) {
+  double r = 0.0;
+  if (!PlasticTrial(st, stress, dS, PlaneDeviator, PlaneDouble, r)) {
     st.Flag = 1;
   } else {
     yieldFlag = 1;
-    double r = 0.0;
-    if (st.Flag != 2) {
-      st.Flag = 2;
-      double s0[4], ds[4];
-      PlaneDeviator(st.Stress, s0);
-      PlaneDeviator(dS, ds);
-      const double A = PlaneDouble(ds, ds), B = PlaneDouble(s0, ds);
-      const double C = PlaneDouble(s0, s0) - TwoThirds * st.Yield * st.Yield;
-      if (A != 0.0) r = (std::sqrt(std::max(0.0, B * B - A * C)) - B) / A;
-    }
     for (int i = 0; i < 4; ++i) {
       stress[i] = st.Stress[i] + r * dS[i];
       de[i] *= 1.0 - r;

@@ -2,8 +2,11 @@
 // Every integration point keeps its eight resultants and the element its accumulated internal
 // force; each formulation adds the increments of the last correction. One isotropic layer
 // follows resultant plasticity (isotropic hardening from ET); several layers, or an orthotropic
-// layer, are checked layer by layer (von Mises with plasticity data, Tsai-Wu with strengths)
-// and the section matrix is rebuilt from the yielded and intact layers.
+// layer, are followed layer by layer: each point keeps the stress of every layer at its
+// mid-plane, an isotropic layer with plasticity data returns to its von Mises surface (plane
+// stress, isotropic hardening), an orthotropic layer with strengths fails once its Tsai-Wu
+// index reaches 1 and carries nothing more; the section matrix is rebuilt from the tangents of
+// the yielded and intact layers.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,7 +19,11 @@ constexpr int MaxPoints = 4;
 constexpr int MaxValues = 24;
 constexpr double Small12 = 9.99999996e-13;    // 1.0e-12 in single precision
 constexpr double Drill = 9.999999747378752e-06;  // 1.0e-5 in single precision
-constexpr double TwoThirds = 2.0 / 3.0;
+// Values kept per point and layer: the stresses x, y, xy at the layer's mid-plane, the yield
+// level and the layer state.
+constexpr int LayerValues = 5;
+constexpr double LayerElastic = 1.0, LayerPlastic = 2.0, LayerFailed = 3.0;
+constexpr int MaxLayerValues = MaxPoints * MaxShellLayers * LayerValues;
 
 struct ShellState {
   double Sigma[MaxPoints + 1][8] = {}, SigmaStart[MaxPoints + 1][8] = {};
@@ -168,6 +175,8 @@ struct PointWork {
   const double* B = nullptr;   // previous-iterate strain matrices
   const double* Bs = nullptr;
   const double* dUl = nullptr;  // local increments (1-based)
+  double* LayerState = nullptr;  // the point's layer states (LayerValues per layer)
+  int Degraded = 0;             // 1 when a layer of the point has yielded or failed
 };
 PointWork Work;
 
@@ -258,8 +267,9 @@ void NonlinearLayerMaterial(int nlay, int L, double* Q, double* T, int& state) {
   e.MaterialKind = m.Type;
   bool strengths = m.Type == 1;
   for (double v : m.Strength) strengths = strengths && v >= ElementSmall;
+  // The von Mises law is isotropic: an orthotropic layer without strengths stays elastic.
   if (strengths) state = 1;
-  else state = (std::fabs(m.ET - m.EX) < Small12 || m.SIGY < ElementSmall) ? 2 : 0;
+  else state = (m.Type == 1 || std::fabs(m.ET - m.EX) < Small12 || m.SIGY < ElementSmall) ? 2 : 0;
   double G[4], q[3];
   ShellLayerMaterial(nlay, L, Q, G, q, 0);
   // The material direction in element axes, as the layer stiffness takes it.
@@ -275,46 +285,118 @@ void NonlinearLayerMaterial(int nlay, int L, double* Q, double* T, int& state) {
   At(T, 3, 3, 1) = -s * c, At(T, 3, 3, 2) = s * c, At(T, 3, 3, 3) = c * c - s * s;
 }
 
-void LayeredShellIncrement(int, int nlay, int nd2, double* D, const double* de, double* ds) {
+double MatVec3(const double* Q, const double* x, int i) {
+  return At(Q, 3, i, 1) * x[0] + At(Q, 3, i, 2) * x[1] + At(Q, 3, i, 3) * x[2];
+}
+
+// The part 0..1 of the step from s0 by ds that reaches the Tsai-Wu surface (the index is
+// quadratic along the step; index(s0) is not above 0, index(s0 + ds) is).
+double TsaiWuFraction(const double* X, const double* T, const double* s0, const double* ds) {
+  auto index = [&](double t) {
+    const double s[3] = {s0[0] + t * ds[0], s0[1] + t * ds[1], s0[2] + t * ds[2]};
+    double v = 0.0;
+    TsaiWuIndex(X[0], X[1], X[2], X[3], X[4], X[5], v, s, T);
+    return v;
+  };
+  const double f0 = index(0.0), f1 = index(1.0), fh = index(0.5);
+  if (!(f0 < 0.0)) return 0.0;
+  const double A = 2.0 * (f1 + f0) - 4.0 * fh, B = f1 - f0 - A;
+  double t = 1.0;
+  if (std::fabs(A) > 1e-12 * (std::fabs(B) + std::fabs(f0))) {
+    const double disc = std::max(0.0, B * B - 4.0 * A * f0);
+    // The root between 0 and 1 of A t^2 + B t + f0 (f0 < 0 < f1), in the form without cancellation.
+    const double q = -0.5 * (B + (B >= 0.0 ? std::sqrt(disc) : -std::sqrt(disc)));
+    const double r1 = q != 0.0 ? q / A : 1.0, r2 = q != 0.0 ? f0 / q : 1.0;
+    t = (r1 >= 0.0 && r1 <= 1.0) ? r1 : r2;
+  } else if (B != 0.0) {
+    t = -f0 / B;
+  }
+  return std::clamp(t, 0.0, 1.0);
+}
+
+// One layer of an isotropic material with plasticity data: the plane-stress von Mises law of
+// the plane elements on the layer's stress and yield level, measured from the kept state.
+// Gives the stress increment and the layer's tangent in Q (elastic in, elasto-plastic out).
+void LayerPlasticity(double* layer, const double* dEps, double* Q, double* dS) {
+  PlasticPointState& pt = NonlinearElement.Point[1];
+  pt = PlasticPointState();
+  for (int i = 0; i < 3; ++i) pt.Stress[i] = layer[i];
+  pt.Yield = layer[3];
+  pt.Flag = layer[4] == LayerPlastic ? 2 : (layer[4] == LayerElastic ? 1 : 0);
+  double D4[16] = {};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) D4[4 * (j - 1) + (i - 1)] = At(Q, 3, i, j);
+  const double strain[4] = {dEps[0], dEps[1], dEps[2], 0.0};
+  double stress[4] = {};
+  int yielded = 0;
+  PlaneReturnMapping(1, 0, D4, strain, stress, yielded);
+  for (int i = 0; i < 3; ++i) {
+    dS[i] = stress[i] - layer[i];
+    layer[i] = stress[i];
+  }
+  layer[3] = pt.Yield;
+  layer[4] = pt.Flag == 2 ? LayerPlastic : LayerElastic;
+  if (pt.Flag == 2) LayerElastoPlasticMatrix(Q, stress);
+}
+
+// The layers of one point: every layer's mid-plane stress takes the increment of the strain
+// increment `de`, with the layer's own law; the section's resultant increments are the sums over
+// the layers (the layer's own bending with its tangent). Without a yielded or failed layer the
+// elastic section matrix D gives the increments; otherwise D becomes the section matrix of the
+// layer tangents (failed layers left out).
+void LayeredShellIncrement(int, int nlay, int, double* D, const double* de, double* ds) {
   CurrentElementData& e = CurrentElement;
   NonlinearElementWords& w = NonlinearElement;
   // The element's own material words come back after the layers borrowed them.
   const double ex = e.EX, ey = e.EY, vxy = e.VXY, gxy = e.GXY, et = w.ET, sigy = w.SIGY;
   const int kind = e.MaterialKind;
-  double Et[6] = {};
-  for (int j = 1; j <= nd2; ++j) {
-    const double u = Work.Ul[j];
-    if (u == 0.0) continue;
-    for (int i = 0; i < 6; ++i) Et[i] += Work.B[6 * (j - 1) + i] * u;
-  }
-  double Dacc[36] = {};
+  double Dacc[36] = {}, sum[6] = {};
   int count = 0;
   const ShellLayerTable& T = e.Layers;
   for (int L = 1; L <= nlay && L <= T.Count; ++L) {
     double Q[9], Tm[9];
     int state = 0;
     NonlinearLayerMaterial(nlay, L, Q, Tm, state);
-    const double zb = T.Z[L], zt = T.Z[L + 1], zm = (zb + zt) / 2.0;
-    double eps[3], sig[3];
-    for (int i = 0; i < 3; ++i) eps[i] = Et[i] + zm * Et[3 + i];
-    for (int i = 1; i <= 3; ++i) sig[i - 1] = At(Q, 3, i, 1) * eps[0] + At(Q, 3, i, 2) * eps[1] + At(Q, 3, i, 3) * eps[2];
+    double* layer = Work.LayerState + (L - 1) * LayerValues;
+    const double zb = T.Z[L], zt = T.Z[L + 1], zm = (zb + zt) / 2.0, d1 = zt - zb;
+    double dEps[3], dE[3], dS[3];
+    for (int i = 0; i < 3; ++i) dEps[i] = de[i] + zm * de[3 + i];
+    for (int i = 1; i <= 3; ++i) dE[i - 1] = MatVec3(Q, dEps, i);
     bool failed = false;
     if (state == 0) {
-      if (ElementVonMises(sig[0], sig[1], 0.0, sig[2], 0.0, 0.0) > w.SIGY) {
-        ++count;
-        LayerElastoPlasticMatrix(Q, sig);
-      }
+      LayerPlasticity(layer, dEps, Q, dS);
+      if (layer[4] == LayerPlastic) ++count;
     } else if (state == 1) {
-      const double* X = T.Words[L].Strength;
-      double index = 0.0;
-      TsaiWuIndex(X[0], X[1], X[2], X[3], X[4], X[5], index, sig, Tm);
-      if (index > 0.0) {
-        ++count;
+      if (layer[4] == LayerFailed) {
         failed = true;
+        dS[0] = dS[1] = dS[2] = 0.0;
+      } else {
+        const double trial[3] = {layer[0] + dE[0], layer[1] + dE[1], layer[2] + dE[2]};
+        const double* X = T.Words[L].Strength;
+        double index = 0.0;
+        TsaiWuIndex(X[0], X[1], X[2], X[3], X[4], X[5], index, trial, Tm);
+        // A failed layer keeps the stress it failed at and takes no further share.
+        const double part = index > 0.0 ? TsaiWuFraction(X, Tm, layer, dE) : 1.0;
+        failed = index > 0.0;
+        for (int i = 0; i < 3; ++i) dS[i] = part * dE[i];
+        layer[4] = failed ? LayerFailed : LayerElastic;
       }
+      if (failed) ++count;
+    } else {
+      for (int i = 0; i < 3; ++i) dS[i] = dE[i];
+      layer[4] = LayerElastic;
+    }
+    if (state != 0)
+      for (int i = 0; i < 3; ++i) layer[i] += dS[i];
+    double own[3] = {0.0, 0.0, 0.0};
+    if (!failed)
+      for (int i = 1; i <= 3; ++i) own[i - 1] = MatVec3(Q, de + 3, i);
+    for (int i = 0; i < 3; ++i) {
+      sum[i] += dS[i] * d1;
+      sum[3 + i] += dS[i] * zm * d1 + own[i] * d1 * d1 * d1 / 12.0;
     }
     if (failed) continue;
-    const double d1 = zt - zb, d2 = zt * zt - zb * zb, d3 = zt * zt * zt - zb * zb * zb;
+    const double d2 = zt * zt - zb * zb, d3 = zt * zt * zt - zb * zb * zb;
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 3; ++j) {
         const double q = At(Q, 3, i, j);
@@ -325,8 +407,27 @@ void LayeredShellIncrement(int, int nlay, int nd2, double* D, const double* de, 
       }
   }
   e.EX = ex, e.EY = ey, e.VXY = vxy, e.GXY = gxy, w.ET = et, w.SIGY = sigy, e.MaterialKind = kind;
-  if (count > 0) std::memcpy(D, Dacc, sizeof Dacc);
-  for (int i = 1; i <= 6; ++i) ds[i - 1] = MatVec6(D, de, i);
+  Work.Degraded = count > 0 ? 1 : 0;
+  if (count > 0) {
+    std::memcpy(D, Dacc, sizeof Dacc);
+    for (int i = 0; i < 6; ++i) ds[i] = sum[i];
+  } else {
+    for (int i = 1; i <= 6; ++i) ds[i - 1] = MatVec6(D, de, i);
+  }
+}
+
+// The layer states of an element's points: kept ones, or fresh (no stress, yield level SIGY of
+// the layer's material).
+void ReadLayerStates(int nel, int nip, int nlay, double* v) {
+  const int count = nip * nlay * LayerValues;
+  if (NonlinearElement.ReadLayerState != nullptr && NonlinearElement.ReadLayerState(nel, v, count)) return;
+  const ShellLayerTable& T = CurrentElement.Layers;
+  for (int p = 0; p < nip; ++p)
+    for (int L = 1; L <= nlay; ++L) {
+      double* layer = v + (p * nlay + L - 1) * LayerValues;
+      for (int i = 0; i < LayerValues; ++i) layer[i] = 0.0;
+      layer[3] = L <= T.Count ? T.Words[L].SIGY : 0.0;
+    }
 }
 
 }  // namespace
@@ -395,26 +496,15 @@ void TsaiWuIndex(double Xt, double Xc, double Yt, double Yc, double Sp, double S
 }
 
 void LayerElastoPlasticMatrix(double* Q, const double* sig) {
-  const CurrentElementData& e = CurrentElement;
-  const double E = e.EX, nu = e.VXY, ET = NonlinearElement.ET, Y = NonlinearElement.SIGY;
-  const double G2 = E / (1.0 + nu), a = (1.0 - nu) / (1.0 - 2.0 * nu), b = nu / (1.0 - 2.0 * nu);
-  const double m = (sig[0] + sig[1]) / 2.0;
-  const double s1 = sig[0] - m, s2 = sig[1] - m, s3 = sig[2];
-  const double beta = 1.5 / (Y * Y * (1.0 + TwoThirds * (1.0 + nu) * ET / (E - ET)));
-  double P[4][4];
-  P[0][0] = G2 * (a - beta * s1 * s1);
-  P[1][1] = G2 * (a - beta * s2 * s2);
-  P[0][1] = G2 * (b - beta * s1 * s2);
-  P[0][2] = -G2 * beta * s1 * s3;
-  P[1][2] = -G2 * beta * s2 * s3;
-  P[2][2] = G2 * (0.5 - beta * s3 * s3);
-  P[0][3] = P[1][3] = G2 * b;
-  P[2][3] = 0.0;
-  P[3][3] = G2 * a;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < i; ++j) P[i][j] = P[j][i];
+  // The plane-stress tangent of the plane elements: the deviator of (x, y, xy) with a zero z
+  // stress, the hardening term at the stress's own yield level, condensed to a zero z stress.
+  const double level = ElementVonMises(sig[0], sig[1], 0.0, sig[2], 0.0, 0.0);
+  const double yield = level > ElementSmall ? level : NonlinearElement.SIGY;
+  const double stress[4] = {sig[0], sig[1], sig[2], 0.0};
+  double Dep[16] = {};
+  PlaneElastoPlasticMatrix(Dep, stress, stress, yield, 0);
   for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) At(Q, 3, i, j) = P[i - 1][j - 1] - P[i - 1][3] * P[3][j - 1] / P[3][3];
+    for (int j = 1; j <= 3; ++j) At(Q, 3, i, j) = Dep[4 * (j - 1) + (i - 1)];
 }
 
 int NonlinearShellElement(int& nel, int&, double* F, double* S, double* W, int& nd, int& nd2, int& skip,
@@ -453,6 +543,13 @@ int NonlinearShellElement(int& nel, int&, double* F, double* S, double* W, int& 
   double ABD[36], Ss[4];
   std::memcpy(ABD, ShellSection.ABD, sizeof ABD);
   std::memcpy(Ss, ShellSection.S, sizeof Ss);
+  // Layer states, for the points that go layer by layer.
+  const bool layered = w.MaterialNonlinear && !(nlay == 1 && kind == 0);
+  static double layers[MaxLayerValues];
+  if (layered) {
+    if (nip * nlay * LayerValues > MaxLayerValues) return 0;
+    ReadLayerStates(nel, nip, nlay, layers);
+  }
   Work.State = &st;
   Work.ElasticE = e.Layers.Words[1].EX;
   Work.MaterialType = kind;
@@ -482,6 +579,8 @@ int NonlinearShellElement(int& nel, int&, double* F, double* S, double* W, int& 
     Work.dUl = dul;
     Work.B = prev.B;
     Work.Bs = prev.Bs;
+    Work.LayerState = layers + (p - 1) * nlay * LayerValues;
+    Work.Degraded = 0;
     double D[36];
     std::memcpy(D, ABD, sizeof D);
     ShellPointIncrement(nel, w.MaterialNonlinear, w.GeometricNonlinear, p, nd2, D, Ss, nlay, st.ElementYield,
@@ -496,7 +595,8 @@ int NonlinearShellElement(int& nel, int&, double* F, double* S, double* W, int& 
       for (int i = 0; i < nd2 * nd2; ++i) S[i] = 0.0;
       return 1;
     }
-    const bool plastic = w.MaterialNonlinear && st.PointState[p] == 2;
+    // A point past yield, or with a yielded or failed layer, stiffens by its tangent section.
+    const bool plastic = w.MaterialNonlinear && (st.PointState[p] == 2 || Work.Degraded);
     double Dw[36], Dsw[4];
     for (int i = 0; i < 36; ++i) Dw[i] = (plastic ? D[i] : ABD[i]) * dA;
     for (int i = 0; i < 4; ++i) Dsw[i] = Ss[i] * dA;
@@ -553,6 +653,8 @@ int NonlinearShellElement(int& nel, int&, double* F, double* S, double* W, int& 
       for (int i = 1; i <= nd2; ++i) e.Force[i] = st.Force[i - 1];
       AddInternalForce(F, nd2);
       WriteShellState(nel, nip, nd2, st);
+      if (layered && NonlinearElement.WriteLayerState != nullptr)
+        NonlinearElement.WriteLayerState(nel, layers, nip * nlay * LayerValues);
     }
     return 1;
   }

@@ -497,6 +497,10 @@ struct NonlinearElementWords {
   // record was read, write gives 1 when it was kept. nullptr: no state is kept.
   int (*ReadState)(int nel, unsigned char* record) = nullptr;
   int (*WriteState)(int nel, const unsigned char* record) = nullptr;
+  // Layer states of layered shell points (`count` values by element number), kept beside the
+  // records and copied with them: read gives 1 when `count` values were kept for the element.
+  int (*ReadLayerState)(int nel, double* values, int count) = nullptr;
+  int (*WriteLayerState)(int nel, const double* values, int count) = nullptr;
   // Listing warnings given once per element and run (by element number: bit 1 an unusable
   // beam section, bit 2 a singular shell section).
   std::vector<unsigned char> Warned;
@@ -562,8 +566,9 @@ void ShellBlockOuterProduct(const double* M1, const double* p, const double* q, 
 // Tsai-Wu failure index of a layer stress (element axes; T turns it to the material axes).
 void TsaiWuIndex(double Xt, double Xc, double Yt, double Yc, double Sp, double Sn, double& index,
                  const double* stress, const double* T);
-// Plane-stress elasto-plastic matrix of a yielded isotropic layer (3 x 3 by columns) at the
-// layer stress (x, y, xy), from CurrentElement's E, nu and NonlinearElement's ET, SIGY.
+// Plane-stress elasto-plastic matrix of a yielded isotropic layer (3 x 3 by columns) at a layer
+// stress (x, y, xy) on its yield surface, from CurrentElement's E, nu and NonlinearElement's ET
+// (the yield level is the stress's von Mises value, SIGY for a stress at the origin).
 void LayerElastoPlasticMatrix(double* Q, const double* stress);
 // Bytes of an element's state record, for NIP points of `pairs` stress components each.
 inline int ElementStateSize(int points, int pairs) { return 8 + points * (16 * pairs + 12); }

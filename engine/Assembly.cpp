@@ -81,9 +81,9 @@ void NodalToGlobal(int node, double* Q) {
 // Element state kept between elements: the last property and material loaded.
 int LastProperty = -1, LastType = -1, LastMaterial = -1;
 
-// Fills CurrentElement for element e; returns the skip flag (1 skip, 2 reached before, 0 the
-// pass holding its highest equation) and sets nd, nd2.
-int PrepareElement(int e, int& nd, int& nd2) {
+}  // namespace
+
+int SetElementEquations(const int32_t* id, int e, int& nd, int& nd2) {
   CurrentElementData& ce = CurrentElement;
   const int32_t* row = ElementRecord(e);
   const int group = row[ElemGroup];
@@ -108,7 +108,7 @@ int PrepareElement(int e, int& nd, int& nd2) {
     const int node = ce.Nodes[i];
     for (int j = 1; j <= w; ++j) {
       int eq = 0;
-      if (node >= 1 && node <= ModelCounts.HighestNode) eq = SolverAreas.Id[6 * static_cast<int64_t>(node - 1) + j - 1];
+      if (node >= 1 && node <= ModelCounts.HighestNode) eq = id[6 * static_cast<int64_t>(node - 1) + j - 1];
       ce.Lm[(i - 1) * w + j] = eq;
       if (eq < 0) ++prescribed;
       if (eq > 0) {
@@ -123,6 +123,20 @@ int PrepareElement(int e, int& nd, int& nd2) {
   // reactions) in the stress pass.
   if (positive == 0 && !(ElementPhase == 2 && prescribed > 0)) skip = 1;
   else if (ElementPhase != 2) skip = inMemory == 0 ? 1 : (beyond > 0 ? 2 : 0);
+  return skip;
+}
+
+namespace {
+
+// Fills CurrentElement for element e; returns the skip flag (1 skip, 2 reached before, 0 the
+// pass holding its highest equation) and sets nd, nd2.
+int PrepareElement(int e, int& nd, int& nd2) {
+  CurrentElementData& ce = CurrentElement;
+  const int skip = SetElementEquations(SolverAreas.Id, e, nd, nd2);
+  const int32_t* row = ElementRecord(e);
+  const int type = ce.GroupType;
+  const int w = ce.ValuesPerNode;
+  const int nodesWithValues = w > 0 ? std::min(nd / w, 10) : 0;
   if (skip == 1 && type != GroupGap) return 1;
 
   // Property set, when it or the type changed.

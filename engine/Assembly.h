@@ -47,6 +47,10 @@ void ResetAssembly();
 void FormStiffnessBlocks(int unit);
 // Runs every element for the current phase over the columns in memory.
 void ElementGroupDispatch();
+// Fills CurrentElement's numbers, nodes and sizes for element e and its location list from the
+// equation table `id` (six entries per node); gives the skip flag (1 skip, 2 the element also has
+// equations above the columns in memory, 0 the pass holding its highest equation).
+int SetElementEquations(const int32_t* id, int e, int& nd, int& nd2);
 // Adds the packed matrix of a location list to the columns in memory.
 void AssembleElementMatrix(const int32_t* lm, const double* packed, int nd);
 // T orthonormal around the given third axis (nine doubles, vectors k at k, k + 3, k + 6).

@@ -61,8 +61,14 @@ bool InElementRanges(int e) {
 
 // ---- element states ------------------------------------------------------------------------
 
+// One copy of the element states: the records, and the layer states of layered shell points
+// (by element number, empty until the element keeps some).
+struct ElementStateCopy {
+  std::vector<unsigned char> Records;
+  std::vector<std::vector<double>> Layers;
+};
 struct ElementStateTables {
-  std::vector<unsigned char> Current, FormulationStart, StepStart;
+  ElementStateCopy Current, FormulationStart, StepStart;
   int Highest = 0;
   int ReadFromStart = 0;   // 1 during a formulation of several block passes
 };
@@ -74,14 +80,31 @@ unsigned char* StateRecord(std::vector<unsigned char>& t, int nel) {
 
 int ReadStateHook(int nel, unsigned char* record) {
   if (nel < 1 || nel > States.Highest) return 0;
-  std::vector<unsigned char>& t = States.ReadFromStart ? States.FormulationStart : States.Current;
-  std::memcpy(record, StateRecord(t, nel), ElementStateBytes);
+  ElementStateCopy& t = States.ReadFromStart ? States.FormulationStart : States.Current;
+  std::memcpy(record, StateRecord(t.Records, nel), ElementStateBytes);
   return 1;
 }
 
 int WriteStateHook(int nel, const unsigned char* record) {
   if (nel < 1 || nel > States.Highest) return 0;
-  std::memcpy(StateRecord(States.Current, nel), record, ElementStateBytes);
+  std::memcpy(StateRecord(States.Current.Records, nel), record, ElementStateBytes);
+  return 1;
+}
+
+int ReadLayerStateHook(int nel, double* values, int count) {
+  const ElementStateCopy& t = States.ReadFromStart ? States.FormulationStart : States.Current;
+  if (nel < 1 || static_cast<size_t>(nel) >= t.Layers.size() || count < 1) return 0;
+  const std::vector<double>& v = t.Layers[static_cast<size_t>(nel)];
+  if (v.size() != static_cast<size_t>(count)) return 0;
+  std::copy(v.begin(), v.end(), values);
+  return 1;
+}
+
+int WriteLayerStateHook(int nel, const double* values, int count) {
+  if (nel < 1 || nel > States.Highest || count < 1) return 0;
+  std::vector<std::vector<double>>& t = States.Current.Layers;
+  if (t.size() <= static_cast<size_t>(nel)) t.resize(static_cast<size_t>(States.Highest) + 1);
+  t[static_cast<size_t>(nel)].assign(values, values + count);
   return 1;
 }
 
@@ -199,24 +222,29 @@ int PrepareElementStates(int highestElement) {
   // Three copies are kept; beyond this the run is refused rather than swapped.
   if (3 * bytes > (int64_t{3} << 30)) return 0;
   States.Highest = highestElement;
-  States.Current.assign(static_cast<size_t>(bytes), 0);
-  States.FormulationStart.assign(static_cast<size_t>(bytes), 0);
-  States.StepStart.assign(static_cast<size_t>(bytes), 0);
+  States.Current.Records.assign(static_cast<size_t>(bytes), 0);
+  States.FormulationStart.Records.assign(static_cast<size_t>(bytes), 0);
+  States.StepStart.Records.assign(static_cast<size_t>(bytes), 0);
   NonlinearElement.ReadState = &ReadStateHook;
   NonlinearElement.WriteState = &WriteStateHook;
+  NonlinearElement.ReadLayerState = &ReadLayerStateHook;
+  NonlinearElement.WriteLayerState = &WriteLayerStateHook;
   return 1;
 }
 
 void ClearElementStates() {
-  std::fill(States.Current.begin(), States.Current.end(), 0);
-  std::fill(States.FormulationStart.begin(), States.FormulationStart.end(), 0);
-  std::fill(States.StepStart.begin(), States.StepStart.end(), 0);
+  for (ElementStateCopy* c : {&States.Current, &States.FormulationStart, &States.StepStart}) {
+    std::fill(c->Records.begin(), c->Records.end(), 0);
+    c->Layers.clear();
+  }
 }
 
 void FreeElementStates() {
   States = ElementStateTables();
   NonlinearElement.ReadState = nullptr;
   NonlinearElement.WriteState = nullptr;
+  NonlinearElement.ReadLayerState = nullptr;
+  NonlinearElement.WriteLayerState = nullptr;
 }
 
 // ---- restart database and result files ------------------------------------------------------
@@ -347,42 +375,12 @@ NoConvergenceAction DecideNoConvergence(int level, int nauto, int convergenceSta
 int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
   CurrentElementData& ce = CurrentElement;
   NonlinearElementWords& nw = NonlinearElement;
+  // The nonlinear loop runs phases 1 and 2 only, so the block skip is that of the linear one.
+  const int skip = SetElementEquations(a.Id, e, nd, nd2);
   const int32_t* row = ElementRecord(e);
-  const int group = row[ElemGroup];
-  const EngineElementGroupRecord& g = EngineElementGroups[group];
-  const int type = g.ElementGroupType;
-  ce.Number = e;
-  ce.Group = group;
-  ce.GroupType = type;
-  ce.Enod = std::clamp<int>(g.ENOD, 0, 10);
-  for (int k = 1; k <= 4; ++k) ce.Op[k] = g.OP[k - 1];
-  ce.CoordDim = ElementTypeDofTable[std::clamp(type, 0, 10)][0];
-  ce.ValuesPerNode = ElementTypeDofTable[std::clamp(type, 0, 10)][1];
-  ce.MaterialSet = row[ElemMaterial];
-  ce.PropertySet = row[ElemProperty];
-  ce.Iec = row[ElemIEC];
-  for (int k = 1; k <= 10; ++k) ce.Nodes[k] = k <= ce.Enod ? row[ElemNode1 + k - 1] : 0;
-  ElementSizes(type, ce.Enod, ce.ValuesPerNode, nd, nd2);
+  const int type = ce.GroupType;
   const int w = ce.ValuesPerNode;
   const int nodesWithValues = w > 0 ? std::min(nd / w, 10) : 0;
-  int positive = 0, prescribed = 0, inMemory = 0, beyond = 0;
-  for (int i = 1; i <= nodesWithValues; ++i) {
-    const int node = ce.Nodes[i];
-    for (int j = 1; j <= w; ++j) {
-      int eq = 0;
-      if (node >= 1 && node <= ModelCounts.HighestNode) eq = a.Id[6 * static_cast<int64_t>(node - 1) + j - 1];
-      ce.Lm[(i - 1) * w + j] = eq;
-      if (eq < 0) ++prescribed;
-      if (eq > 0) {
-        ++positive;
-        if (eq >= AssemblyState.FirstLow && eq <= AssemblyState.LastHigh) ++inMemory;
-        if (eq > AssemblyState.LastHigh) ++beyond;
-      }
-    }
-  }
-  int skip = 0;
-  if (positive == 0 && !(ElementPhase == 2 && prescribed > 0)) skip = 1;
-  else if (ElementPhase == 1) skip = inMemory == 0 ? 1 : (beyond > 0 ? 2 : 0);
   if (skip == 1 && type != GroupGap) return 1;
 
   std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);

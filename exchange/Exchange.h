@@ -207,6 +207,18 @@ int ParseRealField(const char* text, double* value, int* position);
 // "nH..." strings: 1 or 2, the number of count digits; `string` gets the count's characters
 // (FieldBufferSize bytes).
 int IgesParseHollerith(const char* text, char* string, int* position);
+// The integer at the start of a text, limited to +-2147483647.
+int32_t NeutralLeadingInt(const char* text);
+// The fields of a neutral-file line from left to right; a last field without its delimiter is
+// read to the line end. Once the record or the line has ended every further field reads 0.
+struct NeutralLineFields {
+    const char* Line;
+    int Position = 0;
+    int Ended = 0;
+    explicit NeutralLineFields(const char* line) : Line(line) {}
+    int32_t Int();
+    double Real();
+};
 
 // ---------------------------------------------------------------------------------------------
 // The IGES import

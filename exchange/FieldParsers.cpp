@@ -90,6 +90,42 @@ int ParseIntField(const char* text, int32_t* value, int* position)
     return 1;
 }
 
+int32_t NeutralLeadingInt(const char* text)
+{
+    const long v = std::strtol(text, nullptr, 10);
+    return v > 2147483647L ? 2147483647 : v < -2147483647L ? -2147483647 : int32_t(v);
+}
+
+int32_t NeutralLineFields::Int()
+{
+    int32_t v = 0;
+    if (Ended)
+        return 0;
+    const int r = ParseIntField(Line + Position, &v, &Position);
+    if (r == -2) {
+        v = NeutralLeadingInt(Line + Position);
+        Ended = 1;
+    } else if (r == -1) {
+        Ended = 1;
+    }
+    return v;
+}
+
+double NeutralLineFields::Real()
+{
+    double v = 0.0;
+    if (Ended)
+        return 0.0;
+    const int r = ParseRealField(Line + Position, &v, &Position);
+    if (r == -2) {
+        v = std::strtod(Line + Position, nullptr);
+        Ended = 1;
+    } else if (r == -1) {
+        Ended = 1;
+    }
+    return v;
+}
+
 int ParseFloatField(const char* text, float* value, int* position)
 {
     *value = 0.0f;

@@ -23,47 +23,7 @@ struct LoadReaderState {
 };
 LoadReaderState State;
 
-int32_t LeadingInt(const char* line)
-{
-    const long v = std::strtol(line, nullptr, 10);
-    return v > 2147483647L ? 2147483647 : v < -2147483647L ? -2147483647 : int32_t(v);
-}
-
-// Fields from left to right; a last field without its delimiter is read to the line end.
-struct Fields {
-    const char* Line;
-    int Position = 0;
-    int Ended = 0;
-    explicit Fields(const char* line) : Line(line) {}
-    int32_t Int()
-    {
-        int32_t v = 0;
-        if (Ended)
-            return 0;
-        const int r = ParseIntField(Line + Position, &v, &Position);
-        if (r == -2) {
-            v = LeadingInt(Line + Position);
-            Ended = 1;
-        } else if (r == -1) {
-            Ended = 1;
-        }
-        return v;
-    }
-    double Real()
-    {
-        double v = 0.0;
-        if (Ended)
-            return 0.0;
-        const int r = ParseRealField(Line + Position, &v, &Position);
-        if (r == -2) {
-            v = std::strtod(Line + Position, nullptr);
-            Ended = 1;
-        } else if (r == -1) {
-            Ended = 1;
-        }
-        return v;
-    }
-};
+using Fields = NeutralLineFields;
 
 int32_t LoadRoom() { return MaxNodes > 0 ? MaxNodes + 1 : 0; }
 
@@ -197,7 +157,7 @@ int ReadNeutralLoads(const char* line)
         return 1;
     }
     // The lists: an entry's first line that begins with -1 ends its list.
-    if (State.EntryLine == 0 && LeadingInt(line) == -1) {
+    if (State.EntryLine == 0 && NeutralLeadingInt(line) == -1) {
         if (++State.LoadList > 4) {
             State.LoadLine = 0;   // the set ends
             State.LoadList = 0;

@@ -61,46 +61,7 @@ int Printf(const char* format, ...)
     return PrintMessage(text);
 }
 
-// Fields from left to right; a last field without its delimiter is read to the line end.
-struct Fields {
-    const char* Line;
-    int Position = 0;
-    int Ended = 0;
-    explicit Fields(const char* line) : Line(line) {}
-    int32_t Int()
-    {
-        int32_t v = 0;
-        if (Ended)
-            return 0;
-        const int r = ParseIntField(Line + Position, &v, &Position);
-        if (r == -2) {
-            v = LastInt();
-        } else if (r == -1) {
-            Ended = 1;
-        }
-        return v;
-    }
-    double Real()
-    {
-        double v = 0.0;
-        if (Ended)
-            return 0.0;
-        const int r = ParseRealField(Line + Position, &v, &Position);
-        if (r == -2) {
-            v = std::strtod(Line + Position, nullptr);
-            Ended = 1;
-        } else if (r == -1) {
-            Ended = 1;
-        }
-        return v;
-    }
-    int32_t LastInt()
-    {
-        const long v = std::strtol(Line + Position, nullptr, 10);
-        Ended = 1;
-        return v > 2147483647L ? 2147483647 : v < -2147483647L ? -2147483647 : int32_t(v);
-    }
-};
+using Fields = NeutralLineFields;
 
 // A title line as read (line end included), within its field.
 void CopyTitle(char* field, int size, const char* line)

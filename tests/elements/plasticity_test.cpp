@@ -165,6 +165,37 @@ TEST(PlaneLaw, PlaneStressReturnsNoZStress) {
               1e-9);
 }
 
+// The yielded layer's plane-stress tangent: on the yield surface (initial or hardened) a
+// uniaxial stress hardens by ET, an equal biaxial one by 1 / ((1 - nu) / E + (E - ET) / (2 E ET)),
+// and the matrix stays positive definite.
+TEST(LayerLaw, YieldedLayerTangentFollowsTheHardening) {
+  const double biaxial = 1.0 / ((1.0 - NU) / E + (E - ET) / (2.0 * E * ET));
+  const struct {
+    double s[3];
+    double slope;  // ds1 / de1 along the stress
+  } cases[] = {{{SY, 0.0, 0.0}, ET}, {{2.0 * SY, 0.0, 0.0}, ET}, {{0.0, -SY, 0.0}, ET}, {{SY, SY, 0.0}, biaxial}};
+  for (const auto& c : cases) {
+    SetMaterial();
+    double Q[9];
+    LayerElastoPlasticMatrix(Q, c.s);
+    // Positive definite: leading minors.
+    const double m1 = Q[0], m2 = Q[0] * Q[4] - Q[3] * Q[1];
+    const double m3 = Q[0] * (Q[4] * Q[8] - Q[7] * Q[5]) - Q[3] * (Q[1] * Q[8] - Q[7] * Q[2]) +
+                      Q[6] * (Q[1] * Q[5] - Q[4] * Q[2]);
+    EXPECT_GT(m1, 0.0);
+    EXPECT_GT(m2, 0.0);
+    EXPECT_GT(m3, 0.0);
+    if (c.s[1] == 0.0) {
+      // Uniaxial along x: the compliance C11 = (Q22 Q33 - Q23 Q32) / det.
+      EXPECT_NEAR(m3 / (Q[4] * Q[8] - Q[7] * Q[5]), c.slope, 1e-9 * c.slope) << c.s[0];
+    } else if (c.s[0] == 0.0) {
+      EXPECT_NEAR(m3 / (Q[0] * Q[8] - Q[6] * Q[2]), c.slope, 1e-9 * c.slope);
+    } else {
+      EXPECT_NEAR(Q[0] + Q[3], c.slope, 1e-9 * c.slope);
+    }
+  }
+}
+
 TEST(NonlinearTruss, GeometricTangentAlongX) {
   // A bar along x with a tensile strain: the y and z diagonal terms are N / L.
   ResetNonlinearElement();

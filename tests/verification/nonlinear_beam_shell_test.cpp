@@ -279,4 +279,157 @@ TEST(NonlinearBeamShell, LaminateWithoutYieldFollowsTheElasticSection) {
   EXPECT_NEAR(u, elastic.LinearDisplacement(2, 0), 1e-9 * std::fabs(u));
 }
 
+// ---- laminates: layers that yield or fail ------------------------------------------------
+
+const char* kLaminateYield = "Two-layer laminate in equal biaxial membrane tension, both layers at the same strain: "
+                             "N = h k e until the weaker layer yields at SIGY1, then dN / de = t1 k m / (k + m) + t2 k, "
+                             "k = E / (1 - nu), m = 2 E ET / (E - ET) (von Mises plane stress, linear hardening; "
+                             "hand computed)";
+const char* kTsaiWu = "Tsai-Wu criterion (Tsai & Wu, J. Composite Materials 5, 1971) of a layer at angle theta in "
+                      "uniaxial tension s: s1 = s c^2, s2 = s s^2, t12 = -s s c; the layer fails at the root of "
+                      "F11 s1^2 + F22 s2^2 + F66 t12^2 + F12 s1 s2 + F1 s1 + F2 s2 + F6 t12 = 1 and keeps that "
+                      "stress, the intact layer takes the later load (hand computed)";
+
+// A unit square of one 4-node shell held to membrane action (w and rotations fixed, symmetry on
+// x = 0 and y = 0) with a laminate of `layers` (thicknesses, material sets, angles) and the
+// material lines `materials`; `nx`, `ny` the edge resultants at the last load factor.
+std::string LaminateDeck(const std::string& nonlinear, const std::string& materials, int count,
+                         const std::vector<double>& layers, double nx, double ny) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nLaminate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << nonlinear
+    << "*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,1,1,0\n4,0,0,1,0\n"
+    << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n2,0,011111\n3,0,001111\n4,0,101111\n"
+    << materials << PropertyBlock(1, layers) << "*ELEMENTS\n#SHELL 1,4,1,1,-1," << count << ",0,0,0\n1,1,2,3,4\n"
+    << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n"
+    << "2,0," << nx / 2 << ",0,0,0,0,0,0,0\n3,0," << nx / 2 << "," << ny / 2 << ",0,0,0,0,0,0\n"
+    << "4,0,0," << ny / 2 << ",0,0,0,0,0,0\n*END\n";
+  return s.str();
+}
+
+// An orthotropic material set with isotropic elastic constants and the strengths of its fifth
+// line (Xt, Xc, Yt, Yc, Sp, Sn).
+std::string OrthotropicLine(int set, const std::vector<double>& strengths) {
+  std::ostringstream s;
+  s.precision(17);
+  const double G = E / (2 * (1 + nu));
+  s << "*MPROP," << set << ",1\n" << E << "," << E << "," << E << "," << nu << "," << nu << "," << nu << "\n"
+    << G << "," << G << "," << G << ",0,0,0,0\n0,0,0,0,0,0,0\n0,0,0\n";
+  for (size_t i = 0; i < strengths.size(); ++i) s << strengths[i] << (i + 1 == strengths.size() ? "\n" : ",");
+  return s.str();
+}
+
+TEST(Verification, LaminateLayerYieldsFirstThenHardens) {
+  // Layer 1 (lower, t = 0.5) yields at 150, layer 2 (t = 0.5) at 600 (never reached); equal
+  // biaxial resultants to N = 320 in 10 steps: step 4 (N = 128) is elastic, step 5 is past
+  // the weaker layer's yield resultant h SIGY1 = 150.
+  const double h = 1.0, t = 0.5, ET = 20000.0, Y1 = 150.0, Y2 = 600.0, N = 320.0;
+  const std::string materials = MaterialLine(1, E, nu, ET, Y2) + MaterialLine(2, E, nu, ET, Y1);
+  const NonlinearRun r = RunNonlinear("vshell_layer_yield", LaminateDeck(NonlinearLine(1, 0, 10, 0, 30, 1e-10, 0.0, 1.0),
+                                                                         materials, 2, {t, t, 2, 1, 0, 0, 0, 0}, N, N),
+                                      kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const double k = E / (1 - nu), m = 2 * E * ET / (E - ET), plastic = t * k * m / (k + m) + t * k;
+  const char* what = "nonlinear shell laminate";
+  const char* model = "1 quadrilateral, 2 layers, 10 load steps";
+  Record({what, model, "biaxial strain before the weaker layer yields N / h k", r.Displacement(r.StepBlock(4), 2, 0),
+          0.4 * N / (h * k), 1e-9, kLaminateYield});
+  Record({what, model, "biaxial strain after the weaker layer yielded", r.Displacement(r.StepBlock(10), 3, 1),
+          Y1 / k + (N - h * Y1) / plastic, 1e-8, kLaminateYield});
+  Record({what, model, "strain increment of a step after yield dN / (t1 k m / (k + m) + t2 k)",
+          r.Displacement(r.StepBlock(10), 2, 0) - r.Displacement(r.StepBlock(9), 2, 0), 0.1 * N / plastic, 1e-8,
+          kLaminateYield});
+  // The layered path keeps the node table.
+  EXPECT_NE(r.Listing.find("   NODE        NX"), std::string::npos);
+}
+
+TEST(Verification, LaminateLayerFailsByTsaiWuAndTheIntactLayerCarriesOn) {
+  // Layer 1 at 30 degrees with strengths fails in uniaxial tension; layer 2 (same elastic
+  // constants, its fibres along x, strengths far off) stays intact. Elastically isotropic
+  // layers keep the stress uniaxial in both.
+  const double h = 1.0, t = 0.5, theta = 30.0 * M_PI / 180.0;
+  const double Xt = 100, Xc = 150, Yt = 40, Yc = 120, Sp = 50, Sn = 60;
+  const double c = std::cos(theta), sn = std::sin(theta);
+  const double F1 = 1 / Xt - 1 / Xc, F11 = 1 / (Xt * Xc), F2 = 1 / Yt - 1 / Yc, F22 = 1 / (Yt * Yc);
+  const double F6 = 1 / Sp - 1 / Sn, F66 = 1 / (Sp * Sn), F12 = -1 / std::sqrt(Xt * Xc * Yt * Yc);
+  // index(s) = a s^2 + b s - 1 along s1 = s c^2, s2 = s s^2, t12 = -s s c.
+  const double a = F11 * std::pow(c, 4) + F22 * std::pow(sn, 4) + F66 * sn * sn * c * c + F12 * c * c * sn * sn;
+  const double b = F1 * c * c + F2 * sn * sn - F6 * sn * c;
+  const double sf = (-b + std::sqrt(b * b + 4 * a)) / (2 * a);  // stress of failure
+  const double N = 1.6 * h * sf;                                // 10 steps: fails in step 7
+  const struct {
+    std::vector<double> strengths;
+    bool fails;
+  } cases[] = {{{Xt, Xc, Yt, Yc, Sp, Sn}, true}, {{Xt, Xc, Yt, Yc, Sp, 0.0}, false}};
+  for (const auto& cs : cases) {
+    const std::string materials = OrthotropicLine(1, {1e9, 1e9, 1e9, 1e9, 1e9, 1e9}) + OrthotropicLine(2, cs.strengths);
+    const NonlinearRun r = RunNonlinear("vshell_tsai_wu", LaminateDeck(NonlinearLine(1, 0, 10, 0, 30, 1e-10, 0.0, 1.0),
+                                                                       materials, 2, {t, t, 2, 1, 30, 0, 0, 0}, N, 0.0),
+                                        kSizes);
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+    const char* what = "nonlinear shell laminate";
+    const char* model = "1 quadrilateral, 2 orthotropic layers, 10 load steps";
+    const double before = r.Displacement(r.StepBlock(6), 2, 0), after = r.Displacement(r.StepBlock(10), 2, 0);
+    if (!cs.fails) {
+      // An incomplete set of strengths is never tested: the laminate stays elastic.
+      EXPECT_NEAR(after, N / (h * E), 1e-12);
+      EXPECT_NEAR(after, r.LinearDisplacement(2, 0), 1e-12);
+      continue;
+    }
+    Record({what, model, "strain before the failure of the 30 degree layer N / h E", before, 0.6 * N / (h * E), 1e-9,
+            kTsaiWu});
+    Record({what, model, "strain after the failure: (N - t1 s_f) / t2 E", after, (N - t * sf) / (t * E), 1e-9, kTsaiWu});
+    Record({what, model, "strain increment after the failure dN / t2 E",
+            after - r.Displacement(r.StepBlock(9), 2, 0), 0.1 * N / (t * E), 1e-9, kTsaiWu});
+  }
+}
+
+// A two-layer strip bent well past the yield of its weaker layer runs all its steps, and the
+// yielded layer softens it: the tip goes further than the elastic run, and less far than with
+// the weaker layer gone from the start (the stronger layer alone stays elastic).
+TEST(NonlinearBeamShell, LaminateStripBentPastYieldRunsAllSteps) {
+  const int nx = 8;
+  const double h = 0.1, t = h / 2;
+  std::ostringstream c, l;
+  c << "1,0,111111\n" << nx + 2 << ",0,111111\n";
+  l << nx + 1 << ",0,0,0,-0.1,0,0,0,0,0\n" << 2 * nx + 2 << ",0,0,0,-0.1,0,0,0,0,0\n";
+  auto run = [&](double weakYield, double weakE) {
+    std::string deck = ShellDeck(NonlinearLine(1, 0, 12, 0, 40, 1e-9, 0.0, 1.0), nx, 1, 8.0, 1.0, h, 2000.0, 1e9,
+                                 c.str(), l.str());
+    deck.replace(deck.find("#SHELL 1,4,1,1,-1,0,0,0,0"), 25, "#SHELL 1,4,1,1,-1,2,0,0,0");
+    const std::string gprop = PropertyBlock(1, {h});
+    std::string weak = MaterialLine(2, weakE, nu, weakE > 1.0 ? 2000.0 : 0.0, weakYield);
+    deck.replace(deck.find(gprop), gprop.size(), PropertyBlock(1, {t, t, 2, 1, 0, 0, 0, 0}) + weak);
+    return RunNonlinear("shell_laminate_bent", deck, kSizes);
+  };
+  const NonlinearRun yielded = run(50.0, E), elastic = run(1e9, E), alone = run(1e9, 1e-3);
+  for (const NonlinearRun* r : {&yielded, &elastic, &alone}) {
+    ASSERT_EQ(r->Status, 0) << r->Capture << r->Listing;
+    ASSERT_GT(r->StepBlock(12), 0) << r->Listing;
+    EXPECT_EQ(r->Listing.find("Stop - Problem failed"), std::string::npos);
+  }
+  const double w = yielded.Displacement(yielded.StepBlock(12), nx + 1, 2);
+  const double we = elastic.Displacement(elastic.StepBlock(12), nx + 1, 2);
+  const double wa = alone.Displacement(alone.StepBlock(12), nx + 1, 2);
+  EXPECT_LT(w, 1.2 * we);  // deflections are negative: at least a fifth further than elastic
+  EXPECT_GT(w, wa);
+}
+
+// An 8-node shell (no state record layout) stops the nonlinear run when the input is read,
+// naming the element.
+TEST(NonlinearBeamShell, EightNodeShellIsRefusedInANonlinearRun) {
+  std::ostringstream s;
+  s << "*TITLE\nShell8\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, 2, 0, 10, 1e-10, 0.0, 1.0)
+    << "*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,1,1,0\n4,0,0,1,0\n5,0,0.5,0,0\n6,0,1,0.5,0\n7,0,0.5,1,0\n8,0,0,0.5,0\n"
+    << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n4,0,111111\n8,0,111111\n"
+    << MaterialLine(1, E, nu, 0.0, 0.0) << PropertyBlock(1, {0.1})
+    << "*ELEMENTS\n#SHELL 1,8,1,1,-1,0,0,0,0\n1,1,2,3,4,5,6,7,8\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n"
+       "3,0,0,0,-1,0,0,0,0,0\n*END\n";
+  const NonlinearRun r = RunNonlinear("shell_eight", s.str(), kSizes);
+  EXPECT_NE(r.Status, 0);
+  EXPECT_NE((r.Listing + r.Capture).find(" STOP - Element 1: a shell element of 8 nodes is not available"),
+            std::string::npos)
+      << r.Capture << r.Listing;
+}
+
 }  // namespace
