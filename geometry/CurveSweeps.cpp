@@ -155,15 +155,42 @@ void OutlineView(const float box[6], int entity, const float normal[3], int firs
     SetSectionPlane(entity, n, origin, firstKeyPoint, x);
 }
 
-// The rotation axis in sketch pixels, then the sketch recorded as the next section.
+// The point p that the sketch's conversion back to the model (p times SketchInverseMatrix)
+// turns into the model point q: the axis keeps its place, depth included.
+void ToSketchExactly(const float* q, float* p)
+{
+    const float* m = SketchInverseMatrix;
+    const double a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9],
+                 k = m[10];
+    const double det = a * (e * k - f * h) - b * (d * k - f * g) + c * (d * h - e * g);
+    const double r[3] = {static_cast<double>(q[0]) - m[12], static_cast<double>(q[1]) - m[13],
+                         static_cast<double>(q[2]) - m[14]};
+    if (std::fabs(det) < 1e-30) {
+        Mat4TransformPoint(p, q, SketchMatrix);
+        return;
+    }
+    // Row vector r times the inverse of the 3x3 part.
+    const double inv[9] = {(e * k - f * h) / det, (c * h - b * k) / det, (b * f - c * e) / det,
+                           (f * g - d * k) / det, (a * k - c * g) / det, (c * d - a * f) / det,
+                           (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
+    for (int j = 0; j < 3; ++j)
+        p[j] = static_cast<float>(r[0] * inv[j] + r[1] * inv[3 + j] + r[2] * inv[6 + j]);
+}
+
+// The rotation axis in sketch pixels, then the sketch recorded as the next section; the axis
+// comes back to the model where it was.
 int FinishOutline()
 {
+    float world[2][3];
+    std::memcpy(world, RotationAxis, sizeof world);
     for (auto& p : RotationAxis) {
         float q[3];
-        Mat4TransformPoint(q, p, SketchMatrix);
+        ToSketchExactly(p, q);
         FltCopy(p, q, 3);
     }
-    return FinishSketchSection();
+    const int ok = FinishSketchSection();
+    std::memcpy(RotationAxis, world, sizeof world);
+    return ok;
 }
 
 // A curve outline recorded between a snapshot and its restore, the view kept.
