@@ -34,7 +34,6 @@ int32_t RotationAxisDialogCalls = 0;
 
 namespace {
 
-constexpr double kValueLimit = 1e16;
 constexpr double kDegreeFactor = 0.01745329277777778;
 constexpr const char* AxisTemplate = "TestDlg_Sweep_axis";
 constexpr const char* PipeTemplate = "TESTDLG_PIPE_EXTRUDE";
@@ -84,15 +83,6 @@ void ArrowOnLastVolume()
         DrawFeatureArrow(v.Surfaces[1]);
 }
 
-int AskValue(float* value, double def, int unitIndex, const char* label)
-{
-    PromptUnitIndex = unitIndex;
-    float v = static_cast<float>(def);
-    if (!GetFloatArg(&v, def, -kValueLimit, kValueLimit, label, 1))
-        return 0;
-    *value = v;
-    return 1;
-}
 
 // The axis and angle of a revolution, or the distance of an extrusion.
 int AskSweepValue(int type, float* value)
@@ -101,9 +91,9 @@ int AskSweepValue(int type, float* value)
         || type == OperatorArcRevolution) {
         if (!DefineRotatingAxis())
             return 0;
-        return AskValue(value, 0.0, 2, "Sweep angle in degrees");
+        return AskFeatureValue(value, 0.0, 2, "Sweep angle in degrees");
     }
-    return AskValue(value, type == OperatorSurfaceExtrusion ? Svc().GridUnits() : 0.0, 0,
+    return AskFeatureValue(value, type == OperatorSurfaceExtrusion ? Svc().GridUnits() : 0.0, 0,
                     "Extrusion distance");
 }
 
@@ -290,104 +280,54 @@ int RotateSurface()
     return 1;
 }
 
-int ExtrudeLine()
+namespace {
+
+// The four curve sweeps: the pick asks the values, the operator records them.
+int CurveSweep(int type)
 {
+    const bool turn = type == OperatorLineRevolution || type == OperatorArcRevolution;
+    const bool arc = type == OperatorArcExtrusion || type == OperatorArcRevolution;
     AddBaseOperatorIfSketch(0);
-    PromptUnitIndex = 0;
-    FeatureModeFlag = 1;
     if (AutoMeshMode > 0)
         DeleteMesh();
+    FeatureModeFlag = 1;
     ResetAxis();
     int c = -1;
-    float d[3], value = 0.0f;
-    if (!PickSweepCurve(&c, d, OperatorLineExtrusion, &value))
+    float d[3] = {0.0f, 0.0f, 1.0f}, value = 0.0f;
+    // "Rotate Line" asks the axis and the angle as for an arc; the operator is the line's.
+    const int asked = type == OperatorLineRevolution ? OperatorArcRevolution : type;
+    if (!(arc ? PickArcForFeature(&c, d, asked, &value) : PickSweepCurve(&c, d, asked, &value)))
         return 0;
     OperatorRecord r{};
-    r.Word[1] = OperatorLineExtrusion;
+    r.Word[1] = type;
     r.Word[2] = 1;
     r.Word[4] = c;
-    SetOperatorFloat(r, 6, value);
-    for (int i = 0; i < 3; ++i)
-        SetOperatorFloat(r, 8 + i, d[i]);
+    SetOperatorFloat(r, turn ? 7 : 6, value);
+    if (turn)
+        AxisWords(r);
+    if (type == OperatorLineExtrusion)
+        for (int i = 0; i < 3; ++i)
+            SetOperatorFloat(r, 8 + i, d[i]);
+    PromptUnitIndex = turn ? 2 : 0;
     if (!AppendAndRegenerate(r))
         return 0;
-    Svc().PrintMessage("Extruding line is done. Success.");
+    if (turn)
+        ShowAxis();
+    Svc().PrintMessage(turn  ? "Rotating surface is done. Success."
+                       : arc ? "Extruding arc is done. Success."
+                             : "Extruding line is done. Success.");
     return 1;
 }
 
-int ExtrudeArc()
-{
-    AddBaseOperatorIfSketch(0);
-    if (AutoMeshMode > 0)
-        DeleteMesh();
-    FeatureModeFlag = 1;
-    ResetAxis();
-    int c = -1;
-    float n[3], value = 0.0f;
-    if (!PickArcForFeature(&c, n, OperatorArcExtrusion, &value))
-        return 0;
-    OperatorRecord r{};
-    r.Word[1] = OperatorArcExtrusion;
-    r.Word[2] = 1;
-    r.Word[4] = c;
-    SetOperatorFloat(r, 6, value);
-    PromptUnitIndex = 0;
-    if (!AppendAndRegenerate(r))
-        return 0;
-    Svc().PrintMessage("Extruding arc is done. Success.");
-    return 1;
-}
+} // namespace
 
-int RotateLine()
-{
-    FeatureModeFlag = 1;
-    if (AutoMeshMode > 0)
-        DeleteMesh();
-    AddBaseOperatorIfSketch(0);
-    ResetAxis();
-    int c = -1;
-    float d[3], value = 0.0f;
-    // The pick asks the axis and the angle as for an arc; the operator is the line's.
-    if (!PickSweepCurve(&c, d, OperatorArcRevolution, &value))
-        return 0;
-    OperatorRecord r{};
-    r.Word[1] = OperatorLineRevolution;
-    r.Word[2] = 1;
-    r.Word[4] = c;
-    SetOperatorFloat(r, 7, value);
-    AxisWords(r);
-    PromptUnitIndex = 2;
-    if (!AppendAndRegenerate(r))
-        return 0;
-    ShowAxis();
-    Svc().PrintMessage("Rotating surface is done. Success.");
-    return 1;
-}
+int ExtrudeLine() { return CurveSweep(OperatorLineExtrusion); }
 
-int RotateArc()
-{
-    AddBaseOperatorIfSketch(0);
-    if (AutoMeshMode > 0)
-        DeleteMesh();
-    FeatureModeFlag = 1;
-    ResetAxis();
-    int c = -1;
-    float n[3], value = 0.0f;
-    if (!PickArcForFeature(&c, n, OperatorArcRevolution, &value))
-        return 0;
-    OperatorRecord r{};
-    r.Word[1] = OperatorArcRevolution;
-    r.Word[2] = 1;
-    r.Word[4] = c;
-    SetOperatorFloat(r, 7, value);
-    AxisWords(r);
-    PromptUnitIndex = 2;
-    if (!AppendAndRegenerate(r))
-        return 0;
-    ShowAxis();
-    Svc().PrintMessage("Rotating surface is done. Success.");
-    return 1;
-}
+int ExtrudeArc() { return CurveSweep(OperatorArcExtrusion); }
+
+int RotateLine() { return CurveSweep(OperatorLineRevolution); }
+
+int RotateArc() { return CurveSweep(OperatorArcRevolution); }
 
 int TrajectoryExtrude()
 {
@@ -402,7 +342,7 @@ int TrajectoryExtrude()
         return 0;
     }
     float value = 0.0f;
-    if (!AskValue(&value, Svc().GridUnits(), 0, "Extrusion distance")) {
+    if (!AskFeatureValue(&value, Svc().GridUnits(), 0, "Extrusion distance")) {
         DropUnpairedSection();
         return 0;
     }
@@ -508,7 +448,7 @@ int PickSweepCurve(int* curve, float direction[3], int type, float* value)
     if (type == OperatorLineExtrusion) {
         if (!LineExtrudeDirection(direction))
             return 0;
-        if (!AskValue(value, 0.0, 0, "Extrusion distance"))
+        if (!AskFeatureValue(value, 0.0, 0, "Extrusion distance"))
             return 0;
     } else if (!AskSweepValue(OperatorLineRevolution, value)) {
         return 0;

@@ -62,17 +62,6 @@ int LastVolumeEndSurface()
     return v.SurfaceCount >= 2 ? v.Surfaces[1] : -1;
 }
 
-// The value prompt every feature command uses.
-int AskFeatureValue(float* value, double def, int unitIndex, const char* label)
-{
-    PromptUnitIndex = unitIndex;
-    float v = static_cast<float>(def);
-    if (!GetFloatArg(&v, def, -kValueLimit, kValueLimit, label, 1))
-        return 0;
-    *value = v;
-    return 1;
-}
-
 // Message of a picked surface that carries a mesh; 1 when it is free for a feature.
 int SurfaceFreeForFeature(int s, const char* nodesText)
 {
@@ -278,6 +267,16 @@ int ReplaySketchedFeature(SectionRecord* section, OperatorRecord* op)
 // ---------------------------------------------------------------------------------------------
 // Commands
 // ---------------------------------------------------------------------------------------------
+
+int AskFeatureValue(float* value, double def, int unitIndex, const char* label)
+{
+    PromptUnitIndex = unitIndex;
+    float v = static_cast<float>(def);
+    if (!GetFloatArg(&v, def, -kValueLimit, kValueLimit, label, 1))
+        return 0;
+    *value = v;
+    return 1;
+}
 
 int AddBaseOperatorIfSketch(int setCounts)
 {

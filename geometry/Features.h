@@ -34,6 +34,9 @@ int ShowFeatures();
 // 1 when it was appended.
 int AddBaseOperatorIfSketch(int setCounts);
 
+// The value prompt of the feature commands: always asked, bounds -1e16 and 1e16, the unit of
+// `unitIndex`. 0 when cancelled.
+int AskFeatureValue(float* value, double def, int unitIndex, const char* label);
 int PickFeatureSurface(int* surface, float normal[3]);
 int PickThroughHoleSurfaces(int* first, int* second, float normal[3]);
 // Drops the newest section when it has no operator yet (a command given up after its sketch).

@@ -77,17 +77,31 @@ int SetReferenceCurveMenu()
     return 1;
 }
 
-int ExecRefcr()
+namespace {
+
+// The number argument of REFCR and REFSF into the reference (index + 1, 0 none); the index, or
+// -2 when the getter refused it.
+int ReadReference(int* reference, int max, const char* label, const char* done)
 {
     int v = -1;
-    if (!GetIntArg(&v, -1, -1, 1999, "Reference Curve No. =", 0))
+    if (!GetIntArg(&v, -1, -1, max, label, 0))
+        return -2;
+    *reference = v + 1;
+    if (v >= 0)
+        Print(done, v + 1);
+    return v;
+}
+
+} // namespace
+
+int ExecRefcr()
+{
+    const int v = ReadReference(&ReferenceCurve, 1999, "Reference Curve No. =",
+                                "The curve %d is set as the reference curve. Done. Success.");
+    if (v == -2)
         return 0;
-    ReferenceCurve = v + 1;
-    if (ReferenceCurve >= 1) {
-        Print("The curve %d is set as the reference curve. Done. Success.", v + 1);
-        if (v < CurveCount)
-            DrawCurve(v, DrawStyleHighlight);
-    }
+    if (v >= 0 && v < CurveCount)
+        DrawCurve(v, DrawStyleHighlight);
     return 1;
 }
 
@@ -120,15 +134,12 @@ int SetReferenceSurfaceMenu()
 
 int ExecRefsf()
 {
-    int v = -1;
-    if (!GetIntArg(&v, -1, -1, 999, "Reference Surface No. =", 0))
+    const int v = ReadReference(&ReferenceSurface, 999, "Reference Surface No. =",
+                                "The surface %d is set as the reference surface. Done. Success.");
+    if (v == -2)
         return 0;
-    ReferenceSurface = v + 1;
-    if (ReferenceSurface >= 1) {
-        Print("The surface %d is set as the reference surface. Done. Success.", v + 1);
-        if (v < SurfaceCount)
-            DrawSurface(v, 0);
-    }
+    if (v >= 0 && v < SurfaceCount)
+        DrawSurface(v, 0);
     return 1;
 }
 

@@ -149,5 +149,41 @@ TEST_F(FeatureRun, ReplayOfAnOpenProfileUndoesTheFeature) {
   EXPECT_EQ(ViewMatrixStack.Depth, 0);
 }
 
+// An edge deleted by its operator takes every surface on it, and every volume holding one of
+// them is marked; a section left without its operator is taken back, pools included.
+TEST_F(FeatureRun, DeletedEdgeMarksItsSurfacesAndVolumes) {
+  Start();
+  int top = -1, bottom = -1;
+  Box(&top, &bottom);
+  const int edge = LoopTable[SurfaceTable[top].Loops[0]].Curves[0];
+  ASSERT_EQ(SnapshotGeometry(), 1);
+  KeyPointCount = 0;
+  CurveCount = 0;
+  ASSERT_EQ(AddSection(), 1);
+  ASSERT_EQ(RestoreGeometrySnapshot(), 1);
+  OperatorRecord r{};
+  r.Word[1] = OperatorDeleteEdge;
+  r.Word[2] = edge;
+  ASSERT_EQ(AddOperator(r), 1);
+  ASSERT_EQ(RegenerateGeometry(), 1);
+  EXPECT_EQ(CurveTable[edge].State, CurveStateDeleted);
+  int marked = 0;
+  for (int f = 0; f < SurfaceCount; ++f)
+    if (SurfaceHasCurve(edge, f)) {
+      EXPECT_EQ(SurfaceTable[f].Status, SurfaceStatusDeleted) << f;
+      ++marked;
+    }
+  EXPECT_EQ(marked, 2);   // the top and one side
+  EXPECT_EQ(VolumeTable[0].Flag, 100);
+
+  const int sections = HistoryBlock.SectionCount, keyPoints = SectionKeyPointPoolCount;
+  SketchedSection(top, 0, 1, 2, 2, 4, 4);
+  ASSERT_EQ(HistoryBlock.SectionCount, sections + 1);
+  EXPECT_EQ(DropUnpairedSection(), 1);
+  EXPECT_EQ(HistoryBlock.SectionCount, sections);
+  EXPECT_EQ(SectionKeyPointPoolCount, keyPoints);
+  EXPECT_EQ(DropUnpairedSection(), 0);   // every section has its operator
+}
+
 }  // namespace
 }  // namespace featuretest
