@@ -22,6 +22,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Dialogs.h"
 #include "shell/MainWindow.h"
+#include "shell/Mouse.h"
 #include "shell/Messages.h"
 #include "shell/Tables.h"
 
@@ -82,6 +83,9 @@ int SketchProfileOn(int s, float normal[3])
     SnapshotGeometry();
     SurfaceNormal(s, normal);
     const int sections = HistoryBlock.SectionCount;
+    // The picks took the presses of their clicks, not the releases: the button is let go, so
+    // the sketch's first panel press counts as a press.
+    LastLocatorEvent.Button = 0;
     const int sketched = SketchOnSurface(s, normal);
     const int ok = sketched && HistoryBlock.SectionCount > sections ? 1 : 0;
     if (!ok)

@@ -164,6 +164,18 @@ class FeatureRun : public e2e::ExampleRun {
     const KeyPointRecord& p = KeyPointTable[k];
     return p.X > 5.9f && p.X < 8.1f && p.Y > 5.9f && p.Y < 8.1f && p.NodeLink != NodeLinkConstruction;
   }
+  // The command "FEATURE <item>" on surface s: the two clicks that pick it, a rectangle from
+  // (x0, y0) to (x1, y1) in the surface's sketch, and the value typed (null: cancelled).
+  void FeatureOn(const char* item, int s, double x0, double y0, double x1, double y1, const char* value) {
+    const std::string pick = ClickSurface(s);
+    float box[6], m[16];
+    SurfaceExtents(s, box);
+    SurfaceSketchFrame(s, m);
+    const std::string answer =
+        value ? std::string("answer TESTDLG OK 1008=") + value + "\n" : std::string("answer TESTDLG Cancel\n");
+    Script(std::string("panel FEATURE ") + item + "\n" + pick + Rectangle(m, x0, y0, x1, y1, (box[4] + box[5]) * 0.5) +
+           answer);
+  }
   // A box 10 x 10 x 10 from the base sketch (GEOMETRY "Extrude"); the top and bottom faces.
   void Box(int* top, int* bottom) {
     BaseSketch(0, 0, 10, 10);

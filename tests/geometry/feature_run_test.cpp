@@ -149,6 +149,44 @@ TEST_F(FeatureRun, ReplayOfAnOpenProfileUndoesTheFeature) {
   EXPECT_EQ(ViewMatrixStack.Depth, 0);
 }
 
+// The whole command as a user gives it: the surface picked by two edges, the profile drawn
+// with the SKETCH tools on it, the value typed. A value prompt cancelled after the sketch takes
+// the sketched section back; a blind hole on the block's end goes into the block.
+TEST_F(FeatureRun, FeatureCommandsThroughThePanels) {
+  Start();
+  BaseSketch(0, 0, 10, 10);
+  FeatureOn("Extrusion", 0, 2, 2, 6, 6, "3");
+  EXPECT_TRUE(Printed("The rectangle is done."));
+  EXPECT_TRUE(Printed("Extrusion is done. Success."));
+  ASSERT_EQ(HistoryBlock.OperatorCount, 2);
+  EXPECT_EQ(Op(0).Word[1], OperatorBaseSection);
+  EXPECT_EQ(Op(1).Word[1], OperatorExtrusion);
+  EXPECT_EQ(Op(1).Word[4], 0);
+  EXPECT_FLOAT_EQ(OperatorFloat(Op(1), 6), 3.0f);
+  EXPECT_EQ(HistoryBlock.SectionCount, 2);
+  ASSERT_EQ(VolumeCount, 1);
+  EXPECT_EQ(ViewMatrixStack.Depth, 0);
+  const int end = VolumeTable[0].Surfaces[1];
+
+  FeatureOn("Extrusion", end, 3, 3, 5, 5, nullptr);
+  EXPECT_EQ(HistoryBlock.OperatorCount, 2);
+  EXPECT_EQ(HistoryBlock.SectionCount, 2);
+  EXPECT_EQ(VolumeCount, 1);
+
+  float n[3];
+  SurfaceNormal(end, n);
+  FeatureOn("Blind hole", end, 3, 3, 5, 5, "1");
+  EXPECT_TRUE(Printed("Blind hole id done. Success."));
+  ASSERT_EQ(HistoryBlock.OperatorCount, 3);
+  EXPECT_EQ(Op(2).Word[1], OperatorBlindHole);
+  ASSERT_EQ(VolumeCount, 2);
+  EXPECT_EQ(VolumeTable[1].Kind, VolumeKindExtruded13);
+  // The hole's bottom lies 1 inside the block, 2 from the sketch.
+  float box[6];
+  SurfaceExtents(VolumeTable[1].Surfaces[1], box);
+  EXPECT_NEAR(std::fabs(n[2] > 0 ? box[4] : box[5]), 2.0f, 1e-4);
+}
+
 // An edge deleted by its operator takes every surface on it, and every volume holding one of
 // them is marked; a section left without its operator is taken back, pools included.
 TEST_F(FeatureRun, DeletedEdgeMarksItsSurfacesAndVolumes) {
