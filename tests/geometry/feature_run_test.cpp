@@ -187,6 +187,27 @@ TEST_F(FeatureRun, FeatureCommandsThroughThePanels) {
   EXPECT_NEAR(std::fabs(n[2] > 0 ? box[4] : box[5]), 2.0f, 1e-4);
 }
 
+// "Trajectory" sketches its profile like "Extrusion" and asks shell or solid before the
+// distance; it records type 11 with the choice.
+TEST_F(FeatureRun, TrajectoryAsksShellOrSolid) {
+  Start();
+  int top = -1, bottom = -1;
+  Box(&top, &bottom);
+  const std::string pick = ClickSurface(top);
+  float m[16];
+  SurfaceSketchFrame(top, m);
+  Script("panel FEATURE Trajectory\n" + pick + Rectangle(m, 2, 2, 4, 4, 10) + "panel FT_type Solid\n" +
+         "answer TESTDLG OK 1008=2\n");
+  ASSERT_EQ(HistoryBlock.OperatorCount, 2);
+  EXPECT_EQ(Op(1).Word[1], OperatorExtrusion);
+  EXPECT_EQ(Op(1).Word[2], 2);
+  EXPECT_FLOAT_EQ(OperatorFloat(Op(1), 6), 2.0f);
+  EXPECT_EQ(VolumeCount, 2);
+  float lo, hi;
+  ZRange(&lo, &hi);
+  EXPECT_NEAR(hi, 12.0f, 1e-4);
+}
+
 // An edge deleted by its operator takes every surface on it, and every volume holding one of
 // them is marked; a section left without its operator is taken back, pools included.
 TEST_F(FeatureRun, DeletedEdgeMarksItsSurfacesAndVolumes) {
