@@ -115,6 +115,51 @@ TEST_F(SweepRun, ExtrudeLineRecordsItsDirection) {
   EXPECT_NEAR(hi, 5.0f, 1e-4);
 }
 
+// "Extrude Surface" sweeps a picked face in place; "Rotate Surface" turns one about the axis of
+// its dialog, which the section keeps where it was typed.
+TEST_F(SweepRun, SurfaceSweepsInPlace) {
+  Start();
+  int top = -1, bottom = -1;
+  Box(&top, &bottom);
+  Script("panel FEATURE Extrude Surface\n" + ClickSurface(top) + "answer TESTDLG OK 1008=4\n");
+  EXPECT_TRUE(Printed("Extruding surface is done. Success."));
+  ASSERT_EQ(HistoryBlock.OperatorCount, 2);
+  EXPECT_EQ(Op(1).Word[1], OperatorSurfaceExtrusion);
+  EXPECT_EQ(Op(1).Word[4], top);
+  EXPECT_EQ(HistoryBlock.SectionCount, 2);
+  ASSERT_EQ(VolumeCount, 2);
+  EXPECT_EQ(VolumeTable[1].Kind, VolumeKindExtruded26);
+  float lo, hi;
+  ZRange(&lo, &hi);
+  EXPECT_NEAR(hi, 14.0f, 1e-4);
+
+  int side = -1;
+  for (int f = 0; f < SurfaceCount && side < 0; ++f) {
+    float n[3], box[6];
+    SurfaceNormal(f, n);
+    SurfaceExtents(f, box);
+    if (SurfaceTable[f].Status != SurfaceStatusDeleted && n[0] > 0.99f && box[5] < 10.01f) side = f;
+  }
+  ASSERT_GE(side, 0);
+  Script("panel FEATURE Rotate Surface\n" + ClickSurface(side) +
+         "answer TestDlg_Sweep_axis OK 102=10 103=0 104=0 105=10 106=10 107=0\nanswer TESTDLG OK 1008=90\n");
+  EXPECT_TRUE(Printed("Rotating surface is done. Success."));
+  ASSERT_EQ(HistoryBlock.OperatorCount, 3);
+  EXPECT_EQ(Op(2).Word[1], OperatorSurfaceRevolution);
+  EXPECT_FLOAT_EQ(OperatorFloat(Op(2), 16), 10.0f);
+  EXPECT_FLOAT_EQ(OperatorFloat(Op(2), 20), 10.0f);
+  const SectionRecord& r = HistoryBlock.SectionTable[2];
+  EXPECT_NEAR(r.AxisStart[0], 10.0f, 1e-4);
+  EXPECT_NEAR(r.AxisStart[2], 0.0f, 1e-4);
+  EXPECT_NEAR(r.AxisEnd[1], 10.0f, 1e-4);
+  ASSERT_EQ(VolumeCount, 3);
+  EXPECT_EQ(VolumeTable[2].Kind, VolumeKindRevolved27);
+  float xmax = -1e30f;
+  for (int k = 0; k < KeyPointCount; ++k)
+    if (KeyPointTable[k].NodeLink != NodeLinkConstruction) xmax = std::fmax(xmax, KeyPointTable[k].X);
+  EXPECT_NEAR(xmax, 20.0f, 1e-3);
+}
+
 // The pipe dialog takes its defaults from the picked surface: half the volume's length, half the
 // sweep of its first boundary arc in degrees, distance 1.0 and half the arc's radius.
 TEST_F(SweepRun, PipeDialogDefaultsFromTheSurface) {
