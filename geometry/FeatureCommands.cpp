@@ -293,9 +293,11 @@ int AddBaseOperatorIfSketch(int setCounts)
     UserViewFlag = 1;
     RegenerateGeometry();
     UserViewFlag = 0;
+    // Record 0 is the sketch's profile surface; an open sketch has none to offer.
     if (setCounts) {
         SolidCount = 1;
-        SurfaceCount = 1;
+        if (SurfaceCount > 0)
+            SurfaceCount = 1;
     }
     return 1;
 }
