@@ -35,6 +35,7 @@ int RegisterHistoryActions() {
 
 // The geometry commands' services that the shell and the graphics already provide, and the
 // PROCESS panel items of the geometry.
+#include "geometry/Features.h"
 #include "geometry/GeometryCommands.h"
 #include "geometry/Profile.h"
 #include "graphics/ViewMatrix.h"
@@ -77,5 +78,6 @@ int ConnectGeometryCommandServices() {
   BindMenuAction("UndoFeature", UndoFeatureAction);
   BindMenuAction("RedoFeature", RedoFeatureAction);
   BindMenuAction("ShiftKeypoint", ShiftKeyPointsAction);
+  RegisterFeatureActions();
   return 1;
 }

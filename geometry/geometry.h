@@ -2,6 +2,7 @@
 #pragma once
 
 #include "geometry/Chaining.h"
+#include "geometry/Features.h"
 #include "geometry/History.h"
 #include "geometry/PlaneGeometry.h"
 #include "geometry/GeometryCommands.h"

@@ -52,6 +52,8 @@ const Builtin Builtins[] = {
   {"FEATURE", "SetReferenceCurve", "SetReferenceCurve"},
   {"BC/Load", "SetReferenceSurface", "SetReferenceSurface"},
   {"RESULTS", "SetReferenceSurface", "SetReferenceSurface"},
+  {"RESULTS", "SetReferenceCurve", "SetReferenceCurve"},
+  {"BC/Load", "SetReferenceCurve", "SetReferenceCurve"},
   {"SURFELM", "SetReferenceSurface", "SetReferenceSurface"},
   {"PROJECT", "CloseProject", "CloseProject"}, {"PROJECT", "Edit", "EditListing"},
   {"PROJECT", "Calculator", "StartCalculator"}, {"PROJECT", "Grid Info", "SketchGridSettings"},
@@ -97,7 +99,7 @@ const Builtin Builtins[] = {
 };
 // clang-format on
 constexpr int BuiltinCount = static_cast<int>(sizeof Builtins / sizeof Builtins[0]);
-static_assert(BuiltinCount == 112, "the built-in set");
+static_assert(BuiltinCount == 114, "the built-in set");
 
 // Handlers bound to the built-in names, and the built-in whose record is being run.
 struct BoundAction {

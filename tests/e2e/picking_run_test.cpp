@@ -52,7 +52,7 @@ TEST_F(PickingRun, PickMenuItemsWhoseLoopsAreNotBuiltSayNotAvailable) {
   StartInProcess();
   TypeSquare();
   ui::ClearRecord();
-  Script("panel PICK SurfaceNorm\npanel GEOMETRY Pick\n");
+  Script("panel PICK SurfaceNode\npanel GEOMETRY Pick\n");
   EXPECT_GE(ui::FindRecord("This command is not available."), 0);
   ResetMessageList();
   ui::ClearRecord();

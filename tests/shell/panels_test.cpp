@@ -83,7 +83,7 @@ TEST_F(PanelTest, EveryRegisteredPairIsInTheMenuFile) {
   UseShippedMenus();
   ASSERT_EQ(ReadMenuFile(), 1);
   RegisterBuiltinActions();
-  EXPECT_EQ(MenuActionRegistry.Count, 112);
+  EXPECT_EQ(MenuActionRegistry.Count, 114);
   for (int i = 0; i < MenuActionRegistry.Count; ++i) {
     const MenuActionRecord& r = MenuActionRegistry.Records[i];
     int m = FindMenuByTitle(r.MenuTitle);
@@ -166,8 +166,10 @@ TEST_F(PanelTest, ScriptedClickRunsTheHandlerThroughTheSubMenus) {
 TEST_F(PanelTest, UnboundItemReportsNotAvailable) {
   UseShippedMenus();
   Start();
-  EXPECT_EQ(ClickPanelItem("GEOMETRY", "DeleteSurface One"), 1);   // its area has not bound it
+  CurveCount = 1;   // a sketch: the item is offered
+  EXPECT_EQ(ClickPanelItem("GEOMETRY", "SetSurfaceOnBase"), 1);   // its area has not bound it
   EXPECT_STREQ(MessageListLine(0), "This command is not available.");
+  CurveCount = 0;
   ResetMessageList();
   EXPECT_EQ(ClickPanelItem("PROJECT", "Resolution"), 1);   // a do-nothing built-in
   EXPECT_EQ(MessageListCount(), 0);

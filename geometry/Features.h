@@ -1,0 +1,123 @@
+// Features on picked surfaces and curves: extrusions, rotations and holes sketched on a surface,
+// the sweeps of a picked surface or curve, the pipe dialog, the reference curve and surface, the
+// deletion of edges, curves and surfaces, and the free key points of "Point3D". Every command
+// records one section and appends one operator; the geometry is built by the replay routines
+// at every regeneration, so a feature follows its surface when earlier operators change.
+//
+// Results: 1 done, 0 refused or cancelled, unless a routine says otherwise. Surface and curve
+// arguments are 0-based table indices.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/History.h"
+
+// The second surface of the through hole being replayed; BuildVolume keeps it in the volume.
+extern int32_t ThroughHoleSecondSurface;
+// The last accepted axis of the rotation axis dialog (start, end), and how often it opened.
+extern float RememberedRotationAxis[2][3];
+extern int32_t RotationAxisDialogCalls;
+// The defaults of the next "Point3D" prompt.
+extern float RememberedPoint3D[3];
+// Empties the state above (new program run, tests).
+void ResetFeatureState();
+
+// ---- Feature commands on a sketched profile ---------------------------------------------------
+
+int ExtrusionFeature();
+int RotationFeature();
+int BlindHoleFeature();
+int ThroughHoleFeature();
+int ShowFeatures();
+// The base operator (type 99) when the model is still a plane sketch (no solid record, a
+// curve): appended and regenerated. `setCounts` 1 leaves solid and surface counts at 1.
+// 1 when it was appended.
+int AddBaseOperatorIfSketch(int setCounts);
+
+// The value prompt of the feature commands: always asked, bounds -1e16 and 1e16, the unit of
+// `unitIndex`. 0 when cancelled.
+int AskFeatureValue(float* value, double def, int unitIndex, const char* label);
+int PickFeatureSurface(int* surface, float normal[3]);
+int PickThroughHoleSurfaces(int* first, int* second, float normal[3]);
+// Drops the newest section when it has no operator yet (a command given up after its sketch).
+int DropUnpairedSection();
+
+int BuildFeatureFrame(float m[16], const SectionRecord& section, const OperatorRecord& op);
+int TransformSectionGeometry(const float m[16]);
+int OrientFeatureProfile(const float normal[3], int operatorIndex, int type);
+int GenerateExtrudedFeature(const OperatorRecord& op, const float normal[3], int mode);
+int GenerateRevolvedFeature(const OperatorRecord& op, const float p1[3], const float p2[3],
+                            int mode);
+int RecordFeature(const OperatorRecord& op, int type);
+
+int ReplayExtrusion(SectionRecord* section, OperatorRecord* op);
+int ReplayRotation(SectionRecord* section, OperatorRecord* op);
+int ReplayBlindHole(SectionRecord* section, OperatorRecord* op);
+int ReplayThroughHole(SectionRecord* section, OperatorRecord* op);
+
+// Arrows in the current window: along the surface normal from the centre of its boundary key
+// points (DrawHoleArrow: into the surface). 0 when the arrow has no length on the screen.
+int DrawFeatureArrow(int surface);
+int DrawHoleArrow(int surface);
+int DrawDirectionArrow(const float p[3], const float q[3]);
+int SurfaceKeyPointCentre(float out[3], int surface);
+// Key points of the first boundary of a surface (line ends; arc ends and middle), at most
+// `capacity`; the count.
+int ListBoundaryKeyPoints(int* list, int capacity, int surface);
+
+// ---- Sweeps of picked surfaces and curves -------------------------------------------------------
+
+int ExtrudeSurface();
+int RotateSurface();
+int ExtrudeLine();
+int RotateLine();
+int ExtrudeArc();
+int RotateArc();
+int ExtrudePipe();
+int TrajectoryExtrude();
+int PickSweepSurface(int* surface, float normal[3], int type, float* value);
+int PickSweepCurve(int* curve, float direction[3], int type, float* value);
+int DefineRotatingAxis();
+int PickPipeBaseSurface(int* surface);
+int PipeExtrusionDialog(int surface, float* height, int* volume, float* angle, float* distance,
+                        float* radius, float* tilt);
+int PickConnectedSurface();
+int SketchSurfaceOutline(int surface, const float normal[3]);
+int PickArcForFeature(int* curve, float normal[3], int type, float* value);
+int SketchArcOutline(int curve, const float normal[3]);
+int SketchLineOutline(int curve, const float normal[3]);
+int LineExtrudeDirection(float direction[3]);
+int ArcPlaneNormal(int curve, float normal[3]);
+int DrawArcNormalArrow(int curve);
+int CurveFirstKeyPoint(int* keyPoint, int curve);
+
+int ReplaySurfaceExtrusion(SectionRecord* section, OperatorRecord* op);
+int ReplaySurfaceRevolution(SectionRecord* section, OperatorRecord* op);
+int ReplayLineExtrusion(SectionRecord* section, OperatorRecord* op);
+int ReplayArcExtrusion(SectionRecord* section, OperatorRecord* op);
+int ReplayLineRevolution(SectionRecord* section, OperatorRecord* op);
+int ReplayArcRevolution(SectionRecord* section, OperatorRecord* op);
+
+// ---- Reference entities, deletion, Point3D -------------------------------------------------
+
+int SetReferenceCurveMenu();
+int SetReferenceSurfaceMenu();
+int ExecRefcr();
+int ExecRefsf();
+int DeleteEdge();
+int ExecDcrv();
+int DeleteSurfaceOneMenu();
+int ExecDsfs1();
+int DefinePoint3D();
+int ShowPoint3Ds();
+// The owner (operator) of a picked Point3D key point; -1 nothing picked or no owner, -3 the
+// key point is not a Point3D key point.
+int PickPoint3DOperator();
+int AllKeyPointsOnXYPlane();
+int ReplayPoint3D(SectionRecord* section, OperatorRecord* op);
+int ReplayDeleteEdge(SectionRecord* section, OperatorRecord* op);
+int ReplayBaseSection(SectionRecord* section, OperatorRecord* op);
+
+// Binds the FEATURE items, the keywords, the replays and the service slots of this area
+// (start-up). Returns 1.
+int RegisterFeatureActions();
