@@ -53,12 +53,18 @@ TEST(QtOnX11, ARealXWindowOpensAndItsScreenshotShowsThePicture) {
   std::string mark = std::string(folder) + "/passed";
   setenv("QEL_QT_XVFB_CHILD", mark.c_str(), 1);
   setenv("QEL_QT_XVFB_SHOT", shot.c_str(), 1);
-  long pid = os::StartProgram({xvfb, "-a", "-s", "-screen 0 1024x768x24", SelfPath(),
-                               "--gtest_filter=QtOnX11.ChildOnXvfb"});
+  // xvfb-run -a can lose the race for a display number to another X server starting at the
+  // same moment (the test suite runs several); such a start is tried again, up to three times.
+  int status = -1;
+  for (int attempt = 0; attempt < 3 && !os::FileExists(mark); ++attempt) {
+    long pid = os::StartProgram({xvfb, "-a", "-s", "-screen 0 1024x768x24", SelfPath(),
+                                 "--gtest_filter=QtOnX11.ChildOnXvfb"});
+    ASSERT_GT(pid, 0);
+    status = os::WaitProgram(pid);
+  }
   unsetenv("QEL_QT_XVFB_CHILD");
   unsetenv("QEL_QT_XVFB_SHOT");
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(os::WaitProgram(pid), 0);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(os::FileExists(mark), 1) << "the run under the X server did not pass";
   EXPECT_GT(os::FileSize(shot), 0);
   if (os::GetEnv("QEL_KEEP_SCREENSHOT").empty()) {
