@@ -19,20 +19,7 @@ namespace {
 class Wiring : public ExampleRun {
  protected:
   // A unit square typed as key points and segments, recorded as the base sketch.
-  static void TypeSquare() {
-    const float xs[4] = {0, 1, 1, 0}, ys[4] = {0, 0, 1, 1};
-    char line[64];
-    for (int i = 0; i < 4; ++i) {
-      std::snprintf(line, sizeof line, "PT,%d,%g,%g,0", i, xs[i], ys[i]);
-      ASSERT_EQ(RunCommand(line), 1) << line;
-    }
-    for (int i = 0; i < 4; ++i) {
-      std::snprintf(line, sizeof line, "SEG,%d,%d,%d", i, i, (i + 1) % 4);
-      ASSERT_EQ(RunCommand(line), 1) << line;
-    }
-    ASSERT_EQ(AddSection(), 1);
-    ASSERT_EQ(RegenerateGeometry(), 1);
-  }
+  static void TypeSquare() { TypeSquareSketch(1.0f); }
 
   // The "@OPERATOR" block the journal holds, from its first line to its end line.
   std::string OperatorBlock() {
