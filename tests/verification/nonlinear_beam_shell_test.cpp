@@ -90,6 +90,83 @@ TEST(Verification, YieldedRootElementFollowsTheTangentModulus) {
   EXPECT_NE(r.Listing.find("         ELASTO-PLASTIC ANALYSIS, ET = "), std::string::npos);
 }
 
+// A bar clamped at both ends and pulled at an inner node: the share of the load each part
+// carries depends on the stiffnesses, so it shows which modulus every step used.
+const char* kTwoBars = "Bar of two parts clamped at both ends, load at the joint: the parts carry the step's load "
+                       "increment in proportion to their axial stiffnesses k = E A / l (or ET A / l once "
+                       "yielded), du = dP / (k1 + k2), dN = k du (hand computed)";
+
+TEST(Verification, BeamSwitchToTheTangentActsFromTheNextStep) {
+  // Parts of length a = 1 and b = 3, A = 12: elastic k1 = 2.4e6, k2 = 8e5, so part 1 takes 3/4
+  // of the load. Four steps of dP = 16: part 1 reaches 2 > YDS = 1.5 in step 2 (part 2 0.67),
+  // and once part 1 is soft, part 2 takes most of step 3 and passes YDS in compression (1.96).
+  // A switch takes effect one step later: step 2 is still split by E, step 3 by ET in part 1.
+  const double a = 1.0, b = 3.0, A = 12.0, ET = 2000.0, dP = 16.0;
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nTwo bars\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, 4, 0, 20, 1e-12, 0.0, 1.0)
+    << "*NODES\n1,0,0,0,0\n2,0," << a << ",0,0\n3,0," << a + b << ",0,0\n"
+    << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n3,0,111111\n" << MaterialLine(1, E, nu, ET, 1.5)
+    << PropertyBlock(1, BeamSection(A, 30.0, 80.0, 50.0)) << "*ELEMENTS\n#BEAM 1,2,1,1,0,0,0,0,0\n1,1,2\n2,2,3\n"
+    << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0," << 4 * dP << ",0,0,0,0,0,0,0\n*END\n";
+  const NonlinearRun r = RunNonlinear("vbeam_switch", s.str(), kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+
+  // Hand values step by step: joint displacement u, tension N1 of part 1, compression C2 of part 2.
+  const double k1 = E * A / a, k2 = E * A / b, t1 = ET * A / a, t2 = ET * A / b;
+  const double kStep[4][2] = {{k1, k2}, {k1, k2}, {t1, k2}, {t1, t2}};  // the stiffnesses each step used
+  double u = 0.0, N1 = 0.0, C2 = 0.0;
+  const char* what[4] = {"step 1, elastic", "step 2, part 1 yields: still E", "step 3: ET in part 1",
+                         "step 4: ET in both parts"};
+  for (int k = 1; k <= 4; ++k) {
+    const double du = dP / (kStep[k - 1][0] + kStep[k - 1][1]);
+    u += du, N1 += kStep[k - 1][0] * du, C2 += kStep[k - 1][1] * du;
+    const std::string step = std::string("2 elements, 4 load steps, ") + what[k - 1];
+    Record({"nonlinear beam", step, "joint displacement", r.Displacement(r.StepBlock(k), 2, 0), u, 1e-9, kTwoBars});
+    // The ".NLS" end forces (global x) at the clamped ends: node 1 has part 1 only, node 3 part 2.
+    ASSERT_EQ(r.EntryCount(k, 1), 1);
+    ASSERT_EQ(r.EntryCount(k, 3), 1);
+    Record({"nonlinear beam", step, "recorded force of part 1", r.EntryForce(k, 1, 0, 0), N1, 1e-9, kTwoBars});
+    Record({"nonlinear beam", step, "recorded force of part 2", r.EntryForce(k, 3, 0, 0), C2, 1e-9, kTwoBars});
+  }
+  // The yield line: part 1 in steps 2, 3 and 4, part 2 in steps 3 and 4. The force table
+  // printed just above the first one (part 1, step 2) holds the elastic share, 3/4 of 2 dP.
+  EXPECT_EQ(nonlineartest::CountOf(r.Listing, "ELASTO-PLASTIC ANALYSIS, ET = "), 5) << r.Listing;
+  const size_t yield = r.Listing.find("ELASTO-PLASTIC ANALYSIS, ET = ");
+  const size_t table = r.Listing.rfind("  NODE       Fr", yield);
+  ASSERT_NE(table, std::string::npos);
+  const size_t row = r.Listing.find('\n', table) + 1;
+  const std::vector<double> first = verification::Numbers(r.Listing.substr(row, r.Listing.find('\n', row) - row));
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_EQ(first[0], 1.0);                     // node 1
+  EXPECT_NEAR(first[1], 0.75 * 2 * dP, 1e-3);  // printed with four digits
+}
+
+TEST(Verification, BeamYieldsOnItsCompressiveFibreAlone) {
+  // The 2-element cantilever (a = 2, L = 4, A = 12, Iz = 80, c = 1/2) under a tip load
+  // (-50, 5) per step. Step 2: root section -100 / 12 -+ 40 / 160 gives STRmax -8.083 and
+  // STRmin -8.583, the tip element's -8.458 at most, so with YDS = 8.5 only the root element
+  // yields and only through |STRmin|. Step 3 then follows ET in the root element, axially and
+  // in bending.
+  const double L = 4.0, a = 2.0, A = 12.0, Iz = 80.0, ET = 2000.0, dFx = -50.0, dFy = 5.0;
+  const NonlinearRun r = RunNonlinear("vbeam_strmin", Cantilever(NonlinearLine(1, 0, 3, 0, 20, 1e-12, 0.0, 1.0), 2, L, ET,
+                                                                  8.5, "-150,15,0,0,0,0,0,0"),
+                                      kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const auto increment = [&](int step, int c) {
+    return r.Displacement(r.StepBlock(step), 3, c) - r.Displacement(r.StepBlock(step - 1), 3, c);
+  };
+  const char* mesh = "2 elements, 3 load steps";
+  Record({"nonlinear beam", mesh, "axial tip increment of the yield step (E)", increment(2, 0), dFx * L / (E * A), 1e-9,
+          kBeamTheory});
+  Record({"nonlinear beam", mesh, "lateral tip increment of the yield step (E)", increment(2, 1),
+          dFy * L * L * L / (3 * E * Iz), 1e-9, kBeamTheory});
+  Record({"nonlinear beam", mesh, "axial tip increment after |STRmin| passed YDS", increment(3, 0),
+          dFx * ((L - a) / (ET * A) + a / (E * A)), 1e-9, "Bar of two segments in series: du = dF (l1 / E1 A + l2 / E2 A)"});
+  Record({"nonlinear beam", mesh, "lateral tip increment after |STRmin| passed YDS", increment(3, 1),
+          dFy * ((L * L * L - a * a * a) / (3 * ET * Iz) + a * a * a / (3 * E * Iz)), 1e-9, kSegments});
+}
+
 TEST(Verification, EndMomentRollsACantileverIntoACircle) {
   // M L / E I = pi / 2: the tip reaches (R, R) from the root with R = E I / M, turned by pi / 2.
   // The end forces accumulate in global directions while the members turn, so the answer
@@ -194,6 +271,12 @@ TEST(NonlinearBeamShell, BeamYieldTestSwitches) {
     ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
     EXPECT_EQ(r.Listing.find("ELASTO-PLASTIC ANALYSIS, ET = ") != std::string::npos, c.yields)
         << c.etan << " " << c.yds << " " << c.load;
+    // Any yield is set in the last step and acts only after it: the run still ends on the
+    // elastic (linear) solution.
+    for (int k : {0, 1, 5})
+      EXPECT_NEAR(r.Displacement(r.StepBlock(2), 3, k), r.LinearDisplacement(3, k),
+                  1e-9 * std::fabs(r.LinearDisplacement(3, k)) + 1e-15)
+          << c.etan << " " << c.yds << " " << c.load << " " << k;
   }
 }
 
