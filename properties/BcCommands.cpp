@@ -27,6 +27,25 @@ namespace {
 float LastForce = 0, LastDynamicValue = 0, LastPressure = 0, LastNodalHeat = 0, LastTemperature = 0,
       LastPrescribedTemperature = 0, LastHeatFlow = 0;
 
+// The seepage and electric commands: keyword, value prompt, adder and the value each accepted
+// last (the default of its next prompt).
+struct FieldCommand {
+    const char* Keyword;
+    const char* Label;
+    int32_t (*Adder)(int, int32_t, double);
+    float Last;
+};
+FieldCommand FieldCommands[] = {
+    {"HEAD", "Input Head Value", AddSeepageHeadRecord, 0},
+    {"NFLOW", "Input Nodal Flow Value", AddNodalFlowRecord, 0},
+    {"RECHAR", "Input Recharge Value", AddRechargeRecord, 0},
+    {"EFLOWG", "Input Flow Generation Value", AddFlowGenerationRecord, 0},
+    {"VOLT", "Input Voltage Value", AddVoltageRecord, 0},
+    {"NCURR", "Input Nodal Current Value", AddNodalCurrentRecord, 0},
+    {"CURRF", "Input Current Densiity Value", AddCurrentRecord, 0},
+    {"ECURRG", "Input Current Value", AddCurrentGenerationRecord, 0},
+};
+
 // Float operands are not range-tested: the getter receives the whole float range.
 constexpr double FloatLow = -FLT_MAX;
 constexpr double FloatHigh = FLT_MAX;
@@ -210,6 +229,7 @@ void ResetBcCommandDefaults()
     LastForce = LastDynamicValue = LastPressure = LastNodalHeat = 0;
     LastTemperature = LastPrescribedTemperature = LastHeatFlow = 0;
     CurrentAreaId = 0;
+    for (FieldCommand& f : FieldCommands) f.Last = 0;
     for (int k = 0; k < SurfaceRadiationSlots; ++k) {
         RadiationSurfaceList[k] = 0;
         RadiationEmissivityList[k] = 0;
@@ -467,6 +487,38 @@ int ExecRsftosf()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Seepage and electric boundary conditions
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Entity type 1 to 10, the entity (checked against its table) and the value, bounded to
+// +-1e16; the accepted value becomes the keyword's next default.
+int FieldValueCommand(FieldCommand& f)
+{
+    int type = 0;
+    int32_t index = 0;
+    if (!GetEntity(&type, &index, 10)) return 0;
+    float v = 0;
+    PromptUnitIndex = -1;
+    PromptListKind = 0;
+    if (!GetFloatArg(&v, f.Last, -1e16, 1e16, f.Label, 0)) return 0;
+    f.Last = v;
+    return FinishBcRecord(f.Adder(type, index, v), 1);
+}
+
+} // namespace
+
+int ExecHead() { return FieldValueCommand(FieldCommands[0]); }
+int ExecNflow() { return FieldValueCommand(FieldCommands[1]); }
+int ExecRechar() { return FieldValueCommand(FieldCommands[2]); }
+int ExecEflowg() { return FieldValueCommand(FieldCommands[3]); }
+int ExecVolt() { return FieldValueCommand(FieldCommands[4]); }
+int ExecNcurr() { return FieldValueCommand(FieldCommands[5]); }
+int ExecCurrf() { return FieldValueCommand(FieldCommands[6]); }
+int ExecEcurrg() { return FieldValueCommand(FieldCommands[7]); }
+
+// ---------------------------------------------------------------------------------------------
 // Initial conditions
 // ---------------------------------------------------------------------------------------------
 
@@ -535,6 +587,9 @@ int RegisterBcLoadCommands()
         {"MULSET", ExecMulset},     {"CSYSSET", ExecCsysset},   {"LCSET", ExecLcset},
         {"SCSET", ExecScset},       {"PSDIR", ExecPsdir},       {"ECSYS", ExecEcsys},
         {"LCOORD", ExecLcoord},
+        {"HEAD", ExecHead},         {"NFLOW", ExecNflow},       {"RECHAR", ExecRechar},
+        {"EFLOWG", ExecEflowg},     {"VOLT", ExecVolt},         {"NCURR", ExecNcurr},
+        {"CURRF", ExecCurrf},       {"ECURRG", ExecEcurrg},
     };
     int n = 0;
     for (const auto& b : bindings) n += BindKeywordExecutor(b.Keyword, b.Executor);
@@ -561,6 +616,7 @@ int RegisterBcLoadActions()
     RegisterBcUndoActions();
     RegisterBcPlotActions();
     RegisterBcDefineActions();
+    RegisterFieldBcDefineActions();
     BindMenuRegistrar("BuildBcLoadMenu", BuildBcLoadMenu);
     // The value prompt's lists: user systems that exist (1013) and load cases in use (1011).
     DialogServices.LocalCoordinateUsed = IsLocalCoordinateIdFree;

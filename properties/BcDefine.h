@@ -75,3 +75,14 @@ int ReadHeatTable(const char* path, HeatTable* table, char* reason, int reasonSi
 
 // Binds the handlers into the BC/Load branch (start-up). Returns 1.
 int RegisterBcDefineActions();
+
+// The SEEPAGE and ELECTRIC handlers: the entity picked, the value asked by the executor.
+int DefineHead(const char* label);
+int DefineNodalFlow(const char* label);
+int DefineRecharge(const char* label);
+int DefineFlowGeneration(const char* label);
+int DefineVoltage(const char* label);
+int DefineNodalCurrent(const char* label);
+int DefineCurrent(const char* label);
+int DefineCurrentGeneration(const char* label);
+int RegisterFieldBcDefineActions();

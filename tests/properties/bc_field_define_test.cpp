@@ -1,0 +1,183 @@
+// The seepage and electric boundary conditions: typed lines and their value prompts, and the
+// SEEPAGE and ELECTRIC handlers picking entities as a user does.
+#include <string>
+#include <vector>
+
+#include "material_fixture.h"
+#include "properties/BcPlot.h"
+#include "properties/properties.h"
+#include "shell/MainWindow.h"
+#include "shell/Settings.h"
+
+namespace materialtest {
+namespace {
+
+class BcFieldTest : public MaterialTest {
+ protected:
+  void SetUp() override {
+    MaterialTest::SetUp();
+    StartPanels();
+    ResetBcDefineState();
+    ResetBcCommandDefaults();
+    RepeatFlag = 0;
+    ASSERT_TRUE(BcLoadTable);
+    BcLoadCount = 0;
+    ASSERT_EQ(testsupport::MeshedSquare(), 1);
+    journalStart = JournalText().size();
+  }
+  static void Click(float x, float y) {
+    const float p[3] = {x, y, 0.0f};
+    int px[2];
+    ViewToPixel(px, p);
+    const std::string l = "click " + std::to_string(px[0]) + " " + std::to_string(px[1]);
+    ASSERT_EQ(ui::AddScriptLine(l.c_str()), 1);
+  }
+  static void Script(const char* line) { ASSERT_EQ(ui::AddScriptLine(line), 1) << line; }
+  static void Mark(const char* title, std::initializer_list<const char*> labels) {
+    for (const char* l : labels) ASSERT_EQ(ClickPanelItem(title, l), 1) << l;
+    ASSERT_EQ(ClickPanelItem(title, "Done"), 1);
+  }
+  std::vector<std::string> Lines(const char* prefix) {
+    std::vector<std::string> out;
+    const std::string j = Journal();
+    std::size_t p = 0;
+    while (p < j.size()) {
+      std::size_t e = j.find('\n', p);
+      if (e == std::string::npos) e = j.size();
+      const std::string l = j.substr(p, e - p);
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+      p = e + 1;
+    }
+    return out;
+  }
+  static int Dialogs(const char* caption) {
+    int n = 0;
+    for (const std::string& l : ui::RecordLines())
+      if (l.rfind("dialog: ", 0) == 0 && l.find(caption) != std::string::npos) ++n;
+    return n;
+  }
+  static int Kind(uint8_t kind) {
+    int n = 0;
+    for (int32_t i = 0; i < BcLoadCount; ++i) n += BcLoadTable[i].Kind == kind;
+    return n;
+  }
+};
+
+TEST_F(BcFieldTest, EveryKeywordMakesItsKindAndRemembersItsValue) {
+  VolumeCount = 1;
+  const struct {
+    const char* Keyword;
+    const char* Prompt;
+    uint8_t Kind;
+  } cases[] = {
+      {"HEAD", "Input Head Value", 15},       {"NFLOW", "Input Nodal Flow Value", 16},
+      {"RECHAR", "Input Recharge Value", 17}, {"EFLOWG", "Input Flow Generation Value", 18},
+      {"VOLT", "Input Voltage Value", 19},    {"NCURR", "Input Nodal Current Value", 20},
+      {"CURRF", "Input Current Densiity Value", 21}, {"ECURRG", "Input Current Value", 22},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Keyword);
+    BcLoadCount = 0;
+    ui::ClearRecord();
+    Script("answer TESTDLG OK 1008=2.5");
+    const std::string line = std::string(c.Keyword) + ",6,3,";
+    ASSERT_EQ(RunCommand(line.c_str()), 1);
+    EXPECT_EQ(Dialogs(c.Prompt), 1);
+    ASSERT_EQ(BcLoadCount, 1);
+    EXPECT_EQ(BcLoadTable[0].Kind, c.Kind);
+    EXPECT_EQ(BcLoadTable[0].EntityType, 6);
+    EXPECT_EQ(BcLoadTable[0].EntityIndex, 3);
+    EXPECT_FLOAT_EQ(BcLoadTable[0].Value, 2.5f);
+    // The next prompt of the same keyword offers the accepted value; OK with it keeps it.
+    ui::ClearRecord();
+    Script("answer TESTDLG OK");
+    const std::string again = std::string(c.Keyword) + ",6,4,";
+    ASSERT_EQ(RunCommand(again.c_str()), 1);
+    EXPECT_GE(ui::FindRecord("2.500000"), 0);
+    ASSERT_EQ(BcLoadCount, 2);
+    EXPECT_FLOAT_EQ(BcLoadTable[1].Value, 2.5f);
+  }
+  // EFLOWG on a volume journals one line with entity type 8.
+  journalStart = JournalText().size();
+  ASSERT_EQ(RunCommand("EFLOWG,8,0,7"), 1);
+  EXPECT_EQ(Lines("EFLOWG"), std::vector<std::string>{"EFLOWG,8,0,7,"});
+}
+
+TEST_F(BcFieldTest, HeadTwiceOverwritesAndAFullLineAsksNothing) {
+  Script("answer TESTDLG OK 1008=4");
+  ASSERT_EQ(RunCommand("HEAD,6,12,"), 0) << "node 13 does not exist in the square";
+  EXPECT_EQ(BcLoadCount, 0);
+  ui::ClearRecord();
+  Script("answer TESTDLG OK 1008=4");
+  ASSERT_EQ(RunCommand("HEAD,6,8,"), 1);
+  EXPECT_EQ(Dialogs("Input Head Value"), 1);
+  ui::ClearRecord();
+  ASSERT_EQ(RunCommand("HEAD,6,8,9"), 1);
+  EXPECT_EQ(ui::FindRecord("dialog"), -1);
+  EXPECT_EQ(Kind(15), 1);
+  EXPECT_FLOAT_EQ(BcLoadTable[0].Value, 9.0f);
+}
+
+TEST_F(BcFieldTest, RefusedOperandsStoreNothing) {
+  const char* lines[] = {"NFLOW,11,0,1", "VOLT,6,-1,1", "CURRF,6,3,1e17", "ECURRG,8,0,1"};
+  for (const char* l : lines) {
+    SCOPED_TRACE(l);
+    ResetMessageList();
+    EXPECT_EQ(RunCommand(l), 0);
+    EXPECT_EQ(BcLoadCount, 0);
+  }
+  ResetMessageList();
+  RunCommand("NFLOW,11,0,1");
+  EXPECT_TRUE(Printed("Error: Input value is out of range!"));
+  // A cancelled value prompt stores nothing and journals nothing.
+  journalStart = JournalText().size();
+  Script("answer TESTDLG Cancel");
+  EXPECT_EQ(RunCommand("NCURR,6,1,"), 0);
+  EXPECT_EQ(BcLoadCount, 0);
+  EXPECT_TRUE(Lines("NCURR").empty());
+}
+
+TEST_F(BcFieldTest, HeadAtPickedNodesAsksEachValueAndCancelKeepsTheLoopGoing) {
+  Mark("DEFINE", {"Node"});
+  Script("answer TESTDLG OK 1008=1.5");
+  Click(5, 5);                          // node 5
+  Script("answer TESTDLG Cancel");      // nothing stored, the loop goes on
+  Click(9, 1);                          // node 3
+  Script("answer TESTDLG OK 1008=3");
+  Click(5, 5);                          // node 5 again: overwritten
+  ASSERT_EQ(ClickPanelItem("SEEPAGE", "Head"), 1);
+  EXPECT_EQ(Lines("HEAD"), (std::vector<std::string>{"HEAD,6,4,1.500000,", "HEAD,6,4,3.000000,"}));
+  EXPECT_EQ(Kind(15), 1);
+  EXPECT_FLOAT_EQ(BcLoadTable[0].Value, 3.0f);
+  EXPECT_TRUE(Printed("Done. Success."));
+}
+
+TEST_F(BcFieldTest, NodeOnlyHandlersPickNodesWithoutAMenu) {
+  Script("answer TESTDLG OK 1008=0.5");
+  Click(1, 1);
+  ASSERT_EQ(ClickPanelItem("SEEPAGE", "Nodal flow"), 1);
+  Script("answer TESTDLG OK 1008=-2");
+  Click(9, 9);
+  ASSERT_EQ(ClickPanelItem("ELECTRIC", "Nodal Current"), 1);
+  EXPECT_EQ(Lines("NFLOW"), std::vector<std::string>{"NFLOW,6,0,0.500000,"});
+  EXPECT_EQ(Lines("NCURR"), std::vector<std::string>{"NCURR,6,8,-2.000000,"});
+  EXPECT_EQ(Kind(16), 1);
+  EXPECT_EQ(Kind(20), 1);
+}
+
+TEST_F(BcFieldTest, CurrentOnPickedEdgesAndNothingMarkedDefinesNothing) {
+  Mark("DEFINE2", {"Edge"});
+  Script("answer TESTDLG OK 1008=6");
+  Click(5, 0);   // the bottom line
+  ASSERT_EQ(ClickPanelItem("ELECTRIC", "Current"), 1);
+  ASSERT_EQ(Lines("CURRF").size(), 1u);
+  EXPECT_EQ(Lines("CURRF")[0].rfind("CURRF,2,", 0), 0u);
+  EXPECT_EQ(Kind(21), 1);
+  Mark("DEFINE", {});
+  const int32_t before = BcLoadCount;
+  ASSERT_EQ(ClickPanelItem("ELECTRIC", "Voltage"), 1);
+  EXPECT_EQ(BcLoadCount, before);
+}
+
+}  // namespace
+}  // namespace materialtest
