@@ -230,6 +230,7 @@ void ResetBcCommandDefaults()
     LastTemperature = LastPrescribedTemperature = LastHeatFlow = 0;
     CurrentAreaId = 0;
     for (FieldCommand& f : FieldCommands) f.Last = 0;
+    ResetInitialDefineState();
     for (int k = 0; k < SurfaceRadiationSlots; ++k) {
         RadiationSurfaceList[k] = 0;
         RadiationEmissivityList[k] = 0;
@@ -617,6 +618,7 @@ int RegisterBcLoadActions()
     RegisterBcPlotActions();
     RegisterBcDefineActions();
     RegisterFieldBcDefineActions();
+    RegisterInitialDefineActions();
     BindMenuRegistrar("BuildBcLoadMenu", BuildBcLoadMenu);
     // The value prompt's lists: user systems that exist (1013) and load cases in use (1011).
     DialogServices.LocalCoordinateUsed = IsLocalCoordinateIdFree;

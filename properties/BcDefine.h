@@ -86,3 +86,12 @@ int DefineNodalCurrent(const char* label);
 int DefineCurrent(const char* label);
 int DefineCurrentGeneration(const char* label);
 int RegisterFieldBcDefineActions();
+
+// The INITIAL handlers; the temperature dialog offers the temperature accepted last.
+int DefineInitialDisplacement(const char* label);
+int DefineInitialVelocity(const char* label);
+int DefineInitialAcceleration(const char* label);
+int DefineInitialTemperature(const char* label);
+int DeleteInitialConditions(const char* label);
+void ResetInitialDefineState();
+int RegisterInitialDefineActions();

@@ -69,11 +69,6 @@ inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
     {"BC/Load", "SetReferenceSurface", "Part 0.3"},
     {"BC/Load", "SetReferenceCurve", "Part 3.124"},
     {"Edit", "Show feat", "Part 3.120"},
-    {"INITIAL", "Displacement", "Part 5.106"},
-    {"INITIAL", "Velocity", "Part 5.106"},
-    {"INITIAL", "Acceleration", "Part 5.106"},
-    {"INITIAL", "Temperature", "Part 5.106"},
-    {"INITIAL", "Delete", "Part 5.106"},
 };
 
 inline const UnbuiltMenuId UnbuiltMenuIds[] = {

@@ -181,3 +181,72 @@ TEST_F(BcFieldTest, CurrentOnPickedEdgesAndNothingMarkedDefinesNothing) {
 
 }  // namespace
 }  // namespace materialtest
+
+namespace materialtest {
+namespace {
+
+class InitialDefineTest : public BcFieldTest {
+ protected:
+  void SetUp() override {
+    BcFieldTest::SetUp();
+    ASSERT_TRUE(InitialConditionTable);
+    InitialConditionCount = 0;
+    // Open the INITIAL panel before any answer is queued: the way there passes other panels.
+    ASSERT_EQ(ClickPanelItem("BOUNDARY", "Initial"), 1);
+    ui::ClearRecord();
+  }
+};
+
+TEST_F(InitialDefineTest, WholePartFirstThenOnePerPickedNode) {
+  Mark("DEFINE INIT", {"Whole part", "Node"});
+  Script("answer TestDlg_v3 OK 102=1 103=2 104=3");
+  Click(5, 5);
+  Click(1, 1);
+  ASSERT_EQ(ClickPanelItem("INITIAL", "Displacement"), 1);
+  EXPECT_EQ(Lines("DINITIAL"), (std::vector<std::string>{"DINITIAL,9,0,1,2,3,",
+                                                         "DINITIAL,6,4,1,2,3,",
+                                                         "DINITIAL,6,0,1,2,3,"}));
+  ASSERT_EQ(InitialConditionCount, 3);
+  EXPECT_EQ(InitialConditionTable[0].EntityType, 9);
+  EXPECT_FLOAT_EQ(InitialConditionTable[1].Displacement[2], 3.0f);
+  EXPECT_TRUE(Printed("The initial displacement is defined on whole part. Done. Success."));
+  EXPECT_TRUE(Printed("The initial displacement is defined at the node 5."));
+  EXPECT_TRUE(Printed("Done. Success."));
+}
+
+TEST_F(InitialDefineTest, TemperatureIsRememberedAndCancelDefinesNothing) {
+  Mark("DEFINE INIT", {"Whole part"});
+  Script("answer TESTDLG OK 1008=37.5");
+  ASSERT_EQ(ClickPanelItem("INITIAL", "Temperature"), 1);
+  EXPECT_EQ(Lines("TINITIAL"), std::vector<std::string>{"TINITIAL,9,0,37.5,"});
+  ASSERT_EQ(InitialConditionCount, 1);
+  EXPECT_FLOAT_EQ(InitialConditionTable[0].Temperature, 37.5f);
+  // The next dialog offers 37.5; the three-value dialogs start at 0 every time.
+  ui::ClearRecord();
+  Mark("DEFINE INIT", {"Whole part"});
+  Script("answer TESTDLG Cancel");
+  ASSERT_EQ(ClickPanelItem("INITIAL", "Temperature"), 1);
+  EXPECT_GE(ui::FindRecord("37.5"), 0);
+  EXPECT_EQ(InitialConditionCount, 1);
+  Mark("DEFINE INIT", {"Whole part"});
+  Script("answer TestDlg_v3 OK 103=4");
+  ASSERT_EQ(ClickPanelItem("INITIAL", "Velocity"), 1);
+  EXPECT_EQ(Lines("VINITIAL"), std::vector<std::string>{"VINITIAL,9,0,0,4,0,"});
+  EXPECT_TRUE(Printed("The initial velocity is defined on the whole part. Done.  Success."));
+}
+
+TEST_F(InitialDefineTest, DeleteClearsTheTableAndPrintsItsTextEvenWhenEmpty) {
+  ASSERT_EQ(ClickPanelItem("INITIAL", "Delete"), 1);
+  EXPECT_TRUE(Printed("All initial conditions are deleted. Done. Success."));
+  ASSERT_EQ(RunCommand("AINITIAL,6,2,1,1,1"), 1);
+  ASSERT_EQ(InitialConditionCount, 1);
+  ResetMessageList();
+  ASSERT_EQ(ClickPanelItem("INITIAL", "Delete"), 1);
+  EXPECT_EQ(InitialConditionCount, 0);
+  EXPECT_EQ(InitialConditionTable[0].Kind, -1);
+  EXPECT_TRUE(Printed("All initial conditions are deleted. Done. Success."));
+  EXPECT_EQ(Lines("DELINIT").size(), 2u);
+}
+
+}  // namespace
+}  // namespace materialtest
