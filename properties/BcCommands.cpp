@@ -11,6 +11,7 @@
 #include "properties/properties.h"
 #include "properties/BcServices.h"
 #include "properties/BcStore.h"
+#include "properties/Curves.h"
 #include "properties/LoadCases.h"
 #include "shell/CommandLine.h"
 #include "shell/Dialogs.h"
@@ -168,6 +169,18 @@ int CurveHasLineElements(int32_t curve)
            && CurveTable[curve].MeshMark == CurveMeshMarkLineElements;
 }
 
+// A time-curve operand: 0 (none) or a curve that is defined.
+int CheckTimeCurve(int n)
+{
+    if (n == 0) return 1;
+    int ids[TimeCurveCapacity];
+    const int count = TimeCurveIds(ids, TimeCurveCapacity);
+    for (int k = 0; k < count; ++k)
+        if (ids[k] == n) return 1;
+    std::snprintf(MessageBuffer, sizeof MessageBuffer, "Error: The time curve %d is not defined.", n);
+    return Refuse(MessageBuffer);
+}
+
 int SurfaceExists(int32_t s)
 {
     return SurfaceTable && s >= 0 && s < SurfaceCount
@@ -231,6 +244,7 @@ void ResetBcCommandDefaults()
     CurrentAreaId = 0;
     for (FieldCommand& f : FieldCommands) f.Last = 0;
     ResetInitialDefineState();
+    ResetThermalDefineState();
     for (int k = 0; k < SurfaceRadiationSlots; ++k) {
         RadiationSurfaceList[k] = 0;
         RadiationEmissivityList[k] = 0;
@@ -427,6 +441,7 @@ int ExecConvec()
                    0))
         return 0;
     if (!GetIntArg(&topBottom, 0, 0, 12, "The flag of Top/Bottom", 0)) return 0;
+    if (!CheckTimeCurve(tcAmbient) || !CheckTimeCurve(tcCoefficient)) return 0;
     const double values[5] = {t, c, static_cast<double>(tcAmbient),
                               static_cast<double>(tcCoefficient), static_cast<double>(topBottom)};
     return FinishBcRecord(AddConvectionRecord(type, index, values), 1);
@@ -446,6 +461,7 @@ int ExecRadia()
     if (!GetIntArg(&tcAmbient, 0, 0, TimeCurveCapacity, "Time curve of ambient temperature", 0))
         return 0;
     if (!GetIntArg(&topBottom, 0, 0, 12, "The flag of Top/Bottom", 0)) return 0;
+    if (!CheckTimeCurve(tcEmissivity) || !CheckTimeCurve(tcAmbient)) return 0;
     const double values[5] = {sb, e, t, static_cast<double>(tcAmbient),
                               static_cast<double>(tcEmissivity)};
     return FinishBcRecord(AddRadiationRecord(type, index, values, topBottom), 1);
@@ -619,6 +635,7 @@ int RegisterBcLoadActions()
     RegisterBcDefineActions();
     RegisterFieldBcDefineActions();
     RegisterInitialDefineActions();
+    RegisterThermalDefineActions();
     BindMenuRegistrar("BuildBcLoadMenu", BuildBcLoadMenu);
     // The value prompt's lists: user systems that exist (1013) and load cases in use (1011).
     DialogServices.LocalCoordinateUsed = IsLocalCoordinateIdFree;

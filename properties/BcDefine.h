@@ -95,3 +95,16 @@ int DefineInitialTemperature(const char* label);
 int DeleteInitialConditions(const char* label);
 void ResetInitialDefineState();
 int RegisterInitialDefineActions();
+
+// The THERMAL handlers and the values their dialogs offer again.
+int DefinePrescribedTemperature(const char* label);
+int DefineNodalHeat(const char* label);
+int DefineConvection(const char* label);
+int DefineRadiation(const char* label);
+int DefineSurfaceRadiation(const char* label);
+int DefineHeatFlow(const char* label);
+int DefineHeatGeneration(const char* label);
+void ResetThermalDefineState();
+// The Stefan-Boltzmann constant the radiation dialog offers in unit system 0 to 5.
+double StefanBoltzmannOfUnitSystem(int unitSystem);
+int RegisterThermalDefineActions();

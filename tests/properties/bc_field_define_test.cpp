@@ -37,6 +37,10 @@ class BcFieldTest : public MaterialTest {
     for (const char* l : labels) ASSERT_EQ(ClickPanelItem(title, l), 1) << l;
     ASSERT_EQ(ClickPanelItem(title, "Done"), 1);
   }
+  // A transient choice (DEFINE, DEFINE2) ends at its first click.
+  static void MarkOne(const char* title, const char* label) {
+    ASSERT_EQ(ClickPanelItem(title, label), 1) << label;
+  }
   std::vector<std::string> Lines(const char* prefix) {
     std::vector<std::string> out;
     const std::string j = Journal();
@@ -138,7 +142,7 @@ TEST_F(BcFieldTest, RefusedOperandsStoreNothing) {
 }
 
 TEST_F(BcFieldTest, HeadAtPickedNodesAsksEachValueAndCancelKeepsTheLoopGoing) {
-  Mark("DEFINE", {"Node"});
+  MarkOne("DEFINE", "Node");
   Script("answer TESTDLG OK 1008=1.5");
   Click(5, 5);                          // node 5
   Script("answer TESTDLG Cancel");      // nothing stored, the loop goes on
@@ -166,14 +170,14 @@ TEST_F(BcFieldTest, NodeOnlyHandlersPickNodesWithoutAMenu) {
 }
 
 TEST_F(BcFieldTest, CurrentOnPickedEdgesAndNothingMarkedDefinesNothing) {
-  Mark("DEFINE2", {"Edge"});
+  MarkOne("DEFINE2", "Edge");
   Script("answer TESTDLG OK 1008=6");
   Click(5, 0);   // the bottom line
   ASSERT_EQ(ClickPanelItem("ELECTRIC", "Current"), 1);
   ASSERT_EQ(Lines("CURRF").size(), 1u);
   EXPECT_EQ(Lines("CURRF")[0].rfind("CURRF,2,", 0), 0u);
   EXPECT_EQ(Kind(21), 1);
-  Mark("DEFINE", {});
+  MarkOne("DEFINE", "Done");
   const int32_t before = BcLoadCount;
   ASSERT_EQ(ClickPanelItem("ELECTRIC", "Voltage"), 1);
   EXPECT_EQ(BcLoadCount, before);
@@ -246,6 +250,170 @@ TEST_F(InitialDefineTest, DeleteClearsTheTableAndPrintsItsTextEvenWhenEmpty) {
   EXPECT_EQ(InitialConditionTable[0].Kind, -1);
   EXPECT_TRUE(Printed("All initial conditions are deleted. Done. Success."));
   EXPECT_EQ(Lines("DELINIT").size(), 2u);
+}
+
+}  // namespace
+}  // namespace materialtest
+
+namespace materialtest {
+namespace {
+
+class ThermalDefineTest : public BcFieldTest {
+ protected:
+  void SetUp() override {
+    BcFieldTest::SetUp();
+    ResetThermalDefineState();
+  }
+  // Two edges of a surface pick it: surface 1 by its bottom and left lines, 2 by the others.
+  static void ClickSurface(int s) {
+    if (s == 0) {
+      Click(5, 0);
+      Click(0, 5);
+    } else {
+      Click(10, 5);
+      Click(5, 10);
+    }
+  }
+};
+
+TEST_F(ThermalDefineTest, ConvectionAsksTheSideOnlyOnATwoSidedShellMesh) {
+  ElementGroupCount = 2;
+  ElementGroupTable[1] = ElementGroupTable[0];
+  ElementGroupTable[1].CommandMarker = 4;
+  SurfaceTable[0].MeshSetting = 0;
+  SurfaceTable[1].MeshSetting = 1;
+  MarkOne("DEFINE2", "Surface");
+  Script("answer TestDlg_Convection OK 102=20 103=5 104=0 105=0");
+  ClickSurface(0);
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Convection"), 1);
+  EXPECT_EQ(ui::FindRecord("TESTDLG_TOP_BOTTOM"), -1);
+  MarkOne("DEFINE2", "Surface");
+  Script("answer TestDlg_Convection OK");   // the values of the last time
+  ClickSurface(1);
+  Script("answer TESTDLG_TOP_BOTTOM OK 103=1");
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Convection"), 1);
+  EXPECT_EQ(Lines("CONVEC"), (std::vector<std::string>{"CONVEC,4,0,20,5,0,0,0,",
+                                                       "CONVEC,4,1,20,5,0,0,4,"}));
+  ASSERT_EQ(BcLoadCount, 2);
+  EXPECT_EQ(BcLoadTable[1].ConvectionTopBottom, 4);
+  EXPECT_TRUE(Printed("The convection boundary condition is defined on the surface 2."));
+}
+
+TEST_F(ThermalDefineTest, TimeCurvesOfConvectionAndRadiationMustBeDefined) {
+  ResetMessageList();
+  EXPECT_EQ(RunCommand("CONVEC,4,0,20,5,7,0,0"), 0);
+  EXPECT_TRUE(Printed("Error: The time curve 7 is not defined."));
+  EXPECT_EQ(RunCommand("RADIA,4,0,5.67e-8,0.9,300,0,12,0"), 0);
+  EXPECT_TRUE(Printed("Error: The time curve 12 is not defined."));
+  EXPECT_EQ(BcLoadCount, 0);
+  TimeCurveTable[0].Number = 7;
+  TimeCurveTable[0].Mark = TimeCurveMark;
+  TimeCurveCount = 1;
+  EXPECT_EQ(RunCommand("CONVEC,4,0,20,5,7,0,0"), 1);
+  EXPECT_EQ(BcLoadTable[0].AmbientTimeCurve, 7);
+}
+
+TEST_F(ThermalDefineTest, RadiationOffersTheConstantOfTheUnitSystem) {
+  UnitSystem = 1;
+  MarkOne("DEFINE2", "Edge");
+  Script("answer TestDlg_Radiation OK 102=9 103=0.8 104=300");
+  Click(5, 0);
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Radiation"), 1);
+  EXPECT_EQ(Lines("RADIA"), std::vector<std::string>{"RADIA,2,0,9,0.8,300,0,0,0,"});
+  EXPECT_TRUE(Printed("The radiation boundary condition is defined on the edge 1."));
+  ui::ClearRecord();
+  Script("answer TestDlg_Radiation Cancel");
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Radiation"), 1);
+  EXPECT_GE(ui::FindRecord("102=\"1.35433e-12\""), 0);
+  EXPECT_GE(ui::FindRecord("103=\"0.8\""), 0);   // the emissivity is remembered
+  EXPECT_DOUBLE_EQ(StefanBoltzmannOfUnitSystem(0), 3.3e-15);
+  EXPECT_DOUBLE_EQ(StefanBoltzmannOfUnitSystem(4), 5.67e-14);
+}
+
+TEST_F(ThermalDefineTest, HeatFlowAtANodeAndHeatGenerationOnASurface) {
+  MarkOne("DEFINE2", "Node");
+  Script("answer TESTDLG OK 1008=3");
+  Click(5, 5);
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Heat flow"), 1);
+  ASSERT_EQ(BcLoadCount, 1);
+  EXPECT_EQ(BcLoadTable[0].Kind, 13);
+  EXPECT_EQ(BcLoadTable[0].EntityType, 6);
+  EXPECT_EQ(BcLoadTable[0].EntityIndex, 4);
+  MarkOne("DEFINE", "Surface");
+  ClickSurface(1);
+  Script("answer TESTDLG OK 1008=8");
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Heat generation"), 1);
+  EXPECT_EQ(Lines("HEATG"), std::vector<std::string>{"HEATG,4,1,8.000000,"});
+  EXPECT_TRUE(Printed("The heat generation boundary condition is defined on the surface 2."));
+  // Nothing marked after a surface: no "geometry" prompt.
+  ResetMessageList();
+  MarkOne("DEFINE", "Done");
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Heat generation"), 1);
+  EXPECT_FALSE(Printed("The geometry type is not defined. Please try again."));
+}
+
+TEST_F(ThermalDefineTest, PrescribedTemperatureAndNodalHeatAtPickedNodes) {
+  MarkOne("DEFINE", "Node");
+  Script("answer TestDlg_Constraint OK 211=1");
+  Click(1, 1);
+  Script("answer TESTDLG OK 1008=100");
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Temperature"), 1);
+  EXPECT_EQ(Lines("PTEMP"), std::vector<std::string>{"PTEMP,6,0,100.000000,"});
+  EXPECT_TRUE(Printed("The temperature is defined at the node 1."));
+  Script("answer TestDlg_NODEOPT OK 211=1");
+  Click(9, 9);
+  Script("answer TESTDLG OK 1008=2.5");
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Nodal heat"), 1);
+  EXPECT_EQ(Lines("NHEAT"), std::vector<std::string>{"NHEAT,6,8,2.5,0,"});
+  EXPECT_TRUE(Printed("The nodal heat is defined at the node 9."));
+}
+
+TEST_F(ThermalDefineTest, SurfaceRadiationNeedsTheInternationalSystem) {
+  UnitSystem = 1;
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Sf-Sf Radiation"), 1);
+  EXPECT_GE(ui::FindRecord("The radiation BC should use Kelvin(International) unit system"), 0);
+  EXPECT_EQ(BcLoadCount, 0);
+}
+
+TEST_F(ThermalDefineTest, SurfaceRadiationShowsTheListsOfTheRecordAndRewritesThem) {
+  UnitSystem = 2;
+  ASSERT_EQ(RunCommand("RADSFS,1,1,0"), 1);
+  ASSERT_EQ(RunCommand("RSFTOSF,0,1"), 1);
+  ClickSurface(0);                       // the receiving surface
+  ClickSurface(0);                       // picked again in the dialog: refused
+  Script("answer INFO: Radiation Surface OK");
+  Script("answer TESTDLG_SFTOSFRADIATION OK 103=0.5");
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Sf-Sf Radiation"), 1);
+  EXPECT_GE(ui::FindRecord("102=\"2\" 4103=\"Emissivity\" 103=\"1.00\""), 0);
+  EXPECT_GE(ui::FindRecord("Radiation cannot come from surface 1 itself. Try again!"), 0);
+  ASSERT_EQ(BcLoadCount, 1);
+  EXPECT_EQ(BcLoadTable[0].EmittingCount, 1);
+  EXPECT_EQ(BcLoadTable[0].EmittingSurfaces[0], 1);
+  EXPECT_FLOAT_EQ(BcLoadTable[0].Emissivities[0], 0.5f);
+  EXPECT_EQ(Lines("RSFTOSF").size(), 2u);
+}
+
+TEST_F(ThermalDefineTest, SurfaceRadiationListsAreBoundedAndPairedUp) {
+  UnitSystem = 2;
+  std::string many = "answer TESTDLG_SFTOSFRADIATION OK 102=2";
+  std::string factors = " 103=0.1";
+  for (int k = 0; k < 20; ++k) {
+    many += ",2";
+    factors += ",0.1";
+  }
+  ClickSurface(0);
+  Script((many + factors).c_str());
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Sf-Sf Radiation"), 1);
+  EXPECT_TRUE(Printed("Error: At most 20 radiation surfaces can be given."));
+  EXPECT_EQ(BcLoadCount, 0);
+  ClickSurface(0);
+  Script("answer TESTDLG_SFTOSFRADIATION OK 102=2 103=0.3,0.4");
+  ASSERT_EQ(ClickPanelItem("THERMAL", "Sf-Sf Radiation"), 1);
+  EXPECT_TRUE(Printed("The lists hold 1 surfaces and 2 emissivities: only the first 1 pairs are "
+                      "taken."));
+  ASSERT_EQ(BcLoadCount, 1);
+  EXPECT_EQ(BcLoadTable[0].EmittingCount, 1);
+  EXPECT_FLOAT_EQ(BcLoadTable[0].Emissivities[0], 0.3f);
 }
 
 }  // namespace
