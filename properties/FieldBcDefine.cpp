@@ -1,11 +1,13 @@
 // The definition handlers of the SEEPAGE and ELECTRIC menus. Each picks entities one after the
 // other and runs one command line per pick with the entity only; the executor asks the value.
 #include <cstdio>
+#include <cstring>
 
 #include "graphics/GeometryDraw.h"
 #include "graphics/Picking.h"
 #include "mesh/MeshDisplay.h"
 #include "properties/BcDefine.h"
+#include "properties/BcDefineSteps.h"
 #include "properties/BcMenus.h"
 #include "properties/BcServices.h"
 #include "properties/BcStore.h"
@@ -29,6 +31,19 @@ void RunFieldLine(const char* keyword, int type, int index)
     RunCommand(line);
 }
 
+// The picking word is positive while a loop waits for a pick, and 0 once the handler returns.
+using bcdefine::PickWord;
+
+// The kind of the keyword's records marks the loop in the picking word.
+int LoopCode(const char* keyword)
+{
+    static const char* const keywords[8] = {"HEAD", "NFLOW", "RECHAR", "EFLOWG",
+                                            "VOLT", "NCURR", "CURRF",  "ECURRG"};
+    for (int k = 0; k < 8; ++k)
+        if (std::strcmp(keywords[k], keyword) == 0) return BcKindSeepageHead + k;
+    return 1;
+}
+
 int Finished()
 {
     PrintMessage("Done. Success.");
@@ -40,6 +55,7 @@ int NodeLoop(const char* keyword, int redrawEach)
     if (!redrawEach) RedrawMesh();
     for (;;) {
         if (redrawEach) RedrawMesh();
+        ActiveBcCommand = LoopCode(keyword);
         const int n = PickNode(CurrentWindowIndex);
         if (n < 0) return Finished();
         NodeEcho(n);
@@ -53,6 +69,7 @@ int CurveLoop(const char* keyword)
     ShowMessage(1);
     DrawCurves(CurrentWindowIndex);
     for (;;) {
+        ActiveBcCommand = LoopCode(keyword);
         const int c = PickCurve(CurrentWindowIndex);
         if (c < 0) return Finished();
         CurveInfo(c);
@@ -66,6 +83,7 @@ int SurfaceLoop(const char* keyword)
     ShowMessage(3);
     DrawSurfaces(CurrentWindowIndex);
     for (;;) {
+        ActiveBcCommand = LoopCode(keyword);
         const int s = PickSurface(CurrentWindowIndex);
         if (s < 0) return Finished();
         SurfaceInfo(s);
@@ -75,6 +93,7 @@ int SurfaceLoop(const char* keyword)
 
 int VolumeOnce(const char* keyword)
 {
+    ActiveBcCommand = 0;
     const int v = PickVolume(CurrentWindowIndex);
     if (v < 0) return Finished();
     VolumeInfo(v);
@@ -87,6 +106,7 @@ enum FieldEntities { NodeEdgeSurface, EdgeSurfaceVolume, AllFour };
 
 int FieldMenuDefine(const char* menu, FieldEntities offered, const char* keyword)
 {
+    PickWord word;
     ClearWindow();
     if (!BcServices.ChooseInMenu || !BcServices.ChooseInMenu(menu)) return 0;
     auto picked = [menu](const char* label) {
@@ -101,6 +121,7 @@ int FieldMenuDefine(const char* menu, FieldEntities offered, const char* keyword
 
 int NodeOnlyDefine(const char* keyword)
 {
+    PickWord word;
     ClearWindow();
     return NodeLoop(keyword, 1);
 }
