@@ -39,17 +39,19 @@ int Geometry(int lastEntity)
 
 int PickCurveNodes(int curve) { return PickCurveNode(curve); }
 
-// The node loops of the pick options 0 (any node), 1 (on a curve) and 2 (on a surface).
+// The node loops of the pick options 0 (any node), 1 (on a curve) and 2 (on a surface). With
+// `prescribed` a missing curve or surface shows message 0, and options 1 and 2 end with
+// message 2 even when nothing was defined.
 template <class Compose>
 int NodeOptionLoop(int option, int code, int* ran, Compose compose, const char* const texts[5],
-                   int noOwnerMessage)
+                   int prescribed)
 {
     int owner = -1;
     if (option == 1 || option == 2) {
         PrintMessage(texts[option]);
         owner = option == 1 ? PickCurveFirst() : PickSurfaceFirst();
         if (owner < 0) {
-            if (noOwnerMessage) ShowMessage(0);
+            if (prescribed) ShowMessage(0);
             return 0;
         }
         PrintMessage(texts[option + 2]);
@@ -63,7 +65,8 @@ int NodeOptionLoop(int option, int code, int* ran, Compose compose, const char* 
         return PickModelNode();
     };
     if (PickAndRun(1, code, "node", ran, pick, compose) == LoopRefused) return 0;
-    EndOfLoop(*ran);
+    if (prescribed && option != 0) ShowMessage(2);
+    else EndOfLoop(*ran);
     return 1;
 }
 
