@@ -11,6 +11,7 @@
 #include "properties/properties.h"
 #include "properties/BcServices.h"
 #include "properties/BcStore.h"
+#include "properties/Curves.h"
 #include "properties/LoadCases.h"
 #include "shell/CommandLine.h"
 #include "shell/Dialogs.h"
@@ -26,6 +27,25 @@ namespace {
 // Remembered defaults of the value prompts.
 float LastForce = 0, LastDynamicValue = 0, LastPressure = 0, LastNodalHeat = 0, LastTemperature = 0,
       LastPrescribedTemperature = 0, LastHeatFlow = 0;
+
+// The seepage and electric commands: keyword, value prompt, adder and the value each accepted
+// last (the default of its next prompt).
+struct FieldCommand {
+    const char* Keyword;
+    const char* Label;
+    int32_t (*Adder)(int, int32_t, double);
+    float Last;
+};
+FieldCommand FieldCommands[] = {
+    {"HEAD", "Input Head Value", AddSeepageHeadRecord, 0},
+    {"NFLOW", "Input Nodal Flow Value", AddNodalFlowRecord, 0},
+    {"RECHAR", "Input Recharge Value", AddRechargeRecord, 0},
+    {"EFLOWG", "Input Flow Generation Value", AddFlowGenerationRecord, 0},
+    {"VOLT", "Input Voltage Value", AddVoltageRecord, 0},
+    {"NCURR", "Input Nodal Current Value", AddNodalCurrentRecord, 0},
+    {"CURRF", "Input Current Densiity Value", AddCurrentRecord, 0},
+    {"ECURRG", "Input Current Value", AddCurrentGenerationRecord, 0},
+};
 
 // Float operands are not range-tested: the getter receives the whole float range.
 constexpr double FloatLow = -FLT_MAX;
@@ -149,6 +169,18 @@ int CurveHasLineElements(int32_t curve)
            && CurveTable[curve].MeshMark == CurveMeshMarkLineElements;
 }
 
+// A time-curve operand: 0 (none) or a curve that is defined.
+int CheckTimeCurve(int n)
+{
+    if (n == 0) return 1;
+    int ids[TimeCurveCapacity];
+    const int count = TimeCurveIds(ids, TimeCurveCapacity);
+    for (int k = 0; k < count; ++k)
+        if (ids[k] == n) return 1;
+    std::snprintf(MessageBuffer, sizeof MessageBuffer, "Error: The time curve %d is not defined.", n);
+    return Refuse(MessageBuffer);
+}
+
 int SurfaceExists(int32_t s)
 {
     return SurfaceTable && s >= 0 && s < SurfaceCount
@@ -210,6 +242,9 @@ void ResetBcCommandDefaults()
     LastForce = LastDynamicValue = LastPressure = LastNodalHeat = 0;
     LastTemperature = LastPrescribedTemperature = LastHeatFlow = 0;
     CurrentAreaId = 0;
+    for (FieldCommand& f : FieldCommands) f.Last = 0;
+    ResetInitialDefineState();
+    ResetThermalDefineState();
     for (int k = 0; k < SurfaceRadiationSlots; ++k) {
         RadiationSurfaceList[k] = 0;
         RadiationEmissivityList[k] = 0;
@@ -406,6 +441,7 @@ int ExecConvec()
                    0))
         return 0;
     if (!GetIntArg(&topBottom, 0, 0, 12, "The flag of Top/Bottom", 0)) return 0;
+    if (!CheckTimeCurve(tcAmbient) || !CheckTimeCurve(tcCoefficient)) return 0;
     const double values[5] = {t, c, static_cast<double>(tcAmbient),
                               static_cast<double>(tcCoefficient), static_cast<double>(topBottom)};
     return FinishBcRecord(AddConvectionRecord(type, index, values), 1);
@@ -425,6 +461,7 @@ int ExecRadia()
     if (!GetIntArg(&tcAmbient, 0, 0, TimeCurveCapacity, "Time curve of ambient temperature", 0))
         return 0;
     if (!GetIntArg(&topBottom, 0, 0, 12, "The flag of Top/Bottom", 0)) return 0;
+    if (!CheckTimeCurve(tcEmissivity) || !CheckTimeCurve(tcAmbient)) return 0;
     const double values[5] = {sb, e, t, static_cast<double>(tcAmbient),
                               static_cast<double>(tcEmissivity)};
     return FinishBcRecord(AddRadiationRecord(type, index, values, topBottom), 1);
@@ -465,6 +502,38 @@ int ExecRsftosf()
     PrintMessage(MessageBuffer);
     return 1;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Seepage and electric boundary conditions
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Entity type 1 to 10, the entity (checked against its table) and the value, bounded to
+// +-1e16; the accepted value becomes the keyword's next default.
+int FieldValueCommand(FieldCommand& f)
+{
+    int type = 0;
+    int32_t index = 0;
+    if (!GetEntity(&type, &index, 10)) return 0;
+    float v = 0;
+    PromptUnitIndex = -1;
+    PromptListKind = 0;
+    if (!GetFloatArg(&v, f.Last, -1e16, 1e16, f.Label, 0)) return 0;
+    f.Last = v;
+    return FinishBcRecord(f.Adder(type, index, v), 1);
+}
+
+} // namespace
+
+int ExecHead() { return FieldValueCommand(FieldCommands[0]); }
+int ExecNflow() { return FieldValueCommand(FieldCommands[1]); }
+int ExecRechar() { return FieldValueCommand(FieldCommands[2]); }
+int ExecEflowg() { return FieldValueCommand(FieldCommands[3]); }
+int ExecVolt() { return FieldValueCommand(FieldCommands[4]); }
+int ExecNcurr() { return FieldValueCommand(FieldCommands[5]); }
+int ExecCurrf() { return FieldValueCommand(FieldCommands[6]); }
+int ExecEcurrg() { return FieldValueCommand(FieldCommands[7]); }
 
 // ---------------------------------------------------------------------------------------------
 // Initial conditions
@@ -535,6 +604,9 @@ int RegisterBcLoadCommands()
         {"MULSET", ExecMulset},     {"CSYSSET", ExecCsysset},   {"LCSET", ExecLcset},
         {"SCSET", ExecScset},       {"PSDIR", ExecPsdir},       {"ECSYS", ExecEcsys},
         {"LCOORD", ExecLcoord},
+        {"HEAD", ExecHead},         {"NFLOW", ExecNflow},       {"RECHAR", ExecRechar},
+        {"EFLOWG", ExecEflowg},     {"VOLT", ExecVolt},         {"NCURR", ExecNcurr},
+        {"CURRF", ExecCurrf},       {"ECURRG", ExecEcurrg},
     };
     int n = 0;
     for (const auto& b : bindings) n += BindKeywordExecutor(b.Keyword, b.Executor);
@@ -561,6 +633,9 @@ int RegisterBcLoadActions()
     RegisterBcUndoActions();
     RegisterBcPlotActions();
     RegisterBcDefineActions();
+    RegisterFieldBcDefineActions();
+    RegisterInitialDefineActions();
+    RegisterThermalDefineActions();
     BindMenuRegistrar("BuildBcLoadMenu", BuildBcLoadMenu);
     // The value prompt's lists: user systems that exist (1013) and load cases in use (1011).
     DialogServices.LocalCoordinateUsed = IsLocalCoordinateIdFree;

@@ -19,6 +19,15 @@ int ExecTemp();
 int ExecPtemp();
 int ExecNheat();
 int ExecHflux();
+// HEAD, NFLOW, RECHAR, EFLOWG, VOLT, NCURR, CURRF, ECURRG: entity type, entity, value.
+int ExecHead();
+int ExecNflow();
+int ExecRechar();
+int ExecEflowg();
+int ExecVolt();
+int ExecNcurr();
+int ExecCurrf();
+int ExecEcurrg();
 int ExecHeatg();
 int ExecConvec();
 int ExecRadia();

@@ -2,6 +2,7 @@
 // choice menu, reads the marked items in a fixed order (within one group the last marked
 // wins), picks entities and runs one command line per pick; the executors make the records.
 #include "properties/BcDefine.h"
+#include "properties/BcDefineSteps.h"
 
 #include <cerrno>
 #include <cmath>
@@ -55,6 +56,8 @@ int ReadDialogValue(const char* text, double def, float* out)
 
 namespace {
 
+using namespace bcdefine;
+
 // Unit indices of the prompts.
 constexpr int UnitLength = 0, UnitForce = 3, UnitCentrifugal = 28, UnitGravity = 30,
               UnitMoment = 31, UnitRadian = 34;
@@ -62,96 +65,6 @@ constexpr int UnitLength = 0, UnitForce = 3, UnitCentrifugal = 28, UnitGravity =
 // Pick codes kept in the shell's picking word while a repeated loop waits.
 constexpr int CodeConstraint = 1, CodeMultiple = 2, CodeForce = 4, CodePressure = 5,
               CodeTemperature = 6, CodeDynamic = 39;
-
-int Femap() { return BcServices.FemapLinkMode ? BcServices.FemapLinkMode() : 0; }
-int Choose(const char* title) { return BcServices.ChooseInMenu && BcServices.ChooseInMenu(title); }
-int Picked(const char* title, const char* label)
-{
-    return BcServices.IsMenuItemPicked && BcServices.IsMenuItemPicked(title, label);
-}
-void ClearWindow()
-{
-    if (BcServices.ClearScreen) BcServices.ClearScreen();
-}
-void Hints(int a, int b, int c)
-{
-    ShowHint(a);
-    ShowHint(b);
-    ShowHint(c);
-}
-int Refuse()
-{
-    FemapModeNotice();
-    return 0;
-}
-void ErrorBox(const char* caption, const char* text)
-{
-    ui::ShowMessageBox(MainWindow, caption, text, ui::BoxOk, ui::IconInfo);
-}
-// Steps 1 to 3 of a definition: the cleared window, the hints, the refusal of a model linked
-// to FEMAP, and the choice menu. 0 when the command ends there.
-int Begin(int hint1, int hint2, int hint3, const char* title)
-{
-    ClearWindow();
-    Hints(hint1, hint2, hint3);
-    if (Femap() == 1) return Refuse();
-    return Choose(title);
-}
-
-// Message 2 when a line was run, else message 0.
-void EndOfLoop(int ran) { ShowMessage(ran > 0 ? 2 : 0); }
-
-// The picking word goes back to 0 when a handler returns, however it returns.
-struct PickWord {
-    ~PickWord() { ActiveBcCommand = 0; }
-};
-
-// The default text of a value prompt: the number with a decimal point ("0.0", "25.0").
-void DefaultValueText(char* out, int size, double v)
-{
-    std::snprintf(out, static_cast<std::size_t>(size), "%g", v);
-    if (!std::strpbrk(out, ".eEna")) {
-        const std::size_t n = std::strlen(out);
-        if (n + 2 < static_cast<std::size_t>(size)) std::memcpy(out + n, ".0", 3);
-    }
-}
-
-// The one-value dialog with `label` as its caption. 1 answered, 0 cancelled or not a number.
-int AskValue(float* out, double def, const char* label, int unit)
-{
-    PromptUnitIndex = unit;
-    PromptListKind = 0;
-    DefaultValueText(DialogFieldTable[1].DefaultText, DialogTextSize, def);
-    char answer[DialogTextSize];
-    if (!PromptValue(answer, sizeof answer, label)) return 0;
-    return ReadDialogValue(answer, def, out);
-}
-
-// What ended a picking loop.
-enum LoopEnd { LoopRefused = 0, LoopEnded = 1, LoopNoPick = 2 };
-
-// Picks and runs: `pick` gives the next entity (-1 ends), `compose` writes its line and success
-// text (0: a dialog of the pick was cancelled). A repeated loop ends at the first -1
-// (LoopEnded); a single pick gives LoopEnded, or LoopNoPick when nothing was picked. A cancel
-// or a refused line gives LoopRefused; the lines run before it stay.
-template <class Pick, class Compose>
-int PickAndRun(int repeat, int code, const char* word, int* ran, Pick pick, Compose compose)
-{
-    for (;;) {
-        ActiveBcCommand = repeat ? code : 0;
-        const int e = pick();
-        if (e < 0) return repeat ? LoopEnded : LoopNoPick;
-        char line[200] = "";
-        char text[MessageBufferSize] = "";
-        if (!compose(e, line, static_cast<int>(sizeof line), text, static_cast<int>(sizeof text)))
-            return LoopRefused;
-        if (!RunCommand(line)) return LoopRefused;
-        ++*ran;
-        PrintMessage(text);
-        if (!repeat) return LoopEnded;
-        PickNextPrompt(word);
-    }
-}
 
 // The directions of the kind items, in the order they are read.
 struct KindItem {
@@ -171,42 +84,6 @@ int LastMarked(const char* title, const KindItem (&items)[N], int mask)
         if (Picked(title, k.Label)) mask = k.Mask;
     return mask;
 }
-
-// The node pickers of the three ways to a node.
-int PickModelNode()
-{
-    RedrawMesh();
-    const int n = PickNode(CurrentWindowIndex);
-    if (n >= 0) NodeEcho(n);
-    return n;
-}
-
-// A curve, then its nodes marked. -1 when none was picked.
-int PickCurveFirst()
-{
-    ClearElementDisplay();
-    DrawCurves(CurrentWindowIndex);
-    ActiveBcCommand = 0;
-    const int c = PickCurve(CurrentWindowIndex);
-    if (c < 0) return -1;
-    CurveInfo(c);
-    HighlightCurveNodes(c);
-    return c;
-}
-
-int PickSurfaceFirst()
-{
-    ClearElementDisplay();
-    DrawSurfaces(CurrentWindowIndex);
-    ActiveBcCommand = 0;
-    const int s = PickSurface(CurrentWindowIndex);
-    if (s < 0) return -1;
-    SurfaceInfo(s);
-    ShowSurfaceElements(s);
-    HighlightSurfaceNodes(s);
-    return s;
-}
-
 const NodeRecord& NodeAt(int n) { return NodeTable[n]; }
 
 // ---- Constraints ---------------------------------------------------------------------------
@@ -276,65 +153,6 @@ int ConstraintNodes(const ConstraintChoice& c, int* ran)
     return 1;
 }
 
-// An item whose entity is picked whole (key point, curve, surface, volume) or a node of the
-// model.
-struct WholeItem {
-    const char* Label;
-    int Type;
-    const char* Prompt;
-    const char* Done;   // the success text, with the entity number
-    const char* Word;   // of PickNextPrompt
-};
-
-// Picks an entity of the type in the current window and shows its information line.
-int PickEntity(int type)
-{
-    const int w = CurrentWindowIndex;
-    int i = -1;
-    int (*info)(int) = nullptr;
-    switch (type) {
-    case BcEntityKeyPoint: i = PickKeyPoint(w), info = KeyPointInfo; break;
-    case BcEntityCurve: i = PickCurve(w), info = CurveInfo; break;
-    case BcEntitySurface: i = PickSurface(w), info = SurfaceInfo; break;
-    case BcEntityVolume: i = PickVolume(w), info = VolumeInfo; break;
-    case BcEntityNode: return PickModelNode();
-    default: return -1;
-    }
-    if (i >= 0) info(i);
-    return i;
-}
-
-// What an entity of the type is picked on.
-void DrawPickable(int type)
-{
-    const int w = CurrentWindowIndex;
-    if (type == BcEntityNode) {
-        RedrawMesh();
-        return;
-    }
-    if (type == BcEntitySurface) {
-        DrawSurfaces(w);
-        return;
-    }
-    if (type == BcEntityCurve) ShowStatus(1);
-    DrawCurves(w);
-    if (type == BcEntityKeyPoint) DrawKeyPoints(w);
-}
-
-// Draws, prompts and runs the loop of a whole-entity item; `line` (type, index, out, size)
-// writes the command line, 0 when a dialog of it was cancelled.
-template <class Line>
-int RunWholeItem(const WholeItem& e, int repeat, int code, int* ran, Line line)
-{
-    DrawPickable(e.Type);
-    PrintMessage(e.Prompt);
-    return PickAndRun(repeat, code, e.Word, ran, [&e] { return PickEntity(e.Type); },
-                      [&e, &line](int i, char* l, int ls, char* text, int ts) {
-                          if (!line(e.Type, i, l, ls)) return 0;
-                          std::snprintf(text, static_cast<std::size_t>(ts), e.Done, i + 1);
-                          return 1;
-                      });
-}
 
 } // namespace
 

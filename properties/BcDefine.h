@@ -75,3 +75,36 @@ int ReadHeatTable(const char* path, HeatTable* table, char* reason, int reasonSi
 
 // Binds the handlers into the BC/Load branch (start-up). Returns 1.
 int RegisterBcDefineActions();
+
+// The SEEPAGE and ELECTRIC handlers: the entity picked, the value asked by the executor.
+int DefineHead(const char* label);
+int DefineNodalFlow(const char* label);
+int DefineRecharge(const char* label);
+int DefineFlowGeneration(const char* label);
+int DefineVoltage(const char* label);
+int DefineNodalCurrent(const char* label);
+int DefineCurrent(const char* label);
+int DefineCurrentGeneration(const char* label);
+int RegisterFieldBcDefineActions();
+
+// The INITIAL handlers; the temperature dialog offers the temperature accepted last.
+int DefineInitialDisplacement(const char* label);
+int DefineInitialVelocity(const char* label);
+int DefineInitialAcceleration(const char* label);
+int DefineInitialTemperature(const char* label);
+int DeleteInitialConditions(const char* label);
+void ResetInitialDefineState();
+int RegisterInitialDefineActions();
+
+// The THERMAL handlers and the values their dialogs offer again.
+int DefinePrescribedTemperature(const char* label);
+int DefineNodalHeat(const char* label);
+int DefineConvection(const char* label);
+int DefineRadiation(const char* label);
+int DefineSurfaceRadiation(const char* label);
+int DefineHeatFlow(const char* label);
+int DefineHeatGeneration(const char* label);
+void ResetThermalDefineState();
+// The Stefan-Boltzmann constant the radiation dialog offers in unit system 0 to 5.
+double StefanBoltzmannOfUnitSystem(int unitSystem);
+int RegisterThermalDefineActions();

@@ -211,6 +211,9 @@ TEST_F(FieldLoadsTest, ConvectionHeadersFollowTheirCurves) {
   Run({"CONVEC,4,0,20,5,0,0,4", "CONVEC,4,0,30,6,0,0,5"});
   std::string want = "*LOADS 1 \n#CONVECTION 0 0\n1,5,5,20\n2,5,5,20\n1,6,6,30\n2,6,6,30\n";
   EXPECT_EQ(Section(WriteLoadsSection), want);
+  TimeCurveTable[0].Number = 2;   // a coefficient curve must be defined to be named
+  TimeCurveTable[0].Mark = TimeCurveMark;
+  TimeCurveCount = 1;
   Run({"CONVEC,4,0,30,6,0,2,5"});   // the second record now takes coefficient curve 2
   want = "*LOADS 1 \n#CONVECTION 0 0\n1,5,5,20\n2,5,5,20\n#CONVECTION 2 0\n1,6,6,30\n2,6,6,30\n";
   EXPECT_EQ(Section(WriteLoadsSection), want);

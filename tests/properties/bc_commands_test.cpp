@@ -24,6 +24,7 @@ struct LineCase {
 
 TEST_F(BcCommandTest, TypedLinesMakeTheirRecords)
 {
+    DefineTimeCurves(6);
     CurrentLoadCase = 2;
     CurrentTimeCurve = 3;
     CurrentCoordinateSystem = 5;

@@ -15,6 +15,15 @@ inline constexpr int ModelNodes = 20;
 
 class BcTest : public shelltest::ShellTest {
   protected:
+    // Time curves 1 to n defined (the thermal lines name their curves).
+    static void DefineTimeCurves(int n)
+    {
+        for (int k = 0; k < n; ++k) {
+            TimeCurveTable[k].Number = k + 1;
+            TimeCurveTable[k].Mark = TimeCurveMark;
+        }
+        TimeCurveCount = n;
+    }
     void SetUp() override
     {
         ShellTest::SetUp();

@@ -9,6 +9,7 @@ class BcLoadCaseTest : public BcTest {
   protected:
     void MakeRecords()
     {
+        DefineTimeCurves(2);
         const char* lines[] = {"CNST,6,0,7,0,0",     "FORCE,6,5,2,-12.5,0",    "LCASE 4",
                                "PRESS,4,1,0,0,3.25", "CONVEC,4,2,20,15,1,2,1", "GRAVITY,0,0,-9.81",
                                "MCNST,6,3,63,2"};

@@ -191,6 +191,7 @@ TEST_F(BcStoreTest, SameKeyOverwritesAnotherLoadCaseAdds)
 
 TEST_F(BcStoreTest, OverwriteKeysOfTheOtherKinds)
 {
+    DefineTimeCurves(6);
     ASSERT_EQ(RunCommand("GRAVITY,0,0,-9.8"), 1);
     ASSERT_EQ(RunCommand("GRAVITY,1,2,3"), 1);
     ASSERT_EQ(BcLoadCount, 1);

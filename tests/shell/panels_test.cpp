@@ -50,7 +50,7 @@ class PanelTest : public ShellTest {
 TEST_F(PanelTest, ShippedMenuFileParsesCompletely) {
   UseShippedMenus();
   ASSERT_EQ(ReadMenuFile(), 1);
-  EXPECT_EQ(MenuTable.MenuCount, 95);   // with the FREQUENCY and BUCKLING result pop-ups, CNST DELETE
+  EXPECT_EQ(MenuTable.MenuCount, 96);   // with the FREQUENCY and BUCKLING result pop-ups, CNST DELETE, DEFINE INIT
   EXPECT_GE(FindMenuByTitle("MULT CNST"), 0);   // "#" stands for a blank
   for (int m = 0; m < MenuTable.MenuCount; ++m) {
     const MenuRecord& r = MenuTable.Menus[m];
