@@ -98,6 +98,19 @@ int ReplayArcExtrusion(SectionRecord* section, OperatorRecord* op);
 int ReplayLineRevolution(SectionRecord* section, OperatorRecord* op);
 int ReplayArcRevolution(SectionRecord* section, OperatorRecord* op);
 
+// ---- The pipe on a cylinder ---------------------------------------------------------------------
+
+// The chord depths and angular positions of a pipe of radius c on a cylinder of radius R:
+// d45, d90, d75 the depths at the lateral offsets c * 0.7071067, c and c cos 75 deg; o45, o75 the
+// offsets c * 0.7071067 and c sin 75 deg; a45, a90, a75 the angles of those offsets on the
+// cylinder (a45 and a90 negated when s > 0). 0, nothing written, when an offset has no point on
+// the cylinder (c above R) or R is not positive.
+int CylinderSagittas(double R, double c, double s, float* d45, float* d90, float* d75, float* o45,
+                     float* o75, float* a45, float* a90, float* a75);
+// The inverse of a 3x4 frame (three axis rows, then an origin row): the 3x3 part inverted, the
+// origin copied. 0, nothing written, when the 3x3 part is singular.
+int InvertFrame(const float frame[12], float out[12]);
+
 // ---- Reference entities, deletion, Point3D -------------------------------------------------
 
 int SetReferenceCurveMenu();

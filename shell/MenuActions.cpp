@@ -91,7 +91,7 @@ const Builtin Builtins[] = {
   {"GEOMETRY", "SetSurfaceOnBase", "SetSurfaceOnBase"},
   {"FEATURE", "Extrude Arc", "ExtrudeArc"}, {"FEATURE", "Extrude Line", "ExtrudeLine"},
   {"FEATURE", "Rotate Line", "RotateLine"}, {"FEATURE", "Rotate Arc", "RotateArc"},
-  {"FEATURE", "Undo", "UndoFeature"},
+  {"FEATURE", "Undo", "UndoFeature"}, {"FEATURE", "Blend", "BlendProfile"},
   {"MESH", "ReverseSurf", "ReverseSurface"}, {"FEATURE", "ReverseSurf", "ReverseSurface"},
   {"FEATURE", "SetReferenceSurface", "SetReferenceSurface"},
   {"QEL export", "Kestrom", "WriteAnalysisInput"},
@@ -99,7 +99,7 @@ const Builtin Builtins[] = {
 };
 // clang-format on
 constexpr int BuiltinCount = static_cast<int>(sizeof Builtins / sizeof Builtins[0]);
-static_assert(BuiltinCount == 114, "the built-in set");
+static_assert(BuiltinCount == 115, "the built-in set");
 
 // Handlers bound to the built-in names, and the built-in whose record is being run.
 struct BoundAction {

@@ -83,7 +83,7 @@ TEST_F(PanelTest, EveryRegisteredPairIsInTheMenuFile) {
   UseShippedMenus();
   ASSERT_EQ(ReadMenuFile(), 1);
   RegisterBuiltinActions();
-  EXPECT_EQ(MenuActionRegistry.Count, 114);
+  EXPECT_EQ(MenuActionRegistry.Count, 115);
   for (int i = 0; i < MenuActionRegistry.Count; ++i) {
     const MenuActionRecord& r = MenuActionRegistry.Records[i];
     int m = FindMenuByTitle(r.MenuTitle);
