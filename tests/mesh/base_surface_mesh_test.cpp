@@ -570,6 +570,110 @@ TEST_F(BaseSurfaceTest, PipeSideBeforeItsBaseIsMeshedAsksForTheBase)
     EXPECT_FALSE(SurfaceTable[pipeSide].Status & SurfaceStatusMeshedBit);
 }
 
+// A radial pipe of radius 1 and length 2 on a cylinder side of radius 4: the side is meshed
+// round the pipe's rim, then each quarter side of the pipe is unrolled with its chord depths and
+// wrapped onto the pipe, its rim edge on the nodes the cylinder side put there.
+TEST_F(BaseSurfaceTest, PipeSidesAreWrappedOntoThePipeAndMeetTheBase)
+{
+    const double A = 4, R = 1, length = 2, phi = M_PI / 4, zc = 3;
+    const Side side = CylinderSide(A, M_PI / 2, 6);
+    const double n[3] = {std::cos(phi), std::sin(phi), 0};
+    const double u[3] = {0, 0, 1};
+    const double w[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+    const double O[3] = {A * n[0], A * n[1], zc};
+    // The point of the pipe at angle psi about its axis and y along it; on the cylinder when
+    // y = -depth(psi).
+    auto at = [&](double psi, double y, double* p) {
+        for (int d = 0; d < 3; ++d)
+            p[d] = O[d] + R * std::cos(psi) * u[d] + R * std::sin(psi) * w[d] + y * n[d];
+    };
+    auto depth = [&](double psi) { return A - std::sqrt(A * A - R * R * std::sin(psi) * std::sin(psi)); };
+    auto rimPoint = [&](double psi) {
+        double p[3];
+        at(psi, -depth(psi), p);
+        const int k = Kp(p[0], p[1], p[2]);
+        KeyPointTable[k].PipeRadius = float(A);
+        KeyPointTable[k].PipeAngle = float(std::atan2(p[1], p[0]));
+        KeyPointTable[k].PipeHeight = float(p[2]);
+        return k;
+    };
+    auto farPoint = [&](double psi) {
+        double p[3];
+        at(psi, length, p);
+        return Kp(p[0], p[1], p[2]);
+    };
+    const float axis[3] = {float(n[0]), float(n[1]), float(n[2])};
+    const int centre = Construction(O[0], O[1], O[2]);
+    const int farCentre = Construction(O[0] + length * n[0], O[1] + length * n[1], O[2]);
+    int rimKp[4], farKp[4], rim[4], far[4], sides[4];
+    for (int k = 0; k < 4; ++k) {
+        rimKp[k] = rimPoint(-M_PI / 4 + k * M_PI / 2);
+        farKp[k] = farPoint(-M_PI / 4 + k * M_PI / 2);
+    }
+    for (int k = 0; k < 4; ++k) {
+        const double mid = k * M_PI / 2;
+        rim[k] = RealArc(rimKp[k], rimKp[(k + 1) % 4], rimPoint(mid), centre, R, M_PI / 2, axis);
+        far[k] = RealArc(farKp[k], farKp[(k + 1) % 4], farPoint(mid), farCentre, R, M_PI / 2, axis);
+    }
+    const int slant = Solid(M_PI / 2);
+    for (int k = 0; k < 4; ++k) {
+        sides[k] = Surface({Loop({rim[k], Line(rimKp[(k + 1) % 4], farKp[(k + 1) % 4]), far[k],
+                                  Line(rimKp[k], farKp[k])})});
+        SurfaceTable[sides[k]].Kind = SurfaceKindCylinderEnd;
+        SurfaceTable[sides[k]].OwnerSolid = int16_t(slant);
+    }
+    const int rimFace = Surface({Loop({rim[0], rim[1], rim[2], rim[3]})});
+    const int farFace = Surface({Loop({far[0], far[1], far[2], far[3]})});
+    SurfaceTable[rimFace].Kind = SurfaceKindNeverMeshed;
+    SurfaceTable[farFace].Kind = SurfaceKindNeverMeshed;
+    for (int d = 0; d < 3; ++d)
+        SurfaceTable[farFace].Normal[d] = axis[d];
+    VolumeRecord& v = VolumeTable[VolumeCount++];
+    v.Kind = VolumeKindNotBrick15;
+    v.BaseSurface = side.Surface;
+    v.SweepValue = float(length);
+    v.SurfaceCount = 6;
+    v.Surfaces[0] = rimFace;
+    v.Surfaces[1] = farFace;
+    for (int k = 0; k < 4; ++k)
+        v.Surfaces[2 + k] = sides[k];
+    Pipe(side.Surface);
+
+    ASSERT_EQ(MeshSurface(side.Surface, 3), 1);
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(CurveTable[rim[k]].State & CurveMeshNodes) << k;
+    const GeometryImage before = GeometryImage::Take();
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const int e0 = ElementCount, n0 = NodeCount;
+        const std::vector<int> rimNodes = CurveNodes(rim[k]);
+        ASSERT_EQ(MeshSurface(sides[k], 3), 1);
+        EXPECT_EQ(MeshErrorCode, 0);
+        ASSERT_GT(ElementCount, e0);
+        EXPECT_TRUE(SurfaceTable[sides[k]].Status & SurfaceStatusMeshedBit);
+        EXPECT_EQ(CurveNodes(rim[k]), rimNodes); // the base's rim keeps its own nodes
+        int onRim = 0;
+        for (int node : SurfaceNodes(sides[k])) {
+            ASSERT_GE(node, n0);
+            double q[3], radial = 0, along = 0;
+            for (int d = 0; d < 3; ++d)
+                q[d] = P(node)[d] - O[d];
+            for (int d = 0; d < 3; ++d)
+                along += q[d] * n[d];
+            for (int d = 0; d < 3; ++d)
+                radial += (q[d] - along * n[d]) * (q[d] - along * n[d]);
+            EXPECT_NEAR(std::sqrt(radial), R, 0.02) << node;
+            EXPECT_GE(along, -depth(M_PI / 2) - 1e-3) << node;
+            EXPECT_LE(along, length + 1e-4) << node;
+            for (int r : rimNodes)
+                onRim += Distance(P(node), P(r)) < 1e-5;
+        }
+        // The edge on the cylinder lies on the base's rim nodes.
+        EXPECT_GE(onRim, int(rimNodes.size()));
+    }
+    ExpectSameGeometry(before, GeometryImage::Take());
+}
+
 // The user's path: MSHELL meshes the side through the route, and Generate or deleting the mesh
 // lets the MESH panel offer Undo again.
 TEST_F(BaseSurfaceTest, MeshCommandTakesTheRouteAndDeletingTheMeshClearsTheMark)
