@@ -292,7 +292,7 @@ int UnrollPipeOutlines(int surface)
                 MapKeyPoint(rc.ArcCentre, centre);
                 MapKeyPoint(rc.ArcMiddle, m);
             } else {
-                // A straight curve, or an arc that unrolls into a straight piece.
+                // A straight curve, or an arc that unrolls into a straight segment.
                 flat = AddFlatLine(a, b);
             }
             if (flat < 0)
