@@ -9,6 +9,7 @@
 #include "graphics/GraphicsServices.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/Picking.h"
+#include "mesh/BaseSurfaceMesh.h"
 #include "mesh/MeshCommands.h"
 #include "mesh/MeshDisplay.h"
 #include "mesh/MeshEdit.h"
@@ -564,6 +565,7 @@ int MeshMenu()
     }
     MeshErrorCode = 0;
     MeshProgressCode = 0;
+    BaseSurfaceMeshed = 0;
     ClassifyModelDimension();
     // The geometry says 3 or 4; a model of curved or super surfaces is a surface model.
     if (SurfaceModel())

@@ -7,6 +7,7 @@
 
 #include "geometry/History.h"
 #include "graphics/MeshDraw.h"
+#include "mesh/BaseSurfaceMesh.h"
 #include "mesh/MeshCommands.h"
 #include "mesh/MeshServices.h"
 #include "mesh/MidNodes.h"
@@ -524,6 +525,7 @@ void ClearGeometryLinksToMesh()
 int DeleteMesh()
 {
     MeshModifiedFlag = 0;
+    BaseSurfaceMeshed = 0;
     ClearGeometryLinksToMesh();
     ClearGeometryMeshLinks();
     int ok = AllocNodeElementTables();

@@ -9,6 +9,7 @@
 
 #include "graphics/Topology.h"
 #include "graphics/VectorMath.h"
+#include "mesh/BaseSurfaceMesh.h"
 #include "mesh/CurveMesh.h"
 #include "mesh/FreeTriangulation.h"
 #include "mesh/MeshPrimitives.h"
@@ -282,11 +283,6 @@ int ResetSurfaceMeshState()
     return 1;
 }
 
-int MeshOnBaseSurfaceStandin(int, int)
-{
-    return 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Entry points
 // ---------------------------------------------------------------------------------------------
@@ -297,7 +293,7 @@ int MeshSurface(int surface, int kind)
         return 0;
     if (SurfaceTable[surface].Status & SurfaceStatusMeshedBit)
         return -1;
-    if (MeshOnBaseSurfaceStandin(surface, kind))
+    if (MeshOnBaseSurface(surface, kind))
         return 1;
     int r;
     if (IsQuadraticKind(kind)) {

@@ -87,7 +87,3 @@ int SurfacePlaneHeight(float* out, int surface);
 // Pairs the triangles made since the triangulator's first new element into quadrilaterals
 // where the two diagonals cross. Returns 1, or 0 with the arena's code.
 int PairTrianglesIntoQuads();
-
-// Stand-in for the base-surface mesher (MeshOnBaseSurface): no surface takes that route
-// until it lands, so it answers 0.
-int MeshOnBaseSurfaceStandin(int surface, int kind);

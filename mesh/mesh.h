@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mesh/AutoModel.h"
+#include "mesh/BaseSurfaceMesh.h"
 #include "mesh/CurveMesh.h"
 #include "mesh/FreeTriangulation.h"
 #include "mesh/MappedMesh.h"

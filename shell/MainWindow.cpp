@@ -11,6 +11,7 @@
 #include "analysis/EngineStart.h"
 #include "geometry/GeometryCommands.h"
 #include "graphics/GraphicsWindow.h"
+#include "mesh/BaseSurfaceMesh.h"
 #include "mesh/MeshSteps.h"
 #include "graphics/Picking.h"
 #include "graphics/ScreenImage.h"
@@ -766,6 +767,7 @@ int CloseProjectReset() {
   ResetAutoModelling();
   ResetProjectFileState();
   MeshModifiedFlag = 0;
+  ResetBaseSurfaceMesh();
   FeatureModeFlag = 0;
   UserViewFlag = 0;
   CoordinateViewerNearCursor = 0;

@@ -4,6 +4,7 @@
 // then runs the menu's rules, at each opening and after each command item.
 #include "analysis/ControlRecord.h"
 #include "geometry/GeometryCommands.h"
+#include "mesh/BaseSurfaceMesh.h"
 #include "mesh/MeshServices.h"
 #include "mesh/MeshSteps.h"
 #include "shell/Pending.h"
@@ -81,6 +82,7 @@ int EnableMeshMenu(int menu) {
                 "ShadeColor", "PickSurfNode", "DrawSurfElm", "Merge", "Undo", "SetReferenceSurface",
                 "SetReferenceCurve", "Redo"});
   if (MeshModifiedFlag == 1) Grey(menu, {"Undo"});
+  if (BaseSurfaceMeshed == 1) Grey(menu, {"Undo"});
   if (MeshServices.IgesCurveCount && MeshServices.IgesCurveCount() > 0) Grey(menu, {"Undo"});
   if (ElementCount == 0 || SurfaceCount <= 1) Grey(menu, {"ClearSurfElm", "ShadeSurfElm"});
   return 1;

@@ -95,6 +95,17 @@ TEST_F(MeshPanelRun, GenerateWithoutCurvesIsGreyed) {
   EXPECT_EQ(NodeCount, 0);
 }
 
+// "Generate" starts a new mesh: the mark of an unrolled mesh, which greys the panel's Undo, goes.
+TEST_F(MeshPanelRun, GenerateClearsTheUnrolledMeshMark) {
+  StartInProcess();
+  TypeRectangle(6, 4);
+  BaseSurfaceMeshed = 1;
+  Script("panel MESH Plate Plane Stress\npanel Plate ELEM Whole part\npanel Plate ELEM Done\n"
+         "answer TESTDLG OK 1008=2\npanel MESH Generate\n");
+  EXPECT_GT(ElementCount, 0);
+  EXPECT_EQ(BaseSurfaceMeshed, 0);
+}
+
 // The element kind of the plate line: the last kind item in the order Triang3, Triang6, Quad4,
 // Quad8 that is marked; Quad4 when none is chosen anew (its default mark).
 TEST_F(MeshPanelRun, PlateWholePartComposesTheLineWithTheMarkedKind) {

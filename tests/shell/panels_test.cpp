@@ -5,6 +5,7 @@
 
 #include "analysis/ControlRecord.h"
 #include "geometry/GeometryCommands.h"
+#include "mesh/BaseSurfaceMesh.h"
 #include "mesh/MeshSteps.h"
 #include "shell/Pending.h"
 #include "shell_fixture.h"
@@ -438,6 +439,25 @@ TEST_F(EnablingTest, MeshSketchResultsAndMenusWithoutRules) {
   EXPECT_EQ(RegisterMenuEnablers(), 1);
   EXPECT_EQ(AddMenuEnabler("GEOMETRY", nullptr), 1);   // a later record is never reached
   EXPECT_TRUE(Greyed("GEOMETRY", "Plot"));
+}
+
+// A mesh made by unrolling cannot be undone step by step: Undo stays grey until the mesh is
+// deleted.
+TEST_F(EnablingTest, MeshUndoIsGreyAfterUnrolledMeshing) {
+  UseShippedMenus();
+  Start();
+  NodeCount = 1;
+  CurveCount = 1;
+  EXPECT_FALSE(Greyed("MESH", "Undo"));
+  BaseSurfaceMeshed = 1;
+  EXPECT_TRUE(Greyed("MESH", "Undo"));
+  EXPECT_FALSE(Greyed("MESH", "Plot"));
+  DeleteMesh();
+  EXPECT_EQ(BaseSurfaceMeshed, 0);
+  NodeCount = 1;
+  EXPECT_FALSE(Greyed("MESH", "Undo"));
+  NodeCount = 0;
+  CurveCount = 0;
 }
 
 }  // namespace
