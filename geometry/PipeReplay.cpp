@@ -184,6 +184,10 @@ int PipeAxisDirection(int surface, float Z, float theta, float tilt, float out[3
     const int b = FirstEnd(t, e0);
     if (b < 0)
         return 0;
+    // A pipe along the cylinder (no tilt) never meets its side.
+    const double tanTilt = std::tan(static_cast<double>(tilt));
+    if (!(std::fabs(tanTilt) > 1e-12))
+        return 0;
     const CurveRecord& top = t.CurveTable[e2];
     float A[3], B[3], C[3];
     Position(t.KeyPointTable[top.ArcFirstEnd], A);
@@ -210,7 +214,7 @@ int PipeAxisDirection(int surface, float Z, float theta, float tilt, float out[3
         return 0;
     // P1 on the surface at angle theta, P2 on the axis where the tilted pipe axis meets it.
     const double th = theta;
-    const double v[3] = {R * std::cos(th), R * std::sin(th), R / std::tan(static_cast<double>(tilt))};
+    const double v[3] = {R * std::cos(th), R * std::sin(th), R / tanTilt};
     double w[3];
     FrameVector(inv, v, w);
     float d[3] = {static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2])};
@@ -377,13 +381,15 @@ int BuildPipeSection(const OperatorRecord& op, const float direction[3], float* 
     if (!CylinderSagittas(R, c, t.CurveTable[b].Angle, &D45, &D90, &D75, &O45, &o75, &a45, &a90,
                           &a75))
         return 0;
+    const double k = std::sin(static_cast<double>(OperatorFloat(op, 7)));
+    if (!(std::fabs(k) > 1e-6))
+        return 0;
     // The end surface's normal field holds the axis the pipe points are measured along.
     FltCopy(SurfaceTable[e].Normal, n, 3);
     FltCopy(t.SurfaceTable[e].Normal, n, 3);
 
     KeyPointCount = CurveCount = LoopCount = SurfaceCount = 0;
     SolidCount = FeatureCount = VolumeCount = 0;
-    const double k = std::sin(static_cast<double>(OperatorFloat(op, 7)));
     const double Z = OperatorFloat(op, 16);
     const double th = OperatorFloat(op, 17);
     const double zs[8] = {Z - c / k, Z, Z + c / k, Z, Z - O45 / k, Z + O45 / k, Z + O45 / k, Z - O45 / k};

@@ -978,6 +978,9 @@ int ExtrudeTaperedQuad(int surface, int baseSurface, const float direction[3], f
             return 0;
         int first = src.ArcFirstEnd, second = src.ArcSecondEnd;
         CurveEndsInLoopOrder(ci, loop, &first, &second);
+        if (first < 0 || second < 0 || first >= static_cast<int>(side.size())
+            || second >= static_cast<int>(side.size()))
+            return 0;
         const int sideLoop = LoopCount++;
         LoopRecord l{};
         l.CurveCount = 4;

@@ -161,15 +161,21 @@ TEST_F(PipeRun, ExtrudePipeBuildsThePipeOnTheCylinder) {
   }
 }
 
-// Regenerating rebuilds the same tables, twice over.
+// Regenerating rebuilds the same tables, twice over; undo goes back to the bare cylinder and
+// redo brings the same pipe back.
 TEST_F(PipeRun, RegeneratingThePipeGivesTheSameTables) {
   Cylinder();
+  const std::vector<unsigned char> cylinder = Tables();
   ExtrudePipe("107=1.5 106=2 105=30");
   ASSERT_EQ(VolumeCount, 2);
   const std::vector<unsigned char> first = Tables();
   ASSERT_EQ(RegenerateGeometry(), 1);
   EXPECT_EQ(Tables(), first);
   ASSERT_EQ(RegenerateGeometry(), 1);
+  EXPECT_EQ(Tables(), first);
+  ASSERT_EQ(RunCommand("UNDOFEAT"), 1);
+  EXPECT_EQ(Tables(), cylinder);
+  ASSERT_EQ(RunCommand("REDOFEAT"), 1);
   EXPECT_EQ(Tables(), first);
 }
 
@@ -202,10 +208,11 @@ TEST_F(PipeRun, PipeDirectionIsRadialAtTiltHalfPi) {
     // Turned from the first generator by theta about the axis (either way round).
     EXPECT_NEAR(std::fabs(d[0] * x0 + d[1] * y0), std::fabs(std::cos(theta)), 1e-6) << theta;
   }
-  // A tilt away from pi/2 leans the direction along the axis.
+  // A tilt away from pi/2 leans the direction along the axis; no tilt at all gives none.
   float d[3];
   ASSERT_EQ(PipeAxisDirection(side, 5.0f, 0.0f, 1.0f, d), 1);
   EXPECT_NEAR(std::fabs(d[2]), std::cos(1.0), 1e-6);
+  EXPECT_EQ(PipeAxisDirection(side, 5.0f, 0.0f, 0.0f, d), 0);
 }
 
 // A side whose frame is singular (its top arc's centre on its first end) or that is not the
