@@ -604,7 +604,17 @@ int PipeExtrusionDialog(int surface, float* height, int* volume, float* angle, f
     *height = static_cast<float>(ReadNumber(Result(2)));
     *angle = static_cast<float>(ReadNumber(Result(5)) * kDegreeFactor);
     *distance = static_cast<float>(ReadNumber(Result(6)));
-    *radius = static_cast<float>(ReadNumber(Result(7)));
+    const double r = ReadNumber(Result(7));
+    // A pipe as wide as the cylinder or wider has no intersection with it to stand on.
+    if (!(r > 0.0) || !(r < arcRadius)) {
+        char note[96];
+        std::snprintf(note, sizeof note,
+                      "The pipe radius must be above 0 and below the cylinder radius %g.",
+                      static_cast<double>(arcRadius));
+        Svc().PrintMessage(note);
+        return 0;
+    }
+    *radius = static_cast<float>(r);
     *tilt = 1.5707964f;
     *volume = v;
     return 1;

@@ -105,6 +105,7 @@ int RegisterFeatureActions()
     RegisterReplayRoutine(OperatorPoint3D, ReplayPoint3D);
     RegisterReplayRoutine(OperatorDeleteEdge, ReplayDeleteEdge);
     RegisterReplayRoutine(OperatorBaseSection, ReplayBaseSection);
+    RegisterPipeReplay();
 
     HistoryServices.ClearFeatureMode = EndFeatureMode;
     GeometryCommandServices.DrawFeatureArrow = DrawFeatureArrow;

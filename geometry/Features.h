@@ -110,6 +110,29 @@ int CylinderSagittas(double R, double c, double s, float* d45, float* d90, float
 // The inverse of a 3x4 frame (three axis rows, then an origin row): the 3x3 part inverted, the
 // origin copied. 0, nothing written, when the 3x3 part is singular.
 int InvertFrame(const float frame[12], float out[12]);
+// The direction of the pipe standing on the side surface of a cylinder at height Z (from the
+// base) and angle theta, tilted by tilt against the cylinder axis (pi/2: radial). 0, out
+// untouched, when the surface is not the side of an extruded circle or its frame is singular.
+int PipeAxisDirection(int surface, float Z, float theta, float tilt, float out[3]);
+// Empties the live tables and builds the pipe's cross-section on the cylinder as surface 0
+// (eight key points, four arcs, one loop); the depths d45, d90, d75 and the offset o45 go back.
+// Reads the model from the snapshot set. 0 when the operator does not fit the model (the live
+// tables are then to be restored by the caller).
+int BuildPipeSection(const OperatorRecord& op, const float direction[3], float* d45, float* d90,
+                     float* d75, float* o45);
+// Appends the key point at height z and angle theta on the cylinder of the snapshot's side
+// curves a (base arc) and b (top arc); L the cylinder's length, n its unit axis. It keeps its
+// cylindrical coordinates. 0, nothing appended, for a missing curve or a singular frame.
+int AddPipePoint(int a, int b, float z, float theta, float L, const float n[3]);
+// Appends an arc through three live key points, with its centre as a new construction key
+// point. 0, nothing appended, when the points are on one line.
+int AddArcThroughKeyPoints(int start, int end, int middle);
+// The same arc written into curve record `curve` (already counted); its centre is appended.
+int FillArcThroughKeyPoints(int curve, int start, int end, int middle);
+// Replay of the pipe (operator type 15).
+int ReplayPipe(SectionRecord* section, OperatorRecord* op);
+// Registers the pipe replay (start-up). Returns 1.
+int RegisterPipeReplay();
 
 // ---- Reference entities, deletion, Point3D -------------------------------------------------
 

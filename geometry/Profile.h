@@ -58,6 +58,15 @@ int ReplayBlendExtrusion(SectionRecord* section, OperatorRecord* op);
 // ---- generators -----------------------------------------------------------------------------
 
 int ExtrudeSolid(int surface, const float direction[3], float length, int mode);
+// The pipe's extrusion: the four-arc profile surface lifted along the unit direction to a
+// plane end at `length` beyond the pipe centre, each arc end and middle by its own length (the
+// cylinder's depths d45, d90 under the pipe ring and the tilt's slant over the offset o45 and
+// the radius c). End surface of kind 50, sides of kind 12, solid and volume of kind 15; the
+// volume's base surface word is `baseSurface` (the cylinder side it stands on). 0 when the
+// profile is not one loop of four arcs or the tables have no room (nothing written), or when an
+// end arc cannot be made (the tables are then partly written; the pipe replay restores them).
+int ExtrudeTaperedQuad(int surface, int baseSurface, const float direction[3], float length,
+                       float c, float d45, float d90, float d75, float o45, float tilt);
 int RevolveSolid(int surface, const float axisA[3], const float axisB[3], float angle, int mode);
 int ExtrudeShell(int surface, const float direction[3], float length, int attribute);
 int RevolveShell(int surface, const float axisA[3], const float axisB[3], float angle,

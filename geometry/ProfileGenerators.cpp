@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/Features.h"
 #include "geometry/GeometryCommands.h"
 #include "geometry/PlaneGeometry.h"
 #include "graphics/Topology.h"
@@ -890,4 +891,128 @@ int BlendCurves(const float direction[3], int stages)
 int BlendStagesFit(int surface, int stages)
 {
     return NeedsFit(SurfaceSweepNeeds(surface, 1, false, stages));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pipe's tapered extrusion
+// ---------------------------------------------------------------------------------------------
+
+int ExtrudeTaperedQuad(int surface, int baseSurface, const float direction[3], float length,
+                       float c, float d45, float d90, float /*d75*/, float o45, float tilt)
+{
+    if (!ValidSurface(surface) || !SurfaceLoopsValid(surface) || SurfaceTable[surface].LoopCount != 1)
+        return 0;
+    const int loop = SurfaceTable[surface].Loops[0];
+    if (LoopTable[loop].CurveCount != 4)
+        return 0;
+    for (int j = 0; j < 4; ++j) {
+        const int ci = LoopTable[loop].Curves[j];
+        if (!ValidCurve(ci) || CurveTable[ci].Type != CurveTypeArc)
+            return 0;
+        const CurveRecord& r = CurveTable[ci];
+        if (!ValidKeyPoint(r.ArcFirstEnd) || !ValidKeyPoint(r.ArcSecondEnd) || !ValidKeyPoint(r.ArcMiddle))
+            return 0;
+    }
+    float d[3] = {direction[0], direction[1], direction[2]};
+    const double s = std::sin(static_cast<double>(tilt));
+    if (!FltNormalize(d, 3) || std::fabs(s) < 1e-6)
+        return 0;
+    Needs n;
+    n.KeyPoints = 8 + 4; // every arc end and middle lifted once, four end-arc centres
+    n.Curves = 8 + 4;
+    n.Loops = 1 + 4;
+    n.Surfaces = 1 + 4;
+    n.Solids = 1;
+    n.Volumes = 1;
+    if (!NeedsFit(n))
+        return 0;
+
+    // The ring sits on the cylinder below the plane tangent at the pipe centre; each point is
+    // lifted by its depth under that plane (over sin tilt) and by the tilt's slant over its
+    // offset along the cylinder axis, so that the end lies in one plane across the direction.
+    // Curve j: start, end and middle offsets (the mesher unrolls the sides with the same ones).
+    const double k = std::cos(static_cast<double>(tilt)) / s;
+    const double plus = d45 / s + k * o45, minus = d45 / s - k * o45;
+    const double offsets[4][3] = {{plus, plus, k * c},
+                                  {plus, minus, d90 / s},
+                                  {minus, minus, -k * c},
+                                  {minus, plus, d90 / s}};
+
+    std::vector<int> copy(static_cast<std::size_t>(KeyPointCount), -1);
+    std::vector<int> side(copy.size(), -1);
+    auto lift = [&](int kp, double offset) {
+        const std::size_t i = static_cast<std::size_t>(kp);
+        if (copy[i] >= 0)
+            return copy[i];
+        float p[3], q[3];
+        KeyPointXYZ(kp, p);
+        FltAddScaled(q, p, d, static_cast<double>(length) + offset, 3);
+        copy[i] = NewKeyPoint(q, KeyPointTable[kp].NodeLink);
+        side[i] = NewLine(kp, copy[i]);
+        return copy[i];
+    };
+
+    const int solid = SolidCount;
+    NewSolid(SolidKindOfMode(GeneratorTaperedExtrusion), tilt, nullptr, d);
+    SolidTable[solid].SecondValue = length;
+    const int e = SurfaceCount++;
+    SurfaceRecord end = FreshSurface(SurfaceKindExtrusionEnd, solid, surface);
+    end.LoopCount = 1;
+    const int endLoop = LoopCount++;
+    end.Loops[0] = endLoop;
+    SurfaceTable[e] = end;
+    LoopRecord el{};
+    el.CurveCount = 4;
+    el.Direction = LoopTable[loop].Direction;
+    LoopTable[endLoop] = el;
+    for (int j = 0; j < 4; ++j) {
+        const int ci = LoopTable[loop].Curves[j];
+        const CurveRecord src = CurveTable[ci];
+        const int cp = CurveCount++;
+        LoopTable[endLoop].Curves[j] = cp;
+        const int a = lift(src.ArcFirstEnd, offsets[j][0]);
+        const int b = lift(src.ArcSecondEnd, offsets[j][1]);
+        const int m = lift(src.ArcMiddle, offsets[j][2]);
+        CurveTable[cp] = FreshCurve(CurveTypeArc);
+        if (!FillArcThroughKeyPoints(cp, a, b, m))
+            return 0;
+        int first = src.ArcFirstEnd, second = src.ArcSecondEnd;
+        CurveEndsInLoopOrder(ci, loop, &first, &second);
+        if (first < 0 || second < 0 || first >= static_cast<int>(side.size())
+            || second >= static_cast<int>(side.size()))
+            return 0;
+        const int sideLoop = LoopCount++;
+        LoopRecord l{};
+        l.CurveCount = 4;
+        l.Curves[0] = ci;
+        l.Curves[1] = side[static_cast<std::size_t>(second)];
+        l.Curves[2] = cp;
+        l.Curves[3] = side[static_cast<std::size_t>(first)];
+        l.Direction = first == src.ArcFirstEnd ? 1 : 0;
+        LoopTable[sideLoop] = l;
+        SurfaceRecord f = FreshSurface(SurfaceKindCylinderEnd, solid, surface);
+        f.LoopCount = 1;
+        f.Loops[0] = sideLoop;
+        SurfaceTable[SurfaceCount++] = f;
+    }
+    ++SolidCount;
+    // The end faces along the direction, the ring against it (out of the pipe's volume).
+    float ne[3], nr[3], dot = 0.0f;
+    SurfaceNormal(e, ne);
+    FltDot(&dot, ne, d, 3);
+    if (dot < 0.0f)
+        ReverseSurfaceLoops(e);
+    SurfaceNormal(surface, nr);
+    FltDot(&dot, nr, d, 3);
+    if (dot > 0.0f)
+        ReverseSurfaceLoops(surface);
+    // The pipe values set up for this volume survive the record being written.
+    float pipe[3] = {0, 0, 0};
+    if (VolumeCount < VolumeCapacity)
+        FltCopy(pipe, VolumeTable[VolumeCount].Pipe, 3);
+    BuildVolume(surface, e, solid, length, GeneratorTaperedExtrusion);
+    VolumeRecord& v = VolumeTable[VolumeCount - 1];
+    FltCopy(v.Pipe, pipe, 3);
+    v.BaseSurface = baseSurface;
+    return 1;
 }
