@@ -106,6 +106,9 @@ int RegisterFeatureActions()
     RegisterReplayRoutine(OperatorDeleteEdge, ReplayDeleteEdge);
     RegisterReplayRoutine(OperatorBaseSection, ReplayBaseSection);
 
+    RegisterSurfaceOnBaseActions();
+    RegisterSuperSurfaceActions();
+
     HistoryServices.ClearFeatureMode = EndFeatureMode;
     GeometryCommandServices.DrawFeatureArrow = DrawFeatureArrow;
     GeometryCommandServices.ThroughHoleSecondSurface = SecondSurfaceOfThroughHole;
