@@ -199,8 +199,9 @@ int ModifySuperSurface()
 int ReplaySuperSurfaceModify(SectionRecord* section, OperatorRecord* op)
 {
     // The control points of the surface as the earlier operators built it.
-    const int k = SuperSurfaceFirstControlPoint(op->Word[5]);
-    if (k < 0) {
+    const int surface = op->Word[5];
+    const int k = SuperSurfaceFirstControlPoint(surface);
+    if (k < 0 || SurfaceTable[surface].Kind != SurfaceKindSuper) {
         Svc().PrintMessage("The control points of the super surface are not in the model.");
         return 0;
     }
