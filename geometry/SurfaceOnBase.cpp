@@ -54,17 +54,23 @@ void PixelToBase(double px, double py, float* x, float* y)
 }
 
 // The centre of a circle or torus: a left press in the window; 0 when the right button or a
-// cancel ended the wait.
+// cancel ended the wait. The right press that cancels is raised before it is read: what is
+// left of it in the window's queue is dropped, so it does not cancel the next command's wait.
 int WaitCentrePress(int window, int* x, int* y)
 {
+    auto cancelled = [window]() {
+        if (window >= 0 && window < WindowTableSize && WindowTable[window].InUse)
+            ui::ClearInput(WindowTable[window].Handle);
+        return 0;
+    };
     for (;;) {
         LocatorEvent e{};
         const int r = PollButtonEvent(window, LocatorPress, &e);
         if (r < 0)
-            return 0;
+            return cancelled();
         if (r == 1) {
             if (e.Button != 1)
-                return 0;
+                return cancelled();
             *x = e.X;
             *y = e.Y;
             return 1;
@@ -72,7 +78,7 @@ int WaitCentrePress(int window, int* x, int* y)
         ui::PumpPaint();
         if (CancelFlag) {
             CancelFlag = 0;
-            return 0;
+            return cancelled();
         }
     }
 }

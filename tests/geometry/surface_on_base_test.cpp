@@ -79,6 +79,21 @@ class SurfaceOnBaseTest : public FeatureRun {
           {CurveTypeLine, 8, 9, 0, 0}, {CurveTypeArc, 9, 8, 10, 11}});
     ASSERT_EQ(SurfaceCount, 1);
   }
+  // The view the command sets up: the base section fitted, seen along z.
+  static void BaseFrame(float* m) {
+    PushViewMatrix();
+    SnapshotGeometry();
+    int k = 0, c = 0;
+    BaseSectionCounts(&k, &c);
+    KeyPointCount = static_cast<int16_t>(k);
+    CurveCount = static_cast<int16_t>(c);
+    LoopCount = SurfaceCount = SolidCount = FeatureCount = VolumeCount = 0;
+    const float up[3] = {0, 0, 1};
+    ShowCurvesInPlane(-1, up);
+    std::memcpy(m, SketchMatrix, 16 * sizeof(float));
+    RestoreGeometrySnapshot();
+    PopViewMatrix();
+  }
   // The curves of the boundaries of surface s, in order.
   static std::vector<int> SurfaceCurves(int s) {
     std::vector<int> out;
@@ -193,24 +208,10 @@ TEST_F(SurfaceOnBaseTest, AnUnknownShapeKindMakesNothing) {
 // The command on its panel: the dialog's choice, the drag over the base section seen from
 // above, the section of two key points and the operator; the choice is remembered; a right
 // click cancels and leaves the history as it was.
-TEST_F(FeatureRun, SetSurfaceOnBaseFromThePanel) {
+TEST_F(SurfaceOnBaseTest, SetSurfaceOnBaseFromThePanel) {
   Start();
   BaseSketch(0, 0, 10, 10);
-  // The view the command sets up: the base section fitted, seen along z.
-  auto frame = [](float* m) {
-    PushViewMatrix();
-    SnapshotGeometry();
-    int k = 0, c = 0;
-    BaseSectionCounts(&k, &c);
-    KeyPointCount = static_cast<int16_t>(k);
-    CurveCount = static_cast<int16_t>(c);
-    LoopCount = SurfaceCount = SolidCount = FeatureCount = VolumeCount = 0;
-    const float up[3] = {0, 0, 1};
-    ShowCurvesInPlane(-1, up);
-    std::memcpy(m, SketchMatrix, 16 * sizeof(float));
-    RestoreGeometrySnapshot();
-    PopViewMatrix();
-  };
+  auto frame = BaseFrame;
   float m[16];
   frame(m);
   ResetMessageList();
@@ -263,6 +264,47 @@ TEST_F(FeatureRun, SetSurfaceOnBaseFromThePanel) {
   Script("panel GEOMETRY SetSurfaceOnBase\nanswer TESTDLG_BASE_SF Cancel\n");
   EXPECT_EQ(HistoryBlock.SectionCount, 3);
   EXPECT_FALSE(Printed("The command of set surface is canceled."));
+
+  // A torus, right after the cancel: the two drag points give the inner and the outer radius,
+  // the smaller first, whichever comes first.
+  frame(m);
+  Script("panel GEOMETRY SetSurfaceOnBase\nanswer TESTDLG_BASE_SF OK 104=1\n" + Pixel("click", m, 5, 5) +
+         Pixel("click", m, 5, 9) + Pixel("click", m, 6, 5));
+  ASSERT_EQ(HistoryBlock.OperatorCount, 4);
+  EXPECT_EQ(Op(3).Word[2], 2);
+  const SectionRecord& t = HistoryBlock.SectionTable[3];
+  const KeyPointRecord* r = SectionKeyPointPool + t.FirstKeyPoint;
+  EXPECT_EQ(r[0].Z, 2.0f);
+  EXPECT_NEAR(r[1].X, 1, 0.3);
+  EXPECT_NEAR(r[1].Y, 4, 0.3);
+  EXPECT_EQ(SurfaceCount, 1);
+}
+
+// Curves typed without a sketch become the base section when the command starts; with no
+// curve at all the command asks for a profile and records nothing.
+TEST_F(SurfaceOnBaseTest, TypedCurvesBecomeTheBaseSection) {
+  Start();
+  ResetMessageList();
+  EXPECT_EQ(SetSurfaceOnBase(), 0);   // the panels grey the item without curves
+  EXPECT_TRUE(PrintedPart("Please define 2D profile."));
+  EXPECT_EQ(HistoryBlock.SectionCount, 0);
+  const char* lines[] = {"PT,0,0,0,0", "PT,1,4,0,0", "PT,2,4,4,0", "PT,3,0,4,0",
+                         "SEG,0,0,1", "SEG,1,1,2", "SEG,2,2,3", "SEG,3,3,0"};
+  for (const char* l : lines) ASSERT_EQ(RunCommand(l), 1) << l;
+  ASSERT_FALSE(HasSections());
+  float m[16];
+  ASSERT_EQ(AddSection(), 1);   // the frame is that of the section the command will record
+  BaseFrame(m);
+  ResetSections();
+  ResetMessageList();
+  Script("panel GEOMETRY SetSurfaceOnBase\nanswer TESTDLG_BASE_SF OK 102=1\n" + Pixel("click", m, -1, -1) +
+         Pixel("click", m, 5, 5));
+  ASSERT_EQ(HistoryBlock.SectionCount, 2);
+  EXPECT_EQ(HistoryBlock.SectionTable[0].CurveCount, 4);
+  ASSERT_EQ(HistoryBlock.OperatorCount, 2);
+  EXPECT_EQ(Op(0).Word[1], OperatorBaseSection);
+  EXPECT_EQ(Op(1).Word[1], OperatorSurfaceOnBase);
+  EXPECT_TRUE(Printed("The surface 1 has existed."));
 }
 
 }  // namespace
