@@ -107,6 +107,9 @@ int RegisterFeatureActions()
     RegisterReplayRoutine(OperatorBaseSection, ReplayBaseSection);
     RegisterPipeReplay();
 
+    RegisterSurfaceOnBaseActions();
+    RegisterSuperSurfaceActions();
+
     HistoryServices.ClearFeatureMode = EndFeatureMode;
     GeometryCommandServices.DrawFeatureArrow = DrawFeatureArrow;
     GeometryCommandServices.ThroughHoleSecondSurface = SecondSurfaceOfThroughHole;

@@ -134,6 +134,39 @@ int ReplayPipe(SectionRecord* section, OperatorRecord* op);
 // Registers the pipe replay (start-up). Returns 1.
 int RegisterPipeReplay();
 
+// ---- Surfaces on the base section and super surfaces ------------------------------------------
+
+// "SetSurfaceOnBase": the shape chosen and dragged over the base section, recorded as a section
+// of two key points and an operator of type 33, then the regeneration.
+int SetSurfaceOnBase();
+// The shape dialog: kind 0 rectangle, 1 circle, 2 torus (the last choice is remembered).
+int BaseShapeDialog(int* kind);
+// Type 33: the base curves inside the shape chained into a plane surface. 1 made or found.
+int ReplaySurfaceOnBase(SectionRecord* section, OperatorRecord* op);
+int RegisterSurfaceOnBaseActions();
+
+inline constexpr int SuperSurfaceControlPoints = 16;
+// MODIFY "SuperSurface": the 16 control points of a picked kind-25 surface edited, the
+// regeneration, the mesh deleted and the surface meshed again with MSUPER.
+int ModifySuperSurface();
+// Records the 16 points of the dialog as a section and appends the operator: type 25 for
+// mode 0, 30 for mode 1. 0 when the history cannot hold them.
+int DefineSuperSurfaceSection(int surface, int mode);
+// The 48 coordinates of the dialog (fields 101 to 148) as key points; text that is not a
+// number reads as 0.
+int ReadKeyPointFields(KeyPointRecord* points);
+// The 49 field ids 100 to 148 of the key point dialogs, "1.0" for 100 and "0.0" for the rest.
+int FillKeyPointFieldIds();
+// The fields from the surface's control points (mesh size "1.0"). 0 when the surface has no
+// 16 control points in the key point table.
+int FillSuperSurfaceDefaults(int surface);
+// The first control point of a super surface (first end of its first boundary curve), or -1
+// when the surface, its boundary or any of the 16 key points is not in the tables.
+int SuperSurfaceFirstControlPoint(int surface);
+int ReplaySuperSurface(SectionRecord* section, OperatorRecord* op);
+int ReplaySuperSurfaceModify(SectionRecord* section, OperatorRecord* op);
+int RegisterSuperSurfaceActions();
+
 // ---- Reference entities, deletion, Point3D -------------------------------------------------
 
 int SetReferenceCurveMenu();

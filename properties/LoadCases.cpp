@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Features.h"
 #include "platform/ui/ui.h"
 #include "properties/BcMenus.h"
 #include "properties/BcServices.h"
@@ -381,12 +382,10 @@ int DefineLocalCoordinate(const char*)
     std::snprintf(DialogTitle, sizeof DialogTitle, "%s", "Input Key Points of Coordinate");
     std::snprintf(DialogTemplateName, sizeof DialogTemplateName, "%s", "TestDlg_coord");
     // The nine fields: ids 101 to 103 the X column, 104 to 106 Y, 107 to 109 Z; the dialog
-    // keeps them in slot 0 (id 101) and slots 2 to 9 (ids 102 to 109).
+    // keeps them in slot 0 (id 101) and slots 2 to 9 (ids 102 to 109), as the key point
+    // dialogs bind them.
     auto slotOf = [](int id) { return id == 101 ? 0 : id - 100; };
-    for (int id = 101; id <= 109; ++id) {
-        DialogFieldTable[slotOf(id)].ControlId = id;
-        std::snprintf(DialogFieldTable[slotOf(id)].DefaultText, DialogTextSize, "%s", "0.0");
-    }
+    FillKeyPointFieldIds();
     RunCoordSystemDialog();
     if (CancelFlag) {
         CancelFlag = 0;

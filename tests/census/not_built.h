@@ -27,13 +27,11 @@ inline constexpr const char DefaultIsReal[] = "real";
 
 // clang-format off
 inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
-    {"GEOMETRY", "SetSurfaceOnBase", "Part 3.125"},
     {"MESH", "Redo", "Part 4.102"},
     {"FEATURE", "Line3D", "Part 3.105"},
     {"FEATURE", "Fillet3D", "Part 3.105"},
     {"FEATURE", "Arc3D", "Part 3.105"},
     {"FEATURE", "Plane Surface", "Part 3.105"},
-    {"FEATURE", "SetSurfaceOnBase", "Part 3.125"},
 };
 
 inline const UnbuiltMenuId UnbuiltMenuIds[] = {
@@ -64,7 +62,6 @@ inline const StandinSlot StandinSlots[] = {
     {"GeometryCommandServices", "ShowHint", DefaultIsReal},
     {"GeometryCommandServices", "MessageBox", DefaultIsReal},
     {"GeometryCommandServices", "RunCommand", DefaultIsReal},
-    {"GeometryCommandServices", "SuperSurfaceModify", "Part 3.123"},
     {"PlotServices", "BeamContourSetup", DefaultIsReal},
     {"PlotServices", "SurfaceReport", DefaultIsReal},
     {"PlotServices", "MaterialName", DefaultIsReal},

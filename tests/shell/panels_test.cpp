@@ -168,7 +168,8 @@ TEST_F(PanelTest, UnboundItemReportsNotAvailable) {
   UseShippedMenus();
   Start();
   CurveCount = 1;   // a sketch: the item is offered
-  EXPECT_EQ(ClickPanelItem("GEOMETRY", "SetSurfaceOnBase"), 1);   // its area has not bound it
+  ASSERT_EQ(BindMenuAction("SetSurfaceOnBase", nullptr), 1);   // as if its area had not bound it
+  EXPECT_EQ(ClickPanelItem("GEOMETRY", "SetSurfaceOnBase"), 1);
   EXPECT_STREQ(MessageListLine(0), "This command is not available.");
   CurveCount = 0;
   ResetMessageList();
