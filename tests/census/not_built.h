@@ -29,10 +29,6 @@ inline constexpr const char DefaultIsReal[] = "real";
 inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
     {"GEOMETRY", "SetSurfaceOnBase", "Part 3.125"},
     {"MESH", "Redo", "Part 4.102"},
-    {"FEATURE", "Line3D", "Part 3.105"},
-    {"FEATURE", "Fillet3D", "Part 3.105"},
-    {"FEATURE", "Arc3D", "Part 3.105"},
-    {"FEATURE", "Plane Surface", "Part 3.105"},
     {"FEATURE", "SetSurfaceOnBase", "Part 3.125"},
 };
 
