@@ -297,14 +297,14 @@ TEST_F(Entities3DRun, Fillet3DRefusals) {
   BoxModel();
   const Counts before = Now();
   Script("panel FEATURE Fillet3D\n" + ClickCurve(0) + ClickCurve(9));
-  EXPECT_GE(ui::FindRecord("No common vertex!"), 0);
+  EXPECT_GE(ui::FindRecord("box: \"NOTE of Fillet\" | \"No common vertex!\""), 0);
   EXPECT_TRUE(Printed("No common vertex!"));
   ExpectCounts(before);
 
   ResetMessageList();
   ui::ClearRecord();
   Script("panel FEATURE Fillet3D\n" + ClickCurve(4) + ClickCurve(7) + "answer TESTDLG OK 1008=20\n");
-  EXPECT_GE(ui::FindRecord("NOTICE of Fillet"), 0);
+  EXPECT_GE(ui::FindRecord("box: \"NOTICE of Fillet\""), 0);
   EXPECT_TRUE(Printed("Undoing geometry feature is done. Success."));
   EXPECT_EQ(HistoryBlock.OperatorCount, before.Operators);
   EXPECT_EQ(HistoryBlock.SectionCount, before.Sections);
@@ -381,6 +381,54 @@ TEST_F(Entities3DRun, FilletReplayTrimsAndInsertsTheArc) {
   EXPECT_EQ(CurveTable[4].SecondKeyPoint, 5);
   EXPECT_EQ(LoopTable[SurfaceTable[1].Loops[0]].CurveCount, 4);
   for (int f = 0; f < SurfaceCount; ++f) EXPECT_EQ(SurfaceTable[f].Status, 0) << f;
+  EXPECT_EQ(ViewMatrixStack.Depth, 0);
+}
+
+}  // namespace
+}  // namespace featuretest
+
+namespace featuretest {
+namespace {
+
+// On a plane sketch without operators, "Line3D" and "Arc3D" send the user back to the sketch
+// with the "SKETCH" box; nothing is appended.
+TEST_F(Entities3DRun, PlaneSketchGoesBackToTheSketch) {
+  Start();
+  BaseSketch(0, 0, 10, 10);
+  for (const char* item : {"Line3D", "Arc3D"}) {
+    ui::ClearRecord();
+    ResetMessageList();
+    Script(std::string("panel FEATURE ") + item + "\npanel SKETCH Done\n");
+    EXPECT_GE(ui::FindRecord("box: \"SKETCH\""), 0) << item;
+    EXPECT_TRUE(PrintedPart("All points are on the x-y plane. Please use sketch to define")) << item;
+    EXPECT_EQ(HistoryBlock.OperatorCount, 0) << item;
+  }
+}
+
+// A fillet earlier in the history that no longer fits (its radius grew) is left out with a
+// message; the later operator stays and the model is built without the fillet.
+TEST_F(Entities3DRun, EarlierFilletThatNoLongerFitsIsLeftOut) {
+  Start();
+  BoxModel();
+  const Counts before = Now();
+  Script("panel FEATURE Fillet3D\n" + ClickCurve(4) + ClickCurve(7) + "answer TESTDLG OK 1008=2\n");
+  ASSERT_EQ(HistoryBlock.OperatorCount, before.Operators + 1);
+  ASSERT_EQ(RegenerateGeometry(), 1);
+  Script("panel FEATURE Line3D\n" + ClickKeyPoint(0) + ClickKeyPoint(6));
+  ASSERT_EQ(HistoryBlock.OperatorCount, before.Operators + 2);
+  ResetMessageList();
+  const SectionRecord& s = SectionOf(before.Sections);
+  SectionKeyPointPool[s.FirstKeyPoint].Z = 20.0f;
+  ASSERT_EQ(RegenerateGeometry(), 1);
+  char text[80];
+  std::snprintf(text, sizeof text, "The fillet of operator %d does not fit: it is left out.", before.Operators + 1);
+  EXPECT_TRUE(Printed(text));
+  EXPECT_EQ(HistoryBlock.OperatorCount, before.Operators + 2);
+  EXPECT_EQ(KeyPointCount, before.KeyPoints);
+  ASSERT_EQ(CurveCount, before.Curves + 1);
+  EXPECT_EQ(CurveTable[CurveCount - 1].FirstKeyPoint, 0);
+  EXPECT_EQ(CurveTable[CurveCount - 1].SecondKeyPoint, 6);
+  EXPECT_EQ(CurveTable[4].SecondKeyPoint, 5);
   EXPECT_EQ(ViewMatrixStack.Depth, 0);
 }
 
