@@ -434,3 +434,36 @@ TEST_F(Entities3DRun, EarlierFilletThatNoLongerFitsIsLeftOut) {
 
 }  // namespace
 }  // namespace featuretest
+
+namespace featuretest {
+namespace {
+
+// On a model without surfaces whose curves close, "Plane Surface" first makes the profile the
+// reference surface (number 1) through REFSF; the chain over the same curves then makes a
+// surface of its own, since the reference surface is no duplicate.
+TEST_F(Entities3DRun, PlaneSurfaceSetsTheProfileAsReference) {
+  Start();
+  const double xs[4] = {0, 4, 4, 0}, ys[4] = {0, 0, 4, 4};
+  char line[64];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(line, sizeof line, "PT,%d,%g,%g,0", i, xs[i], ys[i]);
+    ASSERT_EQ(RunCommand(line), 1);
+  }
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(line, sizeof line, "SEG,%d,%d,%d", i, i, (i + 1) % 4);
+    ASSERT_EQ(RunCommand(line), 1);
+  }
+  FitStandardView(CurrentWindowIndex, 0);
+  ASSERT_EQ(SurfaceCount, 0);
+  Script("panel FEATURE Plane Surface\n" + ClickCurve(0) + ClickCurve(1) + ClickCurve(2) + ClickCurve(3));
+  EXPECT_EQ(ReferenceSurface, 1);
+  EXPECT_NE(e2e::ReadFile(Path("SYS0001.SAS")).find("REFSF"), std::string::npos);
+  ASSERT_EQ(HistoryBlock.OperatorCount, 2);
+  EXPECT_EQ(Op(0).Word[1], OperatorBaseSection);
+  EXPECT_EQ(Op(1).Word[1], OperatorPlaneSurface);
+  EXPECT_EQ(SurfaceCount, 2);
+  EXPECT_TRUE(Printed("The plane suurface 2 is defined. Done. Success."));
+}
+
+}  // namespace
+}  // namespace featuretest
