@@ -467,3 +467,36 @@ TEST_F(Entities3DRun, PlaneSurfaceSetsTheProfileAsReference) {
 
 }  // namespace
 }  // namespace featuretest
+
+namespace featuretest {
+namespace {
+
+// The features (live table) and the super surfaces (snapshot feature table) are redrawn only
+// when one of them lies on the surface asked for.
+TEST_F(Entities3DRun, RedrawOfWhatLiesOnASurface) {
+  Start();
+  BoxModel();
+  raster::Image* p = WindowSurface();
+  ASSERT_NE(p, nullptr);
+  // The model in the second table set, as while a face is sketched on.
+  ASSERT_EQ(SnapshotGeometry(), 1);
+  const int keepLive = FeatureCount, keepSnapshot = GeometrySnapshotTables.FeatureCount;
+  FeatureTable[0] = FeatureRecord{};
+  FeatureTable[0].FirstSurface = 1;
+  FeatureCount = 1;
+  GeometrySnapshotTables.FeatureTable[0] = FeatureRecord{};
+  GeometrySnapshotTables.FeatureTable[0].FirstSurface = 1;
+  GeometrySnapshotTables.FeatureCount = 1;
+  for (int which = 0; which < 2; ++which)
+    for (int surface : {3, 1}) {
+      ClearGraphicsWindow(CurrentWindowIndex);
+      const std::vector<uint8_t> before = p->pixels;
+      EXPECT_EQ(which == 0 ? RedrawFeaturesOnSurface(surface) : RedrawSuperSurfacesOnSurface(surface), 1);
+      EXPECT_EQ(p->pixels == before, surface == 3) << which << " " << surface;
+    }
+  FeatureCount = static_cast<int16_t>(keepLive);
+  GeometrySnapshotTables.FeatureCount = static_cast<int16_t>(keepSnapshot);
+}
+
+}  // namespace
+}  // namespace featuretest
