@@ -86,6 +86,7 @@ int RegisterFeatureActions()
     BindMenuAction("DeleteSurfaceOne", DeleteSurfaceOneAction);
     BindMenuAction("SetReferenceSurface", ReferenceSurfaceAction);
     BindMenuAction("SetReferenceCurve", ReferenceCurveAction);
+    RegisterEntities3DActions();
 
     BindKeywordExecutor("REFCR", ExecRefcr);
     BindKeywordExecutor("REFSF", ExecRefsf);

@@ -98,6 +98,49 @@ int ReplayArcExtrusion(SectionRecord* section, OperatorRecord* op);
 int ReplayLineRevolution(SectionRecord* section, OperatorRecord* op);
 int ReplayArcRevolution(SectionRecord* section, OperatorRecord* op);
 
+// ---- 3D entities between key points and curves --------------------------------------------------
+
+// FEATURE "Line3D", "Arc3D", "Plane Surface" and "Fillet3D". Each records a section that encodes
+// its picks (key point and curve indices kept as numbers in the section's records) and appends
+// its operator (types 22, 23, 24 and 20).
+int DefineLine3D();
+int DefineArc3D();
+int DefinePlaneSurface();
+int Fillet3D();
+// The chain of lines and arcs of "Plane Surface", recorded as the next section. 1 when the
+// chain closed and was recorded.
+int PickPlaneSurfaceChain();
+int ReplayLine3D(SectionRecord* section, OperatorRecord* op);
+int ReplayArc3D(SectionRecord* section, OperatorRecord* op);
+int ReplayPlaneSurface(SectionRecord* section, OperatorRecord* op);
+int ReplaySurfaceByCurves(SectionRecord* section, OperatorRecord* op);
+// Curve `curve` := the arc through live key points k[0] (first end), k[1] (middle) and k[2]
+// (second end), seen along `normal`; its centre becomes live key point 3. Sets the view matrix
+// (the caller pushes it). 0, nothing written, when the three points are on one line.
+int Arc3DFromPoints(int curve, const int k[3], const float normal[3]);
+// The features, or the super surfaces, redrawn when one of them lies on the surface.
+int RedrawFeaturesOnSurface(int surface);
+int RedrawSuperSurfacesOnSurface(int surface);
+
+// The replay of the 3D fillet (type 20): both lines trimmed at the tangent points and the arc
+// put into the boundary of the surface that holds both.
+int ReplayFillet3D(SectionRecord* section, OperatorRecord* op);
+// On the snapshot set: the surfaces around vertex v deleted, those in which the two lines
+// follow each other kept.
+int MarkFilletCornerSurfaces(int v, int c1, int c2);
+// Live key points t[0] (the vertex), t[1], t[2] and lines a, b: the fillet arc of radius r
+// (grid units) becomes live curve 0 on live key points 0 (middle), 1 (end on a), 2 (end on b)
+// and 3 (centre). `normal` is the view direction in, the arc's normal out. 0 when the fillet
+// does not fit.
+int BuildFilletArc(const int t[3], float normal[3], int a, int b, double r);
+// The first surface not deleted whose boundaries hold both curves; -1 none.
+int FindSurfaceWithCurves(int* surface, int a, int b);
+// The model's last curve (the fillet arc) inserted beside the line from v to e1 in the surface
+// that holds both lines; that surface, or -1 when none takes it.
+int InsertFilletArcIntoSurface(int v, int c1, int c2, int e1, int e2);
+// Binds the four FEATURE items and the replays of types 20, 22, 23, 24 and 29.
+int RegisterEntities3DActions();
+
 // ---- The pipe on a cylinder ---------------------------------------------------------------------
 
 // The chord depths and angular positions of a pipe of radius c on a cylinder of radius R:

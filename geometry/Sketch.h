@@ -145,6 +145,9 @@ int OppositeSides(int k, const float* p0, const float* p1, const float* q);
 
 // ---- Sketch view and input conversions ------------------------------------------------------
 
+// The last fillet radius entered (model units): the default of the sketch's fillet prompt and of
+// the 3D fillet's.
+extern float FilletRadius;
 int SnapPixelToGrid(int x, int y, float* outX, float* outY);
 int AskFilletRadius(float* radius);
 int AskCircleRadius(float* radius);

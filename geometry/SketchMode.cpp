@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Features.h"
 #include "geometry/GeometryCommands.h"
 #include "geometry/History.h"
 #include "geometry/PlaneGeometry.h"
@@ -459,6 +460,9 @@ int RefreshSketch() {
   }
   ClearAndDrawGridLines();
   DrawSuperSurface(SketchBaseSurface, 2);
+  // What the face already carries stays in the picture.
+  RedrawFeaturesOnSurface(SketchBaseSurface);
+  RedrawSuperSurfacesOnSurface(SketchBaseSurface);
   return RedrawSketch();
 }
 

@@ -25,10 +25,10 @@
 
 int ViewerState = 0;
 int SketchShowCoordinates = 1;
+float FilletRadius = 1.0f;
 
 namespace {
 
-float FilletRadiusValue = 1.0f;
 float CircleRadiusValue = 1.0f;
 constexpr int GridColourIndex = 252;
 
@@ -144,7 +144,7 @@ int AskPoint(const char* label, float* x, float* y) {
 
 }  // namespace
 
-int AskFilletRadius(float* radius) { return AskRadius(&FilletRadiusValue, "Input Fillet Radius", radius); }
+int AskFilletRadius(float* radius) { return AskRadius(&FilletRadius, "Input Fillet Radius", radius); }
 int AskCircleRadius(float* radius) { return AskRadius(&CircleRadiusValue, " Radius  = ", radius); }
 int AskKeyPointPixels(float* x, float* y) { return AskPoint("Keypoint", x, y); }
 int AskCircleCentrePixels(float* x, float* y) { return AskPoint("Circle_center", x, y); }

@@ -28,10 +28,6 @@ inline constexpr const char DefaultIsReal[] = "real";
 // clang-format off
 inline const UnbuiltPanelItem UnbuiltPanelItems[] = {
     {"MESH", "Redo", "Part 4.102"},
-    {"FEATURE", "Line3D", "Part 3.105"},
-    {"FEATURE", "Fillet3D", "Part 3.105"},
-    {"FEATURE", "Arc3D", "Part 3.105"},
-    {"FEATURE", "Plane Surface", "Part 3.105"},
 };
 
 inline const UnbuiltMenuId UnbuiltMenuIds[] = {
