@@ -205,6 +205,54 @@ TEST_P(PipeMeshCases, MeshesTheCylinderRoundThePipe) {
   EXPECT_EQ(NodeCount, nodes);
   EXPECT_EQ(ElementCount, elements);
   EXPECT_EQ(GeometryWithoutMesh(), geometry);
+
+  // The rim nodes of a pipe side lie on the cylinder's own: merging the coincident nodes joins
+  // the pipe to the cylinder, each rim node then used by elements of both.
+  ASSERT_EQ(RunCommand("MERGE 0.001"), 1);
+  EXPECT_LT(NodeCount, nodes);
+  auto used = [](int s) {
+    std::vector<int> out;
+    for (int e : Elements(s))
+      for (int i = 0; i < ElementTable[e].NodeCount; ++i) out.push_back(ElementTable[e].Nodes[i]);
+    return out;
+  };
+  const std::vector<int> onSide = used(side);
+  for (int k = 2; k < 6; ++k) {
+    const int s = pipe.Surfaces[k];
+    const std::vector<int> onPipe = used(s);
+    const int arc = LoopTable[SurfaceTable[s].Loops[0]].Curves[0];
+    for (int r : Listed(CurveTable[arc].NodeList, CurveTable[arc].NodeCount)) {
+      EXPECT_NE(std::find(onPipe.begin(), onPipe.end(), r), onPipe.end()) << s << " " << r;
+      EXPECT_NE(std::find(onSide.begin(), onSide.end(), r), onSide.end()) << s << " " << r;
+    }
+  }
+}
+
+// A pipe side meshed on its own before the cylinder under it: the user is told to mesh the
+// base first, nothing is meshed, and the model is as it was; once the cylinder side is meshed
+// the same command meshes the pipe side.
+TEST_F(PipeMeshRun, PipeSideWaitsForItsCylinder) {
+  Model("107=1");
+  const std::string geometry = GeometryWithoutMesh();
+  const int pipeSide = PipeVolume().Surfaces[2];
+  char line[64];
+  std::snprintf(line, sizeof line, "MSHELL,2,%d,4,0.5", pipeSide);
+  ui::ClearRecord();
+  RunCommand(line);
+  const int box = ui::FindRecord("Mesh Info");
+  ASSERT_GE(box, 0);
+  EXPECT_NE(ui::RecordLine(box).find("Please mesh the base surface first."), std::string::npos);
+  EXPECT_EQ(NodeCount, 0);
+  EXPECT_EQ(ElementCount, 0);
+  EXPECT_EQ(GeometryWithoutMesh(), geometry);
+
+  std::snprintf(line, sizeof line, "MSHELL,2,%d,4,0.5", side);
+  ASSERT_EQ(RunCommand(line), 1);
+  ASSERT_GT(SurfaceTable[side].ElementCount, 0);
+  std::snprintf(line, sizeof line, "MSHELL,2,%d,4,0.5", pipeSide);
+  ASSERT_EQ(RunCommand(line), 1);
+  EXPECT_GT(SurfaceTable[pipeSide].ElementCount, 0);
+  EXPECT_EQ(GeometryWithoutMesh(), geometry);
 }
 
 // The arcs of the sketched circle, and their copies on the cylinder and on the pipe, carry a unit
