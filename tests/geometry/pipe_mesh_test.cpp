@@ -63,29 +63,40 @@ class PipeMeshRun : public FeatureRun {
  protected:
   // The cylinder of radius 4 about (5, 5), 10 long in z, with a pipe of radius c at height Z and
   // angle theta on one half of its side: sketched, extruded and "Extrude Pipe" through the panels.
-  void Model(const char* pipeFields) {
+  // which: 0 the first half of the cylinder's side, 1 the other half.
+  void Model(const char* pipeFields, int which = 0) {
     Start();
     Script("panel GEOMETRY Sketch\npanel SKETCH Circle\n" + Pixel("click", SketchMatrix, 5, 5) +
            Pixel("move", SketchMatrix, 9, 5) + Pixel("click", SketchMatrix, 9, 5) + "panel SKETCH Done\n");
     ASSERT_EQ(CurveCount, 2);
     Script("panel GEOMETRY Extrude\nanswer TESTDLG OK 1008=10\n");
     ASSERT_EQ(VolumeCount, 1);
-    for (int s = 0; s < SurfaceCount && side < 0; ++s) {
+    for (int s = 0, seen = 0; s < SurfaceCount && side < 0; ++s) {
       const SurfaceRecord& f = SurfaceTable[s];
-      if (f.Kind == SurfaceKindExtrusionSide && CurveTable[LoopTable[f.Loops[0]].Curves[0]].Type == CurveTypeArc)
+      if (f.Kind == SurfaceKindExtrusionSide && CurveTable[LoopTable[f.Loops[0]].Curves[0]].Type == CurveTypeArc &&
+          seen++ == which)
         side = s;
     }
     ASSERT_GE(side, 0);
     const LoopRecord& l = LoopTable[SurfaceTable[side].Loops[0]];
-    Script("panel FEATURE Extrude Pipe\n" + ClickCurve(l.Curves[1]) + ClickCurve(l.Curves[3]) +
+    // Both halves hold the two side lines and the pick takes the first: the second half is
+    // picked by its bottom arc and a line.
+    Script("panel FEATURE Extrude Pipe\n" + (which ? ClickArc(l.Curves[0]) : ClickCurve(l.Curves[3])) +
+           ClickCurve(l.Curves[1]) +
            "answer TESTDLG_PIPE_EXTRUDE OK " + pipeFields + "\n");
     ASSERT_EQ(VolumeCount, 2);
     ASSERT_EQ(FeatureCount, 1);
     const OperatorRecord& op = Op(HistoryBlock.OperatorCount - 1);
     ASSERT_EQ(op.Word[1], OperatorPipe);
+    ASSERT_EQ(op.Word[4], side);
     Z = OperatorFloat(op, 16);
     theta = OperatorFloat(op, 17);
     c = OperatorFloat(op, 18);
+  }
+  static std::string ClickArc(int c) {
+    int px[2];
+    ViewToPixel(px, &KeyPointTable[CurveTable[c].ArcMiddle].X);
+    return "click " + std::to_string(px[0]) + " " + std::to_string(px[1]) + "\n";
   }
   const VolumeRecord& PipeVolume() const { return VolumeTable[1]; }
   std::vector<int> RingCurves() const {
@@ -109,6 +120,7 @@ class PipeMeshRun : public FeatureRun {
 struct PipeCase {
   const char* Fields;  // the pipe dialog's answers
   const char* Mesh;    // the mesh command
+  int Side;            // which half of the cylinder's side carries the pipe
 };
 
 class PipeMeshCases : public PipeMeshRun, public ::testing::WithParamInterface<PipeCase> {};
@@ -118,21 +130,21 @@ class PipeMeshCases : public PipeMeshRun, public ::testing::WithParamInterface<P
 // is untouched, and deleting the mesh and meshing again gives the same mesh size.
 TEST_P(PipeMeshCases, MeshesTheCylinderRoundThePipe) {
   const PipeCase& pc = GetParam();
-  Model(pc.Fields);
+  Model(pc.Fields, pc.Side);
   const std::string geometry = GeometryWithoutMesh();
   ASSERT_EQ(RunCommand(pc.Mesh), 1) << MeshErrorCode;
   EXPECT_EQ(MeshErrorCode, 0);
   EXPECT_EQ(BaseSurfaceMeshed, 1);
   EXPECT_EQ(GeometryWithoutMesh(), geometry);
 
-  // The angle of the pipe centre, measured as the replay measured it (from the side's first
-  // generator): taken from the ring's first key point, which sits at that angle.
+  // The angle of the pipe centre about the cylinder's axis: the pipe points radially along the
+  // normal of its end.
   const VolumeRecord& pipe = PipeVolume();
   const std::vector<int> ring = RingCurves();
   ASSERT_EQ(ring.size(), 4u);
-  double r0, centreAngle, z0;
-  Cylindrical(&KeyPointTable[CurveTable[ring[0]].ArcMiddle].X, &r0, &centreAngle, &z0);
-  ASSERT_NEAR(z0, Z - c, 1e-4);
+  const float* out = SurfaceTable[pipe.Surfaces[1]].Normal;
+  ASSERT_NEAR(out[2], 0.0f, 1e-6);
+  const double centreAngle = std::atan2(out[1], out[0]);
 
   // The cylinder side: every node on the cylinder within its height, no element over the rim.
   const std::vector<int> sideNodes = Nodes(side);
@@ -145,20 +157,24 @@ TEST_P(PipeMeshCases, MeshesTheCylinderRoundThePipe) {
     EXPECT_GE(z, -1e-4) << node;
     EXPECT_LE(z, kLength + 1e-4) << node;
   }
+  // No element of the cylinder (its side halves and ends) over the pipe's opening.
   int inside = 0;
-  for (int e : Elements(side)) {
-    const ElementRecord& el = ElementTable[e];
-    const int n = el.NodeCount;
-    double cx = 0, cy = 0, cz = 0;
-    for (int i = 0; i < n; ++i) {
-      const float* p = At(el.Nodes[i]);
-      cx += p[0] / n, cy += p[1] / n, cz += p[2] / n;
+  const VolumeRecord& cylinder = VolumeTable[0];
+  for (int j = 0; j < cylinder.SurfaceCount; ++j)
+    for (int e : Elements(cylinder.Surfaces[j])) {
+      const ElementRecord& el = ElementTable[e];
+      const int n = el.NodeCount;
+      double cx = 0, cy = 0, cz = 0;
+      for (int i = 0; i < n; ++i) {
+        const float* p = At(el.Nodes[i]);
+        cx += p[0] / n, cy += p[1] / n, cz += p[2] / n;
+      }
+      const double phi = std::atan2(cy - kAxisY, cx - kAxisX);
+      const double lateral = kRadius * std::sin(phi - centreAngle);
+      const bool front = std::cos(phi - centreAngle) > 0;
+      if (front && std::hypot(cx - kAxisX, cy - kAxisY) > 0.9 * kRadius && std::hypot(lateral, cz - Z) < 0.8 * c)
+        ++inside;
     }
-    const double phi = std::atan2(cy - kAxisY, cx - kAxisX);
-    const double lateral = kRadius * std::sin(phi - centreAngle);
-    const bool front = std::cos(phi - centreAngle) > 0;
-    if (front && std::hypot(lateral, cz - Z) < 0.8 * c) ++inside;
-  }
   EXPECT_EQ(inside, 0);
   // The ring is the pipe's opening: no element of its own.
   EXPECT_EQ(SurfaceTable[pipe.Surfaces[0]].ElementCount, 0);
@@ -276,9 +292,12 @@ TEST_F(PipeMeshRun, ArcsOfTheModelHaveUnitNormalsAndTakeAClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipes, PipeMeshCases,
-                         ::testing::Values(PipeCase{"107=1", "MSHELL,1,0,4,0.5"},
-                                           PipeCase{"107=1.5 106=2 105=30", "MSHELL,1,0,3,0.5"},
-                                           PipeCase{"107=1 102=3", "MSHELL,1,0,4,0.4"}));
+                         ::testing::Values(PipeCase{"107=1", "MSHELL,1,0,4,0.5", 0},
+                                           PipeCase{"107=1.5 106=2 105=30", "MSHELL,1,0,3,0.5", 0},
+                                           PipeCase{"107=1 102=3", "MSHELL,1,0,4,0.4", 0},
+                                           PipeCase{"107=1", "MSHELL,1,0,4,0.5", 1},
+                                           PipeCase{"107=1.2 105=-140 102=7", "MSHELL,1,0,3,0.5", 1},
+                                           PipeCase{"107=1.2 105=140 102=7", "MSHELL,1,0,4,0.5", 0}));
 
 }  // namespace
 }  // namespace featuretest
