@@ -184,6 +184,8 @@ void ArcFromPoints(CurveRecord& c, int model) {
   }
   float n[3] = {0.0f, 0.0f, 1.0f};
   if (FltPlaneNormal(n, s, m, e) && c.Angle < 0.0f) n[0] = -n[0], n[1] = -n[1], n[2] = -n[2];
+  // In the model the normal is a unit vector: the 3-D drawing and picking turn about it.
+  if (model && !FltNormalize(n, 3)) n[0] = 0.0f, n[1] = 0.0f, n[2] = 1.0f;
   // Pixels have y downward: the turning sense on the screen is the same as in the model, and
   // the normal is written as the pixel frame gives it, which keeps it pointing the same way.
   std::memcpy(c.Normal, n, sizeof n);

@@ -250,8 +250,9 @@ void FreeMaps()
     std::vector<int32_t>().swap(CurveMap);
 }
 
-// The flat arcs of the end faces of the volumes made from the surface (the pipes on it): the
-// outlines of the holes the flat mesh goes round.
+// The flat arcs of the volumes made from the surface (the pipes on it), taken from the first
+// entry of each face list (the swept ring that lies on the surface): the outlines of the holes
+// the flat mesh goes round.
 int UnrollPipeOutlines(int surface)
 {
     const GeometryTableSet& g = GeometrySnapshotTables;
