@@ -18,6 +18,7 @@
 #include "shell/Tables.h"
 
 int32_t BaseSurfaceMeshed = 0;
+int32_t BaseSurfaceMeshCount = 0;
 
 namespace {
 
@@ -418,6 +419,7 @@ int32_t NodesBeforeCall = 0;
 int ResetBaseSurfaceMesh()
 {
     BaseSurfaceMeshed = 0;
+    BaseSurfaceMeshCount = 0;
     ResetUnrolledKeyPoints();
     FreeMaps();
     return 1;
@@ -538,6 +540,7 @@ int MeshOnBaseSurface(int surface, int kind)
     if (HasSurface(GeometrySnapshotTables, surface))
         GeometrySnapshotTables.SurfaceTable[surface].Status |= SurfaceStatusMeshedBit;
     PutBack(st, false);
+    ++BaseSurfaceMeshCount;
     return 1;
 }
 

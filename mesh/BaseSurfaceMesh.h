@@ -11,6 +11,11 @@
 // cannot take such a mesh apart). Deleting the mesh and "Generate" clear it.
 extern int32_t BaseSurfaceMeshed;
 
+// The surfaces meshed this way since the last reset. Their edges shared with surfaces meshed
+// before them get nodes of their own at the same places, so a mesh command that saw this count
+// grow merges the coincident surface nodes at its end and the pieces are one mesh.
+extern int32_t BaseSurfaceMeshCount;
+
 // Clears BaseSurfaceMeshed and the list of unrolled key points (new and closed projects).
 int ResetBaseSurfaceMesh();
 

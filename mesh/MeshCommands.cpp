@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "geometry/History.h"
+#include "mesh/BaseSurfaceMesh.h"
 #include "mesh/CurveMesh.h"
 #include "mesh/MeshPrimitives.h"
 #include "mesh/MeshDisplay.h"
@@ -571,6 +572,7 @@ int ExecMshell()
     SetMeshLength(h);
     MeshServices.SelectCurrentWindow();
     const int32_t e0 = ElementCount;
+    const int32_t unrolled = BaseSurfaceMeshCount;
     if (type == OneSurface) {
         if (MeshOneShell(index, kind, h) == 0)
             return 0;
@@ -578,7 +580,7 @@ int ExecMshell()
         if (!MeshWholeShell(kind, h))
             return 0;
     }
-    if (MeshServices.FreeMeshFlag() == 1)
+    if (MeshServices.FreeMeshFlag() == 1 || BaseSurfaceMeshCount != unrolled)
         MergeSurfaceNodes();
     StampSurfaceCodes(e0, kind, false, 0);
     return 1;
@@ -613,6 +615,7 @@ int ExecMplate()
     MeshServices.ClearElementDisplay();
     MeshServices.SelectCurrentWindow();
     const int32_t e0 = ElementCount;
+    const int32_t unrolled = BaseSurfaceMeshCount;
     if (type == OneSurface) {
         if (!MeshOnePlate(index, kind, h))
             return 0;
@@ -620,7 +623,7 @@ int ExecMplate()
         if (!MeshWholePlate(kind, h))
             return 0;
     }
-    if (MeshServices.FreeMeshFlag() == 1 || FlatRevolvedVolume())
+    if (MeshServices.FreeMeshFlag() == 1 || FlatRevolvedVolume() || BaseSurfaceMeshCount != unrolled)
         MergeSurfaceNodes();
     StampSurfaceCodes(e0, kind, true, PlaneType);
     return 1;

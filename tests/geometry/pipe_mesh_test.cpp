@@ -222,10 +222,16 @@ TEST_P(PipeMeshCases, MeshesTheCylinderRoundThePipe) {
   EXPECT_EQ(ElementCount, elements);
   EXPECT_EQ(GeometryWithoutMesh(), geometry);
 
-  // The rim nodes of a pipe side lie on the cylinder's own: merging the coincident nodes joins
-  // the pipe to the cylinder, each rim node then used by elements of both.
+  // The mesh command merged the coincident nodes of the unrolled sides: the pipe, the two side
+  // halves and the ends are one mesh, with no two nodes in one place, and a merge by hand finds
+  // nothing more to join. Each rim node is used by elements of both the pipe and the cylinder.
+  int doubled = 0;
+  for (int i = 0; i < NodeCount; ++i)
+    for (int j = i + 1; j < NodeCount; ++j)
+      if (Gap(At(i), At(j)) < 1e-4) ++doubled;
+  EXPECT_EQ(doubled, 0);
   ASSERT_EQ(RunCommand("MERGE 0.001"), 1);
-  EXPECT_LT(NodeCount, nodes);
+  EXPECT_EQ(NodeCount, nodes);
   auto used = [](int s) {
     std::vector<int> out;
     for (int e : Elements(s))
