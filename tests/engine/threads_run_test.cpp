@@ -287,14 +287,18 @@ std::string ShellPlateDeck(int n) {
 }
 
 // A plate of four-node plane-stress quadrilaterals in two groups of their own material and
-// thickness, heated in case 2: enough elements for several chunk batches.
+// thickness: enough elements for several chunk batches. No temperatures: they would have
+// every four-node matrix formed anew, and the point is that matrices are taken over. Every row of
+// elements has a height of its own, and a few columns are shifted, so the element a chunk
+// starts with takes its matrix from an element of its own row only.
 std::string TwoGroupPlateDeck(int n) {
   std::ostringstream s;
   s.precision(17);
   const int m = n + 1;
   s << "*TITLE\nForming groups\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
   for (int j = 0; j < m; ++j)
-    for (int i = 0; i < m; ++i) s << j * m + i + 1 << ",0," << i * 0.5 << "," << j * 0.25 + (i % 9 == 4 ? 0.01 : 0.0) << ",0\n";
+    for (int i = 0; i < m; ++i)
+      s << j * m + i + 1 << ",0," << i * 0.5 << "," << j * 0.25 + 0.002 * j * j + (i % 9 == 4 ? 0.01 : 0.0) << ",0\n";
   s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
   for (int i = 0; i < m; ++i) s << i + 1 << ",0,11\n";
   s << "*MPROP,1,0\n2.0e5,0.3,1.2e-5,0,0,0,0,0,0,0\n*MPROP,2,0\n7.0e4,0.33,2.3e-5,0,0,0,0,0,0,0\n";
@@ -310,7 +314,7 @@ std::string TwoGroupPlateDeck(int n) {
   }
   s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
   for (int i = 0; i < m; ++i) s << n * m + i + 1 << ",0,1.0,0.5,0,0,0,0,0,0\n";
-  s << "*LOADS,2\n#TEMPERATURE\n1,25," << m * m << ",1\n*END\n";
+  s << "*END\n";
   return s.str();
 }
 
@@ -336,7 +340,7 @@ TEST(EngineThreadsRun, ElementFormationOnSeveralThreadsWritesTheSameFiles) {
     SCOPED_TRACE(c.name);
     // The same folder for both runs: the hand-off files name it.
     const FolderRun one = RunDeck(c.deck, c.sizes, 1, c.name);
-    const FolderRun many = RunDeck(c.deck, c.sizes, 6, c.name);
+    const FolderRun many = RunDeck(c.deck, c.sizes, 3, c.name);
     ASSERT_EQ(one.status, 0) << one.listing.substr(0, 4000);
     ASSERT_EQ(many.status, 0) << many.listing.substr(0, 4000);
     EXPECT_GE(Blocks(one.listing), c.minBlocks);
