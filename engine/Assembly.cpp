@@ -787,6 +787,25 @@ void ElementGroupDispatch() {
   }
 }
 
+namespace {
+
+// Clears the block slots on the engine's threads: for a large profile this first touch of its
+// pages costs more than forming the elements.
+void ClearSlots(double* slot, int64_t count) {
+  constexpr int64_t kPiece = int64_t{1} << 20;
+  const int64_t pieces = (count + kPiece - 1) / kPiece;
+  if (pieces < 2 || EngineThreadCount() < 2) {
+    std::fill(slot, slot + count, 0.0);
+    return;
+  }
+  ParallelFor(static_cast<int>(pieces), [&](int i) {
+    const int64_t a = i * kPiece;
+    std::fill(slot + a, slot + std::min(count, a + kPiece), 0.0);
+  });
+}
+
+}  // namespace
+
 void FormStiffnessBlocks(int unit) {
   const int row = kStatusBase + 8;
   const char* label = "STIFFNESS MATRIX FORMULATION (BLOCK NO.=";
@@ -809,7 +828,7 @@ void FormStiffnessBlocks(int unit) {
   for (int b = nbk; b >= 1; b -= 2) {
     const int k = b > 1 ? 1 : 0;
     const int64_t clear = nbk == 1 ? std::clamp<int64_t>(profile, 0, B) : (k + 1) * B;
-    std::fill(slot1, slot1 + clear, 0.0);
+    ClearSlots(slot1, clear);
     AssemblyState.FirstLow = first[b - k];
     AssemblyState.LastLow = first[b - k + 1] - 1;
     AssemblyState.FirstHigh = first[b];

@@ -311,6 +311,9 @@ std::string TwoGroupPlateDeck(int n) {
         const int a = j * m + i + 1;
         s << ++e << "," << a << "," << a + 1 << "," << a + m + 1 << "," << a + m << "\n";
       }
+    // A collapsed element closes each group: its warning goes to the listing in its place.
+    const int a = (g == 1 ? 3 : n - 3) * m + 5;
+    s << ++e << "," << a << "," << a + 1 << "," << a + 1 << "," << a << "\n";
   }
   s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
   for (int i = 0; i < m; ++i) s << n * m + i + 1 << ",0,1.0,0.5,0,0,0,0,0,0\n";
@@ -331,10 +334,14 @@ TEST(EngineThreadsRun, ElementFormationOnSeveralThreadsWritesTheSameFiles) {
     const char* name;
     std::string deck, sizes;
     int minBlocks;
+    std::vector<std::string> warnings;
   } cases[] = {
-      {"solid_cube", CubeDeck(7), Sizes(512, 343, 3 * 512, 64), 1},
-      {"shell_plate", ShellPlateDeck(20), Sizes(441, 400, 6 * 441, 64), 1},
-      {"plane_groups_out_of_core", TwoGroupPlateDeck(76), Sizes(77 * 77, 76 * 76, 2 * 77 * 77, 4), 2},
+      {"solid_cube", CubeDeck(7), Sizes(512, 343, 3 * 512, 64), 1, {}},
+      {"shell_plate", ShellPlateDeck(20), Sizes(441, 400, 6 * 441, 64), 1, {}},
+      {"plane_groups_out_of_core", TwoGroupPlateDeck(76), Sizes(77 * 77, 76 * 76 + 2, 2 * 77 * 77, 4), 2,
+       // Formation runs from the last blocks down; the stress pass goes up.
+       {" Warning - Zero element stiffness     5778", " Warning - Zero element stiffness     2889",
+        " Warning - Zero determinant of Jacobi     2889", " Warning - Zero determinant of Jacobi     5778"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,6 +352,11 @@ TEST(EngineThreadsRun, ElementFormationOnSeveralThreadsWritesTheSameFiles) {
     ASSERT_EQ(many.status, 0) << many.listing.substr(0, 4000);
     EXPECT_GE(Blocks(one.listing), c.minBlocks);
     EXPECT_NE(one.listing.find("NEL ="), std::string::npos);  // stresses were listed
+    // The warnings of the threads' elements are listed once each, in the loops' order.
+    std::vector<std::string> warned;
+    for (size_t at = many.listing.find(" Warning - "); at != std::string::npos; at = many.listing.find(" Warning - ", at + 1))
+      warned.push_back(many.listing.substr(at, many.listing.find('\n', at) - at));
+    EXPECT_EQ(warned, c.warnings);
     ASSERT_EQ(one.files.size(), many.files.size());
     for (const auto& [name, bytes] : one.files) {
       SCOPED_TRACE(name);
