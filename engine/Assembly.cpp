@@ -589,6 +589,7 @@ void FormElementsOnThreads() {
   const int E = ModelCounts.HighestElement;
   const int threads = EngineThreadCount();
   const int batch = kFormingChunk * kChunksPerThread * threads;
+  if (ElementIo.Write == nullptr || ElementIo.Read == nullptr || ElementIo.Line == nullptr) ResetElementIo();
   EngineHooks = ElementIo;
   ElementIo.Write = &CaptureWrite;
   ElementIo.Read = &CaptureRead;
