@@ -790,18 +790,18 @@ void ElementGroupDispatch() {
 
 namespace {
 
-// Clears the block slots on the engine's threads: for a large profile this first touch of its
-// pages costs more than forming the elements.
+// Clears the block slots on the engine's threads, in stretches of 8 MB: for a large profile
+// this first touch of its pages costs more than forming the elements.
 void ClearSlots(double* slot, int64_t count) {
-  constexpr int64_t kPiece = int64_t{1} << 20;
-  const int64_t pieces = (count + kPiece - 1) / kPiece;
-  if (pieces < 2 || EngineThreadCount() < 2) {
+  constexpr int64_t kStretch = int64_t{1} << 20;
+  const int64_t stretches = (count + kStretch - 1) / kStretch;
+  if (stretches < 2 || EngineThreadCount() < 2) {
     std::fill(slot, slot + count, 0.0);
     return;
   }
-  ParallelFor(static_cast<int>(pieces), [&](int i) {
-    const int64_t a = i * kPiece;
-    std::fill(slot + a, slot + std::min(count, a + kPiece), 0.0);
+  ParallelFor(static_cast<int>(stretches), [&](int i) {
+    const int64_t a = i * kStretch;
+    std::fill(slot + a, slot + std::min(count, a + kStretch), 0.0);
   });
 }
 
