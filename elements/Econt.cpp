@@ -8,7 +8,7 @@
 int ElementTypeDofTable[11][2];
 int ElementPhase = 1;
 ElementRunControl ElementControl;
-CurrentElementData CurrentElement;
+thread_local constinit CurrentElementData CurrentElement;
 ElementIoHooks ElementIo;
 
 namespace {
@@ -41,16 +41,8 @@ void DefaultLine(int unit, const char* text) {
   fflush(f);
 }
 
-// Data of the previous element for the reuse test.
-struct PreviousElement {
-  int valid = 0;
-  int type = 0, material = 0, property = 0, enod = 0, iec = 0;
-  int op[5] = {};
-  int present[MaxElementNodes + 1] = {};
-  double rel[3 * MaxElementNodes] = {};
-  int forceNext = 0;  // a node in a nodal system forces the next element anew
-};
-PreviousElement Previous;
+// The previous element of the reuse test, one per forming thread.
+thread_local constinit ElementReuseRecord Previous;
 
 }  // namespace
 
@@ -189,11 +181,11 @@ void SetBeamSection() {
   if (e.G[17] <= ElementSmall) e.G[17] = e.G[2] + e.G[3];
 }
 
-void ResetElementReuse() { Previous = PreviousElement{}; }
+void ResetElementReuse() { Previous = ElementReuseRecord{}; }
 
-int ElementReuseFlag() {
+void MakeElementReuseRecord(ElementReuseRecord& now) {
   const CurrentElementData& e = CurrentElement;
-  PreviousElement now;
+  now = ElementReuseRecord{};
   now.valid = 1;
   now.type = e.GroupType, now.material = e.MaterialSet, now.property = e.PropertySet;
   now.enod = e.Enod, now.iec = e.Iec;
@@ -212,27 +204,36 @@ int ElementReuseFlag() {
     for (int j = 0; j < 3; j++)
       now.rel[3 * (k - 1) + j] = now.present[k] ? e.Coord[3 * (k - 1) + j] - c[j] : 0.0;
   now.forceNext = e.Nskew > 0;
+}
 
-  int reuse = Previous.valid && !Previous.forceNext && e.Nskew == 0 && ElementPhase == 1 &&
-              !ReformulatedPass() && now.type == Previous.type &&
-              now.material == Previous.material && now.property == Previous.property &&
-              now.enod == Previous.enod && now.iec == Previous.iec;
+int ElementReuseBetween(const ElementReuseRecord& previous, const ElementReuseRecord& now) {
+  int reuse = previous.valid && !previous.forceNext && !now.forceNext && ElementPhase == 1 &&
+              !ReformulatedPass() && now.type == previous.type &&
+              now.material == previous.material && now.property == previous.property &&
+              now.enod == previous.enod && now.iec == previous.iec;
   // The group options (formulation, section shape) and the node pattern must match too.
-  for (int k = 1; k <= 4 && reuse; k++) reuse = now.op[k] == Previous.op[k];
-  for (int k = 1; k <= MaxElementNodes && reuse; k++) reuse = now.present[k] == Previous.present[k];
+  for (int k = 1; k <= 4 && reuse; k++) reuse = now.op[k] == previous.op[k];
+  for (int k = 1; k <= MaxElementNodes && reuse; k++) reuse = now.present[k] == previous.present[k];
   if (reuse && ElementControl.HeatResults &&
-      ((e.GroupType == ElementTwod && e.Enod == 4) || (e.GroupType == ElementSolid && e.Enod == 8)))
+      ((now.type == ElementTwod && now.enod == 4) || (now.type == ElementSolid && now.enod == 8)))
     reuse = 0;
   if (reuse) {
     double d = 0.0;
     for (int i = 0; i < 3 * MaxElementNodes; i++) {
-      double x = now.rel[i] - Previous.rel[i];
+      double x = now.rel[i] - previous.rel[i];
       d += x * x;
     }
     reuse = d <= 1.0e-10;
   }
-  Previous = now;
   return reuse ? 1 : 0;
+}
+
+int ElementReuseFlag() {
+  ElementReuseRecord now;
+  MakeElementReuseRecord(now);
+  const int reuse = ElementReuseBetween(Previous, now);
+  Previous = now;
+  return reuse;
 }
 
 static int MassRoutine(int& nel, int& reuse, int& npack, double* S, int& nd, int& nd2, double* R,

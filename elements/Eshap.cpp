@@ -4,7 +4,7 @@
 
 #include "elements/Eint.h"
 
-ShapeFunctionData ShapeFunctionValues;
+thread_local constinit ShapeFunctionData ShapeFunctionValues;
 
 namespace {
 constexpr double Sqrt3 = 1.7320508075688772935;

@@ -7,7 +7,7 @@
 
 #include "elements/Eint.h"
 
-ShellSectionData ShellSection;
+thread_local constinit ShellSectionData ShellSection;
 
 namespace {
 
@@ -366,7 +366,7 @@ int ShellStiffness(int nel, int nlay, int reuse, int, int op4, int, int nd, int 
   const ShellLayerTable& L = e.Layers;
   const double H = L.Z[nlay + 1] - L.Z[1];
   const ShellRule rule = RuleOf(n);
-  static double Sadd[MaxShellValues * MaxShellValues];
+  static thread_local double Sadd[MaxShellValues * MaxShellValues];
   for (int i = 0; i < nd2 * nd2; i++) Sadd[i] = 0.0;
   double volume = 0.0, a11 = 0.0, normal[3] = {0, 0, 1};
   const int massWanted = MassesWanted();
@@ -443,7 +443,7 @@ int ShellGeometricStiffness(int nel, int nlay, int, int, int, int, int nd2, doub
   ShellLayerMatrices(nel, nlay);
   const ShellSectionData& sec = ShellSection;
   const ShellRule rule = RuleOf(n);
-  static double Gadd[MaxShellValues * MaxShellValues];
+  static thread_local double Gadd[MaxShellValues * MaxShellValues];
   for (int i = 0; i < nd2 * nd2; i++) Gadd[i] = 0.0;
   ShellPoint p;
   for (int ip = 1; ip <= rule.points; ip++) {
@@ -698,7 +698,7 @@ int ShellElementGroup(int& nel, int& reuse, int& npack, double* S, int& nd, int&
   if (ElementPhase == 2) reuse = 0;
   if (reuse == 0)
     for (int i = 0; i < nd2 * nd2; i++) S[i] = 0.0;
-  static double W[MaxShellValues * MaxShellValues];
+  static thread_local double W[MaxShellValues * MaxShellValues];
   if (ElementPhase == 2)
     return ShellStresses(nel, nlay, reuse, e.Op[2], npack, nd, nd2, S, R, lc, e.Op[3], nodeOffsets);
   if (ElementPhase == 3)

@@ -55,7 +55,7 @@ void RecoverModes(int nel) {
   CurrentElementData& e = CurrentElement;
   for (int k = 25; k <= 33; k++) e.U[k] = 0.0;
   if (ElementControl.Modex == 8) return;
-  static double Q[297];
+  static thread_local double Q[297];
   if (!ReadModeRecord(nel, Q, 297)) return;
   for (int m = 1; m <= 9; m++) {
     int ee = 24 + m;
@@ -86,7 +86,7 @@ void FillColumns(double* B, int c, double dx, double dy, double dz) {
   At(B, 6, 6, c + 2) = dx;
 }
 
-double KeptModeRecord[297];
+thread_local double KeptModeRecord[297];
 
 }  // namespace
 
@@ -162,7 +162,7 @@ void SolidMaterialMatrix(int, int kind, double* D) {
 
 int SolidJacobian(int, const double* X, const double*, const double* DN, int n, double& det,
                   double r, double s, double t, double* B) {
-  static double J[9], Jinv[9];
+  static thread_local double J[9], Jinv[9];
   SolidJacobianMatrix(X, DN, n, det, J, Jinv);
   det = std::fabs(det);
   if (det < ElementSmall) return 0;
@@ -230,7 +230,7 @@ int SolidStiffness(int nel, int reuse, double* S, int nd2, double* R) {
   double volume = 0.0, massSum = 0.0, shapeSum = 0.0;
   int hadTemp = 0, massWanted = MassesWanted();
   SolidRule rule = RuleOf(n);
-  static SolidPoint pt;
+  static thread_local SolidPoint pt;
   for (int p = 1; p <= rule.points; p++) {
     PointAt(nel, p, n, pt);
     if (!(pt.dV >= ElementSmall)) {
@@ -295,7 +295,7 @@ int SolidStresses(int nel, double*, int nd2, double* R, int lc, int* nodeOffsets
   int temp = CaseHasTemperature(lc);
   for (int j = 1; j <= nd2; j++) At(R, nd2, j, lc) = 0.0;
   double sp[9][6] = {};
-  static SolidPoint pt;
+  static thread_local SolidPoint pt;
   for (int p = 1; p <= rule.points; p++) {
     if (!PointAt(nel, p, n, pt)) {
       WarnZeroJacobian(nel);
@@ -381,7 +381,7 @@ int SolidGeometricStiffness(int nel, double* S, int nd2, int lc) {
   SolidMaterialMatrix(nel, e.MaterialKind, D);
   SolidRule rule = RuleOf(n);
   int temp = CaseHasTemperature(lc);
-  static SolidPoint pt;
+  static thread_local SolidPoint pt;
   for (int p = 1; p <= rule.points; p++) {
     if (!PointAt(nel, p, n, pt)) {
       WarnZeroJacobian(nel);

@@ -77,7 +77,7 @@ int AnyTemperature() {
   return 0;
 }
 
-double KeptModeRecord[48];
+thread_local double KeptModeRecord[48];
 
 }  // namespace
 
@@ -151,7 +151,7 @@ void PlaneMaterialMatrix(int, int formulation, double theta, int kind, double* D
 
 int PlaneJacobian(int, const double* X, const double* N, const double* DN, int formulation,
                   int n, double& det, double& radius, double r, double s, double* B) {
-  static double J[4], Jinv[4];
+  static thread_local double J[4], Jinv[4];
   PlaneJacobianMatrix(X, DN, n, det, J, Jinv);
   det = std::fabs(det);
   if (det < ElementSmall) return 0;

@@ -162,7 +162,8 @@ struct CurrentElementData {
   double Volume = 0.0;
   double Centroid[7] = {};    // centroid stresses of the last stress pass (plane: x, y, xy, z)
 };
-extern CurrentElementData CurrentElement;
+// Each thread that forms elements has its own.
+extern thread_local constinit CurrentElementData CurrentElement;
 void ResetCurrentElement();
 
 // Set-up helpers for the element gather (PrepareElement):
@@ -178,6 +179,20 @@ void SetBeamSection();
 // Reuse flag of the current element against the previous one (and records it as the previous).
 int ElementReuseFlag();
 void ResetElementReuse();
+// What the reuse test compares of an element, so that the flags of an element run can be found
+// apart from the formation (the previous element is the thread's own).
+struct ElementReuseRecord {
+  int valid = 0;
+  int type = 0, material = 0, property = 0, enod = 0, iec = 0;
+  int op[5] = {};
+  int present[MaxElementNodes + 1] = {};
+  double rel[3 * MaxElementNodes] = {};
+  int forceNext = 0;  // a node in a nodal system forces the next element anew
+};
+// The record of CurrentElement (its identity, nodes, coordinates and Nskew).
+void MakeElementReuseRecord(ElementReuseRecord& now);
+// 1 when `now` may take the matrix of `previous` (the test ElementReuseFlag makes).
+int ElementReuseBetween(const ElementReuseRecord& previous, const ElementReuseRecord& now);
 
 // ---------------------------------------------------------------------------------------------
 // Element routines (one per type) and the dispatcher's entry
@@ -227,7 +242,7 @@ struct ShapeFunctionData {
   double N[21] = {};          // N(1..20)
   double DN[3 * 20] = {};     // DN(i, k) at (k - 1) * 3 + (i - 1): d/dr, d/ds, d/dt
 };
-extern ShapeFunctionData ShapeFunctionValues;
+extern thread_local constinit ShapeFunctionData ShapeFunctionValues;
 
 struct GaussTableData {
   int TetCornerMidside[4][3];
@@ -345,7 +360,7 @@ struct ShellSectionData {
   double NT[3] = {}, MT[3] = {}, M2T[3] = {};  // thermal vectors
   double m0 = 0.0, m2 = 0.0;  // mass per area and rotary inertia per area
 };
-extern ShellSectionData ShellSection;
+extern thread_local constinit ShellSectionData ShellSection;
 
 void ShellLayerMatrices(int nel, int nlay);
 // Q (3 x 3), G (2 x 2) by columns and q (3) of layer L in element axes; flag 1 scales the moduli.

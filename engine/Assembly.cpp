@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "elements/elements.h"
 #include "engine/Assembly.h"
@@ -14,6 +16,7 @@
 #include "engine/fmain.h"
 #include "engine/Input.h"
 #include "engine/Loads.h"
+#include "engine/Parallel.h"
 #include "engine/Results.h"
 #include "engine/StaticOutput.h"
 #include "engine/solver_services.h"
@@ -78,8 +81,14 @@ void NodalToGlobal(int node, double* Q) {
     for (int b = 0; b < 3; ++b) Q[a + 3 * b] = T[b + 3 * a];
 }
 
-// Element state kept between elements: the last property and material loaded.
-int LastProperty = -1, LastType = -1, LastMaterial = -1;
+// Element state kept between elements: the last property and material loaded (per forming
+// thread).
+thread_local int LastProperty = -1, LastType = -1, LastMaterial = -1;
+
+// Forming threads share the engine's files: their reads take this lock (the one-thread loop
+// never contends for it).
+std::mutex FormingReadLock;
+thread_local bool FormingOnWorker = false;
 
 }  // namespace
 
@@ -128,6 +137,24 @@ int SetElementEquations(const int32_t* id, int e, int& nd, int& nd2) {
 
 namespace {
 
+// The nodal coordinates and the nodal systems of CurrentElement's nodes (the rotations only
+// when asked: the reuse test needs no more than their count).
+void GatherCoordinates(int nodesWithValues, bool rotations) {
+  CurrentElementData& ce = CurrentElement;
+  ce.Nskew = 0;
+  for (int k = 1; k <= 10; ++k) {
+    const int node = ce.Nodes[k];
+    ce.SkewSystem[k] = 0;
+    for (int j = 0; j < 3; ++j)
+      ce.Coord[3 * (k - 1) + j] = (node >= 1 && node <= ModelCounts.HighestNode) ? NodeCoordinate(node, j) : 0.0;
+    if (node >= 1 && node <= ModelCounts.HighestNode && k <= nodesWithValues && NodeConstraintSystem(node) > 0) {
+      ce.SkewSystem[k] = NodeConstraintSystem(node);
+      if (rotations) NodalToGlobal(node, ce.SkewRotation[k]);
+      ++ce.Nskew;
+    }
+  }
+}
+
 // Fills CurrentElement for element e; returns the skip flag (1 skip, 2 reached before, 0 the
 // pass holding its highest equation) and sets nd, nd2.
 int PrepareElement(int e, int& nd, int& nd2) {
@@ -161,18 +188,7 @@ int PrepareElement(int e, int& nd, int& nd2) {
   LastType = type;
 
   // Coordinates, axes and nodal systems.
-  ce.Nskew = 0;
-  for (int k = 1; k <= 10; ++k) {
-    const int node = ce.Nodes[k];
-    ce.SkewSystem[k] = 0;
-    for (int j = 0; j < 3; ++j)
-      ce.Coord[3 * (k - 1) + j] = (node >= 1 && node <= ModelCounts.HighestNode) ? NodeCoordinate(node, j) : 0.0;
-    if (node >= 1 && node <= ModelCounts.HighestNode && k <= nodesWithValues && NodeConstraintSystem(node) > 0) {
-      ce.SkewSystem[k] = NodeConstraintSystem(node);
-      NodalToGlobal(node, ce.SkewRotation[k]);
-      ++ce.Nskew;
-    }
-  }
+  GatherCoordinates(nodesWithValues, true);
   SetElementAxes();
   if (ce.Iec >= 0) {
     double c[3] = {0, 0, 0};
@@ -198,7 +214,14 @@ int PrepareElement(int e, int& nd, int& nd2) {
       const int node = ce.Nodes[i];
       if (node < 1 || node > ModelCounts.HighestNode) continue;
       LoadRecord r;
-      if (ReadLoadRecord(k, node, r)) ce.Temperature[k][i] = r.Temperature;
+      int got = 0;
+      if (FormingOnWorker) {
+        std::lock_guard<std::mutex> lock(FormingReadLock);
+        got = ReadLoadRecord(k, node, r);
+      } else {
+        got = ReadLoadRecord(k, node, r);
+      }
+      if (got) ce.Temperature[k][i] = r.Temperature;
     }
   }
   ce.PrintFlag = AnalysisControl.InputPrintFlag == 1 ? 0 : (InPrintRanges(e) ? 1 : 0);
@@ -382,6 +405,298 @@ void AssembleElementMatrix(const int32_t* lm, const double* P, int nd) {
   }
 }
 
+// ---- stiffness formation on several threads --------------------------------------------
+// Elements are cut into chunks of a fixed size, so nothing depends on the thread count. Each
+// thread forms the elements of its chunks with its own element state and work area, gathering
+// what the routines write to the element files; the calling thread then replays those writes,
+// adds the element loads and assembles, element by element in element order, as the one-thread
+// loop does. A chunk whose first element takes the matrix of an earlier one (the reuse test)
+// first forms that earlier element, so every matrix is the one the one-thread loop would use.
+namespace {
+
+constexpr int kFormingChunk = 256;
+constexpr int kChunksPerThread = 4;  // chunks formed before they are assembled
+
+// Families whose routines keep their state per thread and, in the stiffness phase, only write
+// through the element file hooks.
+bool FormsOnThreads(int type) { return type == GroupPlane || type == GroupSolid || type == GroupShell; }
+
+bool ModelFormsOnThreads() {
+  for (int g = 1; g <= MaxElementGroups; ++g) {
+    const EngineElementGroupRecord& r = EngineElementGroups[g];
+    if (r.ElementGroupType >= 1 && r.ENOD >= 1 && !FormsOnThreads(r.ElementGroupType)) return false;
+  }
+  return true;
+}
+
+struct CapturedIo {
+  int Line = 0;  // 1: a listing line (text in the bytes), 0: bytes at a position
+  int Unit = 0;
+  int64_t Position = 0;
+  size_t At = 0;
+  int Bytes = 0;
+};
+
+// What the calling thread needs of a formed element.
+struct FormedElement {
+  int Processed = 0;  // the loop reached its routine (else skipped in this pass)
+  int Skip = 0, Nd = 0, Nd2 = 0;
+  size_t IoFirst = 0, IoCount = 0;
+  size_t ValuesAt = 0;  // packed matrix, then (Skip 0) the load columns and the full matrix
+  int HasFull = 0;
+  char Stop[128] = {};
+  int Lm[MaxElementValues + 1] = {};
+  int Nodes[MaxElementNodes + 1] = {};
+  int Enod = 0, ValuesPerNode = 0, Nskew = 0;
+  int SkewSystem[MaxElementNodes + 1] = {};
+  double SkewRotation[MaxElementNodes + 1][9] = {};
+  double LumpedMass[MaxElementValues + 1] = {};
+};
+
+struct FormedChunk {
+  std::vector<FormedElement> Elements;
+  std::vector<CapturedIo> Io;
+  std::vector<unsigned char> Bytes;
+  std::vector<double> Values;
+};
+
+ElementIoHooks EngineHooks;               // the hooks the capture stands in for
+thread_local FormedChunk* Capture = nullptr;
+thread_local bool Discard = false;        // a chunk's lead-in element: its writes are dropped
+
+int CaptureWrite(int unit, int64_t position, const void* data, int bytes) {
+  FormedChunk* c = Capture;
+  if (c == nullptr) return EngineHooks.Write(unit, position, data, bytes);
+  if (Discard) return 1;
+  if (bytes < 0) return 0;
+  CapturedIo io;
+  io.Unit = unit;
+  io.Position = position;
+  io.At = c->Bytes.size();
+  io.Bytes = bytes;
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  c->Bytes.insert(c->Bytes.end(), p, p + bytes);
+  c->Io.push_back(io);
+  return 1;
+}
+
+int CaptureRead(int unit, int64_t position, void* data, int bytes) {
+  if (Capture == nullptr) return EngineHooks.Read(unit, position, data, bytes);
+  std::lock_guard<std::mutex> lock(FormingReadLock);
+  return EngineHooks.Read(unit, position, data, bytes);
+}
+
+void CaptureLine(int unit, const char* text) {
+  FormedChunk* c = Capture;
+  if (c == nullptr) {
+    EngineHooks.Line(unit, text);
+    return;
+  }
+  if (Discard) return;
+  CapturedIo io;
+  io.Line = 1;
+  io.Unit = unit;
+  io.At = c->Bytes.size();
+  const size_t n = std::strlen(text);
+  io.Bytes = static_cast<int>(n);
+  c->Bytes.insert(c->Bytes.end(), text, text + n + 1);
+  c->Io.push_back(io);
+}
+
+// Work area of a forming thread, as large as any element may need.
+thread_local std::vector<double> FormingWork;
+
+// Forms element e on this thread with the reuse flag given; with f, keeps what the calling
+// thread needs in the chunk.
+void FormOnThread(int e, int reuseFlag, FormedChunk& chunk, FormedElement* f) {
+  int nd = 0, nd2 = 0;
+  const int skip = PrepareElement(e, nd, nd2);
+  CurrentElementData& ce = CurrentElement;
+  const int type = ce.GroupType;
+  if (f) {
+    f->Processed = 1;
+    f->IoFirst = chunk.Io.size();
+  }
+  ElementRoutine routine = ElementRoutineOfType(type);
+  if (routine == nullptr || nd < 1 || nd > MaxElementValues) {
+    if (f)
+      std::snprintf(f->Stop, sizeof f->Stop, " STOP - Element %d (group %d, %.6s) has no element routine in this engine",
+                    e, ce.Group, ElementGroupWords[std::clamp(type, 0, 10)]);
+    return;
+  }
+  const int numlc = std::max<int>(1, LoadCaseControl.NUMLC);
+  const int npackCount = nd * (nd + 1) / 2;
+  const int64_t need = static_cast<int64_t>(nd2) * nd2 + npackCount + static_cast<int64_t>(nd2) * numlc;
+  if (need > SolverAreas.ElementWorkDoubles || nd2 < 1 || nd2 > MaxElementValues) {
+    if (f) std::snprintf(f->Stop, sizeof f->Stop, " STOP - Element %d: its matrices do not fit the element work area", e);
+    return;
+  }
+  const size_t room = static_cast<size_t>(MaxElementValues) * MaxElementValues +
+                      static_cast<size_t>(MaxElementValues) * (MaxElementValues + 1) / 2 +
+                      static_cast<size_t>(MaxElementValues) * numlc;
+  if (FormingWork.size() < room) FormingWork.assign(room, 0.0);
+  double* S = FormingWork.data();
+  double* packed = S + static_cast<int64_t>(nd2) * nd2;
+  double* R = packed + npackCount;
+  int reuse = reuseFlag;
+  int npack = npackCount;
+  int nel = e;
+  int lc = AssemblyState.CurrentCaseIndex;
+  routine(nel, reuse, npack, S, nd, nd2, R, lc, SolverAreas.NodeTable);
+  if (f) {
+    f->Skip = skip;
+    f->Nd = nd;
+    f->Nd2 = nd2;
+    f->IoCount = chunk.Io.size() - f->IoFirst;
+    f->ValuesAt = chunk.Values.size();
+    f->HasFull = skip == 0;
+    // The loads and the full matrix as the routine left them, before the packing turns it.
+    if (skip == 0) {
+      chunk.Values.insert(chunk.Values.end(), R, R + static_cast<int64_t>(nd2) * numlc);
+      chunk.Values.insert(chunk.Values.end(), S, S + static_cast<int64_t>(nd2) * nd2);
+    }
+  }
+  if (reuse == 0) PackElementMatrix(S, packed, nd, nd2);
+  if (!f) return;
+  chunk.Values.insert(chunk.Values.end(), packed, packed + nd * (nd + 1) / 2);
+  std::memcpy(f->Lm, ce.Lm, sizeof f->Lm);
+  std::memcpy(f->Nodes, ce.Nodes, sizeof f->Nodes);
+  f->Enod = ce.Enod;
+  f->ValuesPerNode = ce.ValuesPerNode;
+  f->Nskew = ce.Nskew;
+  std::memcpy(f->SkewSystem, ce.SkewSystem, sizeof f->SkewSystem);
+  std::memcpy(f->SkewRotation, ce.SkewRotation, sizeof f->SkewRotation);
+  std::memcpy(f->LumpedMass, ce.LumpedMass, sizeof f->LumpedMass);
+}
+
+// Whether the loop reaches element e's routine in this pass, and its reuse record.
+int ReuseRecordOf(int e, ElementReuseRecord& record) {
+  const int32_t* row = ElementRecord(e);
+  const int group = row[ElemGroup];
+  if (group < 1 || group > MaxElementGroups) return 0;
+  const int type = EngineElementGroups[group].ElementGroupType;
+  if (type < 1 || EngineElementGroups[group].ENOD < 1) return 0;
+  int nd = 0, nd2 = 0;
+  if (SetElementEquations(SolverAreas.Id, e, nd, nd2) == 1) return 0;
+  const int w = CurrentElement.ValuesPerNode;
+  GatherCoordinates(w > 0 ? std::min(nd / w, 10) : 0, false);
+  MakeElementReuseRecord(record);
+  return 1;
+}
+
+// The element loop of the stiffness phase on the engine's threads.
+void FormElementsOnThreads() {
+  const int E = ModelCounts.HighestElement;
+  const int threads = EngineThreadCount();
+  const int batch = kFormingChunk * kChunksPerThread * threads;
+  if (ElementIo.Write == nullptr || ElementIo.Read == nullptr || ElementIo.Line == nullptr) ResetElementIo();
+  EngineHooks = ElementIo;
+  ElementIo.Write = &CaptureWrite;
+  ElementIo.Read = &CaptureRead;
+  ElementIo.Line = &CaptureLine;
+  struct RestoreHooks {
+    ~RestoreHooks() { ElementIo = EngineHooks; }
+  } restore;
+  std::vector<ElementReuseRecord> records;
+  std::vector<int> processed, flags, sources;
+  std::vector<FormedChunk> chunks;
+  ElementReuseRecord previous;  // the last element the loop reached
+  int source = 0;               // the last element formed anew
+  for (int first = 1; first <= E; first += batch) {
+    const int last = std::min(E, first + batch - 1);
+    const int count = last - first + 1;
+    const int nChunks = (count + kFormingChunk - 1) / kFormingChunk;
+    records.assign(count, ElementReuseRecord{});
+    processed.assign(count, 0);
+    flags.assign(count, 0);
+    sources.assign(count, 0);
+    ParallelFor(nChunks, [&](int c) {
+      const int a = first + c * kFormingChunk, b = std::min(last, a + kFormingChunk - 1);
+      for (int e = a; e <= b; ++e) processed[e - first] = ReuseRecordOf(e, records[e - first]);
+    });
+    for (int i = 0; i < count; ++i) {
+      if (!processed[i]) continue;
+      flags[i] = ElementReuseBetween(previous, records[i]);
+      if (!flags[i]) source = first + i;
+      sources[i] = source;
+      previous = records[i];
+    }
+    chunks.resize(nChunks);
+    ParallelFor(nChunks, [&](int c) {
+      FormedChunk& chunk = chunks[c];
+      const int a = first + c * kFormingChunk, b = std::min(last, a + kFormingChunk - 1);
+      chunk.Elements.assign(b - a + 1, FormedElement{});
+      chunk.Io.clear();
+      chunk.Bytes.clear();
+      chunk.Values.clear();
+      FormingOnWorker = true;
+      Capture = &chunk;
+      LastProperty = LastType = LastMaterial = -1;
+      bool led = false;
+      for (int e = a; e <= b; ++e) {
+        const int i = e - first;
+        if (!processed[i]) continue;
+        FormedElement& f = chunk.Elements[e - a];
+        try {
+          if (!led) {
+            led = true;
+            if (flags[i]) {
+              Discard = true;
+              FormOnThread(sources[i], 0, chunk, nullptr);
+              Discard = false;
+            }
+          }
+          FormOnThread(e, flags[i], chunk, &f);
+        } catch (...) {
+          Discard = false;
+          f.Processed = 1;
+          std::snprintf(f.Stop, sizeof f.Stop, " STOP - Element %d could not be formed", e);
+        }
+        if (f.Stop[0] != '\0') break;
+      }
+      Capture = nullptr;
+      FormingOnWorker = false;
+    });
+    for (int c = 0; c < nChunks; ++c) {
+      FormedChunk& chunk = chunks[c];
+      const int a = first + c * kFormingChunk;
+      for (size_t k = 0; k < chunk.Elements.size(); ++k) {
+        StepProgress();
+        const FormedElement& f = chunk.Elements[k];
+        if (!f.Processed) continue;
+        for (size_t q = f.IoFirst; q < f.IoFirst + f.IoCount; ++q) {
+          const CapturedIo& io = chunk.Io[q];
+          if (io.Line)
+            EngineHooks.Line(io.Unit, reinterpret_cast<const char*>(chunk.Bytes.data() + io.At));
+          else
+            EngineHooks.Write(io.Unit, io.Position, chunk.Bytes.data() + io.At, io.Bytes);
+        }
+        if (f.Stop[0] != '\0') StopRun(f.Stop);
+        CurrentElementData& ce = CurrentElement;
+        std::memcpy(ce.Lm, f.Lm, sizeof ce.Lm);
+        std::memcpy(ce.Nodes, f.Nodes, sizeof ce.Nodes);
+        ce.Number = a + static_cast<int>(k);
+        ce.Enod = f.Enod;
+        ce.ValuesPerNode = f.ValuesPerNode;
+        ce.Nskew = f.Nskew;
+        std::memcpy(ce.SkewSystem, f.SkewSystem, sizeof ce.SkewSystem);
+        std::memcpy(ce.SkewRotation, f.SkewRotation, sizeof ce.SkewRotation);
+        std::memcpy(ce.LumpedMass, f.LumpedMass, sizeof ce.LumpedMass);
+        double* v = chunk.Values.data() + f.ValuesAt;
+        if (f.HasFull) {
+          double* R = v;
+          double* S = R + static_cast<int64_t>(f.Nd2) * std::max<int>(1, LoadCaseControl.NUMLC);
+          AddElementLoads(R, f.Nd, f.Nd2, S, SolverAreas.Mass);
+          v = S + static_cast<int64_t>(f.Nd2) * f.Nd2;
+        }
+        AssembleElementMatrix(&ce.Lm[1], v, f.Nd);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void ElementGroupDispatch() {
   SetElementRunControl();
   LastProperty = LastType = LastMaterial = -1;
@@ -394,7 +709,10 @@ void ElementGroupDispatch() {
   const bool gapPass = ElementPhase == 2 || (ElementPhase == 1 && AssemblyState.FirstLow <= 1);
   if (gapPass) GapCount = 0;
   if (ElementPhase == 1 && gapPass) GapTableCount = 0;
-  for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
+  const bool threaded = ElementPhase == 1 && ModelCounts.HighestElement > kFormingChunk && EngineThreadCount() > 1 &&
+                        ModelFormsOnThreads();
+  if (threaded) FormElementsOnThreads();
+  for (int e = 1; e <= ModelCounts.HighestElement && !threaded; ++e) {
     StepProgress();
     const int32_t* row = ElementRecord(e);
     const int group = row[ElemGroup];
@@ -470,6 +788,25 @@ void ElementGroupDispatch() {
   }
 }
 
+namespace {
+
+// Clears the block slots on the engine's threads, in stretches of 8 MB: for a large profile
+// this first touch of its pages costs more than forming the elements.
+void ClearSlots(double* slot, int64_t count) {
+  constexpr int64_t kStretch = int64_t{1} << 20;
+  const int64_t stretches = (count + kStretch - 1) / kStretch;
+  if (stretches < 2 || EngineThreadCount() < 2) {
+    std::fill(slot, slot + count, 0.0);
+    return;
+  }
+  ParallelFor(static_cast<int>(stretches), [&](int i) {
+    const int64_t a = i * kStretch;
+    std::fill(slot + a, slot + std::min(count, a + kStretch), 0.0);
+  });
+}
+
+}  // namespace
+
 void FormStiffnessBlocks(int unit) {
   const int row = kStatusBase + 8;
   const char* label = "STIFFNESS MATRIX FORMULATION (BLOCK NO.=";
@@ -492,7 +829,7 @@ void FormStiffnessBlocks(int unit) {
   for (int b = nbk; b >= 1; b -= 2) {
     const int k = b > 1 ? 1 : 0;
     const int64_t clear = nbk == 1 ? std::clamp<int64_t>(profile, 0, B) : (k + 1) * B;
-    std::fill(slot1, slot1 + clear, 0.0);
+    ClearSlots(slot1, clear);
     AssemblyState.FirstLow = first[b - k];
     AssemblyState.LastLow = first[b - k + 1] - 1;
     AssemblyState.FirstHigh = first[b];
