@@ -377,7 +377,7 @@ int FinishColumn(double* cc, int c, const int* dp, double* work, double* pivots,
 
 // Factorises block k (columns k1 .. k2, in slot 1) after the earlier blocks have reduced it.
 // Panel i is reduced by the finished panels before it, one at a time and in order, then
-// factorised once panel i - 1 is. Each step is a fixed piece of work, so the numbers do not
+// factorised once panel i - 1 is. Each step is a fixed amount of work, so the numbers do not
 // depend on which thread does it. No thread owns a panel: a thread takes the lowest panel
 // whose next step can start, does its steps while they can, and lets it go, so the panels at
 // the front (the ones every other panel waits for) never wait for one particular thread that
