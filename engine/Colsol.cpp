@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -164,9 +165,9 @@ void ReduceColumnRows(double* cc, int c, int tc, int rlo, int rhi, const double*
 // ---- blocked factorisation -------------------------------------------------------------
 //
 // Columns are taken in panels of PanelWidth, each cut into groups of GroupWidth. The finished
-// panels before a panel reduce it one after another (the panels are the parallel items, each
-// waiting only for the panels it reads); inside the panel the groups follow each other, and
-// earlier blocks reduce a whole block one panel per item. A group is reduced by tiles of
+// panels before a panel reduce it one after another (any thread may take the next step of any
+// panel whose step can start); inside the panel the groups follow each other, and earlier
+// blocks reduce a whole block ItemWidth columns per parallel item. A group is reduced by tiles of
 // TileRows consecutive rows: the dot products of the tile's rows with the group's columns over
 // the rows that all of them share are formed together, so that each loaded column entry
 // serves several products, and the few rows that only some of them share are added one by one.
@@ -175,9 +176,13 @@ void ReduceColumnRows(double* cc, int c, int tc, int rlo, int rhi, const double*
 
 constexpr int GroupWidth = 4;
 constexpr int TileRows = 3;
-constexpr int PanelWidth = 48;  // a multiple of TileRows: the tiles of a panel of rows are whole
-constexpr int ItemWidth = 48;   // columns of one parallel item (a multiple of GroupWidth)
-static_assert(ItemWidth % GroupWidth == 0 && PanelWidth % ItemWidth == 0 && ItemWidth <= PanelWidth);
+// Narrow panels keep the step that every later panel waits for (the reduction of a panel by
+// the one just before it, and its own factorisation) short, so many panels are in work at once.
+constexpr int PanelWidth = 12;  // a multiple of TileRows and GroupWidth: tiles and groups are whole
+constexpr int ItemWidth = 48;   // columns of one parallel item of an earlier block's reduction
+constexpr int MaxGroups = ItemWidth / GroupWidth;
+static_assert(PanelWidth % TileRows == 0 && PanelWidth % GroupWidth == 0 && PanelWidth <= ItemWidth);
+static_assert(ItemWidth % GroupWidth == 0);
 
 // acc[i][j] = sum over k < n of r[i][k] * c[j][k], for three row columns and four columns.
 QZ_KERNEL void TileKernel(const double* const* r, const double* const* c, int n, double acc[TileRows][GroupWidth]) {
@@ -327,10 +332,10 @@ void ReduceGroupTile(const SlotView& v, const ColumnGroup& g, int r0, int r2) {
 // each tile of rows, so a tile's rows are loaded once for all the groups. The tiles lie on a
 // grid that starts at rlo.
 void ReduceColumnsByRows(const SlotView& v, int c0, int c1, int rlo, int rhi) {
-  ColumnGroup groups[PanelWidth / GroupWidth];
+  ColumnGroup groups[MaxGroups];
   int count = 0;
   int lowTop = c1;
-  for (int g0 = c0; g0 <= c1 && count < PanelWidth / GroupWidth; g0 += GroupWidth) {
+  for (int g0 = c0; g0 <= c1 && count < MaxGroups; g0 += GroupWidth) {
     groups[count] = MakeGroup(v.dp, g0, std::min(g0 + GroupWidth - 1, c1));
     lowTop = std::min(lowTop, groups[count].lowTop);
     ++count;
@@ -372,85 +377,124 @@ int FinishColumn(double* cc, int c, const int* dp, double* work, double* pivots,
 
 // Factorises block k (columns k1 .. k2, in slot 1) after the earlier blocks have reduced it.
 // Panel i is reduced by the finished panels before it, one at a time and in order, then
-// factorised; the panels are parallel items, so later panels are reduced while earlier ones
-// are finished (each waits only for the panels it reads). Progress and the pivot report stay
-// on the calling thread. Returns 1 after a pivot that stops the factorisation.
+// factorised once panel i - 1 is. Each step is a fixed amount of work, so the numbers do not
+// depend on which thread does it. No thread owns a panel: a thread takes the lowest panel
+// whose next step can start, does its steps while they can, and lets it go, so the panels at
+// the front (the ones every other panel waits for) never wait for one particular thread that
+// the system has put aside. Progress and the pivot report stay on the calling thread.
+// Returns 1 after a pivot that stops the factorisation.
 int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double* work, double* pivots, int neq) {
   const SlotView self{slot1, k1, slot1, k1, dp};
   const int panels = (k2 - k1 + PanelWidth) / PanelWidth;
-  std::atomic<int> finished{0};      // panels 0 .. finished - 1 are factorised
-  std::atomic<int> failedColumn{0};  // first column with a pivot that stops the factorisation
-  std::atomic<int> stop{0};          // the calling thread left (a cancelled run)
-  const std::thread::id caller = std::this_thread::get_id();
-  int stepped = k1 - 1;              // last column whose progress step was made
-  auto stepTo = [&](int c) {
-    for (; stepped < c; ++stepped) StepProgress();
-  };
-  // A waiting thread spins briefly, then sleeps until a panel is finished, so that on a busy
-  // machine it leaves the processor to the thread it waits for.
-  std::mutex lock;
-  std::condition_variable progressed;
-  auto done = [&](int panel) {
-    return finished.load(std::memory_order_acquire) > panel || failedColumn.load() != 0 || stop.load() != 0;
-  };
-  auto waitFor = [&](int panel) {
-    // 1 when panel `panel` is finished, 0 when the factorisation stopped before it.
-    for (int spin = 0; spin < 2000 && !done(panel); ++spin) {
-#if defined(__x86_64__)
-      __builtin_ia32_pause();
-#endif
-    }
-    const bool onCaller = std::this_thread::get_id() == caller;
-    while (!done(panel)) {
-      if (onCaller) stepTo(k1 + finished.load() * PanelWidth - 1);
-      std::unique_lock<std::mutex> hold(lock);
-      // The caller wakes now and then for the progress bar and the Escape prompt.
-      progressed.wait_for(hold, std::chrono::milliseconds(onCaller ? 20 : 200), [&] { return done(panel); });
-    }
-    return finished.load(std::memory_order_acquire) > panel ? 1 : 0;
-  };
-  auto announce = [&] {
-    std::lock_guard<std::mutex> hold(lock);
-    progressed.notify_all();
-  };
-  auto body = [&](int i) {
+  // next[i]: the panel that reduces panel i next; i: panel i is to be factorised; i + 1: done.
+  std::unique_ptr<std::atomic<int>[]> next(new std::atomic<int>[panels]);
+  std::unique_ptr<std::atomic<int>[]> taken(new std::atomic<int>[panels]);
+  for (int i = 0; i < panels; ++i) {
     const int p0 = k1 + i * PanelWidth;
     const int p1 = std::min(p0 + PanelWidth - 1, k2);
     int lowTop = p1;
     for (int c = p0; c <= p1; ++c) lowTop = std::min(lowTop, ColumnTopRow(dp, c));
-    for (int j = std::max(0, (lowTop - k1) / PanelWidth); j < i; ++j) {
-      if (!waitFor(j)) return;
-      const int q0 = k1 + j * PanelWidth;
-      ReduceColumnsByRows(self, p0, p1, q0, q0 + PanelWidth - 1);
-    }
-    if (i > 0 && !waitFor(i - 1)) return;
-    // Only this item touches the panel now; its columns are finished in order.
-    for (int g0 = p0; g0 <= p1; g0 += GroupWidth) {
-      const int g1 = std::min(g0 + GroupWidth - 1, p1);
-      if (g0 > p0) ReduceColumnsByRows(self, g0, g1, p0, g0 - 1);
-      for (int c = g0; c <= g1; ++c) {
-        const int tc = ColumnTopRow(dp, c);
-        double* cc = self.Col(c);
-        if (c - 1 >= std::max(tc, g0)) ReduceColumnRows(cc, c, tc, std::max(tc, g0), c - 1, slot1, k1, dp);
-        if (FinishColumn(cc, c, dp, work, pivots, neq)) {
-          failedColumn.store(c);
-          announce();
-          return;
+    next[i].store(std::min(i, std::max(0, (lowTop - k1) / PanelWidth)), std::memory_order_relaxed);
+    taken[i].store(0, std::memory_order_relaxed);
+  }
+  std::atomic<int> finished{0};      // panels 0 .. finished - 1 are factorised
+  std::atomic<int> failedColumn{0};  // first column with a pivot that stops the factorisation
+  std::atomic<int> stop{0};          // the calling thread left (a cancelled run)
+  std::atomic<int> sleepers{0};
+  const std::thread::id caller = std::this_thread::get_id();
+  int stepped = k1 - 1;              // last column whose progress step was made
+  auto stepTo = [&](int c) {
+    for (; stepped < std::min(c, k2); ++stepped) StepProgress();
+  };
+  std::mutex lock;
+  std::condition_variable progressed;
+  auto over = [&] { return failedColumn.load() != 0 || stop.load() != 0; };
+  auto announce = [&] {
+    if (sleepers.load() == 0) return;
+    std::lock_guard<std::mutex> hold(lock);
+    progressed.notify_all();
+  };
+  // Step j of panel i can start when panel j is finished (j < i), or panel i - 1 (j == i).
+  auto ready = [&](int i, int j, int f) { return j < i ? f > j : f >= i; };
+  // Does the steps of panel i that can start; 1 when a pivot stopped the factorisation.
+  auto advance = [&](int i) {
+    const int p0 = k1 + i * PanelWidth;
+    const int p1 = std::min(p0 + PanelWidth - 1, k2);
+    for (;;) {
+      const int j = next[i].load(std::memory_order_relaxed);
+      if (j > i || !ready(i, j, finished.load(std::memory_order_acquire)) || over()) return;
+      if (j < i) {
+        const int q0 = k1 + j * PanelWidth;
+        ReduceColumnsByRows(self, p0, p1, q0, q0 + PanelWidth - 1);
+        next[i].store(j + 1, std::memory_order_relaxed);
+        continue;
+      }
+      // Only this thread touches the panel now; its columns are finished in order.
+      for (int g0 = p0; g0 <= p1; g0 += GroupWidth) {
+        const int g1 = std::min(g0 + GroupWidth - 1, p1);
+        if (g0 > p0) ReduceColumnsByRows(self, g0, g1, p0, g0 - 1);
+        for (int c = g0; c <= g1; ++c) {
+          const int tc = ColumnTopRow(dp, c);
+          double* cc = self.Col(c);
+          if (c - 1 >= std::max(tc, g0)) ReduceColumnRows(cc, c, tc, std::max(tc, g0), c - 1, slot1, k1, dp);
+          if (FinishColumn(cc, c, dp, work, pivots, neq)) {
+            failedColumn.store(c);
+            announce();
+            return;
+          }
         }
       }
+      next[i].store(i + 1, std::memory_order_relaxed);
+      finished.store(i + 1, std::memory_order_release);
+      announce();
+      return;
     }
-    finished.store(i + 1, std::memory_order_release);
-    announce();
-    if (std::this_thread::get_id() == caller) stepTo(p1);
+  };
+  // How far past the front a thread looks for work; it changes only who does what.
+  const int window = 4 * EngineThreadCount() + 8;
+  auto run = [&] {
+    const bool onCaller = std::this_thread::get_id() == caller;
+    for (;;) {
+      const int f = finished.load(std::memory_order_acquire);
+      if (f >= panels || over()) return;
+      if (onCaller) stepTo(k1 + f * PanelWidth - 1);
+      bool did = false;
+      const int last = std::min(panels, f + window);
+      for (int i = f; i < last && !did; ++i) {
+        if (taken[i].load(std::memory_order_relaxed) != 0) continue;
+        const int j = next[i].load(std::memory_order_relaxed);
+        if (j > i || !ready(i, j, f)) continue;
+        int free = 0;
+        if (!taken[i].compare_exchange_strong(free, 1, std::memory_order_acquire)) continue;
+        advance(i);
+        taken[i].store(0, std::memory_order_release);
+        did = true;
+      }
+      if (did) continue;
+      // Nothing can start before another panel is finished: spin briefly, then sleep, so
+      // that on a busy machine the processor goes to the threads doing the work.
+      for (int spin = 0; spin < 200 && finished.load(std::memory_order_acquire) == f && !over(); ++spin) {
+#if defined(__x86_64__)
+        __builtin_ia32_pause();
+#endif
+      }
+      if (finished.load(std::memory_order_acquire) != f) continue;
+      std::unique_lock<std::mutex> hold(lock);
+      sleepers.fetch_add(1);
+      // The caller wakes now and then for the progress bar and the Escape prompt.
+      progressed.wait_for(hold, std::chrono::milliseconds(onCaller ? 20 : 200),
+                          [&] { return finished.load() != f || over(); });
+      sleepers.fetch_sub(1);
+    }
   };
   try {
-    ParallelFor(panels, [&](int i) {
+    ParallelFor(EngineThreadCount(), [&](int) {
       if (std::this_thread::get_id() != caller) {
-        body(i);
+        run();
         return;
       }
       try {
-        body(i);
+        run();
       } catch (...) {
         stop.store(1);
         announce();
@@ -475,7 +519,7 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
 bool UsePanels(const int* dp, int neq) {
   if (Skyline.FactorisationPath == 1) return false;
   if (Skyline.FactorisationPath == 2) return true;
-  if (neq < 2 * PanelWidth) return false;
+  if (neq < 96) return false;
   const double meanHeight = static_cast<double>(DP(dp, neq + 1) - DP(dp, 1) - neq) / neq;
   return meanHeight >= 16.0;
 }

@@ -345,6 +345,54 @@ TEST_F(SkylineSolverTest, PanelPathStopsAtTheSamePivotAsTheColumnPath) {
   Skyline.FactorisationPath = 0;
 }
 
+TEST_F(SkylineSolverTest, EveryThreadCountGivesTheSameNumbersAndStopsAtTheFirstBadPivot) {
+  // Ragged tops (panels reduced by a few earlier panels each) and a wide band (by many), in
+  // one block and in several; then two bad diagonals, of which the earlier must be reported
+  // however far other threads have gone on.
+  BoxAnswerer boxes;
+  struct Row {
+    const char* name;
+    SkylineCase s;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"random", MakeCase(700, 90, 61)});
+  rows.push_back({"wide plate", MakePlateCase(60, 12, 62)});
+  rows.push_back({"narrow", MakeCase(400, 20, 63)});
+  Skyline.FactorisationPath = 2;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const SkylineCase& s = row.s;
+    std::vector<double> b(s.neq);
+    for (int i = 0; i < s.neq; ++i) b[i] = std::cos(0.11 * i) + 0.3;
+    for (int64_t blockSize : {static_cast<int64_t>(s.a.size()) + 1, static_cast<int64_t>(s.a.size()) / 6}) {
+      SCOPED_TRACE("block " + std::to_string(blockSize));
+      SetEngineThreadCount(1);
+      const std::vector<double> one = Solve(s, b, 1, blockSize);
+      ASSERT_FALSE(one.empty());
+      for (int threads : {2, 3, 8}) {
+        SetEngineThreadCount(threads);
+        const std::vector<double> many = Solve(s, b, 1, blockSize);
+        ASSERT_EQ(one.size(), many.size()) << threads << " threads";
+        for (size_t i = 0; i < one.size(); ++i) ASSERT_EQ(one[i], many[i]) << threads << " threads, equation " << i + 1;
+      }
+    }
+  }
+  SkylineCase t = MakePlateCase(40, 10, 64);
+  t.a[t.dp[300] - 1] = -1.0e3;  // diagonal of column 301
+  t.a[t.dp[620] - 1] = -1.0e3;  // and of column 621
+  for (int threads : {1, 2, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    SetEngineThreadCount(threads);
+    for (int64_t blockSize : {static_cast<int64_t>(t.a.size()) + 1, static_cast<int64_t>(t.a.size()) / 5}) {
+      EXPECT_TRUE(Solve(t, std::vector<double>(t.neq, 1.0), 1, blockSize).empty());
+      EXPECT_EQ(Skyline.FailedEquation, 301);
+      EXPECT_LT(Skyline.FailedPivot, 0.0);
+    }
+  }
+  SetEngineThreadCount(0);
+  Skyline.FactorisationPath = 0;
+}
+
 TEST(EngineThreads, CountComesFromAWholeNumberOnly) {
   struct Case {
     const char* text;
