@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "elements/elements.h"
 #include "engine/Colsol.h"
 #include "engine/fmain.h"
 #include "engine/Parallel.h"
@@ -321,13 +322,56 @@ std::string TwoGroupPlateDeck(int n) {
   return s.str();
 }
 
+// A wavy grid of beams with trusses across its cells, one edge clamped. The x-beams have end
+// offsets, the y-beams release a rotation at their second end; both carry member loads in
+// case 1, and case 2 heats every node.
+std::string FrameDeck(int n) {
+  std::ostringstream s;
+  s.precision(17);
+  const int m = n + 1;
+  auto id = [&](int i, int j) { return j * m + i + 1; };
+  s << "*TITLE\nForming frame\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) s << id(i, j) << ",0," << i << "," << j * 1.1 << "," << 0.05 * ((i * 3 + j * 5) % 4) << "\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n";
+  for (int i = 0; i < m; ++i) s << id(i, 0) << ",0,111111\n";
+  s << "*MPROP,1,0\n2.0e5,0.3,1.2e-5,7.8e-9,0,0,0,0,0,0\n";
+  auto section = [&](int set, int release2, double offset) {
+    std::vector<double> g(21, 0.0);
+    g[0] = 2.0, g[1] = 2.0 / 12.0, g[2] = 8.0 / 12.0, g[3] = 1.0, g[4] = 1.0, g[16] = 0.457;
+    g[6] = release2;
+    g[12] = g[15] = offset;
+    s << "*GPROP," << set << ",21\n";
+    for (size_t k = 0; k < g.size(); ++k) s << g[k] << (k % 7 == 6 || k + 1 == g.size() ? "\n" : ",");
+  };
+  section(1, 0, 0.05);
+  section(2, 1, 0.0);
+  s << "*GPROP,3,1\n0.3\n*ELEMENTS\n#BEAM 1,2,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < n; ++i) s << ++e << "," << id(i, j) << "," << id(i + 1, j) << "\n";
+  const int xBeams = e;
+  s << "#BEAM 2,2,1,2,0,0,0,0,0\n";
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < m; ++i) s << ++e << "," << id(i, j) << "," << id(i, j + 1) << "\n";
+  const int beams = e;
+  s << "#TRUSS 3,2,1,3,0,0,0,0,0\n";
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) s << ++e << "," << ((i + j) % 2 ? id(i, j) : id(i + 1, j)) << "," << ((i + j) % 2 ? id(i + 1, j + 1) : id(i, j + 1)) << "\n";
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int i = 0; i < m; ++i) s << id(i, n) << ",0,0.5,1.0,-2.0,0,0,0,0,0\n";
+  s << "#PRESSURE 0,0\n1,1,0," << xBeams << ",1,-0.3\n" << xBeams + 1 << ",1,0," << beams << ",1,-0.2\n";
+  s << "*LOADS,2\n#TEMPERATURE\n1,40," << m * m << ",1\n*END\n";
+  return s.str();
+}
+
 std::string Sizes(int nodes, int elements, int equations, int memory) {
   std::ostringstream s;
   s << nodes + 10 << "," << elements + 10 << "," << equations + 60 << ",2000000," << memory;
   return s.str();
 }
 
-// Solids, shells and plane elements formed on one thread and on several: every file of the
+// Solids, shells, plane elements, beams and trusses formed on one thread and on several: every file of the
 // run (listing, element records, condensed rows, results) is the same byte for byte.
 TEST(EngineThreadsRun, ElementFormationOnSeveralThreadsWritesTheSameFiles) {
   struct Case {
@@ -335,6 +379,7 @@ TEST(EngineThreadsRun, ElementFormationOnSeveralThreadsWritesTheSameFiles) {
     std::string deck, sizes;
     int minBlocks;
     std::vector<std::string> warnings;
+    bool heatedBeams = false;  // the beams raise the element load flag
   } cases[] = {
       {"solid_cube", CubeDeck(7), Sizes(512, 343, 3 * 512, 64), 1, {}},
       {"shell_plate", ShellPlateDeck(20), Sizes(441, 400, 6 * 441, 64), 1, {}},
@@ -342,12 +387,17 @@ TEST(EngineThreadsRun, ElementFormationOnSeveralThreadsWritesTheSameFiles) {
        // Formation runs from the last blocks down; the stress pass goes up.
        {" Warning - Zero element stiffness     5778", " Warning - Zero element stiffness     2889",
         " Warning - Zero determinant of Jacobi     2889", " Warning - Zero determinant of Jacobi     5778"}},
+      {"beam_truss_frame", FrameDeck(14), Sizes(225, 616, 6 * 225, 64), 1, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The same folder for both runs: the hand-off files name it.
     const FolderRun one = RunDeck(c.deck, c.sizes, 1, c.name);
+    ElementControl.ElementLoadFlag = 0;
     const FolderRun many = RunDeck(c.deck, c.sizes, 3, c.name);
+    if (c.heatedBeams) {
+      EXPECT_EQ(ElementControl.ElementLoadFlag, 1);
+    }
     ASSERT_EQ(one.status, 0) << one.listing.substr(0, 4000);
     ASSERT_EQ(many.status, 0) << many.listing.substr(0, 4000);
     EXPECT_GE(Blocks(one.listing), c.minBlocks);
