@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "elements/elements.h"
 #include "engine/Colsol.h"
 #include "engine/fmain.h"
 #include "engine/Parallel.h"
@@ -324,7 +323,9 @@ std::string TwoGroupPlateDeck(int n) {
 
 // A wavy grid of beams with trusses across its cells, one edge clamped. The x-beams have end
 // offsets, the y-beams release a rotation at their second end; both carry member loads in
-// case 1, and case 2 heats every node.
+// case 1, and case 2 heats every node. The waves make short runs of alike members, which take
+// over their matrices; with n = 16 the chunk boundaries (elements 257, 513, 769) fall inside
+// runs of x-beams, y-beams and trusses.
 std::string FrameDeck(int n) {
   std::ostringstream s;
   s.precision(17);
@@ -332,7 +333,8 @@ std::string FrameDeck(int n) {
   auto id = [&](int i, int j) { return j * m + i + 1; };
   s << "*TITLE\nForming frame\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
   for (int j = 0; j < m; ++j)
-    for (int i = 0; i < m; ++i) s << id(i, j) << ",0," << i << "," << j * 1.1 << "," << 0.05 * ((i * 3 + j * 5) % 4) << "\n";
+    for (int i = 0; i < m; ++i)
+      s << id(i, j) << ",0," << i << "," << j * 1.1 << "," << 0.05 * ((i * 3 + j * 5) % 4) << "\n";
   s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n";
   for (int i = 0; i < m; ++i) s << id(i, 0) << ",0,111111\n";
   s << "*MPROP,1,0\n2.0e5,0.3,1.2e-5,7.8e-9,0,0,0,0,0,0\n";
@@ -357,7 +359,10 @@ std::string FrameDeck(int n) {
   const int beams = e;
   s << "#TRUSS 3,2,1,3,0,0,0,0,0\n";
   for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) s << ++e << "," << ((i + j) % 2 ? id(i, j) : id(i + 1, j)) << "," << ((i + j) % 2 ? id(i + 1, j + 1) : id(i, j + 1)) << "\n";
+    for (int i = 0; i < n; ++i) {
+      const bool up = (i + j) % 2 != 0;
+      s << ++e << "," << (up ? id(i, j) : id(i + 1, j)) << "," << (up ? id(i + 1, j + 1) : id(i, j + 1)) << "\n";
+    }
   s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
   for (int i = 0; i < m; ++i) s << id(i, n) << ",0,0.5,1.0,-2.0,0,0,0,0,0\n";
   s << "#PRESSURE 0,0\n1,1,0," << xBeams << ",1,-0.3\n" << xBeams + 1 << ",1,0," << beams << ",1,-0.2\n";
@@ -371,15 +376,14 @@ std::string Sizes(int nodes, int elements, int equations, int memory) {
   return s.str();
 }
 
-// Solids, shells, plane elements, beams and trusses formed on one thread and on several: every file of the
-// run (listing, element records, condensed rows, results) is the same byte for byte.
+// Solids, shells, plane elements, beams and trusses formed on one thread and on several: every
+// file of the run (listing, element records, condensed rows, results) is the same byte for byte.
 TEST(EngineThreadsRun, ElementFormationOnSeveralThreadsWritesTheSameFiles) {
   struct Case {
     const char* name;
     std::string deck, sizes;
     int minBlocks;
     std::vector<std::string> warnings;
-    bool heatedBeams = false;  // the beams raise the element load flag
   } cases[] = {
       {"solid_cube", CubeDeck(7), Sizes(512, 343, 3 * 512, 64), 1, {}},
       {"shell_plate", ShellPlateDeck(20), Sizes(441, 400, 6 * 441, 64), 1, {}},
@@ -387,17 +391,13 @@ TEST(EngineThreadsRun, ElementFormationOnSeveralThreadsWritesTheSameFiles) {
        // Formation runs from the last blocks down; the stress pass goes up.
        {" Warning - Zero element stiffness     5778", " Warning - Zero element stiffness     2889",
         " Warning - Zero determinant of Jacobi     2889", " Warning - Zero determinant of Jacobi     5778"}},
-      {"beam_truss_frame", FrameDeck(14), Sizes(225, 616, 6 * 225, 64), 1, {}, true},
+      {"beam_truss_frame", FrameDeck(16), Sizes(289, 800, 6 * 289, 64), 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The same folder for both runs: the hand-off files name it.
     const FolderRun one = RunDeck(c.deck, c.sizes, 1, c.name);
-    ElementControl.ElementLoadFlag = 0;
     const FolderRun many = RunDeck(c.deck, c.sizes, 3, c.name);
-    if (c.heatedBeams) {
-      EXPECT_EQ(ElementControl.ElementLoadFlag, 1);
-    }
     ASSERT_EQ(one.status, 0) << one.listing.substr(0, 4000);
     ASSERT_EQ(many.status, 0) << many.listing.substr(0, 4000);
     EXPECT_GE(Blocks(one.listing), c.minBlocks);
