@@ -93,7 +93,10 @@ int BeamAxialLoad(int lc, int shape, double* v) {
   for (int i = 0; i < 12; i++) v[i] = 0.0;
   double Np = PipeThrust(shape);
   if (!CaseHasTemperature(lc) && Np == 0.0) return 0;
-  ElementControl.ElementLoadFlag = 1;
+  if (ElementLoadFlagHeld != nullptr)
+    *ElementLoadFlagHeld = 1;
+  else
+    ElementControl.ElementLoadFlag = 1;
   double N = e.Section.EffArea * e.ALX * e.EX * MeanTemperature(lc) + Np;
   v[0] = -N;
   v[6] = N;

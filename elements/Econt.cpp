@@ -8,6 +8,7 @@
 int ElementTypeDofTable[11][2];
 int ElementPhase = 1;
 ElementRunControl ElementControl;
+thread_local constinit int* ElementLoadFlagHeld = nullptr;
 thread_local constinit CurrentElementData CurrentElement;
 ElementIoHooks ElementIo;
 

@@ -54,6 +54,9 @@ struct ElementRunControl {
   int Qm6RecordLength = 384;  // 2376 when the model has 8-node solids
 };
 extern ElementRunControl ElementControl;
+// When set, the beams raise ElementLoadFlag here instead (a forming thread keeps it per element;
+// the calling thread applies it in element order).
+extern thread_local int* ElementLoadFlagHeld;
 void ResetElementControl();
 
 // ---------------------------------------------------------------------------------------------

@@ -418,8 +418,10 @@ constexpr int kFormingChunk = 256;
 constexpr int kChunksPerThread = 4;  // chunks formed before they are assembled
 
 // Families whose routines keep their state per thread and, in the stiffness phase, only write
-// through the element file hooks.
-bool FormsOnThreads(int type) { return type == GroupPlane || type == GroupSolid || type == GroupShell; }
+// through the element file hooks (the beams' load flag is held per element).
+bool FormsOnThreads(int type) {
+  return type == GroupTruss || type == GroupBeam || type == GroupPlane || type == GroupSolid || type == GroupShell;
+}
 
 bool ModelFormsOnThreads() {
   for (int g = 1; g <= MaxElementGroups; ++g) {
@@ -444,6 +446,7 @@ struct FormedElement {
   size_t IoFirst = 0, IoCount = 0;
   size_t ValuesAt = 0;  // packed matrix, then (Skip 0) the load columns and the full matrix
   int HasFull = 0;
+  int LoadFlag = 0;  // the routine raised ElementControl.ElementLoadFlag
   char Stop[128] = {};
   int Lm[MaxElementValues + 1] = {};
   int Nodes[MaxElementNodes + 1] = {};
@@ -542,8 +545,14 @@ void FormOnThread(int e, int reuseFlag, FormedChunk& chunk, FormedElement* f) {
   int npack = npackCount;
   int nel = e;
   int lc = AssemblyState.CurrentCaseIndex;
+  int loadFlag = 0;
+  ElementLoadFlagHeld = &loadFlag;
+  struct Release {
+    ~Release() { ElementLoadFlagHeld = nullptr; }
+  } release;
   routine(nel, reuse, npack, S, nd, nd2, R, lc, SolverAreas.NodeTable);
   if (f) {
+    f->LoadFlag = loadFlag;
     f->Skip = skip;
     f->Nd = nd;
     f->Nd2 = nd2;
@@ -672,6 +681,7 @@ void FormElementsOnThreads() {
             EngineHooks.Write(io.Unit, io.Position, chunk.Bytes.data() + io.At, io.Bytes);
         }
         if (f.Stop[0] != '\0') StopRun(f.Stop);
+        if (f.LoadFlag) ElementControl.ElementLoadFlag = 1;
         CurrentElementData& ce = CurrentElement;
         std::memcpy(ce.Lm, f.Lm, sizeof ce.Lm);
         std::memcpy(ce.Nodes, f.Nodes, sizeof ce.Nodes);

@@ -321,14 +321,63 @@ std::string TwoGroupPlateDeck(int n) {
   return s.str();
 }
 
+// A wavy grid of beams with trusses across its cells, one edge clamped. The x-beams have end
+// offsets, the y-beams release a rotation at their second end; both carry member loads in
+// case 1, and case 2 heats every node. The waves make short runs of alike members, which take
+// over their matrices; with n = 16 the chunk boundaries (elements 257, 513, 769) fall inside
+// runs of x-beams, y-beams and trusses.
+std::string FrameDeck(int n) {
+  std::ostringstream s;
+  s.precision(17);
+  const int m = n + 1;
+  auto id = [&](int i, int j) { return j * m + i + 1; };
+  s << "*TITLE\nForming frame\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i)
+      s << id(i, j) << ",0," << i << "," << j * 1.1 << "," << 0.05 * ((i * 3 + j * 5) % 4) << "\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n";
+  for (int i = 0; i < m; ++i) s << id(i, 0) << ",0,111111\n";
+  s << "*MPROP,1,0\n2.0e5,0.3,1.2e-5,7.8e-9,0,0,0,0,0,0\n";
+  auto section = [&](int set, int release2, double offset) {
+    std::vector<double> g(21, 0.0);
+    g[0] = 2.0, g[1] = 2.0 / 12.0, g[2] = 8.0 / 12.0, g[3] = 1.0, g[4] = 1.0, g[16] = 0.457;
+    g[6] = release2;
+    g[12] = g[15] = offset;
+    s << "*GPROP," << set << ",21\n";
+    for (size_t k = 0; k < g.size(); ++k) s << g[k] << (k % 7 == 6 || k + 1 == g.size() ? "\n" : ",");
+  };
+  section(1, 0, 0.05);
+  section(2, 1, 0.0);
+  s << "*GPROP,3,1\n0.3\n*ELEMENTS\n#BEAM 1,2,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < n; ++i) s << ++e << "," << id(i, j) << "," << id(i + 1, j) << "\n";
+  const int xBeams = e;
+  s << "#BEAM 2,2,1,2,0,0,0,0,0\n";
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < m; ++i) s << ++e << "," << id(i, j) << "," << id(i, j + 1) << "\n";
+  const int beams = e;
+  s << "#TRUSS 3,2,1,3,0,0,0,0,0\n";
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const bool up = (i + j) % 2 != 0;
+      s << ++e << "," << (up ? id(i, j) : id(i + 1, j)) << "," << (up ? id(i + 1, j + 1) : id(i, j + 1)) << "\n";
+    }
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int i = 0; i < m; ++i) s << id(i, n) << ",0,0.5,1.0,-2.0,0,0,0,0,0\n";
+  s << "#PRESSURE 0,0\n1,1,0," << xBeams << ",1,-0.3\n" << xBeams + 1 << ",1,0," << beams << ",1,-0.2\n";
+  s << "*LOADS,2\n#TEMPERATURE\n1,40," << m * m << ",1\n*END\n";
+  return s.str();
+}
+
 std::string Sizes(int nodes, int elements, int equations, int memory) {
   std::ostringstream s;
   s << nodes + 10 << "," << elements + 10 << "," << equations + 60 << ",2000000," << memory;
   return s.str();
 }
 
-// Solids, shells and plane elements formed on one thread and on several: every file of the
-// run (listing, element records, condensed rows, results) is the same byte for byte.
+// Solids, shells, plane elements, beams and trusses formed on one thread and on several: every
+// file of the run (listing, element records, condensed rows, results) is the same byte for byte.
 TEST(EngineThreadsRun, ElementFormationOnSeveralThreadsWritesTheSameFiles) {
   struct Case {
     const char* name;
@@ -342,6 +391,7 @@ TEST(EngineThreadsRun, ElementFormationOnSeveralThreadsWritesTheSameFiles) {
        // Formation runs from the last blocks down; the stress pass goes up.
        {" Warning - Zero element stiffness     5778", " Warning - Zero element stiffness     2889",
         " Warning - Zero determinant of Jacobi     2889", " Warning - Zero determinant of Jacobi     5778"}},
+      {"beam_truss_frame", FrameDeck(16), Sizes(289, 800, 6 * 289, 64), 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
