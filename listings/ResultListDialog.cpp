@@ -201,17 +201,17 @@ void ShowNodeTip(ui::WindowId dialog, int listId, int row)
     const int x = d.x + ox + lv.x + 40;
     const int y = d.y + oy + lv.y + rowHeight + std::max(0, row) * rowHeight + 14;
     if (!NodeTipWindow || !ui::WindowExists(NodeTipWindow)) {
-        ui::WindowSpec spec;
-        spec.kind = "NodeTip";
-        spec.title = "";
-        spec.x = x;
-        spec.y = y;
-        spec.width = tw + 5;
-        spec.height = th + 3;
-        spec.style = ui::StyleNoActivate;
-        spec.handler = TipHandler;
-        spec.background = 15;
-        NodeTipWindow = ui::OpenWindow(spec);
+        ui::WindowSpec tip;
+        tip.kind = "NodeTip";
+        tip.title = "";
+        tip.x = x;
+        tip.y = y;
+        tip.width = tw + 5;
+        tip.height = th + 3;
+        tip.style = ui::StyleNoActivate;
+        tip.handler = TipHandler;
+        tip.background = 15;
+        NodeTipWindow = ui::OpenWindow(tip);
         if (!NodeTipWindow) return;
     }
     ui::PlaceWindow(NodeTipWindow, x, y, tw + 5, th + 3);
