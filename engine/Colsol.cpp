@@ -26,21 +26,61 @@ void ResetSkylineControl() { Skyline = SkylineControl(); }
 
 namespace {
 
-// The hot kernels get a second, AVX2/FMA build chosen at load time where the processor has
-// those features (by feature level, so that any maker's processor qualifies, not only one model).
+// The routines that run the hot loops get a second, AVX2/FMA build chosen at load time where
+// the processor has those features (by feature level, so that any maker's processor
+// qualifies, not only one model). The small kernels are inlined into them, so every loop of a
+// reduction, its set-up and its end included, is built for the chosen level and no kernel is
+// reached through the load-time choice.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define QZ_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define QZ_KERNEL
 #endif
+#if defined(__GNUC__)
+#define QZ_INLINE inline __attribute__((always_inline))
+#else
+#define QZ_INLINE inline
+#endif
 
 typedef double Vec4 __attribute__((vector_size(32)));
+
+typedef long long Lanes4 __attribute__((vector_size(32)));
+const Lanes4 LaneIndex = {0, 1, 2, 3};
 
 // Unaligned loads of four doubles.
 #define LOAD4(dst, p) std::memcpy(&(dst), (p), sizeof(Vec4))
 
+// x with the lanes where keep is 0 set to zero.
+QZ_INLINE void Mask(Vec4& x, const Lanes4& keep) {
+  Lanes4 bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits &= keep;
+  std::memcpy(&x, &bits, sizeof x);
+}
+
+// x with its lanes from entry `end` on set to zero; `lane` holds the entries' numbers.
+QZ_INLINE void MaskFrom(Vec4& x, const Lanes4& lane, long long end) {
+  const auto below = lane < Lanes4{end, end, end, end};
+  Lanes4 keep;
+  std::memcpy(&keep, &below, sizeof keep);
+  Mask(x, keep);
+}
+
+// The sums of the lanes of a, b, c and d, each added as (0 + 1) + (2 + 3).
+#if defined(__clang__)
+#define SHUFFLE4(a, b, i, j, k, l) __builtin_shufflevector(a, b, i, j, k, l)
+#else
+#define SHUFFLE4(a, b, i, j, k, l) __builtin_shuffle(a, b, Lanes4{i, j, k, l})
+#endif
+QZ_INLINE void LaneSums(const Vec4& a, const Vec4& b, const Vec4& c, const Vec4& d, double* out) {
+  const Vec4 ab = SHUFFLE4(a, b, 0, 4, 2, 6) + SHUFFLE4(a, b, 1, 5, 3, 7);  // a01 b01 a23 b23
+  const Vec4 cd = SHUFFLE4(c, d, 0, 4, 2, 6) + SHUFFLE4(c, d, 1, 5, 3, 7);  // c01 d01 c23 d23
+  const Vec4 sum = SHUFFLE4(ab, cd, 0, 1, 4, 5) + SHUFFLE4(ab, cd, 2, 3, 6, 7);
+  std::memcpy(out, &sum, sizeof sum);
+}
+
 // Sum of a[i] * b[i], i = 0 .. n - 1, in four independent vector lanes.
-QZ_KERNEL double DotKernel(const double* a, const double* b, int n) {
+QZ_INLINE double DotKernel(const double* a, const double* b, int n) {
   Vec4 s0 = {0, 0, 0, 0}, s1 = {0, 0, 0, 0};
   int i = 0;
   Vec4 x0, y0, x1, y1;
@@ -66,19 +106,29 @@ QZ_KERNEL double DotKernel(const double* a, const double* b, int n) {
 
 // Divides the column entries by the pivots of their rows and returns the sum of
 // l * u over them: col[i] = u(i) / d(i), g += col[i] * u(i), i = 0 .. n - 1.
-QZ_KERNEL double ScaleByPivotsKernel(double* col, const double* d, int n) {
-  double g = 0.0;
-  for (int i = 0; i < n; ++i) {
-    double u = col[i];
-    double l = u / d[i];
+QZ_INLINE double ScaleByPivotsKernel(double* col, const double* d, int n) {
+  Vec4 g4 = {0, 0, 0, 0};
+  int i = 0;
+  Vec4 u, p;
+  for (; i + 4 <= n; i += 4) {
+    LOAD4(u, col + i);
+    LOAD4(p, d + i);
+    const Vec4 l = u / p;
+    std::memcpy(col + i, &l, sizeof l);
+    g4 += l * u;
+  }
+  double g = (g4[0] + g4[1]) + (g4[2] + g4[3]);
+  for (; i < n; ++i) {
+    double v = col[i];
+    double l = v / d[i];
     col[i] = l;
-    g += l * u;
+    g += l * v;
   }
   return g;
 }
 
 // y[i] -= a[i] * s, i = 0 .. n - 1.
-QZ_KERNEL void AxpyKernel(double* y, const double* a, double s, int n) {
+QZ_INLINE void AxpyKernel(double* y, const double* a, double s, int n) {
   // Explicit lanes: y and a may overlap as far as the compiler knows, so it would not
   // vectorise the plain loop by itself.
   const Vec4 sv = {s, s, s, s};
@@ -99,7 +149,7 @@ QZ_KERNEL void AxpyKernel(double* y, const double* a, double s, int n) {
 
 // Four right-hand sides at once: the column is read once for the four of them.
 // out[l] = sum a[i] * v[l][i], i = 0 .. n - 1.
-QZ_KERNEL void DotKernel4(const double* a, const double* const* v, int n, double* out) {
+QZ_INLINE void DotKernel4(const double* a, const double* const* v, int n, double* out) {
   Vec4 s0 = {0, 0, 0, 0}, s1 = {0, 0, 0, 0}, s2 = {0, 0, 0, 0}, s3 = {0, 0, 0, 0};
   int i = 0;
   Vec4 x, y;
@@ -123,7 +173,7 @@ QZ_KERNEL void DotKernel4(const double* a, const double* const* v, int n, double
 }
 
 // y[l][i] -= a[i] * s[l], i = 0 .. n - 1, for four vectors.
-QZ_KERNEL void AxpyKernel4(double* const* y, const double* a, const double* s, int n) {
+QZ_INLINE void AxpyKernel4(double* const* y, const double* a, const double* s, int n) {
   const Vec4 s0 = {s[0], s[0], s[0], s[0]}, s1 = {s[1], s[1], s[1], s[1]}, s2 = {s[2], s[2], s[2], s[2]},
              s3 = {s[3], s[3], s[3], s[3]};
   int i = 0;
@@ -151,7 +201,7 @@ inline int64_t DP(const int* dp, int c) { return dp[c - 1]; }
 
 // Reduces the entries of column c (in `cc`, diagonal at cc[0]) for the rows rlo .. rhi, whose
 // columns lie in `rowSlot` with first column `rowFirst`.
-void ReduceColumnRows(double* cc, int c, int tc, int rlo, int rhi, const double* rowSlot,
+QZ_KERNEL void ReduceColumnRows(double* cc, int c, int tc, int rlo, int rhi, const double* rowSlot,
                       int rowFirst, const int* dp) {
   const int64_t base = DP(dp, rowFirst);
   for (int r = rlo; r <= rhi; ++r) {
@@ -184,8 +234,13 @@ constexpr int MaxGroups = ItemWidth / GroupWidth;
 static_assert(PanelWidth % TileRows == 0 && PanelWidth % GroupWidth == 0 && PanelWidth <= ItemWidth);
 static_assert(ItemWidth % GroupWidth == 0);
 
-// acc[i][j] = sum over k < n of r[i][k] * c[j][k], for three row columns and four columns.
-QZ_KERNEL void TileKernel(const double* const* r, const double* const* c, int n, double acc[TileRows][GroupWidth]) {
+// acc[i][j] = sum over k < n of r[i][k] * c[j][k], for three row columns and four columns;
+// then, with windows, the products of the entries k from n on that both r[i] and c[j] still
+// hold (k < rowEnd[i] and k < colEnd[j]) up to `reach`, four entries at a time, each vector
+// read whole and its entries past its own end zeroed. Without windows the one to three last
+// products below n are taken alone.
+QZ_INLINE void TileKernel(const double* const* r, const double* const* c, int n, bool windows, int reach,
+                          const int* rowEnd, const int* colEnd, double acc[TileRows][GroupWidth]) {
   Vec4 a00 = {0, 0, 0, 0}, a01 = a00, a02 = a00, a03 = a00;
   Vec4 a10 = a00, a11 = a00, a12 = a00, a13 = a00;
   Vec4 a20 = a00, a21 = a00, a22 = a00, a23 = a00;
@@ -193,48 +248,80 @@ QZ_KERNEL void TileKernel(const double* const* r, const double* const* c, int n,
   const double *c0 = c[0], *c1 = c[1], *c2 = c[2], *c3 = c[3];
   int k = 0;
   Vec4 x0, x1, x2, y;
+#define QZ_TILE_STEP(at, MASKROWS, MASKCOL) \
+  LOAD4(x0, r0 + (at));                     \
+  LOAD4(x1, r1 + (at));                     \
+  LOAD4(x2, r2 + (at));                     \
+  MASKROWS;                                 \
+  LOAD4(y, c0 + (at));                      \
+  MASKCOL(0);                               \
+  a00 += x0 * y;                            \
+  a10 += x1 * y;                            \
+  a20 += x2 * y;                            \
+  LOAD4(y, c1 + (at));                      \
+  MASKCOL(1);                               \
+  a01 += x0 * y;                            \
+  a11 += x1 * y;                            \
+  a21 += x2 * y;                            \
+  LOAD4(y, c2 + (at));                      \
+  MASKCOL(2);                               \
+  a02 += x0 * y;                            \
+  a12 += x1 * y;                            \
+  a22 += x2 * y;                            \
+  LOAD4(y, c3 + (at));                      \
+  MASKCOL(3);                               \
+  a03 += x0 * y;                            \
+  a13 += x1 * y;                            \
+  a23 += x2 * y;
+#define QZ_NO_MASK(j)
   for (; k + 4 <= n; k += 4) {
-    LOAD4(x0, r0 + k);
-    LOAD4(x1, r1 + k);
-    LOAD4(x2, r2 + k);
-    LOAD4(y, c0 + k);
-    a00 += x0 * y;
-    a10 += x1 * y;
-    a20 += x2 * y;
-    LOAD4(y, c1 + k);
-    a01 += x0 * y;
-    a11 += x1 * y;
-    a21 += x2 * y;
-    LOAD4(y, c2 + k);
-    a02 += x0 * y;
-    a12 += x1 * y;
-    a22 += x2 * y;
-    LOAD4(y, c3 + k);
-    a03 += x0 * y;
-    a13 += x1 * y;
-    a23 += x2 * y;
+    QZ_TILE_STEP(k, , QZ_NO_MASK)
   }
-  const Vec4* v[TileRows][GroupWidth] = {{&a00, &a01, &a02, &a03}, {&a10, &a11, &a12, &a13}, {&a20, &a21, &a22, &a23}};
+  if (windows) {
+    for (; k < reach; k += 4) {
+      const Lanes4 lane = LaneIndex + Lanes4{k, k, k, k};
+#define QZ_MASK_COL(j) MaskFrom(y, lane, colEnd[j])
+      QZ_TILE_STEP(k, MaskFrom(x0, lane, rowEnd[0]); MaskFrom(x1, lane, rowEnd[1]); MaskFrom(x2, lane, rowEnd[2]),
+                   QZ_MASK_COL)
+#undef QZ_MASK_COL
+    }
+    k = n;
+  }
+#undef QZ_NO_MASK
+#undef QZ_TILE_STEP
+  LaneSums(a00, a01, a02, a03, acc[0]);
+  LaneSums(a10, a11, a12, a13, acc[1]);
+  LaneSums(a20, a21, a22, a23, acc[2]);
   for (int i = 0; i < TileRows; ++i)
     for (int j = 0; j < GroupWidth; ++j) {
-      const Vec4& t = *v[i][j];
-      double s = (t[0] + t[1]) + (t[2] + t[3]);
+      double s = acc[i][j];
       for (int q = k; q < n; ++q) s += r[i][q] * c[j][q];
       acc[i][j] = s;
     }
 }
 
 // Where the columns of one reduction lie: the columns being reduced in `colSlot` (first
-// column colFirst), the reducing rows' columns in `rowSlot` (first column rowFirst).
+// column colFirst), the reducing rows' columns in `rowSlot` (first column rowFirst); each
+// slot's columns end before the `...End` entry (the end of the last column's storage).
 struct SlotView {
   double* colSlot;
   int colFirst;
   const double* rowSlot;
   int rowFirst;
   const int* dp;
+  const double* colEnd;
+  const double* rowEnd;
   double* Col(int c) const { return colSlot + (DP(dp, c) - DP(dp, colFirst)); }
   const double* Row(int r) const { return rowSlot + (DP(dp, r) - DP(dp, rowFirst)); }
 };
+
+// The view of the columns colFirst .. colLast in colSlot reduced by the rows rowFirst ..
+// rowLast in rowSlot.
+SlotView MakeSlotView(double* colSlot, int colFirst, int colLast, const double* rowSlot, int rowFirst, int rowLast,
+                      const int* dp) {
+  return SlotView{colSlot, colFirst, rowSlot, rowFirst, dp, colSlot + (DP(dp, colLast + 1) - DP(dp, colFirst)),
+                  rowSlot + (DP(dp, rowLast + 1) - DP(dp, rowFirst))};
+}
 
 // A group of at most GroupWidth columns and their top rows.
 struct ColumnGroup {
@@ -258,7 +345,7 @@ ColumnGroup MakeGroup(const int* dp, int g0, int g1) {
 // Reduces the group's columns by the rows r0 .. r2 of one tile, all of which lie before the
 // group: u(r, c) -= sum over the shared rows s < r of l(s, r) u(s, c). The rows before r0 must
 // have reduced the columns already.
-void ReduceGroupTile(const SlotView& v, const ColumnGroup& g, int r0, int r2) {
+QZ_INLINE void ReduceGroupTile(const SlotView& v, const ColumnGroup& g, int r0, int r2) {
   const int* dp = v.dp;
   bool full = g.width == GroupWidth && r2 == r0 + TileRows - 1;
   for (int j = 0; full && j < g.width; ++j) full = g.tops[j] <= r0;
@@ -305,8 +392,20 @@ void ReduceGroupTile(const SlotView& v, const ColumnGroup& g, int r0, int r2) {
       __builtin_prefetch(cc - 16, 1);
     }
   }
+  // Past the rows all seven share, most pairs share a few more (the tops of neighbouring
+  // columns differ by a few rows): those are taken in windows of four inside the kernel,
+  // unless they run long or a window would read past the end of a slot.
+  int rowEnd[TileRows], colEnd[GroupWidth];
+  int rowReach = n, colReach = n;
+  for (int i = 0; i < TileRows; ++i) rowReach = std::max(rowReach, rowEnd[i] = r0 - std::min(rowTop[i], r0));
+  for (int j = 0; j < GroupWidth; ++j) colReach = std::max(colReach, colEnd[j] = r0 - g.tops[j]);
+  const int reach = std::min(rowReach, colReach);
+  const int64_t last = n / 4 * 4 + (reach - n / 4 * 4 + 3) / 4 * 4;  // entries the windows read
+  bool windows = reach - n <= 16;
+  for (int i = 0; windows && i < TileRows; ++i) windows = rp[i] + last <= v.rowEnd;
+  for (int j = 0; windows && j < GroupWidth; ++j) windows = cp[j] + last <= v.colEnd;
   double acc[TileRows][GroupWidth];
-  TileKernel(rp, cp, n, acc);
+  TileKernel(rp, cp, n, windows, reach, rowEnd, colEnd, acc);
   double lower[TileRows][TileRows] = {};  // l(q, r) of the tile's rows, q < r
   for (int i = 1; i < TileRows; ++i) {
     const double* lr = v.Row(r0 + i);
@@ -318,7 +417,7 @@ void ReduceGroupTile(const SlotView& v, const ColumnGroup& g, int r0, int r2) {
       // Rows above `shared` that this pair still shares.
       const int pairTop = std::max(rowTop[i], g.tops[j]);
       double sum = acc[i][j];
-      if (pairTop < shared) sum += DotKernel(rp[i] + n, cp[j] + n, shared - pairTop);
+      if (pairTop < shared && !windows) sum += DotKernel(rp[i] + n, cp[j] + n, shared - pairTop);
       // Rows of the tile itself above r0 + i.
       for (int q = 0; q < i; ++q) sum += lower[i][q] * u[j][q];
       u[j][i] -= sum;
@@ -331,7 +430,7 @@ void ReduceGroupTile(const SlotView& v, const ColumnGroup& g, int r0, int r2) {
 // Reduces the columns c0 .. c1 by the rows rlo .. rhi (all before c0), group by group within
 // each tile of rows, so a tile's rows are loaded once for all the groups. The tiles lie on a
 // grid that starts at rlo.
-void ReduceColumnsByRows(const SlotView& v, int c0, int c1, int rlo, int rhi) {
+QZ_KERNEL void ReduceColumnsByRows(const SlotView& v, int c0, int c1, int rlo, int rhi) {
   ColumnGroup groups[MaxGroups];
   int count = 0;
   int lowTop = c1;
@@ -362,7 +461,7 @@ void ReduceBlockByRows(const SlotView& v, int k1, int k2, int rlo, int rhi) {
 
 // Divides column c by the pivots of its rows, forms its pivot and checks it as the column
 // path does; returns 1 when the factorisation must stop (the caller reports).
-int FinishColumn(double* cc, int c, const int* dp, double* work, double* pivots, int neq) {
+QZ_KERNEL int FinishColumn(double* cc, int c, const int* dp, double* work, double* pivots, int neq) {
   const int hc = ColumnHeight(dp, c);
   double g = 0.0;
   if (hc >= 1) {
@@ -384,7 +483,7 @@ int FinishColumn(double* cc, int c, const int* dp, double* work, double* pivots,
 // the system has put aside. Progress and the pivot report stay on the calling thread.
 // Returns 1 after a pivot that stops the factorisation.
 int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double* work, double* pivots, int neq) {
-  const SlotView self{slot1, k1, slot1, k1, dp};
+  const SlotView self = MakeSlotView(slot1, k1, k2, slot1, k1, k2, dp);
   const int panels = (k2 - k1 + PanelWidth) / PanelWidth;
   // next[i]: the panel that reduces panel i next; i: panel i is to be factorised; i + 1: done.
   std::unique_ptr<std::atomic<int>[]> next(new std::atomic<int>[panels]);
@@ -592,7 +691,7 @@ int SolveSkyline(double* slot1, double* slot2, const int* dp, double* work, doub
         for (int j = kb; j <= k - 1; ++j) {
           ReadStiffnessBlock(slot2, j, B, unit, 2);
           const int fj = first[j], lj = first[j + 1] - 1;
-          ReduceBlockByRows(SlotView{slot1, k1, slot2, fj, dp}, k1, k2, fj, lj);
+          ReduceBlockByRows(MakeSlotView(slot1, k1, k2, slot2, fj, lj, dp), k1, k2, fj, lj);
         }
       if (FactoriseBlockInPanels(slot1, k1, k2, dp, work, pivots, neq)) return 1;
       if (nbk >= 2) WriteStiffnessBlock(slot1, k, B, unit, 1);
@@ -616,16 +715,8 @@ int SolveSkyline(double* slot1, double* slot2, const int* dp, double* work, doub
       const int tc = c - hc;
       double* cc = slot1 + (DP(dp, c) - base);
       if (c - 1 >= std::max(tc, k1)) ReduceColumnRows(cc, c, tc, std::max(tc, k1), c - 1, slot1, k1, dp);
-      double g = 0.0;
-      if (hc >= 1) {
-        std::memcpy(work, cc + 1, static_cast<size_t>(hc) * sizeof(double));
-        // Row c - i sits at pivot position NEQ - c + i (0-based), next to column entry i.
-        g = ScaleByPivotsKernel(cc + 1, pivots + (neq - c + 1), hc);
-      }
-      const double d = cc[0] - g;
-      cc[0] = d;
-      pivots[neq - c] = d;
-      if (!(d > 0.0) && Skyline.FrequencyShiftFlag == 0) {
+      if (FinishColumn(cc, c, dp, work, pivots, neq)) {
+        const double d = pivots[neq - c];
         Skyline.FailedEquation = c;
         Skyline.FailedPivot = d;
         ReportNonPositivePivot(c, d);
@@ -641,7 +732,7 @@ namespace {
 
 // The solution over nbk blocks whose first columns are `first`; with two or more blocks each
 // is read from `unit` into `slot`.
-void SolveOverBlocks(double* slot, const int* dp, double* v, const double* pivots, int neq, int n, int unit,
+QZ_KERNEL void SolveOverBlocks(double* slot, const int* dp, double* v, const double* pivots, int neq, int n, int unit,
                      int nbk, const std::vector<int>& first) {
   const int64_t B = Skyline.BlockSize;
   for (int l = 0; l < n; ++l) std::reverse(v + static_cast<int64_t>(l) * neq, v + static_cast<int64_t>(l + 1) * neq);

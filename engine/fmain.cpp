@@ -4,6 +4,7 @@
 #include "engine/fmain.h"
 #include "engine/Qz.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -605,7 +606,17 @@ void PointWorkAreas(int32_t* block, WorkArrayPartitionRecord& layout) {
 int32_t* AllocateWorkArray(int64_t words) {
   if (words <= 0) return nullptr;
   // calloc: the pages are zero and cost nothing until the analysis touches them.
-  return static_cast<int32_t*>(std::calloc(static_cast<size_t>(words), sizeof(int32_t)));
+  void* p = std::calloc(static_cast<size_t>(words), sizeof(int32_t));
+#if defined(MADV_HUGEPAGE)
+  // The profile of a large model is touched page by page when its slots are cleared; in
+  // large pages that first touch costs a fault every 2 MB instead of every 4 kB. Advice only:
+  // where the system has no large pages nothing changes.
+  constexpr uintptr_t kLargePage = uintptr_t{1} << 21;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + static_cast<uintptr_t>(words) * 4) & ~(kLargePage - 1);
+  if (p && to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+  return static_cast<int32_t*>(p);
 }
 
 void PartitionWorkArray(int32_t* block, int64_t words) {

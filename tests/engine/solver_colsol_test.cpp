@@ -313,6 +313,45 @@ TEST_F(SkylineSolverTest, PanelPathAgreesWithTheColumnPathInMemoryAndOutOfCore) 
   Skyline.FactorisationPath = 0;
 }
 
+TEST_F(SkylineSolverTest, PanelsReadNothingPastTheEndOfTheProfile) {
+  // The reductions read a few entries past a column's top where neighbouring tops differ;
+  // none may pass the last column's top. The profile lies in an allocation of its own size
+  // (the sanitiser build reports any read past it) and must give the column path's answer.
+  struct Row {
+    const char* name;
+    SkylineCase s;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"random", MakeCase(500, 60, 71)});
+  rows.push_back({"plate", MakePlateCase(24, 12, 72)});
+  rows.push_back({"steps", MakeCase(240, 17, 73)});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const SkylineCase& s = row.s;
+    std::vector<double> b(s.neq);
+    for (int i = 0; i < s.neq; ++i) b[i] = std::sin(0.23 * i) + 0.2;
+    Skyline.FactorisationPath = 1;
+    const std::vector<double> columns = Solve(s, b, 1, static_cast<int64_t>(s.a.size()) + 1);
+    ASSERT_FALSE(columns.empty());
+    for (int threads : {1, 4}) {
+      SetEngineThreadCount(threads);
+      Skyline.NEQ = s.neq;
+      Skyline.EquationLimit = s.neq;
+      ASSERT_EQ(PartitionStiffnessBlocks(s.dp.data(), s.neq, static_cast<int64_t>(s.a.size()) + 1), 1);
+      ASSERT_EQ(Skyline.NBK, 1);
+      Skyline.FactorisationPath = 2;
+      std::vector<double> profile(s.a);
+      std::vector<double> work(s.neq), pivots(s.neq, 0.0);
+      ASSERT_EQ(SolveSkyline(profile.data(), nullptr, s.dp.data(), work.data(), pivots.data(), 18), 0);
+      std::vector<double> x = b;
+      ReduceAndBackSubstitute(profile.data(), s.dp.data(), x.data(), pivots.data(), s.neq, 1, 18);
+      EXPECT_LT(MaxRelError(x, columns), 1e-10) << threads << " threads";
+    }
+  }
+  SetEngineThreadCount(0);
+  Skyline.FactorisationPath = 0;
+}
+
 TEST_F(SkylineSolverTest, OneThreadAndManyGiveTheSameNumbers) {
   SkylineCase s = MakePlateCase(40, 20, 41);
   std::vector<double> b(s.neq);
