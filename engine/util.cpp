@@ -99,10 +99,14 @@ std::string FieldE(double value, int w, int d) {
     for (int k = 0; k < d; ++k) out[n++] = '0';
     for (char c : {'E', '+', '0', '0'}) out[n++] = c;
   } else {
-    // d.ddd E x  becomes  0.dddd E x+1, with the same rounding.
+    // d.ddd e x  becomes  0.dddd E x+1, with the same rounding. The shortest exact
+    // conversion, correctly rounded as printf's "%.*E" is, at a fraction of its cost.
     char buf[96];
-    const int len = std::snprintf(buf, sizeof buf, "%.*E", d - 1, std::fabs(value));
-    const char* e = len > 0 ? static_cast<const char*>(std::memchr(buf, 'E', static_cast<size_t>(len))) : nullptr;
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, d - 1);
+    const int len = r.ec == std::errc() ? static_cast<int>(r.ptr - buf) : 0;
+    buf[len] = '\0';  // the exponent is read up to here
+    const char* e = len > 0 ? static_cast<const char*>(std::memchr(buf, 'e', static_cast<size_t>(len))) : nullptr;
     if (!e) return std::string(static_cast<size_t>(w), '*');
     const int exponent = std::atoi(e + 1) + 1;
     if (value < 0) out[n++] = '-';

@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -54,6 +59,41 @@ TEST(VectorUtilities, CombinationsAndNonPositiveCounts) {
   ZeroIntegers(k, 1);
   EXPECT_EQ(k[0], 0);
   EXPECT_EQ(k[1], 6);
+}
+
+// The field as printf's "%.*E" rounds it: the listing files have always been written so.
+std::string PrintfFieldE(double value, int w, int d) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.*E", d - 1, std::fabs(value));
+  const char* e = std::strchr(buf, 'E');
+  const int exponent = std::atoi(e + 1) + 1;
+  std::string s = value < 0 ? "-0." : "0.";
+  for (const char* p = buf; p < e; ++p)
+    if (*p != '.') s += *p;
+  const int mag = std::abs(exponent);
+  char x[8];
+  std::snprintf(x, sizeof x, mag <= 99 ? "E%c%02d" : "%c%03d", exponent < 0 ? '-' : '+', mag);
+  s += x;
+  return static_cast<int>(s.size()) > w ? std::string(w, '*') : std::string(w - s.size(), ' ') + s;
+}
+
+TEST(ListingFields, ExponentFieldRoundsAsPrintfDoes) {
+  // Ties of the decimal expansion (exact binary halves), values just either side of a carry,
+  // the ends of the range, and random values over every magnitude, for 1 to 17 digits.
+  std::vector<double> values = {0.125, 0.375, 2.5, 3.5, 1.5, 0.5, 1e-5, 9.5, 99.5, 0.9999499999999999,
+                                0.99995, 9.999999999999999e22, 1e23, 5e-324, 2.2250738585072014e-308,
+                                1.7976931348623157e308, 123456789012345678.0, 0.1, 0.2, 0.3};
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v) && v != 0.0) values.push_back(v);
+  }
+  for (int i = 0; i < 5000; ++i) values.push_back(std::ldexp(static_cast<double>(rng() % 100000) + 0.5, -(static_cast<int>(rng() % 12))));
+  for (double v : values)
+    for (int d = 1; d <= 17; ++d)
+      for (double s : {v, -v}) ASSERT_EQ(FieldE(s, 25, d), PrintfFieldE(s, 25, d)) << std::hexfloat << s << " digits " << d;
 }
 
 TEST(ListingFields, ExponentFixedAndIntegerForms) {
