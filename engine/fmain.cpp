@@ -853,7 +853,7 @@ static void RenameResultsTo(const std::string& project) {
     std::string from = ExistingEnginePath(source);
     if (!os::FileExists(from)) continue;
     std::string to = project + "." + ext;
-    if (os::CopyFile(from, to)) os::RemoveFile(from);
+    os::RenameFile(from, to);
   }
 }
 
@@ -907,7 +907,7 @@ int SaveRestartAndResults() {
   int n = std::snprintf(restart, sizeof restart, "%s.T%d", project.c_str(), step);
   std::string nld = ExistingEnginePath("TMP.NLD");
   if (n > 0 && n < static_cast<int>(sizeof restart) && os::FileExists(nld)) {
-    if (os::CopyFile(nld, restart)) os::RemoveFile(nld);
+    os::RenameFile(nld, restart);
   }
   ProjectNameForResults = project;
   RenameResults();
