@@ -70,6 +70,7 @@ struct UnitPageCache {
   std::unique_ptr<unsigned char[]> Data;  // PageSlots pages, allocated on first use
   int64_t Page[PageSlots];                // page number held by each slot, -1 none
   unsigned char Dirty[PageSlots];
+  int DirtyCount;                         // slots with Dirty set
 };
 UnitPageCache PageCaches[MaxEngineUnit + 1];
 
@@ -79,6 +80,19 @@ void ForgetPages(int unit) {
     c.Page[i] = -1;
     c.Dirty[i] = 0;
   }
+  c.DirtyCount = 0;
+}
+
+// Marks slot i of the unit's cache as holding bytes the file has not got.
+void MarkDirty(UnitPageCache& c, int i) {
+  if (!c.Dirty[i]) ++c.DirtyCount;
+  c.Dirty[i] = 1;
+}
+
+// Marks slot i as agreeing with the file again.
+void MarkClean(UnitPageCache& c, int i) {
+  if (c.Dirty[i]) --c.DirtyCount;
+  c.Dirty[i] = 0;
 }
 
 int WriteFully(int fd, const unsigned char* data, int64_t bytes, int64_t at) {
@@ -115,14 +129,14 @@ int WriteBackSlot(int unit, int i) {
   if (!c.Dirty[i] || c.Page[i] < 0) return 1;
   const int64_t start = c.Page[i] * PageBytes;
   const int64_t end = std::min(start + PageBytes, u.Extent);
-  c.Dirty[i] = 0;
+  MarkClean(c, i);
   if (end <= start) return 1;
   return WriteFully(fileno(u.File), c.Data.get() + static_cast<int64_t>(i) * PageBytes, end - start, start);
 }
 
 int WriteBackPages(int unit) {
   int ok = 1;
-  if (!PageCaches[unit].Data) return 1;
+  if (!PageCaches[unit].Data || PageCaches[unit].DirtyCount == 0) return 1;
   for (int i = 0; i < PageSlots; ++i) ok &= WriteBackSlot(unit, i);
   return ok;
 }
@@ -163,7 +177,7 @@ unsigned char* PageFor(int unit, int64_t page) {
   if (!WriteBackSlot(unit, i)) return nullptr;
   ReadFully(fileno(EngineUnits[unit].File), data, PageBytes, page * PageBytes);
   c.Page[i] = page;
-  c.Dirty[i] = 0;
+  MarkClean(c, i);
   return data;
 }
 
@@ -178,7 +192,7 @@ int DropPages(int unit, int64_t at, int64_t bytes, bool keep) {
     if (start + PageBytes <= at || start >= at + bytes) continue;
     if (keep) ok &= WriteBackSlot(unit, i);
     c.Page[i] = -1;
-    c.Dirty[i] = 0;
+    MarkClean(c, i);
   }
   return ok;
 }
@@ -255,7 +269,7 @@ int WriteUnitBytes(int unit, int64_t position, const void* data, int64_t bytes) 
         break;
       }
       std::memcpy(p + offset, from + done, static_cast<size_t>(n));
-      PageCaches[unit].Dirty[page % PageSlots] = 1;
+      MarkDirty(PageCaches[unit], static_cast<int>(page % PageSlots));
       done += n;
     }
   }
