@@ -13,6 +13,7 @@
 #include "engine/Equations.h"
 #include "engine/Input.h"
 #include "engine/Loads.h"
+#include "engine/Parallel.h"
 #include "engine/Results.h"
 #include "engine/solver_services.h"
 
@@ -229,6 +230,93 @@ void WriteDisplacements(int k, const double* U, const double* applied, int kind,
   }
 }
 
+namespace {
+
+// The records of one node for the force balance, as read from the nodal stress file.
+struct BalanceNode {
+  int Node = 0;
+  size_t First = 0;  // its records in the chunk's record list
+  int Count = 0;
+};
+
+// The lines of one node's balance: the load, one line per element record, and the total or
+// the reaction; none when the node has no record naming an element.
+void FormatBalanceNode(int n, const NodeStressRecord* records, int count, const double* applied,
+                       const double* coordinates, const int32_t* systems, const int32_t* id,
+                       const int32_t* elementTable, int k, int N, int dof, double tol, std::string& text,
+                       std::vector<size_t>& lineEnds) {
+  const int s = systems[n - 1];
+  double T[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  if (s > 0) NodalMatrix(s, coordinates + 3 * static_cast<int64_t>(n - 1), T);
+  double L[6] = {0, 0, 0, 0, 0, 0};
+  const auto support = SupportLoads.find(static_cast<int64_t>(k - 1) * N + n);
+  for (int j = 0; j < dof; ++j) {
+    const int e = id[6 * static_cast<int64_t>(n - 1) + j];
+    if (e > 0) L[j] = applied[e - 1];
+    else if (support != SupportLoads.end()) L[j] = support->second[j];  // loads on supports count too
+  }
+  // Each line is ended by a zero byte in `text`; lineEnds holds the places of those bytes.
+  const size_t linesStart = lineEnds.size();
+  auto endLine = [&] {
+    lineEnds.push_back(text.size());
+    text.push_back('\0');
+  };
+  text += FieldI(n, 6) + "       LOAD-V ";
+  for (int j = 0; j < dof; ++j) text += FieldE(L[j], 12, 4);
+  endLine();
+  double sum[6];
+  std::memcpy(sum, L, sizeof sum);
+  int printed = 0;
+  for (int i = 0; i < count; ++i) {
+    const NodeStressRecord& rec = records[i];
+    const int e = rec.Element;
+    if (e < 1 || e > ModelCounts.HighestElement) continue;
+    double f[6] = {0, 0, 0, 0, 0, 0};
+    for (int j = 0; j < dof; ++j) f[j] = rec.Force[j];
+    if (s > 0) {
+      for (int part = 0; part < (dof > 3 ? 2 : 1); ++part) {
+        const int m = dof == 2 ? 2 : 3;
+        double v[3] = {0, 0, 0}, out[3] = {0, 0, 0};
+        for (int a = 0; a < m; ++a) v[a] = f[3 * part + a];
+        for (int a = 0; a < m; ++a)
+          for (int b = 0; b < m; ++b) out[a] += T[a + 3 * b] * v[b];
+        for (int a = 0; a < m; ++a) f[3 * part + a] = out[a];
+      }
+    }
+    const int group = elementTable[ElementRecordWords * static_cast<int64_t>(e - 1)];
+    const int type = (group >= 1 && group <= MaxElementGroups) ? EngineElementGroups[group].ElementGroupType : 0;
+    std::string name = ElementGroupWords[std::clamp(type, 0, 10)] ? ElementGroupWords[std::clamp(type, 0, 10)] : "";
+    name.resize(7, ' ');
+    text += "      " + FieldI(e, 6) + " ";
+    if (type == GroupGap) {
+      text += name.substr(0, 4) + " ";
+      for (int j = 0; j < dof; ++j) text += FieldE(f[j], 15, 8);
+    } else {
+      text += name.substr(0, 6) + " ";
+      for (int j = 0; j < dof; ++j) text += FieldE(f[j], 12, 4);
+    }
+    endLine();
+    for (int j = 0; j < 6; ++j) sum[j] += f[j];
+    ++printed;
+  }
+  if (printed == 0) {
+    // The load line alone stands in the listing when no record names an element.
+    text.resize(lineEnds[linesStart] + 1);
+    lineEnds.resize(linesStart + 1);
+    return;
+  }
+  if (s < 0) {
+    text += std::string(13, ' ') + "TOTAL  ";
+    for (int j = 0; j < dof; ++j) text += FieldE(sum[j], 12, 4);
+  } else {
+    text += std::string(13, ' ') + "REAC-F ";
+    for (int j = 0; j < dof; ++j) text += FieldE(std::fabs(sum[j]) <= tol ? 0.0 : -sum[j], 12, 4);
+  }
+  endLine();
+}
+
+}  // namespace
+
 void NodalForceBalance(int k, const double* applied, const double* coordinates, const int32_t* systems,
                        const int32_t* id, const int32_t* elementTable, int32_t* p) {
   const int N = ModelCounts.HighestNode;
@@ -242,69 +330,56 @@ void NodalForceBalance(int k, const double* applied, const double* coordinates, 
   if (N > 0) ReadBlock(UnitNodalStresses, p, 245, 4LL * N);
   const int caseNumber = LoadCaseControl.CaseNumbers[std::clamp(k, 1, MaxLoadSlots)];
   const int64_t C = (caseNumber >= 1 && caseNumber <= 51) ? StressCaseTable[caseNumber] : 0;
-  for (int n = 1; n <= N; ++n) {
-    if (p[n - 1] < 0) continue;
-    const int s = systems[n - 1];
-    double T[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    if (s > 0) NodalMatrix(s, coordinates + 3 * static_cast<int64_t>(n - 1), T);
-    double L[6] = {0, 0, 0, 0, 0, 0};
-    const auto support = SupportLoads.find(static_cast<int64_t>(k - 1) * N + n);
-    for (int j = 0; j < dof; ++j) {
-      const int e = id[6 * static_cast<int64_t>(n - 1) + j];
-      if (e > 0) L[j] = applied[e - 1];
-      else if (support != SupportLoads.end()) L[j] = support->second[j];  // loads on supports count too
+  // Nodes go in chunks: their records are read on this thread, their lines are formed on the
+  // engine's threads, piece by piece, and written here in node order, so the listing is the
+  // same whatever the thread count.
+  constexpr int kPieceNodes = 1024;
+  const int pieces = std::max(1, EngineThreadCount()) * 4;
+  std::vector<BalanceNode> nodes;
+  std::vector<NodeStressRecord> records;
+  std::vector<unsigned char> raw;
+  std::vector<std::string> texts(static_cast<size_t>(pieces));
+  std::vector<std::vector<size_t>> ends(static_cast<size_t>(pieces));
+  std::vector<size_t> pieceFirst(static_cast<size_t>(pieces) + 1);
+  for (int n0 = 1; n0 <= N; n0 += kPieceNodes * pieces) {
+    const int n1 = std::min(N, n0 + kPieceNodes * pieces - 1);
+    nodes.clear();
+    records.clear();
+    for (int n = n0; n <= n1; ++n) {
+      if (p[n - 1] < 0) continue;
+      int32_t count = 0;
+      ReadBlock(UnitNodalStresses, &count, C + p[n - 1], 4);
+      if (count <= 0) continue;
+      BalanceNode b;
+      b.Node = n;
+      b.First = records.size();
+      b.Count = count;
+      raw.resize(116 * static_cast<size_t>(count));
+      ReadBlock(UnitNodalStresses, raw.data(), C + p[n - 1] + 4, 116LL * count);
+      records.resize(records.size() + static_cast<size_t>(count));
+      std::memcpy(records.data() + b.First, raw.data(), raw.size());
+      nodes.push_back(b);
     }
-    int32_t count = 0;
-    ReadBlock(UnitNodalStresses, &count, C + p[n - 1], 4);
-    if (count <= 0) continue;
-    std::string l = FieldI(n, 6) + "       LOAD-V ";
-    for (int j = 0; j < dof; ++j) l += FieldE(L[j], 12, 4);
-    WriteUnitLine(UnitListing, l.c_str());
-    double sum[6];
-    std::memcpy(sum, L, sizeof sum);
-    int printed = 0;
-    for (int i = 1; i <= count; ++i) {
-      NodeStressRecord rec;
-      ReadBlock(UnitNodalStresses, &rec, C + p[n - 1] + 4 + 116LL * (i - 1), sizeof rec);
-      const int e = rec.Element;
-      if (e < 1 || e > ModelCounts.HighestElement) continue;
-      double f[6] = {0, 0, 0, 0, 0, 0};
-      for (int j = 0; j < dof; ++j) f[j] = rec.Force[j];
-      if (s > 0) {
-        for (int part = 0; part < (dof > 3 ? 2 : 1); ++part) {
-          const int m = dof == 2 ? 2 : 3;
-          double v[3] = {0, 0, 0}, out[3] = {0, 0, 0};
-          for (int a = 0; a < m; ++a) v[a] = f[3 * part + a];
-          for (int a = 0; a < m; ++a)
-            for (int b = 0; b < m; ++b) out[a] += T[a + 3 * b] * v[b];
-          for (int a = 0; a < m; ++a) f[3 * part + a] = out[a];
-        }
+    const int used = static_cast<int>(std::min<size_t>(static_cast<size_t>(pieces), nodes.size()));
+    for (int q = 0; q <= used; ++q) pieceFirst[q] = nodes.size() * q / std::max(1, used);
+    ParallelFor(used, [&](int q) {
+      std::string& text = texts[q];
+      std::vector<size_t>& lineEnds = ends[q];
+      text.clear();
+      lineEnds.clear();
+      for (size_t i = pieceFirst[q]; i < pieceFirst[q + 1]; ++i) {
+        const BalanceNode& b = nodes[i];
+        FormatBalanceNode(b.Node, records.data() + b.First, b.Count, applied, coordinates, systems, id, elementTable,
+                          k, N, dof, tol, text, lineEnds);
       }
-      const int group = elementTable[ElementRecordWords * static_cast<int64_t>(e - 1)];
-      const int type = (group >= 1 && group <= MaxElementGroups) ? EngineElementGroups[group].ElementGroupType : 0;
-      std::string name = ElementGroupWords[std::clamp(type, 0, 10)] ? ElementGroupWords[std::clamp(type, 0, 10)] : "";
-      name.resize(7, ' ');
-      std::string el = "      " + FieldI(e, 6) + " ";
-      if (type == GroupGap) {
-        el += name.substr(0, 4) + " ";
-        for (int j = 0; j < dof; ++j) el += FieldE(f[j], 15, 8);
-      } else {
-        el += name.substr(0, 6) + " ";
-        for (int j = 0; j < dof; ++j) el += FieldE(f[j], 12, 4);
+    });
+    for (int q = 0; q < used; ++q) {
+      std::string& text = texts[q];
+      size_t from = 0;
+      for (size_t end : ends[q]) {
+        WriteUnitLine(UnitListing, text.data() + from);
+        from = end + 1;
       }
-      WriteUnitLine(UnitListing, el.c_str());
-      for (int j = 0; j < 6; ++j) sum[j] += f[j];
-      ++printed;
     }
-    if (printed == 0) continue;
-    std::string t;
-    if (s < 0) {
-      t = std::string(13, ' ') + "TOTAL  ";
-      for (int j = 0; j < dof; ++j) t += FieldE(sum[j], 12, 4);
-    } else {
-      t = std::string(13, ' ') + "REAC-F ";
-      for (int j = 0; j < dof; ++j) t += FieldE(std::fabs(sum[j]) <= tol ? 0.0 : -sum[j], 12, 4);
-    }
-    WriteUnitLine(UnitListing, t.c_str());
   }
 }
