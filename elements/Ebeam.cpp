@@ -110,6 +110,8 @@ int BeamAxialLoad(int lc, int shape, double* v) {
 
 }  // namespace
 
+thread_local constinit SectionTraceSink SectionTraceHeld = nullptr;
+
 void SectionProperties(int shape, double* G, double* V) {
   if (shape == BeamGiven) {
     V[1] = G[1], V[2] = G[2], V[3] = G[3];
@@ -118,7 +120,12 @@ void SectionProperties(int shape, double* G, double* V) {
     return;
   }
   for (int k = 17; k <= 21; k++) G[k] = 0.0;
-  printf(" ibtyp %d\n gprop %g %g %g %g %g\n", shape, G[1], G[2], G[3], G[4], G[5]);
+  char trace[192];
+  snprintf(trace, sizeof trace, " ibtyp %d\n gprop %g %g %g %g %g\n", shape, G[1], G[2], G[3], G[4], G[5]);
+  if (SectionTraceHeld != nullptr)
+    SectionTraceHeld(trace);
+  else
+    fputs(trace, stdout);
   if (shape > BeamAngle || shape < 0) shape = BeamRectangle;
   double A = 0, Iy = 0, Iz = 0, J = 0;
   switch (shape) {

@@ -10,6 +10,7 @@ int ElementPhase = 1;
 ElementRunControl ElementControl;
 thread_local constinit int* ElementLoadFlagHeld = nullptr;
 thread_local constinit CurrentElementData CurrentElement;
+thread_local constinit NodalEntrySink NodalEntryHeld = nullptr;
 ElementIoHooks ElementIo;
 
 namespace {
@@ -119,7 +120,7 @@ void WarnZeroJacobian(int nel) {
   ElementListingLine(line);
 }
 
-void SetElementAxes() {
+int SetElementAxes() {
   CurrentElementData& e = CurrentElement;
   for (int k = 0; k < 3; k++) {
     e.X[k] = e.Coord[3 * k + 0];
@@ -155,6 +156,7 @@ void SetElementAxes() {
     }
   }
   if (e.Iec < 0) memcpy(e.Ecs, e.T, sizeof e.T);
+  return c2 > ElementSmallSquared ? 1 : 0;
 }
 
 void SetElementMaterial(int kind, double ex, double ey, double ez, double gxy, double gyz,
@@ -293,9 +295,51 @@ void AccumulateNodalStresses(int nel, int stressUnit, int64_t caseBase, int* nod
     PutI32(rec, nel);
     for (int j = 1; j <= 6; j++) PutF64(rec + 4 + 8 * (j - 1), j <= v ? e.Force[(i - 1) * v + j] : 0.0);
     for (int j = 1; j <= 8; j++) PutF64(rec + 52 + 8 * (j - 1), e.NodalStress[(i - 1) * 8 + j]);
+    if (NodalEntryHeld != nullptr) {
+      NodalEntryHeld(stressUnit, caseBase + 4, p, i, rec, 116);
+      continue;
+    }
     IoWrite(stressUnit, (int64_t)nodeOffsets[p - 1] + caseBase + 4, rec, 116);
     nodeOffsets[p - 1] += 116;
   }
+}
+
+namespace {
+
+// A quiet NaN with a payload of its own: no computation gives it, and the routines never
+// compute with a value they have not set.
+constexpr uint64_t UnsetBits = 0x7FF85EED0000C0DEull;
+
+double UnsetValue() {
+  double v;
+  memcpy(&v, &UnsetBits, 8);
+  return v;
+}
+
+bool IsUnset(double v) {
+  uint64_t b;
+  memcpy(&b, &v, 8);
+  return b == UnsetBits;
+}
+
+}  // namespace
+
+void MarkNodalStressesUnset() {
+  const double u = UnsetValue();
+  for (int k = 1; k <= 8 * MaxElementNodes; k++) CurrentElement.NodalStress[k] = u;
+}
+
+void FillUnsetNodalStresses(unsigned char* entry, int place, const double* carried) {
+  if (place < 1 || place > MaxElementNodes) return;
+  for (int j = 1; j <= 8; j++) {
+    unsigned char* at = entry + 52 + 8 * (j - 1);
+    if (IsUnset(GetF64(at))) PutF64(at, carried[(place - 1) * 8 + j]);
+  }
+}
+
+void KeepSetNodalStresses(const double* values, double* carried) {
+  for (int k = 1; k <= 8 * MaxElementNodes; k++)
+    if (!IsUnset(values[k])) carried[k] = values[k];
 }
 
 void StaticCondensation(int n, int m, double* S, double* R, double* U, int nd2, int numlc,

@@ -13,6 +13,7 @@ GapTableRecord GapTable;
 int GapCount = 0;
 int GapTableCount = 0;
 int GapClosedCount = 0;
+thread_local constinit GapRowHold* GapRowHeld = nullptr;
 
 void ResetGapTable() {
   GapTable = GapTableRecord{};
@@ -35,7 +36,13 @@ double Distance(const double* a, const double* b) {
 // Records the current gap element as row g from the two points given.
 void RecordGap(int g, int nel, const double* P1, const double* P2) {
   const CurrentElementData& e = CurrentElement;
-  GapRecord& r = GapTable.Row[g];
+  // A held record starts as the row is now, so that what it does not set (the contact force)
+  // stays as the table has it.
+  if (GapRowHeld != nullptr) {
+    GapRowHeld->Record = GapTable.Row[g];
+    GapRowHeld->Recorded = 1;
+  }
+  GapRecord& r = GapRowHeld != nullptr ? GapRowHeld->Record : GapTable.Row[g];
   r.Element = nel;
   r.SecondNode = e.Nodes[2];
   for (int i = 0; i < 3; i++) r.Eq1[i] = e.Lm[i + 1];
@@ -57,6 +64,7 @@ void RecordGap(int g, int nel, const double* P1, const double* P2) {
 
 // The next gap row of this pass, or 0 when the element takes none.
 int NextGapRow() {
+  if (GapRowHeld != nullptr) return GapRowHeld->Row;
   if (CurrentElement.Nodes[2] <= 0 || GapCount >= MaxGaps) return 0;
   return ++GapCount;
 }
@@ -186,7 +194,7 @@ int GapElementGroup(int& nel, int&, int&, int& nd, int& nd2, double* R, int& lc,
     const int g = NextGapRow();
     if (g == 0) return 1;
     RecordGap(g, nel, &e.Coord[0], &e.Coord[3]);
-    GapTableCount = std::max(GapTableCount, g);
+    if (GapRowHeld == nullptr) GapTableCount = std::max(GapTableCount, g);
     return 1;
   }
   if (ElementPhase != 2) return 1;
@@ -210,7 +218,7 @@ int NonlinearGapElement(int& nel, int& nd, const double* previousPoints) {
     const bool groundSecond = e.Lm[4] == 0 && e.Lm[5] == 0 && e.Lm[6] == 0;
     const double* P = (previousPoints != nullptr && !groundSecond) ? previousPoints : e.Coord;
     RecordGap(g, nel, P, P + 3);
-    GapTableCount = std::max(GapTableCount, g);
+    if (GapRowHeld == nullptr) GapTableCount = std::max(GapTableCount, g);
     return 1;
   }
   if (ElementPhase != 2) return 1;

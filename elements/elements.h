@@ -171,8 +171,8 @@ void ResetCurrentElement();
 
 // Set-up helpers for the element gather (PrepareElement):
 // X, Y, Z, the default third point and the element axes T from Coord and Nodes (T is kept when
-// the three points are in line); Ecs := T.
-void SetElementAxes();
+// the three points are in line); Ecs := T. 1 when T was taken from the points, 0 when kept.
+int SetElementAxes();
 // Material words in the element's order, and the expansion vector.
 void SetElementMaterial(int kind, double ex, double ey, double ez, double gxy, double gyz,
                         double gzx, double vxy, double vyz, double vzx, double dens,
@@ -232,6 +232,21 @@ void ElementSizes(int type, int enod, int valuesPerNode, int& nd, int& nd2);
 // Shared routines of the contract.
 void AccumulateNodalStresses(int nel, int stressUnit, int64_t caseBase, int* nodeOffsets,
                              const double* Rcase, int nd);
+// When set, AccumulateNodalStresses hands each entry to this function instead of writing it:
+// the entry of the element's node at `place` (1-based) belongs at nodeOffsets[node - 1] + base
+// of `unit`, and that offset then moves on by `bytes`. Each entry's place depends on every
+// element before, so a thread that computes stresses for the calling thread leaves the writing
+// to it.
+using NodalEntrySink = void (*)(int unit, int64_t base, int node, int place, const unsigned char* entry,
+                                int bytes);
+extern thread_local NodalEntrySink NodalEntryHeld;
+// The nodal stress values a stress routine does not set keep those of the elements before it.
+// A thread that computes stresses for the calling thread marks CurrentElement's values unset
+// first; the calling thread fills the unset values of each entry from the values the elements
+// before left (`carried`, laid out as NodalStress), then keeps the values the element set.
+void MarkNodalStressesUnset();
+void FillUnsetNodalStresses(unsigned char* entry, int place, const double* carried);
+void KeepSetNodalStresses(const double* values, double* carried);
 void StaticCondensation(int n, int m, double* S, double* R, double* U, int nd2, int numlc,
                         int loadFlag, int recoveryFlag, int lc);
 // Writes bytes of the element's ".EIN" record (record = element number, 160 bytes).
@@ -310,6 +325,10 @@ enum BeamSectionShape {
 };
 // G is 1-based (G[1..21] used); section values 1-based (V[1..14]).
 void SectionProperties(int shape, double* G, double* sectionValues);
+// SectionProperties traces the section it computes on the standard output; when set, the trace
+// goes to this function instead (a thread that sets elements up for the calling thread).
+using SectionTraceSink = void (*)(const char* text);
+extern thread_local SectionTraceSink SectionTraceHeld;
 void BeamLocalAxes();
 void BeamLocalStiffness(int nd2, double* S);
 void CondenseBeamReleases(double* S, int code1, int code2);
@@ -422,6 +441,15 @@ extern int GapTableCount;
 // Gaps in the contact list at the last tension check of the contact iteration.
 extern int GapClosedCount;
 void ResetGapTable();
+// When set, the gap routines take the row given here (0: the gap takes none) instead of counting
+// GapCount, and the stiffness phase records the gap here instead of in the table: a thread that
+// runs gaps for the calling thread, which numbers the rows and enters them in element order.
+struct GapRowHold {
+  int Row = 0;
+  int Recorded = 0;
+  GapRecord Record;
+};
+extern thread_local GapRowHold* GapRowHeld;
 
 // Work tables of the contact iteration, sized for MaxGaps gaps and MaxGapEntries entries.
 struct GapWorkTables {

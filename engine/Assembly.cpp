@@ -81,14 +81,138 @@ void NodalToGlobal(int node, double* Q) {
     for (int b = 0; b < 3; ++b) Q[a + 3 * b] = T[b + 3 * a];
 }
 
-// Element state kept between elements: the last property and material loaded (per forming
-// thread).
+// Element state kept between elements: the last property and material loaded (per thread that
+// runs elements).
 thread_local int LastProperty = -1, LastType = -1, LastMaterial = -1;
 
-// Forming threads share the engine's files: their reads take this lock (the one-thread loop
-// never contends for it).
-std::mutex FormingReadLock;
-thread_local bool FormingOnWorker = false;
+// Threads that run elements share the engine's files: their reads take this lock (the
+// one-thread loop never contends for it).
+std::mutex ThreadReadLock;
+thread_local bool OnWorker = false;
+
+// ---- what a thread that runs elements holds back for the calling thread ------------------
+
+enum HeldKind {
+  HeldWrite,        // bytes at a position of a unit (element file hook)
+  HeldLine,         // a listing line of an element routine (element file hook)
+  HeldEngineLine,   // a line of the element loop's own (the stress head of an element)
+  HeldNodalEntry,   // a nodal stress entry, at the node's next place in the stress file
+  HeldTrace,        // a text for the standard output (the beam section trace)
+};
+
+struct HeldIo {
+  int Kind = HeldWrite;
+  int Unit = 0;
+  int64_t Position = 0;     // HeldWrite: the byte position; HeldNodalEntry: the base of the places
+  int Node = 0, Place = 0;  // HeldNodalEntry: the node and its place in the element
+  size_t At = 0;            // the bytes (a text with its terminating zero)
+  int Bytes = 0;
+};
+
+// What the calling thread needs of an element run on a thread.
+struct ThreadElement {
+  int Processed = 0;  // the loop reached its routine (else skipped in this pass)
+  int Type = 0;
+  int Skip = 0, Nd = 0, Nd2 = 0;
+  size_t IoFirst = 0, IoCount = 0;
+  // Stiffness: the packed matrix, after (Skip 0) the load columns and the full matrix;
+  // geometric stiffness: the packed matrix; stresses: the nodal stress values it left.
+  size_t ValuesAt = 0;
+  int HasFull = 0;
+  int LoadFlag = 0;  // the routine raised ElementControl.ElementLoadFlag
+  int GapRow = 0;    // a gap's row (0: it takes none), and the record it made of itself
+  int GapRecorded = 0;
+  GapRecord Gap;
+  char Stop[128] = {};
+  int Lm[MaxElementValues + 1] = {};
+  int Nodes[MaxElementNodes + 1] = {};
+  int Enod = 0, ValuesPerNode = 0, Nskew = 0;
+  int SkewSystem[MaxElementNodes + 1] = {};
+  double SkewRotation[MaxElementNodes + 1][9] = {};
+  double LumpedMass[MaxElementValues + 1] = {};
+};
+
+struct ThreadChunk {
+  std::vector<ThreadElement> Elements;
+  std::vector<HeldIo> Io;
+  std::vector<unsigned char> Bytes;
+  std::vector<double> Values;
+};
+
+ElementIoHooks EngineHooks;               // the hooks the holding stands in for
+thread_local ThreadChunk* Holding = nullptr;
+thread_local bool Discard = false;        // an element run for its state only: nothing is kept
+
+void Hold(ThreadChunk& c, HeldIo io, const void* data, size_t bytes) {
+  io.At = c.Bytes.size();
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  c.Bytes.insert(c.Bytes.end(), p, p + bytes);
+  c.Io.push_back(io);
+}
+
+void HoldText(int kind, int unit, const char* text) {
+  HeldIo io;
+  io.Kind = kind;
+  io.Unit = unit;
+  const size_t n = std::strlen(text);
+  io.Bytes = static_cast<int>(n);
+  Hold(*Holding, io, text, n + 1);
+}
+
+int HoldWrite(int unit, int64_t position, const void* data, int bytes) {
+  if (Holding == nullptr) return EngineHooks.Write(unit, position, data, bytes);
+  if (Discard) return 1;
+  if (bytes < 0) return 0;
+  HeldIo io;
+  io.Unit = unit;
+  io.Position = position;
+  io.Bytes = bytes;
+  Hold(*Holding, io, data, static_cast<size_t>(bytes));
+  return 1;
+}
+
+int HoldRead(int unit, int64_t position, void* data, int bytes) {
+  if (Holding == nullptr) return EngineHooks.Read(unit, position, data, bytes);
+  std::lock_guard<std::mutex> lock(ThreadReadLock);
+  return EngineHooks.Read(unit, position, data, bytes);
+}
+
+void HoldLine(int unit, const char* text) {
+  if (Holding == nullptr) {
+    EngineHooks.Line(unit, text);
+    return;
+  }
+  if (!Discard) HoldText(HeldLine, unit, text);
+}
+
+void HoldTrace(const char* text) {
+  if (Holding == nullptr) {
+    std::fputs(text, stdout);
+    return;
+  }
+  if (!Discard) HoldText(HeldTrace, 0, text);
+}
+
+void HoldNodalEntry(int unit, int64_t base, int node, int place, const unsigned char* entry, int bytes) {
+  if (Holding == nullptr || Discard || bytes < 0) return;
+  HeldIo io;
+  io.Kind = HeldNodalEntry;
+  io.Unit = unit;
+  io.Position = base;
+  io.Node = node;
+  io.Place = place;
+  io.Bytes = bytes;
+  Hold(*Holding, io, entry, static_cast<size_t>(bytes));
+}
+
+// A line of an element's stress head: held back on a thread, else listed.
+void ListElementHead(const char* text) {
+  if (Holding == nullptr) {
+    WriteUnitLine(UnitListing, text);
+    return;
+  }
+  if (!Discard) HoldText(HeldEngineLine, UnitListing, text);
+}
 
 }  // namespace
 
@@ -155,6 +279,29 @@ void GatherCoordinates(int nodesWithValues, bool rotations) {
   }
 }
 
+// The property set of CurrentElement (and a beam's section from it).
+void LoadElementProperty() {
+  CurrentElementData& ce = CurrentElement;
+  std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);
+  const int gp = ce.PropertySet;
+  if (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) {
+    const int first = PropertyFirst[gp];
+    const int count = std::min({static_cast<int>(PropertyCount[gp]), GeomPropValues, PropertyPoolSize - first + 1});
+    for (int k = 1; k <= count; ++k) ce.G[k] = PropertyPool[first + k - 1];
+  }
+  if (ce.GroupType == GroupBeam) SetBeamSection();
+  LastProperty = ce.PropertySet;
+}
+
+void LoadElementMaterial() {
+  CurrentElementData& ce = CurrentElement;
+  const int m = std::clamp<int>(ce.MaterialSet, 0, MaxMaterialSets);
+  const EngineMaterialRecord& mt = EngineMaterials[m];
+  SetElementMaterial(mt.Type, mt.EX, mt.EY, mt.EZ, mt.GXY, mt.GYZ, mt.GZX, mt.VXY, mt.VYZ, mt.VZX, mt.DENS, mt.ALX,
+                     mt.ALY, mt.ALZ);
+  LastMaterial = ce.MaterialSet;
+}
+
 // Fills CurrentElement for element e; returns the skip flag (1 skip, 2 reached before, 0 the
 // pass holding its highest equation) and sets nd, nd2.
 int PrepareElement(int e, int& nd, int& nd2) {
@@ -166,25 +313,9 @@ int PrepareElement(int e, int& nd, int& nd2) {
   const int nodesWithValues = w > 0 ? std::min(nd / w, 10) : 0;
   if (skip == 1 && type != GroupGap) return 1;
 
-  // Property set, when it or the type changed.
-  if (ce.PropertySet != LastProperty || type != LastType) {
-    std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);
-    const int gp = ce.PropertySet;
-    if (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) {
-      const int first = PropertyFirst[gp];
-      const int count = std::min({static_cast<int>(PropertyCount[gp]), GeomPropValues, PropertyPoolSize - first + 1});
-      for (int k = 1; k <= count; ++k) ce.G[k] = PropertyPool[first + k - 1];
-    }
-    if (type == GroupBeam) SetBeamSection();
-    LastProperty = ce.PropertySet;
-  }
-  if (ce.MaterialSet != LastMaterial || type != LastType) {
-    const int m = std::clamp<int>(ce.MaterialSet, 0, MaxMaterialSets);
-    const EngineMaterialRecord& mt = EngineMaterials[m];
-    SetElementMaterial(mt.Type, mt.EX, mt.EY, mt.EZ, mt.GXY, mt.GYZ, mt.GZX, mt.VXY, mt.VYZ, mt.VZX, mt.DENS, mt.ALX,
-                       mt.ALY, mt.ALZ);
-    LastMaterial = ce.MaterialSet;
-  }
+  // Property set and material, when they or the type changed.
+  if (ce.PropertySet != LastProperty || type != LastType) LoadElementProperty();
+  if (ce.MaterialSet != LastMaterial || type != LastType) LoadElementMaterial();
   LastType = type;
 
   // Coordinates, axes and nodal systems.
@@ -215,8 +346,8 @@ int PrepareElement(int e, int& nd, int& nd2) {
       if (node < 1 || node > ModelCounts.HighestNode) continue;
       LoadRecord r;
       int got = 0;
-      if (FormingOnWorker) {
-        std::lock_guard<std::mutex> lock(FormingReadLock);
+      if (OnWorker) {
+        std::lock_guard<std::mutex> lock(ThreadReadLock);
         got = ReadLoadRecord(k, node, r);
       } else {
         got = ReadLoadRecord(k, node, r);
@@ -231,8 +362,8 @@ int PrepareElement(int e, int& nd, int& nd2) {
       std::string head = "  NEL =" + FieldI(e, 6) + ",  EG =" + FieldI(row[0], 4) + ",  MP =" + FieldI(row[1], 4) +
                          ",  GP =" + FieldI(row[2], 4) + ",  EC =" + FieldI(row[3], 4) + "   (" +
                          std::string(ElementGroupWords[std::clamp(type, 0, 10)]).substr(0, 7) + ")";
-      WriteUnitLine(UnitListing, "");
-      WriteUnitLine(UnitListing, head.c_str());
+      ListElementHead("");
+      ListElementHead(head.c_str());
     }
     std::fill(ce.U, ce.U + MaxElementMatrix * 2 + 1, 0.0);
     for (int k = 1; k <= nd && k <= MaxElementValues; ++k) {
@@ -405,121 +536,159 @@ void AssembleElementMatrix(const int32_t* lm, const double* P, int nd) {
   }
 }
 
-// ---- stiffness formation on several threads --------------------------------------------
+// ---- element loops on several threads -----------------------------------------------------
 // Elements are cut into chunks of a fixed size, so nothing depends on the thread count. Each
-// thread forms the elements of its chunks with its own element state and work area, gathering
-// what the routines write to the element files; the calling thread then replays those writes,
-// adds the element loads and assembles, element by element in element order, as the one-thread
-// loop does. A chunk whose first element takes the matrix of an earlier one (the reuse test)
-// first forms that earlier element, so every matrix is the one the one-thread loop would use.
+// thread runs the elements of its chunks with its own element state and work area, holding back
+// what the routines write to the element files and the listing and what they would add to the
+// tables shared by all elements (nodal stress entries, gap rows, the load flag); the calling
+// thread then applies it element by element in element order, as the one-thread loop does: in
+// the stiffness phases it also adds the element loads and assembles, in the stress phase it
+// writes the nodal stress entries at their places.
+//
+// An element takes over some of its state from the elements before it: the property set, the
+// material and the beam section while they do not change (a beam of given section values keeps
+// the fibre distances of the last section computed from a shape), the axes when its first three
+// points are in line, the nodal stress values its routine does not set. So a chunk starts from
+// the state the one-thread loop is in when it reaches the chunk: the calling thread finds the
+// elements that set each part last, the thread sets those elements up again before its first
+// element, and the nodal stress values an element leaves unset are filled in by the calling
+// thread, which keeps the values the elements set. A chunk whose first element takes the matrix
+// of an earlier one (the reuse test) first forms that earlier element, so every matrix is the one
+// the one-thread loop would use. At the end the calling thread runs the last element again for
+// its state only, so what it leaves for the next loop is what the one-thread loop leaves.
 namespace {
 
-constexpr int kFormingChunk = 256;
-constexpr int kChunksPerThread = 4;  // chunks formed before they are assembled
+constexpr int kElementChunk = 256;
+constexpr int kChunksPerThread = 4;  // chunks run before they are applied
 
-// Families whose routines keep their state per thread and, in the stiffness phase, only write
-// through the element file hooks (the beams' load flag is held per element).
-bool FormsOnThreads(int type) {
-  return type == GroupTruss || type == GroupBeam || type == GroupPlane || type == GroupSolid || type == GroupShell;
+// Families whose routines keep their state per thread and write only through the element file
+// hooks and the holds of the element library (the beams' load flag, the nodal stress entries,
+// the gap rows, the section trace).
+bool RunsOnThreads(int type) {
+  switch (type) {
+    case GroupTruss:
+    case GroupBeam:
+    case GroupPlane:
+    case GroupSolid:
+    case GroupShell:
+    case GroupSpring:
+    case GroupGap:
+    case GroupMass: return true;
+    default: return false;
+  }
 }
 
-bool ModelFormsOnThreads() {
+bool ModelRunsOnThreads() {
   for (int g = 1; g <= MaxElementGroups; ++g) {
     const EngineElementGroupRecord& r = EngineElementGroups[g];
-    if (r.ElementGroupType >= 1 && r.ENOD >= 1 && !FormsOnThreads(r.ElementGroupType)) return false;
+    if (r.ElementGroupType >= 1 && r.ENOD >= 1 && !RunsOnThreads(r.ElementGroupType)) return false;
   }
   return true;
 }
 
-struct CapturedIo {
-  int Line = 0;  // 1: a listing line (text in the bytes), 0: bytes at a position
-  int Unit = 0;
-  int64_t Position = 0;
-  size_t At = 0;
-  int Bytes = 0;
+// What the calling thread learns of an element before the elements are run.
+struct SurveyedElement {
+  int Processed = 0;  // the loop reaches its routine in this pass
+  int Type = 0, Property = 0;
+  int Shaped = 0;     // a beam whose section is computed from its shape (OP1 >= 0)
+  int AxesSet = 0;    // its axes come from its points
+  int SecondNode = 0;
 };
 
-// What the calling thread needs of a formed element.
-struct FormedElement {
-  int Processed = 0;  // the loop reached its routine (else skipped in this pass)
-  int Skip = 0, Nd = 0, Nd2 = 0;
-  size_t IoFirst = 0, IoCount = 0;
-  size_t ValuesAt = 0;  // packed matrix, then (Skip 0) the load columns and the full matrix
-  int HasFull = 0;
-  int LoadFlag = 0;  // the routine raised ElementControl.ElementLoadFlag
-  char Stop[128] = {};
-  int Lm[MaxElementValues + 1] = {};
-  int Nodes[MaxElementNodes + 1] = {};
-  int Enod = 0, ValuesPerNode = 0, Nskew = 0;
-  int SkewSystem[MaxElementNodes + 1] = {};
-  double SkewRotation[MaxElementNodes + 1][9] = {};
-  double LumpedMass[MaxElementValues + 1] = {};
+// Where the one-thread loop last did what the next element takes over.
+struct CarriedFrom {
+  int Previous = 0;  // the last element the loop reached (0: none yet in this pass)
+  int PreviousType = 0, PreviousProperty = 0;
+  int Property = 0;    // the last that loaded its property set
+  int Beam = 0;        // the last beam among those (it set the beam section)
+  int ShapedBeam = 0;  // the last of those whose section came from its shape
+  int Axes = 0;        // the last that took its axes from its points
 };
 
-struct FormedChunk {
-  std::vector<FormedElement> Elements;
-  std::vector<CapturedIo> Io;
-  std::vector<unsigned char> Bytes;
-  std::vector<double> Values;
-};
+// The calling thread's element state when the pass began: the one-thread loop's state before
+// its first element.
+CurrentElementData PassStart;
 
-ElementIoHooks EngineHooks;               // the hooks the capture stands in for
-thread_local FormedChunk* Capture = nullptr;
-thread_local bool Discard = false;        // a chunk's lead-in element: its writes are dropped
+int IdentifyElement(int e) {
+  int nd = 0, nd2 = 0;
+  SetElementEquations(SolverAreas.Id, e, nd, nd2);
+  const int w = CurrentElement.ValuesPerNode;
+  return w > 0 ? std::min(nd / w, 10) : 0;
+}
 
-int CaptureWrite(int unit, int64_t position, const void* data, int bytes) {
-  FormedChunk* c = Capture;
-  if (c == nullptr) return EngineHooks.Write(unit, position, data, bytes);
-  if (Discard) return 1;
-  if (bytes < 0) return 0;
-  CapturedIo io;
-  io.Unit = unit;
-  io.Position = position;
-  io.At = c->Bytes.size();
-  io.Bytes = bytes;
-  const unsigned char* p = static_cast<const unsigned char*>(data);
-  c->Bytes.insert(c->Bytes.end(), p, p + bytes);
-  c->Io.push_back(io);
+// Puts this thread's element state where the one-thread loop has it after the elements `from`
+// names: they are set up again (property sets, beam sections, axes, material), nothing is run.
+void TakeCarriedState(const CarriedFrom& from) {
+  CurrentElement = PassStart;
+  LastProperty = LastType = LastMaterial = -1;
+  if (from.Previous == 0) return;
+  if (from.ShapedBeam != 0 && from.ShapedBeam != from.Beam) {
+    IdentifyElement(from.ShapedBeam);
+    LoadElementProperty();
+  }
+  if (from.Beam != 0 && from.Beam != from.Property) {
+    IdentifyElement(from.Beam);
+    LoadElementProperty();
+  }
+  IdentifyElement(from.Property);
+  LoadElementProperty();
+  if (from.Axes != 0) {
+    GatherCoordinates(IdentifyElement(from.Axes), false);
+    SetElementAxes();
+  }
+  IdentifyElement(from.Previous);
+  LoadElementMaterial();
+  LastType = CurrentElement.GroupType;
+}
+
+// Whether the loop reaches element e's routine in this pass, what the carried state needs of it
+// and, with `record`, its reuse record.
+int SurveyElement(int e, bool gapPass, SurveyedElement& s, ElementReuseRecord* record) {
+  s = SurveyedElement{};
+  const int32_t* row = ElementRecord(e);
+  const int group = row[ElemGroup];
+  if (group < 1 || group > MaxElementGroups) return 0;
+  const int type = EngineElementGroups[group].ElementGroupType;
+  if (type < 1 || EngineElementGroups[group].ENOD < 1) return 0;
+  if (type == GroupGap && !gapPass) return 0;
+  int nd = 0, nd2 = 0;
+  if (SetElementEquations(SolverAreas.Id, e, nd, nd2) == 1 && type != GroupGap) return 0;
+  const CurrentElementData& ce = CurrentElement;
+  const int w = ce.ValuesPerNode;
+  GatherCoordinates(w > 0 ? std::min(nd / w, 10) : 0, false);
+  s.Processed = 1;
+  s.Type = type;
+  s.Property = ce.PropertySet;
+  s.Shaped = type == GroupBeam && ce.Op[1] >= 0;
+  s.SecondNode = ce.Nodes[2];
+  if (record) MakeElementReuseRecord(*record);
+  s.AxesSet = SetElementAxes();
   return 1;
 }
 
-int CaptureRead(int unit, int64_t position, void* data, int bytes) {
-  if (Capture == nullptr) return EngineHooks.Read(unit, position, data, bytes);
-  std::lock_guard<std::mutex> lock(FormingReadLock);
-  return EngineHooks.Read(unit, position, data, bytes);
-}
+// Work area of a thread, as large as any element may need.
+thread_local std::vector<double> ThreadWork;
 
-void CaptureLine(int unit, const char* text) {
-  FormedChunk* c = Capture;
-  if (c == nullptr) {
-    EngineHooks.Line(unit, text);
-    return;
-  }
-  if (Discard) return;
-  CapturedIo io;
-  io.Line = 1;
-  io.Unit = unit;
-  io.At = c->Bytes.size();
-  const size_t n = std::strlen(text);
-  io.Bytes = static_cast<int>(n);
-  c->Bytes.insert(c->Bytes.end(), text, text + n + 1);
-  c->Io.push_back(io);
-}
-
-// Work area of a forming thread, as large as any element may need.
-thread_local std::vector<double> FormingWork;
-
-// Forms element e on this thread with the reuse flag given; with f, keeps what the calling
-// thread needs in the chunk.
-void FormOnThread(int e, int reuseFlag, FormedChunk& chunk, FormedElement* f) {
-  int nd = 0, nd2 = 0;
-  const int skip = PrepareElement(e, nd, nd2);
+// Runs element e on this thread with the reuse flag and gap row given; with f, keeps what the
+// calling thread needs in the chunk.
+void RunOnThread(int e, int reuseFlag, int gapRow, ThreadChunk& chunk, ThreadElement* f) {
   CurrentElementData& ce = CurrentElement;
-  const int type = ce.GroupType;
   if (f) {
     f->Processed = 1;
     f->IoFirst = chunk.Io.size();
   }
+  struct Close {
+    ThreadChunk& c;
+    ThreadElement* f;
+    ~Close() {
+      if (f) f->IoCount = c.Io.size() - f->IoFirst;
+    }
+  } close{chunk, f};
+  if (ElementPhase == 2) MarkNodalStressesUnset();
+  int nd = 0, nd2 = 0;
+  const int skip = PrepareElement(e, nd, nd2);
+  const int type = ce.GroupType;
+  if (f) f->Type = type;
   ElementRoutine routine = ElementRoutineOfType(type);
   if (routine == nullptr || nd < 1 || nd > MaxElementValues) {
     if (f)
@@ -537,8 +706,8 @@ void FormOnThread(int e, int reuseFlag, FormedChunk& chunk, FormedElement* f) {
   const size_t room = static_cast<size_t>(MaxElementValues) * MaxElementValues +
                       static_cast<size_t>(MaxElementValues) * (MaxElementValues + 1) / 2 +
                       static_cast<size_t>(MaxElementValues) * numlc;
-  if (FormingWork.size() < room) FormingWork.assign(room, 0.0);
-  double* S = FormingWork.data();
+  if (ThreadWork.size() < room) ThreadWork.assign(room, 0.0);
+  double* S = ThreadWork.data();
   double* packed = S + static_cast<int64_t>(nd2) * nd2;
   double* R = packed + npackCount;
   int reuse = reuseFlag;
@@ -546,9 +715,15 @@ void FormOnThread(int e, int reuseFlag, FormedChunk& chunk, FormedElement* f) {
   int nel = e;
   int lc = AssemblyState.CurrentCaseIndex;
   int loadFlag = 0;
+  GapRowHold gap;
+  gap.Row = gapRow;
   ElementLoadFlagHeld = &loadFlag;
+  GapRowHeld = &gap;
   struct Release {
-    ~Release() { ElementLoadFlagHeld = nullptr; }
+    ~Release() {
+      ElementLoadFlagHeld = nullptr;
+      GapRowHeld = nullptr;
+    }
   } release;
   routine(nel, reuse, npack, S, nd, nd2, R, lc, SolverAreas.NodeTable);
   if (f) {
@@ -558,9 +733,23 @@ void FormOnThread(int e, int reuseFlag, FormedChunk& chunk, FormedElement* f) {
     f->Nd2 = nd2;
     f->IoCount = chunk.Io.size() - f->IoFirst;
     f->ValuesAt = chunk.Values.size();
-    f->HasFull = skip == 0;
+    if (type == GroupGap) {
+      f->GapRow = gapRow;
+      f->GapRecorded = gap.Recorded;
+      f->Gap = gap.Record;
+    }
+  }
+  // The stress phase assembles nothing, and the gap forms no matrix.
+  if (ElementPhase == 2) {
+    if (f) chunk.Values.insert(chunk.Values.end(), ce.NodalStress, ce.NodalStress + 8 * MaxElementNodes + 1);
+    return;
+  }
+  if (type == GroupGap) return;
+  const bool loads = ElementPhase == 1 && skip == 0;
+  if (f) {
+    f->HasFull = loads;
     // The loads and the full matrix as the routine left them, before the packing turns it.
-    if (skip == 0) {
+    if (loads) {
       chunk.Values.insert(chunk.Values.end(), R, R + static_cast<int64_t>(nd2) * numlc);
       chunk.Values.insert(chunk.Values.end(), S, S + static_cast<int64_t>(nd2) * nd2);
     }
@@ -578,84 +767,138 @@ void FormOnThread(int e, int reuseFlag, FormedChunk& chunk, FormedElement* f) {
   std::memcpy(f->LumpedMass, ce.LumpedMass, sizeof f->LumpedMass);
 }
 
-// Whether the loop reaches element e's routine in this pass, and its reuse record.
-int ReuseRecordOf(int e, ElementReuseRecord& record) {
-  const int32_t* row = ElementRecord(e);
-  const int group = row[ElemGroup];
-  if (group < 1 || group > MaxElementGroups) return 0;
-  const int type = EngineElementGroups[group].ElementGroupType;
-  if (type < 1 || EngineElementGroups[group].ENOD < 1) return 0;
-  int nd = 0, nd2 = 0;
-  if (SetElementEquations(SolverAreas.Id, e, nd, nd2) == 1) return 0;
-  const int w = CurrentElement.ValuesPerNode;
-  GatherCoordinates(w > 0 ? std::min(nd / w, 10) : 0, false);
-  MakeElementReuseRecord(record);
-  return 1;
+// What the calling thread keeps over the whole pass.
+struct PassRecord {
+  CarriedFrom Running;        // the carried state after the elements surveyed so far
+  ElementReuseRecord Previous;  // the last element the loop reached (reuse test)
+  int Source = 0;             // the last element formed anew
+  int GapRows = 0;            // gap rows given so far
+  // The last element reached and what it was run with, to leave the one-thread loop's state.
+  int Last = 0, LastFlag = 0, LastSource = 0, LastGapRow = 0, LastType = 0;
+  CarriedFrom BeforeLast;
+  // The nodal stress values the elements applied so far leave (NodalStress layout).
+  double Carried[8 * MaxElementNodes + 1] = {};
+};
+
+// Applies one held write or text of an element.
+void ApplyHeld(ThreadChunk& chunk, const HeldIo& io, PassRecord& pass) {
+  unsigned char* bytes = chunk.Bytes.data() + io.At;
+  switch (io.Kind) {
+    case HeldWrite: EngineHooks.Write(io.Unit, io.Position, bytes, io.Bytes); break;
+    case HeldLine: EngineHooks.Line(io.Unit, reinterpret_cast<const char*>(bytes)); break;
+    case HeldEngineLine: WriteUnitLine(io.Unit, reinterpret_cast<const char*>(bytes)); break;
+    case HeldTrace: std::fputs(reinterpret_cast<const char*>(bytes), stdout); break;
+    case HeldNodalEntry: {
+      FillUnsetNodalStresses(bytes, io.Place, pass.Carried);
+      int32_t& offset = SolverAreas.NodeTable[io.Node - 1];
+      EngineHooks.Write(io.Unit, static_cast<int64_t>(offset) + io.Position, bytes, io.Bytes);
+      offset += io.Bytes;
+      break;
+    }
+    default: break;
+  }
 }
 
-// The element loop of the stiffness phase on the engine's threads.
-void FormElementsOnThreads() {
+// The element loop of the current phase on the engine's threads.
+void RunElementsOnThreads(bool gapPass) {
   const int E = ModelCounts.HighestElement;
   const int threads = EngineThreadCount();
-  const int batch = kFormingChunk * kChunksPerThread * threads;
+  const int batch = kElementChunk * kChunksPerThread * threads;
   if (ElementIo.Write == nullptr || ElementIo.Read == nullptr || ElementIo.Line == nullptr) ResetElementIo();
   EngineHooks = ElementIo;
-  ElementIo.Write = &CaptureWrite;
-  ElementIo.Read = &CaptureRead;
-  ElementIo.Line = &CaptureLine;
+  ElementIo.Write = &HoldWrite;
+  ElementIo.Read = &HoldRead;
+  ElementIo.Line = &HoldLine;
   struct RestoreHooks {
     ~RestoreHooks() { ElementIo = EngineHooks; }
   } restore;
+  PassStart = CurrentElement;
+  PassRecord pass;
+  pass.GapRows = GapCount;
+  std::copy(PassStart.NodalStress, PassStart.NodalStress + 8 * MaxElementNodes + 1, pass.Carried);
+  const bool stiffness = ElementPhase == 1;
+  std::vector<SurveyedElement> surveyed;
   std::vector<ElementReuseRecord> records;
-  std::vector<int> processed, flags, sources;
-  std::vector<FormedChunk> chunks;
-  ElementReuseRecord previous;  // the last element the loop reached
-  int source = 0;               // the last element formed anew
+  std::vector<int> flags, sources, gapRows;
+  std::vector<CarriedFrom> chunkFrom;
+  std::vector<ThreadChunk> chunks;
   for (int first = 1; first <= E; first += batch) {
     const int last = std::min(E, first + batch - 1);
     const int count = last - first + 1;
-    const int nChunks = (count + kFormingChunk - 1) / kFormingChunk;
-    records.assign(count, ElementReuseRecord{});
-    processed.assign(count, 0);
+    const int nChunks = (count + kElementChunk - 1) / kElementChunk;
+    surveyed.assign(count, SurveyedElement{});
+    if (stiffness) records.assign(count, ElementReuseRecord{});
     flags.assign(count, 0);
     sources.assign(count, 0);
+    gapRows.assign(count, 0);
+    chunkFrom.assign(nChunks, CarriedFrom{});
     ParallelFor(nChunks, [&](int c) {
-      const int a = first + c * kFormingChunk, b = std::min(last, a + kFormingChunk - 1);
-      for (int e = a; e <= b; ++e) processed[e - first] = ReuseRecordOf(e, records[e - first]);
+      const int a = first + c * kElementChunk, b = std::min(last, a + kElementChunk - 1);
+      for (int e = a; e <= b; ++e)
+        SurveyElement(e, gapPass, surveyed[e - first], stiffness ? &records[e - first] : nullptr);
     });
+    // In element order: reuse flags, gap rows and the carried state at every chunk's start.
     for (int i = 0; i < count; ++i) {
-      if (!processed[i]) continue;
-      flags[i] = ElementReuseBetween(previous, records[i]);
-      if (!flags[i]) source = first + i;
-      sources[i] = source;
-      previous = records[i];
+      if (i % kElementChunk == 0) chunkFrom[i / kElementChunk] = pass.Running;
+      const SurveyedElement& s = surveyed[i];
+      if (!s.Processed) continue;
+      const int e = first + i;
+      if (stiffness) {
+        flags[i] = ElementReuseBetween(pass.Previous, records[i]);
+        if (!flags[i]) pass.Source = e;
+        sources[i] = pass.Source;
+        pass.Previous = records[i];
+      }
+      if (s.Type == GroupGap) gapRows[i] = s.SecondNode > 0 && pass.GapRows < MaxGaps ? ++pass.GapRows : 0;
+      pass.BeforeLast = pass.Running;
+      pass.Last = e;
+      pass.LastFlag = flags[i];
+      pass.LastSource = sources[i];
+      pass.LastGapRow = gapRows[i];
+      pass.LastType = s.Type;
+      CarriedFrom& r = pass.Running;
+      if (r.Previous == 0 || s.Property != r.PreviousProperty || s.Type != r.PreviousType) {
+        r.Property = e;
+        if (s.Type == GroupBeam) {
+          r.Beam = e;
+          if (s.Shaped) r.ShapedBeam = e;
+        }
+      }
+      if (s.AxesSet) r.Axes = e;
+      r.Previous = e;
+      r.PreviousProperty = s.Property;
+      r.PreviousType = s.Type;
     }
     chunks.resize(nChunks);
     ParallelFor(nChunks, [&](int c) {
-      FormedChunk& chunk = chunks[c];
-      const int a = first + c * kFormingChunk, b = std::min(last, a + kFormingChunk - 1);
-      chunk.Elements.assign(b - a + 1, FormedElement{});
+      ThreadChunk& chunk = chunks[c];
+      const int a = first + c * kElementChunk, b = std::min(last, a + kElementChunk - 1);
+      chunk.Elements.assign(b - a + 1, ThreadElement{});
       chunk.Io.clear();
       chunk.Bytes.clear();
       chunk.Values.clear();
-      FormingOnWorker = true;
-      Capture = &chunk;
-      LastProperty = LastType = LastMaterial = -1;
+      OnWorker = true;
+      Holding = &chunk;
+      NodalEntryHeld = &HoldNodalEntry;
+      SectionTraceHeld = &HoldTrace;
+      Discard = true;
+      TakeCarriedState(chunkFrom[c]);
+      Discard = false;
       bool led = false;
       for (int e = a; e <= b; ++e) {
         const int i = e - first;
-        if (!processed[i]) continue;
-        FormedElement& f = chunk.Elements[e - a];
+        if (!surveyed[i].Processed) continue;
+        ThreadElement& f = chunk.Elements[e - a];
         try {
           if (!led) {
             led = true;
-            if (flags[i]) {
+            if (flags[i] && surveyed[i].Type != GroupGap) {
               Discard = true;
-              FormOnThread(sources[i], 0, chunk, nullptr);
+              RunOnThread(sources[i], 0, 0, chunk, nullptr);
               Discard = false;
             }
           }
-          FormOnThread(e, flags[i], chunk, &f);
+          RunOnThread(e, flags[i], gapRows[i], chunk, &f);
         } catch (...) {
           Discard = false;
           f.Processed = 1;
@@ -663,25 +906,33 @@ void FormElementsOnThreads() {
         }
         if (f.Stop[0] != '\0') break;
       }
-      Capture = nullptr;
-      FormingOnWorker = false;
+      SectionTraceHeld = nullptr;
+      NodalEntryHeld = nullptr;
+      Holding = nullptr;
+      OnWorker = false;
     });
     for (int c = 0; c < nChunks; ++c) {
-      FormedChunk& chunk = chunks[c];
-      const int a = first + c * kFormingChunk;
+      ThreadChunk& chunk = chunks[c];
+      const int a = first + c * kElementChunk;
       for (size_t k = 0; k < chunk.Elements.size(); ++k) {
         StepProgress();
-        const FormedElement& f = chunk.Elements[k];
+        const ThreadElement& f = chunk.Elements[k];
         if (!f.Processed) continue;
-        for (size_t q = f.IoFirst; q < f.IoFirst + f.IoCount; ++q) {
-          const CapturedIo& io = chunk.Io[q];
-          if (io.Line)
-            EngineHooks.Line(io.Unit, reinterpret_cast<const char*>(chunk.Bytes.data() + io.At));
-          else
-            EngineHooks.Write(io.Unit, io.Position, chunk.Bytes.data() + io.At, io.Bytes);
-        }
+        for (size_t q = f.IoFirst; q < f.IoFirst + f.IoCount; ++q) ApplyHeld(chunk, chunk.Io[q], pass);
         if (f.Stop[0] != '\0') StopRun(f.Stop);
         if (f.LoadFlag) ElementControl.ElementLoadFlag = 1;
+        if (ElementPhase == 2) KeepSetNodalStresses(chunk.Values.data() + f.ValuesAt, pass.Carried);
+        if (f.Type == GroupGap) {
+          if (f.GapRow > 0) {
+            GapCount = f.GapRow;
+            if (f.GapRecorded) {
+              GapTable.Row[f.GapRow] = f.Gap;
+              GapTableCount = std::max(GapTableCount, f.GapRow);
+            }
+          }
+          continue;
+        }
+        if (ElementPhase == 2) continue;
         CurrentElementData& ce = CurrentElement;
         std::memcpy(ce.Lm, f.Lm, sizeof ce.Lm);
         std::memcpy(ce.Nodes, f.Nodes, sizeof ce.Nodes);
@@ -703,6 +954,25 @@ void FormElementsOnThreads() {
       }
     }
   }
+  if (pass.Last == 0) return;
+  // The calling thread's element state as the one-thread loop leaves it.
+  ThreadChunk scratch;
+  Holding = &scratch;
+  NodalEntryHeld = &HoldNodalEntry;
+  SectionTraceHeld = &HoldTrace;
+  Discard = true;
+  struct Release {
+    ~Release() {
+      Discard = false;
+      SectionTraceHeld = nullptr;
+      NodalEntryHeld = nullptr;
+      Holding = nullptr;
+    }
+  } release;
+  TakeCarriedState(pass.BeforeLast);
+  if (pass.LastFlag && pass.LastType != GroupGap) RunOnThread(pass.LastSource, 0, 0, scratch, nullptr);
+  RunOnThread(pass.Last, pass.LastFlag, pass.LastGapRow, scratch, nullptr);
+  std::copy(pass.Carried, pass.Carried + 8 * MaxElementNodes + 1, CurrentElement.NodalStress);
 }
 
 }  // namespace
@@ -719,9 +989,9 @@ void ElementGroupDispatch() {
   const bool gapPass = ElementPhase == 2 || (ElementPhase == 1 && AssemblyState.FirstLow <= 1);
   if (gapPass) GapCount = 0;
   if (ElementPhase == 1 && gapPass) GapTableCount = 0;
-  const bool threaded = ElementPhase == 1 && ModelCounts.HighestElement > kFormingChunk && EngineThreadCount() > 1 &&
-                        ModelFormsOnThreads();
-  if (threaded) FormElementsOnThreads();
+  const bool threaded =
+      ModelCounts.HighestElement > kElementChunk && EngineThreadCount() > 1 && ModelRunsOnThreads();
+  if (threaded) RunElementsOnThreads(gapPass);
   for (int e = 1; e <= ModelCounts.HighestElement && !threaded; ++e) {
     StepProgress();
     const int32_t* row = ElementRecord(e);

@@ -45,7 +45,9 @@ void ResetAssembly();
 // Forms the matrix that ElementPhase asks for (1 stiffness, 3 geometric stiffness) in blocks;
 // with two or more blocks they go to the block file `unit`.
 void FormStiffnessBlocks(int unit);
-// Runs every element for the current phase over the columns in memory.
+// Runs every element for the current phase over the columns in memory: on the engine's threads
+// when the model has more than one chunk of elements and only families whose routines run on
+// threads, else on the calling thread; the results and files are the same either way.
 void ElementGroupDispatch();
 // Fills CurrentElement's numbers, nodes and sizes for element e and its location list from the
 // equation table `id` (six entries per node); gives the skip flag (1 skip, 2 the element also has

@@ -1,7 +1,7 @@
-// Worker threads of the engine's heavy loops (the skyline factorisation). The count comes
-// from the environment variable QZANA_THREADS (a positive whole number), else from the
-// processor count. Work is split into numbered items whose results do not depend on which
-// thread runs them, so a run gives the same numbers with one thread or many.
+// Worker threads of the engine's heavy loops (the skyline factorisation, the element loops).
+// The count comes from the environment variable QZANA_THREADS (a positive whole number), else
+// from the processor count. Work is split into numbered items whose results do not depend on
+// which thread runs them, so a run gives the same numbers with one thread or many.
 #pragma once
 
 #include <functional>

@@ -20,12 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // An n x n plate of four-node plane-stress quadrilaterals: bottom edge fixed, the top edge
-// pulled sideways; numbered row by row, so the profile is a band of about 2 n.
-std::string PlateDeck(int n) {
+// pulled sideways; numbered row by row, so the profile is a band of about 2 n. `control`: the
+// control line's numbers and what follows them (a static run by default).
+std::string PlateDeck(int n, const std::string& control = "0,1,0,0,0,0,5,0,0,0") {
   std::ostringstream s;
   s.precision(17);
   const int m = n + 1;
-  s << "*TITLE\nThreads\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  s << "*TITLE\nThreads\n*CONTROL," << control << "\n*NODES\n";
   for (int j = 0; j < m; ++j)
     for (int i = 0; i < m; ++i) s << j * m + i + 1 << ",0," << i * 0.5 << "," << j * 0.25 + 0.01 * i << ",0\n";
   s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
@@ -191,7 +192,7 @@ std::map<std::string, std::vector<unsigned char>> FolderFiles(const fs::path& di
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
     std::vector<unsigned char> bytes = enginetest::ReadBytes(entry.path());
-    if (name == "model.OUT" || name == "status.txt" || name == "SYS0001.000") {
+    if (name == "model.OUT" || name == "qz_ana_z.OUT" || name == "status.txt" || name == "SYS0001.000") {
       std::istringstream in(std::string(bytes.begin(), bytes.end()));
       std::string line, kept;
       while (std::getline(in, line))
@@ -228,13 +229,13 @@ FolderRun RunDeck(const std::string& deck, const std::string& sizes, int threads
 // A cube of n^3 eight-node bricks, bottom fixed, top pulled; one layer of nodes is shifted
 // unevenly, so runs of alike elements (whose matrix is taken over) alternate with elements
 // formed anew, also across the chunk boundaries. Case 2 heats every node; two top nodes are
-// moved to prescribed places.
-std::string CubeDeck(int n) {
+// moved to prescribed places. `control` as for PlateDeck.
+std::string CubeDeck(int n, const std::string& control = "0,1,0,0,0,0,5,0,0,0") {
   std::ostringstream s;
   s.precision(17);
   const int m = n + 1;
   auto id = [&](int i, int j, int k) { return k * m * m + j * m + i + 1; };
-  s << "*TITLE\nForming cube\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  s << "*TITLE\nForming cube\n*CONTROL," << control << "\n*NODES\n";
   for (int k = 0; k < m; ++k)
     for (int j = 0; j < m; ++j)
       for (int i = 0; i < m; ++i) {
@@ -413,6 +414,405 @@ TEST(EngineThreadsRun, ElementFormationOnSeveralThreadsWritesTheSameFiles) {
       ASSERT_TRUE(many.files.count(name));
       EXPECT_TRUE(bytes == many.files.at(name));
     }
+  }
+}
+
+
+// Both runs wrote the same files, byte for byte.
+void ExpectSameFiles(const FolderRun& one, const FolderRun& many) {
+  ASSERT_EQ(one.files.size(), many.files.size());
+  for (const auto& [name, bytes] : one.files) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(many.files.count(name));
+    EXPECT_TRUE(bytes == many.files.at(name));
+  }
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The 21 property values of a beam: G(1..21) as given (the rest 0).
+std::string BeamProperty(int set, const std::vector<double>& given) {
+  std::vector<double> g(21, 0.0);
+  for (size_t k = 0; k < given.size() && k < g.size(); ++k) g[k] = given[k];
+  std::ostringstream s;
+  s.precision(17);
+  s << "*GPROP," << set << ",21\n";
+  for (size_t k = 0; k < g.size(); ++k) s << g[k] << (k % 7 == 6 || k + 1 == g.size() ? "\n" : ",");
+  return s.str();
+}
+
+// Beams and trusses whose elements take over the set-up of the elements before them, across the
+// chunk boundaries (elements 257, 513, 769 and 1025). A rectangle (OP1 1) and a circle (OP1 2)
+// share one property set, so a circle right after a rectangle keeps the rectangle's section;
+// beams of given section values (OP1 -1) keep the fibre distances of the last section computed
+// from a shape; three-node beams whose orientation node lies on their axis keep the axes of the
+// element before. Element 257 lies inside a run of given sections begun after shaped ones, 513
+// is a given section right after trusses, 769 lies inside a run of beams in line, 1025 inside a
+// run of circles after rectangles; the last shaped beams have a section of their own. The
+// first element is a truss: its nodal entries keep the stress values the previous loop left.
+// The grid rises along y, its lines stay straight. Case 2 heats every node; only some elements
+// are listed.
+std::string CarriedSectionsDeck(int n) {
+  std::ostringstream s;
+  s.precision(17);
+  const int m = n + 1;
+  auto id = [&](int i, int j) { return j * m + i + 1; };
+  s << "*TITLE\nCarried sections\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i)
+      s << id(i, j) << ",0," << i << "," << j * 1.1 << "," << 0.01 * j << "\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n";
+  for (int i = 0; i < m; ++i) s << id(i, 0) << ",0,111111\n";
+  s << "*MPROP,1,0\n2.0e5,0.3,1.2e-5,7.8e-9,0,0,0,0,0,0\n";
+  s << BeamProperty(1, {0.5, 0.8});  // rectangle b, h; circle d
+  s << BeamProperty(2, {0.2, 0.002, 0.003, 0.1, 0.15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.004});  // given
+  s << "*GPROP,3,1\n0.05\n";
+  s << BeamProperty(4, {0.3, 0.45});
+  // The members of the grid: beams along x and y (with a third node on their line), diagonals;
+  // none between two clamped nodes, so every element is reached. Members are used again when
+  // the runs ask for more of a kind.
+  struct Member {
+    int a, b, c;
+  };
+  std::vector<Member> beams, diagonals;
+  for (int j = 1; j < m; ++j)
+    for (int i = 0; i < n; ++i) beams.push_back({id(i, j), id(i + 1, j), i + 2 <= n ? id(i + 2, j) : id(i - 1, j)});
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < m; ++i) beams.push_back({id(i, j), id(i, j + 1), j + 2 <= n ? id(i, j + 2) : id(i, j - 1)});
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const bool up = (i + j) % 2 != 0;
+      diagonals.push_back({up ? id(i, j) : id(i + 1, j), up ? id(i + 1, j + 1) : id(i, j + 1), 0});
+    }
+  // Groups: 1 rectangle, 2 circle, 3 given, 4 given in line, 5 truss, 6 rectangle of its own set.
+  const int elements = 1240;
+  auto group = [&](int k) {
+    static const struct {
+      int from, to, group;
+    } runs[] = {{1, 1, 5},       {248, 248, 5},   {249, 252, 1},   {253, 254, 2},   {255, 260, 3},
+                {505, 508, 1},   {509, 512, 5},   {513, 516, 3},   {760, 762, 3},   {763, 772, 4},
+                {1020, 1022, 1}, {1023, 1028, 2}, {1190, 1194, 6}, {1195, 1240, 5}};
+    for (const auto& r : runs)
+      if (k >= r.from && k <= r.to) return r.group;
+    static const int period[11] = {1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5};
+    return period[k % 11];
+  };
+  const char* heads[7] = {"",
+                          "#BEAM 1,2,1,1,0,1,0,0,0\n",
+                          "#BEAM 2,2,1,1,0,2,0,0,0\n",
+                          "#BEAM 3,2,1,2,0,-1,0,0,0\n",
+                          "#BEAM 4,3,1,2,0,-1,0,0,0\n",
+                          "#TRUSS 5,2,1,3,0,0,0,0,0\n",
+                          "#BEAM 6,2,1,4,0,1,0,0,0\n"};
+  std::vector<std::string> lines(7);
+  size_t nextBeam = 0, nextDiagonal = 0;
+  for (int k = 1; k <= elements; ++k) {
+    const int g = group(k);
+    const Member& b = g == 5 ? diagonals[nextDiagonal++ % diagonals.size()] : beams[nextBeam++ % beams.size()];
+    std::ostringstream line;
+    line << k << "," << b.a << "," << b.b;
+    if (g == 4) line << "," << b.c;
+    lines[g] += line.str() + "\n";
+  }
+  s << "*ELEMENTS\n";
+  for (int g = 1; g <= 6; ++g) s << heads[g] << lines[g];
+  s << "*PRINT\n#ELPSET\n1,20\n240,300\n500,560\n760,790\n1010,1040\n";
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int i = 0; i < m; ++i) s << id(i, n) << ",0,0.5,1.0,-2.0,0,0,0,0,0\n";
+  s << "*LOADS,2\n#TEMPERATURE\n1,40," << m * m << ",1\n*END\n";
+  return s.str();
+}
+
+// The stress pass on one thread and on several lists the same element stresses and writes the
+// same nodal stress entries, whatever the elements take over from the elements before them.
+TEST(EngineThreadsRun, StressPassOnSeveralThreadsListsAndWritesTheSameStresses) {
+  const std::string deck = CarriedSectionsDeck(20);
+  const std::string sizes = Sizes(441, 1240, 6 * 441, 64);
+  const FolderRun one = RunDeck(deck, sizes, 1, "carried_sections");
+  const FolderRun many = RunDeck(deck, sizes, 3, "carried_sections");
+  ASSERT_EQ(one.status, 0) << one.listing.substr(0, 4000);
+  ASSERT_EQ(many.status, 0) << many.listing.substr(0, 4000);
+  // Two cases, each listing the elements of the print ranges only: beam tables and truss forces.
+  const size_t listed = 20 + 61 + 61 + 31 + 31;
+  EXPECT_EQ(Count(one.listing, "  NEL ="), 2 * listed);
+  EXPECT_GT(Count(one.listing, "  NODE       Fr          Fs"), 0u);
+  EXPECT_GT(Count(one.listing, "FORCE = "), 0u);
+  EXPECT_TRUE(one.files.count("model.NDR"));
+  ExpectSameFiles(one, many);
+}
+
+// A wavy grid of n x n beams on grounded springs and gaps, with a lumped mass on every node and
+// one edge clamped; below each grid node lies a fixed ground node that its spring or gap leads
+// to. Static, gravity and a load on the free edge push the grid onto the gaps (some close, with
+// and without friction), or a frequency run. The element numbers interleave the families node
+// by node, so the chunks start inside runs of beams, springs, gaps and masses, and the gap rows,
+// numbered in element order, cross the chunk boundaries.
+std::string SpringGapMassDeck(int n, bool frequency) {
+  std::ostringstream s;
+  s.precision(17);
+  const int m = n + 1, grid = m * m;
+  auto id = [&](int i, int j) { return j * m + i + 1; };
+  s << "*TITLE\nSprings gaps masses\n";
+  if (frequency)
+    s << "*CONTROL,1,1,0,0,0,0,5,0,0,0\n4 30 1e-10 0 0 0\n";
+  else
+    s << "*CONTROL,0,1,0,0,0,0,5,0,0,0\n";
+  s << "*NODES\n";
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) {
+      const double z = 0.05 * ((i * 3 + j * 5) % 4);
+      s << id(i, j) << ",0," << i << "," << j * 1.1 << "," << z << "\n";
+      s << grid + id(i, j) << ",0," << i << "," << j * 1.1 << "," << z - 1.0 << "\n";
+    }
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n";
+  for (int i = 0; i < m; ++i) s << id(i, 0) << ",0,111111\n";
+  for (int k = 1; k <= grid; ++k) s << grid + k << ",0,111111\n";
+  s << "*MPROP,1,0\n2.0e5,0.3,1.2e-5,7.8e-6,0,0,0,0,0,0\n";
+  s << BeamProperty(1, {2.0, 2.0 / 12.0, 8.0 / 12.0, 1.0, 1.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.457});
+  s << "*GPROP,2,2\n40,5\n*GPROP,3,2\n120,0\n";     // springs: axial and torsional stiffness
+  s << "*GPROP,4,2\n0.02,0\n*GPROP,5,2\n0.05,0.3\n";  // gaps: clearance, friction
+  s << "*GPROP,6,6\n0.002,0.002,0.002,1e-4,1e-4,1e-4\n";
+  // Groups: 1 beam, 2 and 3 springs, 4 and 5 gaps, 6 mass.
+  std::vector<std::string> lines(7);
+  int e = 0, gaps = 0;
+  auto add = [&](int g, int a, int b) {
+    lines[g] += std::to_string(++e) + "," + std::to_string(a) + (b > 0 ? "," + std::to_string(b) : "") + "\n";
+  };
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) {
+      const int a = id(i, j);
+      if (i < n) add(1, a, id(i + 1, j));
+      if (j < n) add(1, a, id(i, j + 1));
+      if (j > 0 && (i + j) % 3 == 0)
+        add((i + j) % 2 == 0 ? 2 : 3, a, grid + a);
+      else if (j > 0 && (2 * i + j) % 4 == 1 && gaps < 200)
+        add(++gaps % 2 == 0 ? 4 : 5, a, grid + a);
+      add(6, a, 0);
+    }
+  s << "*ELEMENTS\n";
+  s << "#BEAM 1,2,1,1,0,0,0,0,0\n" << lines[1];
+  s << "#SPRING 2,2,0,2,0,0,0,0,0\n" << lines[2] << "#SPRING 3,2,0,3,0,0,0,0,0\n" << lines[3];
+  s << "#GAP 4,2,0,4,0,0,0,0,0\n" << lines[4] << "#GAP 5,2,0,5,0,0,0,0,0\n" << lines[5];
+  s << "#MASS 6,1,0,6,0,0,0,0,0\n" << lines[6];
+  if (!frequency) {
+    s << "*LOADS,1\n#GRAVITY 0,0,-9810\n#FORCES 0,0,0,0,0,0\n";
+    for (int i = 0; i < m; ++i) s << id(i, n) << ",0,0,0,-2.0,0,0,0,0,0\n";
+  }
+  s << "*END\n";
+  return s.str();
+}
+
+// Spring, gap and mass groups run on the threads too: in the stiffness phase (the gap rows and
+// the masses), in the stress phase (spring forces, gap forces) and in a frequency run.
+TEST(EngineThreadsRun, SpringsGapsAndMassesOnSeveralThreadsWriteTheSameFiles) {
+  struct Case {
+    const char* name;
+    bool frequency;
+    std::vector<std::string> expect;  // texts the listing holds
+  } cases[] = {
+      {"spring_gap_mass_static",
+       false,
+       {"  AXIAL FORCE = ", "  NODE      FX           FY           FZ       GAPD/FRIC"}},
+      {"spring_gap_mass_frequency", true, {"FREQUENCY       FREQUENCY       FREQUENCY   "}},
+  };
+  const int n = 12, grid = (n + 1) * (n + 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string deck = SpringGapMassDeck(n, c.frequency);
+    const std::string sizes = Sizes(2 * grid, 2 * n * (n + 1) + 2 * grid, 6 * grid, 64);
+    const FolderRun one = RunDeck(deck, sizes, 1, c.name);
+    const FolderRun many = RunDeck(deck, sizes, 3, c.name);
+    ASSERT_EQ(one.status, 0) << one.listing.substr(0, 4000);
+    ASSERT_EQ(many.status, 0) << many.listing.substr(0, 4000);
+    for (const std::string& text : c.expect) EXPECT_NE(one.listing.find(text), std::string::npos) << text;
+    ExpectSameFiles(one, many);
+  }
+}
+
+// A flat plate of four-node shells in the x-y plane, pressed along x at its far edge and clamped
+// at the near one, its long edges held in z, stiffened by beams along every fourth row, braced
+// by trusses in a few cells and held by grounded springs in z at the middle row.
+std::string StiffenedShellBucklingDeck(int n) {
+  std::ostringstream s;
+  s.precision(17);
+  const int m = n + 1, grid = m * m;
+  auto id = [&](int i, int j) { return j * m + i + 1; };
+  s << "*TITLE\nStiffened shell\n*CONTROL,2,1,0,0,0,0,5,0,0,0\n30 1e-8 0\n*NODES\n";
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) s << id(i, j) << ",0," << i * 0.5 << "," << j * 0.5 << ",0\n";
+  for (int i = 0; i < m; ++i) s << grid + i + 1 << ",0," << i * 0.5 << "," << (n / 2) * 0.5 << ",-1\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n";
+  for (int j = 0; j < m; ++j) s << id(0, j) << ",0,111111\n";
+  for (int i = 1; i < m; ++i) s << id(i, 0) << ",0,001000\n" << id(i, n) << ",0,001000\n";
+  for (int i = 0; i < m; ++i) s << grid + i + 1 << ",0,111111\n";
+  s << "*MPROP,1,0\n2.1e5,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n0.02\n";
+  s << BeamProperty(2, {0.01, 2e-5, 1e-5, 0.1, 0.1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1e-5});
+  s << "*GPROP,3,1\n0.002\n*GPROP,4,2\n50,0\n*ELEMENTS\n#SHELL 1,4,1,1,-1,0,0,0,0\n";
+  int e = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i)
+      s << ++e << "," << id(i, j) << "," << id(i + 1, j) << "," << id(i + 1, j + 1) << "," << id(i, j + 1) << "\n";
+  s << "#BEAM 2,2,1,2,0,0,0,0,0\n";
+  for (int j = 2; j < n; j += 4)
+    for (int i = 0; i < n; ++i) s << ++e << "," << id(i, j) << "," << id(i + 1, j) << "\n";
+  s << "#TRUSS 3,2,1,3,0,0,0,0,0\n";
+  for (int j = 1; j < n; j += 3)
+    for (int i = 0; i < n; i += 2) s << ++e << "," << id(i, j) << "," << id(i + 1, j + 1) << "\n";
+  s << "#SPRING 4,2,0,4,0,0,0,0,0\n";
+  for (int i = 1; i < m; ++i) s << ++e << "," << id(i, n / 2) << "," << grid + i + 1 << "\n";
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int j = 0; j < m; ++j) s << id(n, j) << ",0," << (j == 0 || j == n ? -0.5 : -1.0) << ",0,0,0,0,0,0,0\n";
+  s << "*END\n";
+  return s.str();
+}
+
+// Buckling runs form the geometric stiffness of the stresses on the threads: shells, beams,
+// trusses and springs; eight-node bricks (their condensed rows read back) with a heated case;
+// plane elements out of core, in several blocks.
+TEST(EngineThreadsRun, GeometricStiffnessOnSeveralThreadsGivesTheSameBucklingResults) {
+  struct Case {
+    const char* name;
+    std::string deck, sizes;
+    int minBlocks;
+  } cases[] = {
+      {"stiffened_shell", StiffenedShellBucklingDeck(16), Sizes(289 + 17, 256 + 64 + 48 + 16, 6 * 306, 64), 1},
+      {"brick_cube", CubeDeck(7, "2,1,0,0,0,0,5,0,0,0\n30 1e-8 0"), Sizes(512, 343, 3 * 512, 64), 1},
+      {"plane_out_of_core", PlateDeck(40, "2,1,0,0,0,0,5,0,0,0\n30 1e-8 0"), Sizes(41 * 41, 1600, 2 * 41 * 41, 4), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FolderRun one = RunDeck(c.deck, c.sizes, 1, c.name);
+    const FolderRun many = RunDeck(c.deck, c.sizes, 3, c.name);
+    ASSERT_EQ(one.status, 0) << one.listing.substr(0, 4000);
+    ASSERT_EQ(many.status, 0) << many.listing.substr(0, 4000);
+    EXPECT_GE(Blocks(one.listing), c.minBlocks);
+    EXPECT_NE(one.listing.find("BUCKLING EIGENVALUE  =   "), std::string::npos);
+    ExpectSameFiles(one, many);
+  }
+}
+
+// ---- a stop in the middle of an element loop ------------------------------------------------
+
+// The engine's driver with its element work area cut to ElementWorkLimit doubles: an element
+// whose matrices do not fit stops the run.
+int64_t ElementWorkLimit = 0;
+AnalysisDriverFunction EngineDriver = nullptr;
+
+void DriverWithSmallElementWork(WorkArrayPartitionRecord& areas) {
+  ProblemSizes.EigenWorkSize = ElementWorkLimit;
+  EngineDriver(areas);
+}
+
+// RunDeck through DriverWithSmallElementWork.
+FolderRun RunDeckWithSmallElementWork(const std::string& deck, const std::string& sizes, int threads,
+                                      const std::string& tag) {
+  SetEngineThreadCount(threads);
+  const fs::path dir = fs::temp_directory_path() / ("qz_stop_" + tag + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string folder = dir.string(), project = (dir / "model").string();
+  std::ofstream(folder + "/SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
+  std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
+  std::ofstream(folder + "/dspace.dat") << "100000,200000\n";
+  std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << deck;
+  InstallAnalysisDriver();
+  EngineDriver = AnalysisDriverEntry;
+  AnalysisDriverEntry = &DriverWithSmallElementWork;
+  std::string capture;
+  EngineRunOptions options;
+  options.Folder = folder;
+  options.Capture = &capture;
+  std::FILE* out = std::fopen((folder + "/status.txt").c_str(), "w");
+  options.Out = out;
+  FolderRun r;
+  r.status = RunEngine(options);
+  if (out) std::fclose(out);
+  AnalysisDriverEntry = EngineDriver;
+  r.listing = enginetest::RunListing(folder, project, r.status);
+  r.files = FolderFiles(dir);
+  fs::remove_all(dir);
+  SetEngineThreadCount(0);
+  return r;
+}
+
+// A triangulated grid of trusses in the x-y plane, one edge held, the far edge pulled, with two
+// beams among them: elements 300 and 700. In the formation case the beams join grid nodes; in
+// the stress case they join nodes whose six values are all prescribed, so the formation passes
+// them over and only the stress pass reaches them.
+std::string TrussesWithBeamsDeck(int n, bool stressPass) {
+  std::ostringstream s;
+  s.precision(17);
+  const int m = n + 1, grid = m * m;
+  auto id = [&](int i, int j) { return j * m + i + 1; };
+  s << "*TITLE\nStop\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) s << id(i, j) << ",0," << i << "," << j << ",0\n";
+  for (int k = 1; k <= 4; ++k) s << grid + k << ",0," << k << ",-2,0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
+  for (int i = 0; i < m; ++i) s << id(i, 0) << ",0,11\n";
+  for (int k = 1; k <= 4; ++k) s << grid + k << ",0,000000,0,0,1e-3,2e-3,1e-3,1e-4,2e-4,1e-4\n";
+  s << "*MPROP,1,0\n2.0e5,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n0.5\n";
+  s << BeamProperty(2, {2.0, 2.0 / 12.0, 8.0 / 12.0, 1.0, 1.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.457});
+  std::vector<std::pair<int, int>> bars;
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) {
+      if (i < n) bars.push_back({id(i, j), id(i + 1, j)});
+      if (j < n) bars.push_back({id(i, j), id(i, j + 1)});
+      if (i < n && j < n) bars.push_back({id(i, j), id(i + 1, j + 1)});
+    }
+  std::string trusses, beams;
+  int e = 0, beam = 0;
+  for (const auto& [a, b] : bars) {
+    ++e;
+    if (e == 300 || e == 700) {
+      ++beam;
+      const int p = stressPass ? grid + 2 * beam - 1 : a, q = stressPass ? grid + 2 * beam : b;
+      beams += std::to_string(e) + "," + std::to_string(p) + "," + std::to_string(q) + "\n";
+    } else {
+      trusses += std::to_string(e) + "," + std::to_string(a) + "," + std::to_string(b) + "\n";
+    }
+  }
+  s << "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n" << trusses << "#BEAM 2,2,1,2,0,0,0,0,0\n" << beams;
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int i = 0; i < m; ++i) s << id(i, n) << ",0,1.0,0.5,0,0,0,0,0,0\n";
+  s << "*END\n";
+  return s.str();
+}
+
+// An element that stops the run stops it at the same element, with the same first error and the
+// same files, on one thread and on several: the elements before it are applied, none after it.
+TEST(EngineThreadsRun, AStopInTheElementLoopEndsTheRunAtTheSameElement) {
+  struct Case {
+    const char* name;
+    bool stressPass;
+  } cases[] = {{"formation", false}, {"stress_pass", true}};
+  const int n = 16, grid = (n + 1) * (n + 1);
+  // A truss's matrices fit (36 + 21 + 6 doubles), a beam's do not (144 + 78 + 12).
+  ElementWorkLimit = 100;
+  const std::string stop = " STOP - Element 300: its matrices do not fit the element work area";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string deck = TrussesWithBeamsDeck(n, c.stressPass);
+    const std::string sizes = Sizes(grid + 4, 3 * n * n + 2 * n, 6 * grid, 64);
+    const FolderRun one = RunDeckWithSmallElementWork(deck, sizes, 1, c.name);
+    const FolderRun many = RunDeckWithSmallElementWork(deck, sizes, 3, c.name);
+    EXPECT_NE(one.status, 0);
+    EXPECT_NE(many.status, 0);
+    EXPECT_EQ(Count(one.listing, " STOP - "), 1u)
+        << one.listing.substr(one.listing.size() > 3000 ? one.listing.size() - 3000 : 0);
+    EXPECT_NE(one.listing.find(stop), std::string::npos);
+    EXPECT_EQ(Count(many.listing, " STOP - "), 1u);
+    EXPECT_NE(many.listing.find(stop), std::string::npos);
+    if (c.stressPass) {
+      // The stresses of the elements before it were listed, none after it.
+      EXPECT_NE(one.listing.find("  NEL =   299,"), std::string::npos);
+      EXPECT_EQ(one.listing.find("  NEL =   301,"), std::string::npos);
+    }
+    ExpectSameFiles(one, many);
   }
 }
 
