@@ -343,15 +343,11 @@ int SolidStresses(int nel, double*, int nd2, double* R, int lc, int* nodeOffsets
       }
   }
   if (e.PrintFlag) {
-    char line[200], f[32];
+    char line[200];
     auto row = [&](const char* head, const double* v) {
       int len = snprintf(line, sizeof line, "%s", head);
-      for (int i = 0; i < 6; i++) {
-        FormatExponent(f, sizeof f, 13, 4, v[i]);
-        len += snprintf(line + len, sizeof line - len, "%s", f);
-      }
-      FormatExponent(f, sizeof f, 13, 4, ElementVonMises(v[0], v[1], v[2], v[3], v[4], v[5]));
-      snprintf(line + len, sizeof line - len, "%s", f);
+      for (int i = 0; i < 6; i++) len = AppendExponent(line, len, static_cast<int>(sizeof line), 13, 4, v[i]);
+      AppendExponent(line, len, static_cast<int>(sizeof line), 13, 4, ElementVonMises(v[0], v[1], v[2], v[3], v[4], v[5]));
       ElementListingLine(line);
     };
     for (int k = 1; k <= n; k++) {

@@ -351,14 +351,11 @@ int PlaneStresses(int nel, double*, int nd2, double* R, int lc, int* nodeOffsets
     }
   }
   if (e.PrintFlag) {
-    char line[160], f[32];
+    char line[160];
     auto row = [&](const char* head, const double* v) {
       int len = snprintf(line, sizeof line, "%s", head);
       double vals[5] = {v[0], v[1], v[2], v[3], ElementVonMises(v[0], v[1], v[3], v[2], 0.0, 0.0)};
-      for (double x : vals) {
-        FormatExponent(f, sizeof f, 15, 4, x);
-        len += snprintf(line + len, sizeof line - len, "%s", f);
-      }
+      for (double x : vals) len = AppendExponent(line, len, static_cast<int>(sizeof line), 15, 4, x);
       ElementListingLine(line);
     };
     for (int k = 1; k <= n; k++) {

@@ -237,3 +237,9 @@ void FormatExponent(char* out, int outSize, int w, int d, double v) {
   for (int k = 0; k < len && n < outSize - 1; ++k) out[n++] = body[k];
   out[n] = 0;
 }
+
+int AppendExponent(char* line, int len, int size, int w, int d, double v) {
+  if (len < 0 || len >= size) return len;
+  FormatExponent(line + len, size - len, w, d, v);
+  return len + static_cast<int>(strlen(line + len));
+}

@@ -403,6 +403,9 @@ void RotateLayerStresses(double* sigma, const double* T, const double* ecs);
 
 // Listing number in the form 0.dddd E+xx right-aligned in w columns (d digits).
 void FormatExponent(char* out, int outSize, int w, int d, double v);
+// The same field written at line + len (line holds size characters with its end); gives the
+// length of the line after it.
+int AppendExponent(char* line, int len, int size, int w, int d, double v);
 // Equivalent stress of three normal and three shear components.
 double ElementVonMises(double s1, double s2, double s3, double t1, double t2, double t3);
 
