@@ -551,13 +551,19 @@ TEST(EngineThreadsRun, StressPassOnSeveralThreadsListsAndWritesTheSameStresses) 
 // and without friction), or a frequency run. The element numbers interleave the families node
 // by node, so the chunks start inside runs of beams, springs, gaps and masses, and the gap rows,
 // numbered in element order, cross the chunk boundaries.
-std::string SpringGapMassDeck(int n, bool frequency) {
+// Runs of the spring, gap and mass deck: a static case, the frequencies, a response spectrum.
+enum class DeckRun { Static, Frequency, Spectrum };
+
+std::string SpringGapMassDeck(int n, DeckRun run) {
+  const bool frequency = run != DeckRun::Static;
   std::ostringstream s;
   s.precision(17);
   const int m = n + 1, grid = m * m;
   auto id = [&](int i, int j) { return j * m + i + 1; };
   s << "*TITLE\nSprings gaps masses\n";
-  if (frequency)
+  if (run == DeckRun::Spectrum)
+    s << "*CONTROL,4,1,0,0,0,0,5,0,0,0\n4 0.03 1 0 0 0 0\n";
+  else if (frequency)
     s << "*CONTROL,1,1,0,0,0,0,5,0,0,0\n4 30 1e-10 0 0 0\n";
   else
     s << "*CONTROL,0,1,0,0,0,0,5,0,0,0\n";
@@ -602,27 +608,33 @@ std::string SpringGapMassDeck(int n, bool frequency) {
     s << "*LOADS,1\n#GRAVITY 0,0,-9810\n#FORCES 0,0,0,0,0,0\n";
     for (int i = 0; i < m; ++i) s << id(i, n) << ",0,0,0,-2.0,0,0,0,0,0\n";
   }
+  // The spectrum's stresses (case 51) come from the combined modal response.
+  if (run == DeckRun::Spectrum) s << "*CURVE\n#SPECTRUM 1,2,0.02\n0,50,200,250,0,0\n";
   s << "*END\n";
   return s.str();
 }
 
 // Spring, gap and mass groups run on the threads too: in the stiffness phase (the gap rows and
-// the masses), in the stress phase (spring forces, gap forces) and in a frequency run.
+// the masses), in the stress phase (spring forces, gap forces), in a frequency run and in the
+// stresses of a response spectrum.
 TEST(EngineThreadsRun, SpringsGapsAndMassesOnSeveralThreadsWriteTheSameFiles) {
   struct Case {
     const char* name;
-    bool frequency;
+    DeckRun run;
     std::vector<std::string> expect;  // texts the listing holds
   } cases[] = {
       {"spring_gap_mass_static",
-       false,
+       DeckRun::Static,
        {"  AXIAL FORCE = ", "  NODE      FX           FY           FZ       GAPD/FRIC"}},
-      {"spring_gap_mass_frequency", true, {"FREQUENCY       FREQUENCY       FREQUENCY   "}},
+      {"spring_gap_mass_frequency", DeckRun::Frequency, {"FREQUENCY       FREQUENCY       FREQUENCY   "}},
+      {"spring_gap_mass_spectrum",
+       DeckRun::Spectrum,
+       {"R E S P O N S E     S P E C T R U M   (LOAD CASE 51)", "  AXIAL FORCE = "}},
   };
   const int n = 12, grid = (n + 1) * (n + 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string deck = SpringGapMassDeck(n, c.frequency);
+    const std::string deck = SpringGapMassDeck(n, c.run);
     const std::string sizes = Sizes(2 * grid, 2 * n * (n + 1) + 2 * grid, 6 * grid, 64);
     const FolderRun one = RunDeck(deck, sizes, 1, c.name);
     const FolderRun many = RunDeck(deck, sizes, 3, c.name);
