@@ -171,6 +171,23 @@ double ElementVonMises(double s1, double s2, double s3, double t1, double t2, do
                    0.5 * ((s3 - s1) * (s3 - s1) + (s1 - s2) * (s1 - s2) + (s2 - s3) * (s2 - s3)));
 }
 
+namespace {
+
+// std::pow(10.0, e), looked up: the same values, computed once.
+double PowerOfTen(int e) {
+  constexpr int kLow = -340, kHigh = 340;
+  struct Table {
+    double Value[kHigh - kLow + 1];
+    Table() {
+      for (int k = kLow; k <= kHigh; ++k) Value[k - kLow] = std::pow(10.0, k);
+    }
+  };
+  static const Table table;
+  return e >= kLow && e <= kHigh ? table.Value[e - kLow] : std::pow(10.0, e);
+}
+
+}  // namespace
+
 void FormatExponent(char* out, int outSize, int w, int d, double v) {
   if (outSize < 1) return;
   char body[64];
@@ -185,14 +202,14 @@ void FormatExponent(char* out, int outSize, int w, int d, double v) {
     for (int i = 0; i < d; i++) limit *= 10;
     if (a > 0.0) {
       e = (int)std::floor(std::log10(a)) + 1;
-      double m = a / std::pow(10.0, e);
+      double m = a / PowerOfTen(e);
       digits = std::llround(m * (double)limit);
       if (digits >= limit) {
         digits /= 10;
         e += 1;
       } else if (digits < limit / 10) {
         e -= 1;
-        digits = std::llround(a / std::pow(10.0, e) * (double)limit);
+        digits = std::llround(a / PowerOfTen(e) * (double)limit);
       }
     }
     int ae = e < 0 ? -e : e;
