@@ -184,6 +184,63 @@ TEST_F(BcFieldTest, CurrentOnPickedEdgesAndNothingMarkedDefinesNothing) {
   EXPECT_EQ(BcLoadCount, before);
 }
 
+// Edges and surfaces are picked one after the other until the right button, a volume once;
+// each pick runs its line, whose executor asks the value.
+TEST_F(BcFieldTest, EntityItemsPickUntilTheRightButton) {
+  VolumeCount = 1;   // volume 1 holds surface 1
+  VolumeTable[0].SurfaceCount = 1;
+  VolumeTable[0].Surfaces[0] = 0;
+  char curve[MessageTextSize + 1], surface[MessageTextSize + 1];
+  ASSERT_EQ(MessageText(1, curve, sizeof curve), 1);
+  ASSERT_EQ(MessageText(3, surface, sizeof surface), 1);
+  const struct {
+    const char* Panel;
+    const char* Item;
+    const char* Menu;
+    const char* Mark;
+    std::vector<std::pair<float, float>> Clicks;
+    std::vector<std::string> Lines;
+    std::vector<std::string> Texts;
+  } cases[] = {
+      {"SEEPAGE", "Head", "DEFINE", "Edge", {{5, 0}, {10, 5}},
+       {"HEAD,2,0,2.000000,", "HEAD,2,1,2.000000,"},
+       {curve, "Curve 1", "Curve 2", "Done. Success."}},
+      {"SEEPAGE", "Recharge", "DEFINE2", "Surface", {{10, 5}, {5, 10}, {5, 0}, {0, 5}},
+       {"RECHAR,4,1,2.000000,", "RECHAR,4,0,2.000000,"},
+       {surface, "Surface 2", "Surface 1", "Done. Success."}},
+      {"SEEPAGE", "Flow generation", "DEFINE", "Volume", {{5, 0}, {0, 5}},
+       {"EFLOWG,8,0,2.000000,"}, {"Volume 1"}},
+      {"ELECTRIC", "Voltage", "DEFINE", "Surface", {{5, 0}, {0, 5}}, {"VOLT,4,0,2.000000,"},
+       {surface, "Surface 1", "Done. Success."}},
+      {"ELECTRIC", "Current Generation", "DEFINE", "Edge", {{0, 5}}, {"ECURRG,2,3,2.000000,"},
+       {curve, "Curve 4", "Done. Success."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Item) + " / " + c.Mark);
+    ResetMessageList();
+    journalStart = JournalText().size();
+    MarkOne(c.Menu, c.Mark);
+    const std::size_t clicksPerPick = std::string(c.Mark) == "Edge" ? 1 : 2;
+    for (std::size_t k = 0; k < c.Clicks.size(); ++k) {
+      Click(c.Clicks[k].first, c.Clicks[k].second);
+      if ((k + 1) % clicksPerPick == 0) Script("answer TESTDLG OK 1008=2");
+    }
+    ASSERT_EQ(ClickPanelItem(c.Panel, c.Item), 1);
+    const std::string keyword = c.Lines[0].substr(0, c.Lines[0].find(',') + 1);
+    EXPECT_EQ(Lines(keyword.c_str()), c.Lines);
+    std::vector<std::string> said;
+    for (int i = MessageListCount() - 1; i >= 0; --i) {
+      const std::string l = MessageListLine(i);
+      if (l == curve || l == surface || l.rfind("Done", 0) == 0) said.push_back(l);
+      // The information line of a picked entity, up to its number.
+      for (const char* entity : {"Curve ", "Surface ", "Volume "})
+        if (l.rfind(entity, 0) == 0) said.push_back(l.substr(0, l.find(',')));
+    }
+    EXPECT_EQ(said, c.Texts);
+    EXPECT_EQ(ActiveBcCommand, 0);
+  }
+}
+
 }  // namespace
 }  // namespace materialtest
 
