@@ -429,22 +429,37 @@ int PickSweepSurface(int* surface, float normal[3], int type, float* value)
     return 1;
 }
 
-int PickSweepCurve(int* curve, float direction[3], int type, float* value)
+namespace {
+
+// Picks a curve of `curveType` for a feature: a meshed one is refused unless the mesh is the
+// automatic one, made again afterwards. -1 when none is picked or the picked one is refused
+// (with its reason).
+int PickUnmeshedCurve(int curveType, const char* notOfType)
 {
     Svc().PrintMessage("Please pick a curve");
     DrawCurves(CurrentWindowIndex);
     const int c = PickCurve(CurrentWindowIndex);
     if (!LiveCurve(c))
-        return 0;
+        return -1;
     if (AutoMeshMode == 0 && CurveTable[c].NodeCount > 0) {
         Print("The arc %d is meshed. Cannot add feature on it.", c + 1);
-        return 0;
+        return -1;
     }
     CurveInfo(c);
-    if (CurveTable[c].Type != CurveTypeLine) {
-        Print("The curve %d is not a line.", c + 1);
-        return 0;
+    if (CurveTable[c].Type != curveType) {
+        Print(notOfType, c + 1);
+        return -1;
     }
+    return c;
+}
+
+} // namespace
+
+int PickSweepCurve(int* curve, float direction[3], int type, float* value)
+{
+    const int c = PickUnmeshedCurve(CurveTypeLine, "The curve %d is not a line.");
+    if (c < 0)
+        return 0;
     if (type == OperatorLineExtrusion) {
         if (!LineExtrudeDirection(direction))
             return 0;
@@ -466,20 +481,9 @@ int PickSweepCurve(int* curve, float direction[3], int type, float* value)
 
 int PickArcForFeature(int* curve, float normal[3], int type, float* value)
 {
-    Svc().PrintMessage("Please pick a curve");
-    DrawCurves(CurrentWindowIndex);
-    const int c = PickCurve(CurrentWindowIndex);
-    if (!LiveCurve(c))
+    const int c = PickUnmeshedCurve(CurveTypeArc, "The curve %d is not an arc.");
+    if (c < 0)
         return 0;
-    if (AutoMeshMode == 0 && CurveTable[c].NodeCount > 0) {
-        Print("The arc %d is meshed. Cannot add feature on it.", c + 1);
-        return 0;
-    }
-    CurveInfo(c);
-    if (CurveTable[c].Type != CurveTypeArc) {
-        Print("The curve %d is not an arc.", c + 1);
-        return 0;
-    }
     DrawArcNormalArrow(c);
     PromptUnitIndex = 0;
     if (!AskSweepValue(type == OperatorArcRevolution ? OperatorArcRevolution : OperatorArcExtrusion,

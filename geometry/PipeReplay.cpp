@@ -171,6 +171,26 @@ void SetRow(float* frame, int row, const float* v)
     frame[3 * row + 2] = v[2];
 }
 
+// Scales v to unit length; one of no length is left at zero, and the frame it goes into is then
+// singular and refused.
+void UnitOrZero(float v[3])
+{
+    if (!FltNormalize(v, 3))
+        FltZero(v, 3);
+}
+
+// The inverse of the frame whose rows are the axes x, y, z and the origin o; 0 when singular.
+int InvertedFrame(const float x[3], const float y[3], const float z[3], const float o[3],
+                  float inv[12])
+{
+    float frame[12];
+    SetRow(frame, 0, x);
+    SetRow(frame, 1, y);
+    SetRow(frame, 2, z);
+    SetRow(frame, 3, o);
+    return InvertFrame(frame, inv);
+}
+
 } // namespace
 
 int PipeAxisDirection(int surface, float Z, float theta, float tilt, float out[3])
@@ -198,19 +218,12 @@ int PipeAxisDirection(int surface, float Z, float theta, float tilt, float out[3
     FltSub(zAxis, A, B, 3);
     FltSub(xAxis, A, C, 3);
     // A degenerate cylinder leaves an axis at zero: the frame is singular and refused below.
-    if (!FltNormalize(zAxis, 3))
-        FltZero(zAxis, 3);
-    if (!FltNormalize(xAxis, 3))
-        FltZero(xAxis, 3);
+    UnitOrZero(zAxis);
+    UnitOrZero(xAxis);
     FltCross(yAxis, zAxis, xAxis);
-    if (!FltNormalize(yAxis, 3))
-        FltZero(yAxis, 3);
-    float frame[12], inv[12];
-    SetRow(frame, 0, xAxis);
-    SetRow(frame, 1, yAxis);
-    SetRow(frame, 2, zAxis);
-    SetRow(frame, 3, C);
-    if (!InvertFrame(frame, inv))
+    UnitOrZero(yAxis);
+    float inv[12];
+    if (!InvertedFrame(xAxis, yAxis, zAxis, C, inv))
         return 0;
     // P1 on the surface at angle theta, P2 on the axis where the tilted pipe axis meets it.
     const double th = theta;
@@ -240,17 +253,11 @@ int AddPipePoint(int a, int b, float z, float theta, float L, const float n[3])
     FltAddScaled(Q, centre, n, -static_cast<double>(L), 3);
     FltSub(r, P, Q, 3);
     FltCross(e1, n, r);
-    if (!FltNormalize(e1, 3))
-        FltZero(e1, 3);
+    UnitOrZero(e1);
     FltCross(e2, e1, n);
-    if (!FltNormalize(e2, 3))
-        FltZero(e2, 3);
-    float frame[12], inv[12];
-    SetRow(frame, 0, e2);
-    SetRow(frame, 1, e1);
-    SetRow(frame, 2, n);
-    SetRow(frame, 3, Q);
-    if (!InvertFrame(frame, inv))
+    UnitOrZero(e2);
+    float inv[12];
+    if (!InvertedFrame(e2, e1, n, Q, inv))
         return 0;
     const double th = theta;
     const double local[3] = {Rb * std::cos(th), Rb * std::sin(th), static_cast<double>(z)};

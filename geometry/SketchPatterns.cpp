@@ -67,13 +67,25 @@ void ClearFields() {
 float FloatResult(int slot) { return std::strtof(DialogFieldTable[slot].ResultText, nullptr); }
 int IntResult(int slot) { return static_cast<int>(std::strtol(DialogFieldTable[slot].ResultText, nullptr, 10)); }
 
-// Opens the pattern dialog; 0 when cancelled.
+// Opens the pattern dialog; 0 when cancelled, the pick ended and the sketch redrawn.
 int RunPatternDialog(const char* title, const char* name) {
   std::snprintf(DialogTitle, sizeof DialogTitle, "%s", title);
   std::snprintf(DialogTemplateName, sizeof DialogTemplateName, "%s", name);
   RunElevenValueDialog();
   if (CancelFlag) {
     CancelFlag = 0;
+    PickState = -2;
+    RefreshSketch();
+    return 0;
+  }
+  return 1;
+}
+
+// The end of a pattern dialog: 0 when the copies are circles of the sub radius (the pick ends),
+// 1 when the user draws the polyline to copy.
+int SubPatternIsPolyline(float subRadius) {
+  if (subRadius > 0.0f) {
+    PickState = -2;
     return 0;
   }
   return 1;
@@ -132,6 +144,47 @@ int PolylinePattern(int* state, const char* done, Build build) {
   return 0;
 }
 
+// A pattern tool: its state and hints, the sub radius its dialog sets, and its texts.
+struct PatternTool {
+  int* State;
+  int* HintsShown;
+  int Hints[3];
+  const float* SubRadius;
+  const char* Cancelled;
+  const char* CirclesDone;
+  const char* PolylineDone;
+};
+
+// The hints at the first use, the dialog (-1 cancelled or refused, 0 copies of circles, 1 of a
+// polyline), then the circles, or the polyline and its copies. `build` (n, m, points, arc
+// starts, arc middles, circle radius) makes the copies; no points for circles.
+template <typename Dialog, typename Build>
+int RunPatternTool(const PatternTool& t, Dialog dialog, Build build) {
+  Introduce(t.HintsShown, t.Hints[0], t.Hints[1], t.Hints[2]);
+  if (*t.State == 0) {
+    const int r = dialog();
+    if (r == -1) {
+      RefreshSketch();
+      PickState = -2;
+      PrintMessage(t.Cancelled);
+      return 0;
+    }
+    if (r == 0) {
+      const int built = build(0, 0, nullptr, nullptr, nullptr, *t.SubRadius);
+      if (built) AppendSketchLogRecord();
+      RefreshSketch();
+      PickState = -2;
+      if (built) PrintMessage(t.CirclesDone);
+      return 0;
+    }
+    *t.State = 1;
+  }
+  return PolylinePattern(t.State, t.PolylineDone,
+                         [&build](int n, int m, const float (*p)[2], const int* s, const float (*mid)[2]) {
+                           return build(n, m, p, s, mid, 0.0);
+                         });
+}
+
 }  // namespace
 
 int CirclePatternDialog(float* cx, float* cy, float* radius, float* first, float* last, int* count,
@@ -144,12 +197,7 @@ int CirclePatternDialog(float* cx, float* cy, float* radius, float* first, float
   FloatField(6, *first);
   FloatField(7, *last);
   FloatField(8, *subRadius);
-  if (!RunPatternDialog("Define Circle Pattern", "TestDlg_m5")) {
-    PickState = -2;
-    CancelFlag = 0;
-    RefreshSketch();
-    return -1;
-  }
+  if (!RunPatternDialog("Define Circle Pattern", "TestDlg_m5")) return -1;
   const int n = IntResult(5);
   if (n < 1) return Refuse("The number of sub patterns must be 1 or more: the circular pattern is not made.");
   *cx = FloatResult(2);
@@ -168,11 +216,7 @@ int CirclePatternDialog(float* cx, float* cy, float* radius, float* first, float
     r->PatternLengths[3] = *subRadius;
     r->PointCount = r->ArcCount = 0;
   }
-  if (*subRadius > 0.0f) {
-    PickState = -2;
-    return 0;
-  }
-  return 1;
+  return SubPatternIsPolyline(*subRadius);
 }
 
 int LinePatternDialog(float* x0, float* y0, float* x1, float* y1, int* count, float* subRadius) {
@@ -183,12 +227,7 @@ int LinePatternDialog(float* x0, float* y0, float* x1, float* y1, int* count, fl
   FloatField(5, *y1);
   IntField(6, *count);
   FloatField(7, *subRadius);
-  if (!RunPatternDialog("Define Line Pattern", "TestDlg_m6")) {
-    PickState = -2;
-    CancelFlag = 0;
-    RefreshSketch();
-    return -1;
-  }
+  if (!RunPatternDialog("Define Line Pattern", "TestDlg_m6")) return -1;
   const int n = IntResult(6);
   if (n < 1) return Refuse("The number of patterns must be 1 or more: the line pattern is not made.");
   *x0 = FloatResult(2);
@@ -204,11 +243,7 @@ int LinePatternDialog(float* x0, float* y0, float* x1, float* y1, int* count, fl
     r->PatternLengths[3] = *subRadius;
     r->PointCount = r->ArcCount = 0;
   }
-  if (*subRadius > 0.0f) {
-    PickState = -2;
-    return 0;
-  }
-  return 1;
+  return SubPatternIsPolyline(*subRadius);
 }
 
 int PatternPolylineInput(int x, int y, int* count, int* arcCount, float (*points)[2], int* arcStarts,
@@ -247,59 +282,31 @@ int PatternPolylineInput(int x, int y, int* count, int* arcCount, float (*points
 }
 
 int SketchCirclePattern() {
-  Introduce(&CircleHints, 42, 41, 40);
-  if (CircleState == 0) {
-    const int r = CirclePatternDialog(&Circ.Cx, &Circ.Cy, &Circ.Radius, &Circ.First, &Circ.Last, &Circ.Count,
-                                      &Circ.Sub);
-    if (r == -1) {
-      RefreshSketch();
-      PickState = -2;
-      PrintMessage("The circular pattern is canceled.");
-      return 0;
-    }
-    if (r == 0) {
-      const int built = AddCirclePattern(0, 0, nullptr, nullptr, nullptr, Circ.Cx, Circ.Cy, Circ.Radius, Circ.First,
-                                         Circ.Last, Circ.Count, Circ.Sub);
-      if (built) AppendSketchLogRecord();
-      RefreshSketch();
-      PickState = -2;
-      if (built) PrintMessage("The circular pattern (circle) is done.");
-      return 0;
-    }
-    CircleState = 1;
-  }
-  return PolylinePattern(&CircleState, "The circular pattern (polyline) is done.",
-                         [](int n, int m, const float (*p)[2], const int* s, const float (*mid)[2]) {
-                           return AddCirclePattern(n, m, p, s, mid, Circ.Cx, Circ.Cy, Circ.Radius, Circ.First,
-                                                   Circ.Last, Circ.Count, 0.0);
-                         });
+  static const PatternTool circular = {&CircleState, &CircleHints, {42, 41, 40}, &Circ.Sub,
+                                       "The circular pattern is canceled.",
+                                       "The circular pattern (circle) is done.",
+                                       "The circular pattern (polyline) is done."};
+  return RunPatternTool(
+      circular,
+      [] {
+        return CirclePatternDialog(&Circ.Cx, &Circ.Cy, &Circ.Radius, &Circ.First, &Circ.Last, &Circ.Count,
+                                   &Circ.Sub);
+      },
+      [](int n, int m, const float (*p)[2], const int* s, const float (*mid)[2], double sub) {
+        return AddCirclePattern(n, m, p, s, mid, Circ.Cx, Circ.Cy, Circ.Radius, Circ.First, Circ.Last,
+                                Circ.Count, sub);
+      });
 }
 
 int SketchLinePattern() {
-  Introduce(&LineHints, 45, 44, 43);
-  if (LineState == 0) {
-    const int r = LinePatternDialog(&Lin.X0, &Lin.Y0, &Lin.X1, &Lin.Y1, &Lin.Count, &Lin.Sub);
-    if (r == -1) {
-      RefreshSketch();
-      PickState = -2;
-      PrintMessage("The line pattern is canceled.");
-      return 0;
-    }
-    if (r == 0) {
-      const int built =
-          AddLinePattern(0, 0, nullptr, nullptr, nullptr, Lin.X0, Lin.Y0, Lin.X1, Lin.Y1, Lin.Count, Lin.Sub);
-      if (built) AppendSketchLogRecord();
-      RefreshSketch();
-      PickState = -2;
-      if (built) PrintMessage("The line pattern (circle)is done.");
-      return 0;
-    }
-    LineState = 1;
-  }
-  return PolylinePattern(&LineState, "The line pattern (polyline) is done.",
-                         [](int n, int m, const float (*p)[2], const int* s, const float (*mid)[2]) {
-                           return AddLinePattern(n, m, p, s, mid, Lin.X0, Lin.Y0, Lin.X1, Lin.Y1, Lin.Count, 0.0);
-                         });
+  static const PatternTool line = {&LineState, &LineHints, {45, 44, 43}, &Lin.Sub,
+                                   "The line pattern is canceled.", "The line pattern (circle)is done.",
+                                   "The line pattern (polyline) is done."};
+  return RunPatternTool(
+      line, [] { return LinePatternDialog(&Lin.X0, &Lin.Y0, &Lin.X1, &Lin.Y1, &Lin.Count, &Lin.Sub); },
+      [](int n, int m, const float (*p)[2], const int* s, const float (*mid)[2], double sub) {
+        return AddLinePattern(n, m, p, s, mid, Lin.X0, Lin.Y0, Lin.X1, Lin.Y1, Lin.Count, sub);
+      });
 }
 
 void ResetSketchPatterns() {

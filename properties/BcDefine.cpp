@@ -619,23 +619,6 @@ int DefineCentrifugal(const char*)
 
 int DefineTemperatureLoad(const char*)
 {
-    PickWord word;
-    const char* title = "DEFINE";
-    if (!Begin(330, 329, 328, title)) return 0;
-    int ran = 0, any = 0;
-    // The trailing comma adds no token: the executor asks the temperature.
-    auto line = [](int type, int i, char* out, int size) {
-        std::snprintf(out, static_cast<std::size_t>(size), "TEMP,%d,%d,", type, i);
-        return 1;
-    };
-    if (Picked(title, "Node")) {
-        static const WholeItem node{"Node", BcEntityNode, "Pick a node to define the temperature at it.",
-                                    "The temperature is defined at the node %d.", "node"};
-        if (RunWholeItem(node, 1, CodeTemperature, &ran, line) == LoopRefused) return 0;
-        EndOfLoop(ran);
-        return 0;
-    }
-    const int repeat = RepeatFlag == 1;
     static const WholeItem items[] = {
         {"Edge", BcEntityCurve, "Pick an edge to define the temperature on it.",
          "The temperature is defined on the edge %d.", "edge"},
@@ -644,21 +627,12 @@ int DefineTemperatureLoad(const char*)
         {"Volume", BcEntityVolume, "Pick a volume to define the temperature on it.",
          "The temperature is defined on the volume %d.", "volume"},
     };
-    for (const WholeItem& e : items) {
-        if (!Picked(title, e.Label)) continue;
-        any = 1;
-        const int loop = repeat && e.Type != BcEntityVolume;
-        if (RunWholeItem(e, loop, CodeTemperature, &ran, line) == LoopRefused) return 0;
-        if (loop) {
-            EndOfLoop(ran);
-            return 0;
-        }
-    }
-    if (!any) {
-        TypeNotDefinedPrompt("geometry");
-        return 0;
-    }
-    return 1;
+    static const EntityDefinition temperature{
+        "DEFINE", {330, 329, 328}, "TEMP", CodeTemperature,
+        {"Node", BcEntityNode, "Pick a node to define the temperature at it.",
+         "The temperature is defined at the node %d.", "node"},
+        items};
+    return DefineOnEntities(temperature);
 }
 
 int RegisterBcDefineActions()

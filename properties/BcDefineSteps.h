@@ -1,9 +1,11 @@
 // The steps the BC/Load definition handlers share: the choice menu, the picking loops that
-// run one command line per picked entity, and the one-value prompt.
+// run one command line per picked entity, the menu items that pick whole entities, and the
+// one-value prompt.
 #pragma once
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "graphics/GeometryDraw.h"
 #include "graphics/MeshDraw.h"
@@ -20,6 +22,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
+#include "shell/Settings.h"
 #include "shell/Tables.h"
 
 namespace bcdefine {
@@ -210,6 +213,82 @@ inline int RunWholeItem(const WholeItem& e, int repeat, int code, int* ran, Line
                           std::snprintf(text, static_cast<std::size_t>(ts), e.Done, i + 1);
                           return 1;
                       });
+}
+
+// The items of a definition menu that pick whole entities, as one handler reads them.
+struct EntityMenu {
+    const char* Title;
+    const WholeItem* Node = nullptr;   // none, or the handler picks its nodes its own way
+    int NodeRepeat = 1;
+    std::span<const WholeItem> Items;  // edge, surface, volume
+    int Code = 0;                      // the pick code of the repeated loops
+    int* LastEntity = nullptr;         // kept: the type of the last item run
+    // Set by the line maker when a dialog of its own was cancelled.
+    const int* EndsLoopOnRefusal = nullptr;
+};
+
+// A marked node item runs its loop and ends the command with message 2 or 0. Then each marked
+// item runs its loop, repeated in the repeat mode (a volume never), and a repeated loop ends the
+// command the same way; a refused line ends it at once (with the loop's message when the line
+// maker's own dialog was cancelled). Nothing marked gives the geometry prompt, unless a last
+// entity is kept and some item has been run before. `line` (type, index, out, size) writes the
+// command line, 0 when a dialog of it was cancelled.
+template <class Line>
+inline int RunEntityItems(const EntityMenu& m, Line line)
+{
+    int ran = 0, any = 0;
+    if (m.Node && Picked(m.Title, m.Node->Label)) {
+        if (m.LastEntity) *m.LastEntity = m.Node->Type;
+        if (RunWholeItem(*m.Node, m.NodeRepeat, m.Code, &ran, line) == LoopRefused) return 0;
+        EndOfLoop(ran);
+        return 0;
+    }
+    const int repeat = RepeatFlag == 1;
+    for (const WholeItem& e : m.Items) {
+        if (!Picked(m.Title, e.Label)) continue;
+        any = 1;
+        if (m.LastEntity) *m.LastEntity = e.Type;
+        const int loop = repeat && e.Type != BcEntityVolume;
+        if (RunWholeItem(e, loop, m.Code, &ran, line) == LoopRefused) {
+            if (m.EndsLoopOnRefusal && *m.EndsLoopOnRefusal) EndOfLoop(ran);
+            return 0;
+        }
+        if (loop) {
+            EndOfLoop(ran);
+            return 0;
+        }
+    }
+    if (any || (m.LastEntity && *m.LastEntity != 0)) return 1;
+    TypeNotDefinedPrompt("geometry");
+    return 0;
+}
+
+// The line of a definition that names the entity only, "KEYWORD,type,index,": the trailing
+// comma adds no token, and the executor asks the value.
+inline auto EntityOnlyLine(const char* keyword)
+{
+    return [keyword](int type, int i, char* out, int size) {
+        std::snprintf(out, static_cast<std::size_t>(size), "%s,%d,%d,", keyword, type, i);
+        return 1;
+    };
+}
+
+// A definition of that kind: its choice menu, hints, keyword and items.
+struct EntityDefinition {
+    const char* Title;
+    int Hints[3];
+    const char* Keyword;
+    int Code;
+    WholeItem Node;
+    std::span<const WholeItem> Items;
+};
+
+inline int DefineOnEntities(const EntityDefinition& d)
+{
+    PickWord word;
+    if (!Begin(d.Hints[0], d.Hints[1], d.Hints[2], d.Title)) return 0;
+    return RunEntityItems({.Title = d.Title, .Node = &d.Node, .Items = d.Items, .Code = d.Code},
+                          EntityOnlyLine(d.Keyword));
 }
 
 } // namespace bcdefine

@@ -63,40 +63,27 @@ int NodeLoop(const char* keyword, int redrawEach)
     }
 }
 
-int CurveLoop(const char* keyword)
+// Curves (status and message 1) or surfaces (3) picked one after the other.
+int WholeEntityLoop(const char* keyword, int type)
 {
-    ShowStatus(1);
-    ShowMessage(1);
-    DrawCurves(CurrentWindowIndex);
+    const int text = type == BcEntityCurve ? 1 : 3;
+    ShowStatus(text);
+    ShowMessage(text);
+    if (type == BcEntityCurve) DrawCurves(CurrentWindowIndex);
+    else DrawSurfaces(CurrentWindowIndex);
     for (;;) {
         ActiveBcCommand = LoopCode(keyword);
-        const int c = PickCurve(CurrentWindowIndex);
-        if (c < 0) return Finished();
-        CurveInfo(c);
-        RunFieldLine(keyword, BcEntityCurve, c);
-    }
-}
-
-int SurfaceLoop(const char* keyword)
-{
-    ShowStatus(3);
-    ShowMessage(3);
-    DrawSurfaces(CurrentWindowIndex);
-    for (;;) {
-        ActiveBcCommand = LoopCode(keyword);
-        const int s = PickSurface(CurrentWindowIndex);
-        if (s < 0) return Finished();
-        SurfaceInfo(s);
-        RunFieldLine(keyword, BcEntitySurface, s);
+        const int e = bcdefine::PickEntity(type);
+        if (e < 0) return Finished();
+        RunFieldLine(keyword, type, e);
     }
 }
 
 int VolumeOnce(const char* keyword)
 {
     ActiveBcCommand = 0;
-    const int v = PickVolume(CurrentWindowIndex);
+    const int v = bcdefine::PickEntity(BcEntityVolume);
     if (v < 0) return Finished();
-    VolumeInfo(v);
     RunFieldLine(keyword, BcEntityVolume, v);
     return 1;
 }
@@ -113,8 +100,8 @@ int FieldMenuDefine(const char* menu, FieldEntities offered, const char* keyword
         return BcServices.IsMenuItemPicked && BcServices.IsMenuItemPicked(menu, label);
     };
     if (offered != EdgeSurfaceVolume && picked("Node")) return NodeLoop(keyword, 0);
-    if (picked("Edge")) return CurveLoop(keyword);
-    if (picked("Surface")) return SurfaceLoop(keyword);
+    if (picked("Edge")) return WholeEntityLoop(keyword, BcEntityCurve);
+    if (picked("Surface")) return WholeEntityLoop(keyword, BcEntitySurface);
     if (offered != NodeEdgeSurface && picked("Volume")) return VolumeOnce(keyword);
     return 1;
 }

@@ -104,13 +104,9 @@ int DefinePrescribedTemperature(const char*)
     PickWord word;
     const char* title = "DEFINE";
     if (!Begin(348, 347, 346, title)) return 0;
-    int ran = 0, any = 0;
-    auto line = [](int type, int i, char* out, int size) {
-        std::snprintf(out, static_cast<std::size_t>(size), "PTEMP,%d,%d,", type, i);
-        return 1;
-    };
+    int ran = 0;
+    const auto line = EntityOnlyLine("PTEMP");
     if (Picked(title, "Node")) {
-        any = 1;
         Memory.PrescribedEntity = BcEntityNode;
         int option = 0;
         if (!ConstraintPickOptionDialog(&option)) return 0;
@@ -138,19 +134,11 @@ int DefinePrescribedTemperature(const char*)
         {"Volume", BcEntityVolume, "Pick a volume to define the temperature on it.",
          "The temperature is defined on the volume %d. Done. Success.", "volume"},
     };
-    for (const WholeItem& e : items) {
-        if (!Picked(title, e.Label)) continue;
-        any = 1;
-        Memory.PrescribedEntity = e.Type;
-        const int repeat = RepeatFlag == 1 && e.Type != BcEntityVolume;
-        if (RunWholeItem(e, repeat, CodePrescribed, &ran, line) == LoopRefused) return 0;
-        if (repeat) {
-            EndOfLoop(ran);
-            return 0;
-        }
-    }
-    if (!any) return Geometry(Memory.PrescribedEntity);
-    return 1;
+    return RunEntityItems({.Title = title,
+                           .Items = items,
+                           .Code = CodePrescribed,
+                           .LastEntity = &Memory.PrescribedEntity},
+                          line);
 }
 
 // ---- Nodal heat ------------------------------------------------------------------------------
@@ -196,17 +184,18 @@ int DefineNodalHeat(const char*)
 
 namespace {
 
-// The items of the convection and radiation menus; `format` writes the line of an entity with
-// its top/bottom flag.
+// The items of the convection and radiation menus; the line maker of a handler writes the line
+// of an entity with its top/bottom flag.
 struct SurfaceBcTexts {
-    const WholeItem Node, Edge, Surface;
+    const WholeItem Node;
+    const WholeItem Items[2];   // edge, surface
 };
 
 template <class Line>
 int RunSurfaceBcItems(const char* title, const SurfaceBcTexts& t, int nodeRepeat, int code,
                       int* lastEntity, Line line)
 {
-    int ran = 0, any = 0, sideCancelled = 0;
+    int sideCancelled = 0;
     auto withSide = [&](int type, int i, char* out, int size) {
         int side = 0;
         if (type == BcEntitySurface && !TopBottomDialog(i, &side)) {
@@ -215,28 +204,14 @@ int RunSurfaceBcItems(const char* title, const SurfaceBcTexts& t, int nodeRepeat
         }
         return line(type, i, side, out, size);
     };
-    if (Picked(title, "Node")) {
-        if (lastEntity) *lastEntity = BcEntityNode;
-        if (RunWholeItem(t.Node, nodeRepeat, code, &ran, withSide) == LoopRefused) return 0;
-        EndOfLoop(ran);
-        return 0;
-    }
-    const int repeat = RepeatFlag == 1;
-    for (const WholeItem* e : {&t.Edge, &t.Surface}) {
-        if (!Picked(title, e->Label)) continue;
-        any = 1;
-        if (lastEntity) *lastEntity = e->Type;
-        if (RunWholeItem(*e, repeat, code, &ran, withSide) == LoopRefused) {
-            if (sideCancelled) EndOfLoop(ran);
-            return 0;
-        }
-        if (repeat) {
-            EndOfLoop(ran);
-            return 0;
-        }
-    }
-    if (!any) return lastEntity ? Geometry(*lastEntity) : (TypeNotDefinedPrompt("geometry"), 0);
-    return 1;
+    return RunEntityItems({.Title = title,
+                           .Node = &t.Node,
+                           .NodeRepeat = nodeRepeat,
+                           .Items = t.Items,
+                           .Code = code,
+                           .LastEntity = lastEntity,
+                           .EndsLoopOnRefusal = &sideCancelled},
+                          withSide);
 }
 
 } // namespace
@@ -271,11 +246,11 @@ int DefineConvection(const char*)
     static const SurfaceBcTexts texts = {
         {"Node", BcEntityNode, "Pick a node to define the convection boundary condition at it.",
          "The convection boundary condition is defined at the node %d.", "node"},
-        {"Edge", BcEntityCurve, "Pick a curve to define the convection boundary condition on it.",
-         "The convection boundary condition is defined on the curve %d.", "curve"},
-        {"Surface", BcEntitySurface,
-         "Pick a surface to define the convection boundary condition on it.",
-         "The convection boundary condition is defined on the surface %d.", "surface"},
+        {{"Edge", BcEntityCurve, "Pick a curve to define the convection boundary condition on it.",
+          "The convection boundary condition is defined on the curve %d.", "curve"},
+         {"Surface", BcEntitySurface,
+          "Pick a surface to define the convection boundary condition on it.",
+          "The convection boundary condition is defined on the surface %d.", "surface"}},
     };
     return RunSurfaceBcItems(title, texts, 1, CodeConvection, &Memory.ConvectionEntity,
                              [](int type, int i, int side, char* out, int size) {
@@ -325,11 +300,11 @@ int DefineRadiation(const char*)
     static const SurfaceBcTexts texts = {
         {"Node", BcEntityNode, "Pick a node to define the radiation boundary condition at it.",
          "The radiation boundary condition is defined at the node %d.", "node"},
-        {"Edge", BcEntityCurve, "Pick a curve to define the radiation boundary condition on it.",
-         "The radiation boundary condition is defined on the edge %d.", "curve"},
-        {"Surface", BcEntitySurface,
-         "Pick a surface to define the radiation boundary condition on it.",
-         "The radiation boundary condition is defined on the surface %d.", "surface"},
+        {{"Edge", BcEntityCurve, "Pick a curve to define the radiation boundary condition on it.",
+          "The radiation boundary condition is defined on the edge %d.", "curve"},
+         {"Surface", BcEntitySurface,
+          "Pick a surface to define the radiation boundary condition on it.",
+          "The radiation boundary condition is defined on the surface %d.", "surface"}},
     };
     return RunSurfaceBcItems(title, texts, RepeatFlag == 1, CodeRadiation, nullptr,
                              [sb](int type, int i, int side, char* out, int size) {
@@ -453,24 +428,6 @@ int DefineSurfaceRadiation(const char*)
 
 int DefineHeatFlow(const char*)
 {
-    PickWord word;
-    const char* title = "DEFINE2";
-    if (!Begin(354, 353, 352, title)) return 0;
-    int ran = 0, any = 0;
-    auto line = [](int type, int i, char* out, int size) {
-        std::snprintf(out, static_cast<std::size_t>(size), "HFLUX,%d,%d,", type, i);
-        return 1;
-    };
-    if (Picked(title, "Node")) {
-        static const WholeItem node{"Node", BcEntityNode,
-                                    "Pick a node to define the heat flow boundary condition at it.",
-                                    "The heat flow boundary condition is defined at the node %d.",
-                                    "node"};
-        if (RunWholeItem(node, 1, CodeHeatFlow, &ran, line) == LoopRefused) return 0;
-        EndOfLoop(ran);
-        return 0;
-    }
-    const int repeat = RepeatFlag == 1;
     static const WholeItem items[] = {
         {"Edge", BcEntityCurve, "Pick an edge to define the heat flow boundary condition on it.",
          "The heat flow boundary condition is defined on the edge %d.", "edge"},
@@ -478,20 +435,12 @@ int DefineHeatFlow(const char*)
          "Pick a surface to define the heat flow boundary condition on it.",
          "The heat flow boundary condition is defined on the surface %d.", "surface"},
     };
-    for (const WholeItem& e : items) {
-        if (!Picked(title, e.Label)) continue;
-        any = 1;
-        if (RunWholeItem(e, repeat, CodeHeatFlow, &ran, line) == LoopRefused) return 0;
-        if (repeat) {
-            EndOfLoop(ran);
-            return 0;
-        }
-    }
-    if (!any) {
-        TypeNotDefinedPrompt("geometry");
-        return 0;
-    }
-    return 1;
+    static const EntityDefinition heatFlow{
+        "DEFINE2", {354, 353, 352}, "HFLUX", CodeHeatFlow,
+        {"Node", BcEntityNode, "Pick a node to define the heat flow boundary condition at it.",
+         "The heat flow boundary condition is defined at the node %d.", "node"},
+        items};
+    return DefineOnEntities(heatFlow);
 }
 
 int DefineHeatGeneration(const char*)

@@ -96,6 +96,58 @@ TEST_F(SweepRun, RotateLineAndTheRememberedAxis) {
   EXPECT_EQ(HistoryBlock.SectionCount, 3);
 }
 
+// The four curve sweeps take an unmeshed curve of their own type only: a meshed one or one of
+// the other type is refused with its number before any dialog, and nothing is recorded.
+TEST_F(SweepRun, CurveSweepsRefuseAMeshedCurveOrOneOfTheOtherType) {
+  const struct {
+    const char* Item;
+    int Arc;   // takes an arc; else a line
+  } sweeps[] = {{"Extrude Line", 0}, {"Rotate Line", 0}, {"Extrude Arc", 1}, {"Rotate Arc", 1}};
+  for (const auto& c : sweeps) {
+    for (int meshed : {0, 1}) {
+      SCOPED_TRACE(std::string(c.Item) + (meshed ? ", meshed" : ", other type"));
+      Start();
+      // A circle (two arcs) for the line sweeps, a rectangle for the arc sweeps; the meshed
+      // case picks a curve of the right type.
+      const int circle = c.Arc == meshed;
+      if (circle)
+        Script("panel GEOMETRY Sketch\npanel SKETCH Circle\n" + Pixel("click", SketchMatrix, 5, 5) +
+               Pixel("move", SketchMatrix, 9, 5) + Pixel("click", SketchMatrix, 9, 5) + "panel SKETCH Done\n");
+      else
+        BaseSketch(0, 0, 10, 10);
+      const int curve = 1;
+      ASSERT_EQ(CurveTable[curve].Type, circle ? CurveTypeArc : CurveTypeLine);
+      if (meshed) {
+        // The base of the features made first (the sweep would rebuild the curves from it),
+        // then a mesh on the curve.
+        ASSERT_EQ(AddBaseOperatorIfSketch(1), 1);
+        CurveTable[curve].NodeCount = 3;
+      }
+      ResetMessageList();
+      ui::ClearRecord();
+      const CurveRecord& r = CurveTable[curve];
+      const float on[3] = {KeyPointTable[circle ? r.ArcMiddle : r.FirstKeyPoint].X,
+                           KeyPointTable[circle ? r.ArcMiddle : r.FirstKeyPoint].Y, 0.0f};
+      const std::string click = circle ? Pixel("click", ViewMatrix, on[0], on[1]) : ClickCurve(curve);
+      Script(std::string("panel FEATURE ") + c.Item + "\n" + click);
+      std::vector<std::string> said;
+      for (int i = MessageListCount() - 1; i >= 0; --i) {
+        const std::string l = MessageListLine(i);
+        if (l.rfind("Please", 0) == 0 || l.rfind("The ", 0) == 0) said.push_back(l);
+        if (l.rfind("Curve ", 0) == 0) said.push_back(l.substr(0, l.find(',')));
+      }
+      const char* refusal = meshed ? "The arc 2 is meshed. Cannot add feature on it."
+                                   : (c.Arc ? "The curve 2 is not an arc." : "The curve 2 is not a line.");
+      std::vector<std::string> want = {"Please pick a curve"};
+      if (!meshed) want.push_back("Curve 2");
+      want.push_back(refusal);
+      EXPECT_EQ(said, want);
+      EXPECT_EQ(ui::FindRecord("dialog:"), -1);
+      for (int i = 0; i < HistoryBlock.OperatorCount; ++i) EXPECT_EQ(Op(i).Word[1], OperatorBaseSection);
+    }
+  }
+}
+
 // "Extrude Line" asks the direction and the distance and records them; its replay sweeps the
 // line into one surface of kind 1.
 TEST_F(SweepRun, ExtrudeLineRecordsItsDirection) {

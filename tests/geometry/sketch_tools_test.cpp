@@ -324,6 +324,104 @@ TEST_F(SketchTools, PatternsOfPolylinesLinesAndCancels) {
   EXPECT_TRUE(HasKeyPoint(-1, 5, 0.05));
 }
 
+// Both pattern tools: a cancelled dialog, a count below 1, copies of circles and copies of a
+// drawn polyline, each said in its own words; the hints come at the first use only, and what was
+// built is logged (one Undo takes it away).
+TEST_F(SketchTools, PatternToolsCancelRefuseAndBuild) {
+  struct PatternTool {
+    const char* Label;
+    const char* Template;
+    const char* Dialog;   // the answer, with the count and the sub radius to come
+    const char* Count;
+    const char* Sub;
+    int Hints[3];
+    const char* Cancelled;
+    const char* Refused;
+    const char* Circles;
+    const char* Polyline;
+  } tools[] = {
+      {"Circular Pattern", "TestDlg_m5", "answer TestDlg_m5 OK 102=0 103=0 104=4 106=0 107=360", "105", "108",
+       {42, 41, 40}, "The circular pattern is canceled.",
+       "The number of sub patterns must be 1 or more: the circular pattern is not made.",
+       "The circular pattern (circle) is done.", "The circular pattern (polyline) is done."},
+      {"Line Pattern", "TestDlg_m6", "answer TestDlg_m6 OK 102=0 103=10 104=12 105=10", "106", "107",
+       {45, 44, 43}, "The line pattern is canceled.",
+       "The number of patterns must be 1 or more: the line pattern is not made.",
+       "The line pattern (circle)is done.", "The line pattern (polyline) is done."},
+  };
+  enum Way { Cancel, NoCopies, Circles, Polyline };
+  for (const PatternTool& t : tools) {
+    for (Way way : {Cancel, NoCopies, Circles, Polyline}) {
+      for (int undo : {0, 1}) {
+        SCOPED_TRACE(std::string(t.Label) + " way " + std::to_string(way) + (undo ? " undone" : ""));
+        if (undo && way < Circles) continue;
+        Start();   // the hints are shown at a tool's first use since then
+        std::string hints[3];
+        for (int k = 0; k < 3; ++k) {
+          char text[HintTextSize + 1];
+          ASSERT_EQ(HintText(t.Hints[k], text, sizeof text), 1);
+          hints[k] = text;
+          ASSERT_FALSE(hints[k].empty());
+        }
+        const std::string tool = Tool(t.Label);
+        const std::string cancel = std::string("answer ") + t.Template + " Cancel\n";
+        const std::string answer = std::string(t.Dialog) + " " + t.Count + (way == NoCopies ? "=0 " : "=4 ") +
+                                   t.Sub + (way == Circles ? "=0.5\n" : way == Polyline ? "=0\n" : "=1\n");
+        std::vector<std::string> want(hints, hints + 3);
+        std::string body;
+        int curves = 0;   // 2 arcs a circle copy, 1 line a polyline copy
+        switch (way) {
+        case Cancel:   // twice
+          body = tool + cancel + tool + cancel;
+          want.insert(want.end(), {t.Cancelled, t.Cancelled});
+          break;
+        case NoCopies:
+          body = tool + answer;
+          want.insert(want.end(), {t.Refused, t.Cancelled});
+          break;
+        case Circles:
+          body = tool + answer;
+          want.push_back(t.Circles);
+          curves = 8;
+          break;
+        case Polyline:
+          body = tool + answer + At(1, 0) + At(1, 1) + "click 5 5 right\n";
+          want.push_back(t.Polyline);
+          curves = 4;
+          break;
+        }
+        // What was built is in the log: Undo takes it away.
+        if (undo) body += Tool("Undo");
+        ResetMessageList();
+        Script(Sketch(body));
+        std::vector<std::string> said;
+        for (int i = MessageListCount() - 1; i >= 0; --i) {
+          const std::string l = MessageListLine(i);
+          if (l == hints[0] || l == hints[1] || l == hints[2] || l.find("pattern") != std::string::npos)
+            said.push_back(l);
+        }
+        EXPECT_EQ(said, want);
+        EXPECT_EQ(CurveCount, undo ? 0 : curves);
+      }
+    }
+  }
+  // Each tool shows its own hints at its own first use.
+  Start();
+  ResetMessageList();
+  Script(Sketch(Tool("Circular Pattern") + Tool("Line Pattern") + Tool("Circular Pattern") +
+                Tool("Line Pattern")));
+  std::vector<std::string> want, shown;
+  for (const PatternTool& t : tools)
+    for (int h : t.Hints) {
+      char text[HintTextSize + 1];
+      ASSERT_EQ(HintText(h, text, sizeof text), 1);
+      want.push_back(text);
+    }
+  for (int i = MessageListCount() - 1; i >= 0; --i)
+    if (std::find(want.begin(), want.end(), MessageListLine(i)) != want.end()) shown.push_back(MessageListLine(i));
+  EXPECT_EQ(shown, want);
+}
+
 // "Set Grids" changes the frame and keeps the history: undo afterwards rebuilds the earlier
 // figures, the pattern included, at the same model positions.
 TEST_F(SketchTools, SetGridsKeepsTheUndoHistory) {

@@ -1,5 +1,6 @@
 // The seepage and electric boundary conditions: typed lines and their value prompts, and the
-// SEEPAGE and ELECTRIC handlers picking entities as a user does.
+// SEEPAGE and ELECTRIC handlers picking entities as a user does; the INITIAL and THERMAL
+// handlers, and the entity items the thermal and temperature handlers read alike.
 #include <string>
 #include <vector>
 
@@ -181,6 +182,63 @@ TEST_F(BcFieldTest, CurrentOnPickedEdgesAndNothingMarkedDefinesNothing) {
   const int32_t before = BcLoadCount;
   ASSERT_EQ(ClickPanelItem("ELECTRIC", "Voltage"), 1);
   EXPECT_EQ(BcLoadCount, before);
+}
+
+// Edges and surfaces are picked one after the other until the right button, a volume once;
+// each pick runs its line, whose executor asks the value.
+TEST_F(BcFieldTest, EntityItemsPickUntilTheRightButton) {
+  VolumeCount = 1;   // volume 1 holds surface 1
+  VolumeTable[0].SurfaceCount = 1;
+  VolumeTable[0].Surfaces[0] = 0;
+  char curve[MessageTextSize + 1], surface[MessageTextSize + 1];
+  ASSERT_EQ(MessageText(1, curve, sizeof curve), 1);
+  ASSERT_EQ(MessageText(3, surface, sizeof surface), 1);
+  const struct {
+    const char* Panel;
+    const char* Item;
+    const char* Menu;
+    const char* Mark;
+    std::vector<std::pair<float, float>> Clicks;
+    std::vector<std::string> Lines;
+    std::vector<std::string> Texts;
+  } cases[] = {
+      {"SEEPAGE", "Head", "DEFINE", "Edge", {{5, 0}, {10, 5}},
+       {"HEAD,2,0,2.000000,", "HEAD,2,1,2.000000,"},
+       {curve, "Curve 1", "Curve 2", "Done. Success."}},
+      {"SEEPAGE", "Recharge", "DEFINE2", "Surface", {{10, 5}, {5, 10}, {5, 0}, {0, 5}},
+       {"RECHAR,4,1,2.000000,", "RECHAR,4,0,2.000000,"},
+       {surface, "Surface 2", "Surface 1", "Done. Success."}},
+      {"SEEPAGE", "Flow generation", "DEFINE", "Volume", {{5, 0}, {0, 5}},
+       {"EFLOWG,8,0,2.000000,"}, {"Volume 1"}},
+      {"ELECTRIC", "Voltage", "DEFINE", "Surface", {{5, 0}, {0, 5}}, {"VOLT,4,0,2.000000,"},
+       {surface, "Surface 1", "Done. Success."}},
+      {"ELECTRIC", "Current Generation", "DEFINE", "Edge", {{0, 5}}, {"ECURRG,2,3,2.000000,"},
+       {curve, "Curve 4", "Done. Success."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Item) + " / " + c.Mark);
+    ResetMessageList();
+    journalStart = JournalText().size();
+    MarkOne(c.Menu, c.Mark);
+    const std::size_t clicksPerPick = std::string(c.Mark) == "Edge" ? 1 : 2;
+    for (std::size_t k = 0; k < c.Clicks.size(); ++k) {
+      Click(c.Clicks[k].first, c.Clicks[k].second);
+      if ((k + 1) % clicksPerPick == 0) Script("answer TESTDLG OK 1008=2");
+    }
+    ASSERT_EQ(ClickPanelItem(c.Panel, c.Item), 1);
+    const std::string keyword = c.Lines[0].substr(0, c.Lines[0].find(',') + 1);
+    EXPECT_EQ(Lines(keyword.c_str()), c.Lines);
+    std::vector<std::string> said;
+    for (int i = MessageListCount() - 1; i >= 0; --i) {
+      const std::string l = MessageListLine(i);
+      if (l == curve || l == surface || l.rfind("Done", 0) == 0) said.push_back(l);
+      // The information line of a picked entity, up to its number.
+      for (const char* entity : {"Curve ", "Surface ", "Volume "})
+        if (l.rfind(entity, 0) == 0) said.push_back(l.substr(0, l.find(',')));
+    }
+    EXPECT_EQ(said, c.Texts);
+    EXPECT_EQ(ActiveBcCommand, 0);
+  }
 }
 
 }  // namespace
@@ -414,6 +472,219 @@ TEST_F(ThermalDefineTest, SurfaceRadiationListsAreBoundedAndPairedUp) {
   ASSERT_EQ(BcLoadCount, 1);
   EXPECT_EQ(BcLoadTable[0].EmittingCount, 1);
   EXPECT_FLOAT_EQ(BcLoadTable[0].Emissivities[0], 0.3f);
+}
+
+// ---- The items that pick whole entities ------------------------------------------------------
+
+// The temperature (LOAD), prescribed temperature, heat flow, convection and radiation handlers
+// read their Node, Edge, Surface and Volume items the same way; this drives each one from its
+// panel and checks the lines run and what it says, in order.
+class EntityItemsTest : public ThermalDefineTest {
+ protected:
+  void SetUp() override {
+    ThermalDefineTest::SetUp();
+    VolumeCount = 1;   // volume 1 holds surface 1
+    VolumeTable[0].SurfaceCount = 1;
+    VolumeTable[0].Surfaces[0] = 0;
+    // The shipped file has no texts for these hints: numbered stand-ins show which ones ran.
+    InitHintTable();
+    HintsOff = 0;
+    for (int n = 300; n < 400; ++n)
+      std::snprintf(HintTable[0][n], HintTextSize, "hint %d", n);
+  }
+  enum Pick { Node5, Node3, Edge1, Edge2, Surface1, Surface2, Volume1 };
+  static void Do(Pick p) {
+    switch (p) {
+    case Node5: Click(5, 5); break;
+    case Node3: Click(9, 1); break;
+    case Edge1: Click(5, 0); break;
+    case Edge2: Click(10, 5); break;
+    case Surface1: case Volume1: ClickSurface(0); break;
+    case Surface2: ClickSurface(1); break;
+    }
+  }
+  // What the handler said since the messages were cleared, oldest first: its hints, prompts
+  // and success texts (the information lines of the picked entities left out).
+  static std::vector<std::string> Said() {
+    std::vector<std::string> out;
+    for (int i = MessageListCount() - 1; i >= 0; --i) {
+      const std::string l = MessageListLine(i);
+      if (l.rfind("hint ", 0) == 0 || l.rfind("Pick ", 0) == 0 || l.rfind("Done", 0) == 0 ||
+          l.find("defined") != std::string::npos)
+        out.push_back(l);
+    }
+    return out;
+  }
+  struct Case {
+    const char* Panel;
+    const char* Item;
+    const char* Menu;    // the transient choice and the item marked in it
+    const char* Mark;
+    int Repeat;
+    const char* Dialog;  // the answers of the handler's own dialogs, in order
+    std::vector<Pick> Picks;
+    int AsksValue;       // the executor asks the value of each line
+    std::vector<std::string> Lines;
+    std::vector<std::string> Texts;
+  };
+  void Run(const Case& c) {
+    SCOPED_TRACE(std::string(c.Item) + " / " + c.Mark + (c.Repeat ? " repeated" : ""));
+    RepeatFlag = c.Repeat;
+    ResetMessageList();
+    journalStart = JournalText().size();
+    MarkOne(c.Menu, c.Mark);
+    if (*c.Dialog) {
+      ASSERT_EQ(ui::AddScriptText(c.Dialog), 1) << c.Dialog;
+    }
+    for (Pick p : c.Picks) {
+      Do(p);
+      if (c.AsksValue) Script("answer TESTDLG OK 1008=3");
+    }
+    ASSERT_EQ(ClickPanelItem(c.Panel, c.Item), 1);
+    std::vector<std::string> lines;
+    for (const char* k : {"TEMP,", "PTEMP,", "HFLUX,", "CONVEC,", "RADIA,"})
+      for (const std::string& l : Lines(k)) lines.push_back(l);
+    EXPECT_EQ(lines, c.Lines);
+    EXPECT_EQ(Said(), c.Texts);
+    EXPECT_EQ(ActiveBcCommand, 0);
+  }
+};
+
+// The prompt of the next pick of a repeated loop.
+std::string Next(const char* word) {
+  return std::string("Pick next ") + word +
+         ", or click the rigth button or click the left button on the empty place to finish";
+}
+const char* const NoGeometry = "The geometry type is not defined. Please try again.";
+const char* const Success = "Done. Success.";
+
+// The rows of one handler run in order: the prescribed temperature and the convection remember
+// the last entity type, so "Done" alone asks for the geometry only before their first item.
+TEST_F(EntityItemsTest, EachItemPicksItsEntitiesAndSaysSoInOrder) {
+  const char* const convection = "answer TestDlg_Convection OK 102=20 103=5";
+  const char* const radiation = "answer TestDlg_Radiation OK 103=0.8 104=300";
+  const Case cases[] = {
+      // A node item always repeats.
+      {"LOAD", "Temperature", "DEFINE", "Node", 0, "", {Node5, Node3}, 1,
+       {"TEMP,6,4,3.000000,", "TEMP,6,2,3.000000,"},
+       {"hint 330", "hint 329", "hint 328", "Pick a node to define the temperature at it.",
+        "The temperature is defined at the node 5.", Next("node"),
+        "The temperature is defined at the node 3.", Next("node"), Success}},
+      {"LOAD", "Temperature", "DEFINE", "Edge", 0, "", {Edge1}, 1, {"TEMP,2,0,3.000000,"},
+       {"hint 330", "hint 329", "hint 328", "Pick an edge to define the temperature on it.",
+        "The temperature is defined on the edge 1."}},
+      {"LOAD", "Temperature", "DEFINE", "Surface", 1, "", {Surface2}, 1, {"TEMP,4,1,3.000000,"},
+       {"hint 330", "hint 329", "hint 328", "Pick a surface to define the temperature on it.",
+        "The temperature is defined on the surface 2.", Next("surface"), Success}},
+      // A volume is picked once, repeat or not.
+      {"LOAD", "Temperature", "DEFINE", "Volume", 1, "", {Volume1}, 1, {"TEMP,8,0,3.000000,"},
+       {"hint 330", "hint 329", "hint 328", "Pick a volume to define the temperature on it.",
+        "The temperature is defined on the volume 1."}},
+      {"LOAD", "Temperature", "DEFINE", "Done", 0, "", {}, 0, {},
+       {"hint 330", "hint 329", "hint 328", NoGeometry}},
+
+      {"THERMAL", "Heat flow", "DEFINE2", "Node", 0, "", {Node5}, 1, {"HFLUX,6,4,3.000000,"},
+       {"hint 354", "hint 353", "hint 352",
+        "Pick a node to define the heat flow boundary condition at it.",
+        "The heat flow boundary condition is defined at the node 5.", Next("node"), Success}},
+      {"THERMAL", "Heat flow", "DEFINE2", "Edge", 1, "", {Edge1, Edge2}, 1,
+       {"HFLUX,2,0,3.000000,", "HFLUX,2,1,3.000000,"},
+       {"hint 354", "hint 353", "hint 352",
+        "Pick an edge to define the heat flow boundary condition on it.",
+        "The heat flow boundary condition is defined on the edge 1.", Next("edge"),
+        "The heat flow boundary condition is defined on the edge 2.", Next("edge"), Success}},
+      {"THERMAL", "Heat flow", "DEFINE2", "Surface", 0, "", {Surface2}, 1,
+       {"HFLUX,4,1,3.000000,"},
+       {"hint 354", "hint 353", "hint 352",
+        "Pick a surface to define the heat flow boundary condition on it.",
+        "The heat flow boundary condition is defined on the surface 2."}},
+      {"THERMAL", "Heat flow", "DEFINE2", "Done", 0, "", {}, 0, {},
+       {"hint 354", "hint 353", "hint 352", NoGeometry}},
+
+      {"THERMAL", "Temperature", "DEFINE", "Done", 0, "", {}, 0, {},
+       {"hint 348", "hint 347", "hint 346", NoGeometry}},
+      {"THERMAL", "Temperature", "DEFINE", "Edge", 0, "", {Edge1}, 1, {"PTEMP,2,0,3.000000,"},
+       {"hint 348", "hint 347", "hint 346", "Pick an edge to define the temperature on it.",
+        "The temperature is defined on the edge 1."}},
+      {"THERMAL", "Temperature", "DEFINE", "Surface", 1, "", {Surface2, Surface1}, 1,
+       {"PTEMP,4,1,3.000000,", "PTEMP,4,0,3.000000,"},
+       {"hint 348", "hint 347", "hint 346", "Pick a surface to define the temperature on it.",
+        "The temperature is defined on the surface 2.", Next("surface"),
+        "The temperature is defined on the surface 1.", Next("surface"), Success}},
+      {"THERMAL", "Temperature", "DEFINE", "Volume", 1, "", {Volume1}, 1,
+       {"PTEMP,8,0,3.000000,"},
+       {"hint 348", "hint 347", "hint 346", "Pick a volume to define the temperature on it.",
+        "The temperature is defined on the volume 1. Done. Success."}},
+      {"THERMAL", "Temperature", "DEFINE", "Done", 0, "", {}, 0, {},
+       {"hint 348", "hint 347", "hint 346"}},
+
+      {"THERMAL", "Convection", "DEFINE2", "Done", 0, convection, {}, 0, {},
+       {"hint 360", "hint 359", "hint 358", NoGeometry}},
+      {"THERMAL", "Convection", "DEFINE2", "Node", 0, convection, {Node5, Node3}, 0,
+       {"CONVEC,6,4,20,5,0,0,0,", "CONVEC,6,2,20,5,0,0,0,"},
+       {"hint 360", "hint 359", "hint 358",
+        "Pick a node to define the convection boundary condition at it.",
+        "The convection boundary condition is defined at the node 5.", Next("node"),
+        "The convection boundary condition is defined at the node 3.", Next("node"), Success}},
+      {"THERMAL", "Convection", "DEFINE2", "Edge", 1, convection, {Edge1, Edge2}, 0,
+       {"CONVEC,2,0,20,5,0,0,0,", "CONVEC,2,1,20,5,0,0,0,"},
+       {"hint 360", "hint 359", "hint 358",
+        "Pick a curve to define the convection boundary condition on it.",
+        "The convection boundary condition is defined on the curve 1.", Next("curve"),
+        "The convection boundary condition is defined on the curve 2.", Next("curve"), Success}},
+      {"THERMAL", "Convection", "DEFINE2", "Done", 0, convection, {}, 0, {},
+       {"hint 360", "hint 359", "hint 358"}},
+
+      // The radiation's node item repeats only in the repeat mode.
+      {"THERMAL", "Radiation", "DEFINE2", "Node", 0, radiation, {Node5}, 0,
+       {"RADIA,6,4,5.67e-08,0.8,300,0,0,0,"},
+       {"hint 363", "hint 362", "hint 361",
+        "Pick a node to define the radiation boundary condition at it.",
+        "The radiation boundary condition is defined at the node 5.", Success}},
+      {"THERMAL", "Radiation", "DEFINE2", "Node", 1, radiation, {Node5, Node3}, 0,
+       {"RADIA,6,4,5.67e-08,0.8,300,0,0,0,", "RADIA,6,2,5.67e-08,0.8,300,0,0,0,"},
+       {"hint 363", "hint 362", "hint 361",
+        "Pick a node to define the radiation boundary condition at it.",
+        "The radiation boundary condition is defined at the node 5.", Next("node"),
+        "The radiation boundary condition is defined at the node 3.", Next("node"), Success}},
+      {"THERMAL", "Radiation", "DEFINE2", "Surface", 0, radiation, {Surface2}, 0,
+       {"RADIA,4,1,5.67e-08,0.8,300,0,0,0,"},
+       {"hint 363", "hint 362", "hint 361",
+        "Pick a surface to define the radiation boundary condition on it.",
+        "The radiation boundary condition is defined on the surface 2."}},
+      {"THERMAL", "Radiation", "DEFINE2", "Done", 0, radiation, {}, 0, {},
+       {"hint 363", "hint 362", "hint 361", NoGeometry}},
+  };
+  for (const Case& c : cases) Run(c);
+}
+
+// A cancelled value prompt ends the command with the lines run before it and no closing text;
+// a cancelled side of a convection surface ends it with the closing text of the loop.
+TEST_F(EntityItemsTest, ACancelInsideTheLoopEndsTheCommand) {
+  ElementGroupCount = 2;   // surface 2 is a two-sided shell: its side is asked
+  ElementGroupTable[1] = ElementGroupTable[0];
+  ElementGroupTable[1].CommandMarker = 4;
+  SurfaceTable[0].MeshSetting = 0;
+  SurfaceTable[1].MeshSetting = 1;
+  const char* const cancelSide =
+      "answer TestDlg_Convection OK 102=20 103=5\nanswer TESTDLG_TOP_BOTTOM Cancel";
+  const Case cases[] = {
+      {"LOAD", "Temperature", "DEFINE", "Edge", 1, "answer TESTDLG Cancel", {Edge1}, 0, {},
+       {"hint 330", "hint 329", "hint 328", "Pick an edge to define the temperature on it."}},
+      // Surface 1 is defined, surface 2's side is cancelled.
+      {"THERMAL", "Convection", "DEFINE2", "Surface", 1, cancelSide, {Surface1, Surface2}, 0,
+       {"CONVEC,4,0,20,5,0,0,0,"},
+       {"hint 360", "hint 359", "hint 358",
+        "Pick a surface to define the convection boundary condition on it.",
+        "The convection boundary condition is defined on the surface 1.", Next("surface"),
+        Success}},
+      // Cancelled at the first pick: nothing was defined.
+      {"THERMAL", "Convection", "DEFINE2", "Surface", 0, cancelSide, {Surface2}, 0, {},
+       {"hint 360", "hint 359", "hint 358",
+        "Pick a surface to define the convection boundary condition on it.",
+        "Done. Nothing is defined. Done. Success."}},
+  };
+  for (const Case& c : cases) Run(c);
 }
 
 }  // namespace
