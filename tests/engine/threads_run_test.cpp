@@ -949,8 +949,15 @@ std::string BarsOnStopsDeck(int m, const std::string& nonlinear) {
   return s.str();
 }
 
-// Nonlinear runs of plastic plane, solid, beam and layered shell models, and of bars on gaps, on
-// one thread and on three: the listing (displacements, iterations, stresses, refinements) and
+// The deck with the nonlinear line after its control line.
+std::string WithNonlinearLine(std::string deck, const std::string& nonlinear) {
+  const std::string control = "*CONTROL,0,1,0,0,0,0,5,0,0,0\n";
+  deck.insert(deck.find(control) + control.size(), nonlinear);
+  return deck;
+}
+
+// Nonlinear runs of plastic plane, solid, beam and layered shell models, of bars on gaps and of
+// a frame whose elements take over sections and axes, on one thread and on three: the listing (displacements, iterations, stresses, refinements) and
 // every result and restart file are the same byte for byte, in memory and out of core.
 TEST(EngineThreadsRun, NonlinearStepsOnSeveralThreadsWriteTheSameFiles) {
   struct Case {
@@ -977,6 +984,10 @@ TEST(EngineThreadsRun, NonlinearStepsOnSeveralThreadsWriteTheSameFiles) {
        Sizes(301, 300, 6 * 301, 64), 1, "PERFORM AUTOMATIC REFINEMENT"},
       {"bars_on_stops", BarsOnStopsDeck(150, NonlinearLine(1, 0, 4, 0, 10, 1e-10, 0.0, 1.0)),
        Sizes(450, 300, 450, 64), 1, "GAPD/FRIC"},
+      // Beams of given sections after shaped ones, axes taken over and nodal stress values left
+      // unset, across the chunks.
+      {"carried_sections", WithNonlinearLine(CarriedSectionsDeck(20), NonlinearLine(1, 0, 2, 0, 1, 1e-9, 0.0, 1.0)),
+       Sizes(441, 1240, 6 * 441, 64), 1, "ITERATION NUMBER"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
