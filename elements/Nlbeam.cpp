@@ -72,7 +72,7 @@ void TriplesToGlobal(const double* R, const double* l, double* g) {
 
 // Whether the element's warning of kind `bit` was already given; marks it given.
 bool WarnedBefore(int nel, unsigned char bit) {
-  std::vector<unsigned char>& w = NonlinearElement.Warned;
+  std::vector<unsigned char>& w = NonlinearWarned;
   if (nel < 1) return true;
   if (static_cast<size_t>(nel) >= w.size()) w.resize(static_cast<size_t>(nel) + 1, 0);
   const bool before = (w[nel] & bit) != 0;

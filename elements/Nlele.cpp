@@ -92,6 +92,10 @@ void AddInternalForce(double* F, int nd) {
       }
     }
   }
+  if (InternalForceHeld != nullptr) {
+    InternalForceHeld(f, nd);
+    return;
+  }
   for (int i = 1; i <= nd; ++i)
     if (e.Lm[i] > 0) F[e.Lm[i] - 1] += f[i];
 }
@@ -124,7 +128,7 @@ void RecoverModeAmplitudes(int nel, int nodeValues, int modes) {
   CurrentElementData& e = CurrentElement;
   for (int k = nodeValues + 1; k <= nodeValues + modes; ++k) e.U[k] = 0.0;
   const int total = nodeValues + modes;
-  static double Q[297];
+  static thread_local double Q[297];
   if (!ReadModeRecord(nel, Q, total * modes)) return;
   for (int m = 1; m <= modes; ++m) {
     const int ee = nodeValues + m;
@@ -141,7 +145,7 @@ void CondenseModes(int nel, double* S, int nd, int nd2) {
   StaticCondensation(nd2, nd, S, nullptr, nullptr, nd2, 0, 0, 0, 0);
   // Every pass of one formulation recovers its modes from the rows of the previous one.
   if (!NonlinearElement.ModeRecordPass) return;
-  static double rows[297];
+  static thread_local double rows[297];
   for (int i = 1; i <= nd2; ++i)
     for (int m = 1; m <= modes; ++m) rows[(i - 1) * modes + (m - 1)] = At(S, nd2, i, nd + m);
   WriteModeRecord(nel, rows, nd2 * modes);
@@ -339,7 +343,7 @@ int NonlinearSolidElement(int& nel, int&, double* F, double* S, int& nd, int& nd
       for (int k = 25; k <= 33; ++k) e.U[k] = 0.0;
   }
   double sp[9][6] = {};
-  static double B[6 * 33];
+  static thread_local double B[6 * 33];
   for (int p = 1; p <= rule.points; ++p) {
     double r = 0, s = 0, t = 0, wt = 0;
     SolidIntegrationPoint(p, rule.points, r, s, t, wt);

@@ -7,7 +7,9 @@
 
 #include "elements/Eint.h"
 
-NonlinearElementWords NonlinearElement;
+thread_local constinit NonlinearElementWords NonlinearElement;
+std::vector<unsigned char> NonlinearWarned;
+thread_local constinit InternalForceSink InternalForceHeld = nullptr;
 
 void ResetNonlinearElement() {
   auto read = NonlinearElement.ReadState;
@@ -15,6 +17,7 @@ void ResetNonlinearElement() {
   auto readLayers = NonlinearElement.ReadLayerState;
   auto writeLayers = NonlinearElement.WriteLayerState;
   NonlinearElement = NonlinearElementWords();
+  NonlinearWarned.clear();
   NonlinearElement.ReadState = read;
   NonlinearElement.WriteState = write;
   NonlinearElement.ReadLayerState = readLayers;

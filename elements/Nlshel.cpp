@@ -128,7 +128,7 @@ void TriplesToLocal(const double* axes, int nd, const double* g, double* l) {
 }
 
 bool WarnedBefore(int nel, unsigned char bit) {
-  std::vector<unsigned char>& w = NonlinearElement.Warned;
+  std::vector<unsigned char>& w = NonlinearWarned;
   if (nel < 1) return true;
   if (static_cast<size_t>(nel) >= w.size()) w.resize(static_cast<size_t>(nel) + 1, 0);
   const bool before = (w[nel] & bit) != 0;
@@ -178,7 +178,7 @@ struct PointWork {
   double* LayerState = nullptr;  // the point's layer states (LayerValues per layer)
   int Degraded = 0;             // 1 when a layer of the point has yielded or failed
 };
-PointWork Work;
+thread_local PointWork Work;
 
 double MatVec6(const double* D, const double* x, int i) {
   double v = 0.0;
@@ -516,7 +516,7 @@ int NonlinearShellElement(int& nel, int&, double* F, double* S, double* W, int& 
   const int nip = n == 3 ? 1 : 4;
   if (ShellStateBytes(nip, nd2) > ElementStateBytes) return 0;
   const int nlay = std::max(1, e.Op[1]);
-  static double Wown[MaxValues * MaxValues];
+  static thread_local double Wown[MaxValues * MaxValues];
   if (W == nullptr) W = Wown;
   double U0[MaxValues + 1] = {};
   for (int i = 1; i <= nd; ++i) U0[i] = e.U[i];
@@ -545,7 +545,7 @@ int NonlinearShellElement(int& nel, int&, double* F, double* S, double* W, int& 
   std::memcpy(Ss, ShellSection.S, sizeof Ss);
   // Layer states, for the points that go layer by layer.
   const bool layered = w.MaterialNonlinear && !(nlay == 1 && kind == 0);
-  static double layers[MaxLayerValues];
+  static thread_local double layers[MaxLayerValues];
   if (layered) {
     if (nip * nlay * LayerValues > MaxLayerValues) return 0;
     ReadLayerStates(nel, nip, nlay, layers);
@@ -564,7 +564,7 @@ int NonlinearShellElement(int& nel, int&, double* F, double* S, double* W, int& 
   for (int p = 1; p <= nip; ++p) {
     double r = 0, s = 0, wt = 0;
     PlaneIntegrationPoint(p, nip, r, s, wt);
-    static Point prev;
+    static thread_local Point prev;
     EvaluatePoint(nel, n, r, s, w.PreviousCoord, prev);
     if (ElementPhase == 2)
       for (int k = 0; k < 3; ++k) {
@@ -587,7 +587,7 @@ int NonlinearShellElement(int& nel, int&, double* F, double* S, double* W, int& 
                         dsig[p]);
     if (ElementPhase == 2) continue;
 
-    static Point cur;
+    static thread_local Point cur;
     EvaluatePoint(nel, n, r, s, e.Coord, cur);
     const double dA = wt * cur.det * factor;
     if (!(dA >= ElementSmall)) {
@@ -605,7 +605,7 @@ int NonlinearShellElement(int& nel, int&, double* F, double* S, double* W, int& 
     if (w.GeometricNonlinear) {
       const double Nx = (st.Sigma[p][0] + dsig[p][0]) * dA, Ny = (st.Sigma[p][1] + dsig[p][1]) * dA,
                    Nxy = (st.Sigma[p][2] + dsig[p][2]) * dA;
-      static double G[MaxValues * MaxValues];
+      static thread_local double G[MaxValues * MaxValues];
       for (int i = 0; i < nd2 * nd2; ++i) G[i] = 0.0;
       for (int I = 1; I <= n; ++I)
         for (int J = 1; J <= n; ++J) {

@@ -550,12 +550,20 @@ struct NonlinearElementWords {
   // records and copied with them: read gives 1 when `count` values were kept for the element.
   int (*ReadLayerState)(int nel, double* values, int count) = nullptr;
   int (*WriteLayerState)(int nel, const double* values, int count) = nullptr;
-  // Listing warnings given once per element and run (by element number: bit 1 an unusable
-  // beam section, bit 2 a singular shell section).
-  std::vector<unsigned char> Warned;
 };
-extern NonlinearElementWords NonlinearElement;
+// Per thread that runs elements: the run's words are set by the calling thread, and a thread
+// that runs elements for it starts from a copy of them.
+extern thread_local constinit NonlinearElementWords NonlinearElement;
 void ResetNonlinearElement();
+// Listing warnings given once per element and run (by element number: bit 1 an unusable beam
+// section, bit 2 a singular shell section). Sized by the loop before the elements run, so each
+// element touches only its own byte.
+extern std::vector<unsigned char> NonlinearWarned;
+// When set, AddInternalForce hands the element's internal force (nodal systems, f[1..nd]) to
+// this function instead of adding it to F: F is summed by the calling thread, in element order,
+// so the sums are the one-thread loop's.
+using InternalForceSink = void (*)(const double* f, int nd);
+extern thread_local InternalForceSink InternalForceHeld;
 
 // The elasto-plastic laws. Each point state is NonlinearElement.Point[p]; `yieldFlag` is set to 1
 // by a law that finds the point beyond yield. The material is CurrentElement's (EX, VXY, the

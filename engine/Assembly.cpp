@@ -12,6 +12,7 @@
 #include "elements/elements.h"
 #include "engine/Assembly.h"
 #include "engine/Colsol.h"
+#include "engine/ElementThreads.h"
 #include "engine/Equations.h"
 #include "engine/fmain.h"
 #include "engine/Input.h"
@@ -91,53 +92,7 @@ std::mutex ThreadReadLock;
 thread_local bool OnWorker = false;
 
 // ---- what a thread that runs elements holds back for the calling thread ------------------
-
-enum HeldKind {
-  HeldWrite,        // bytes at a position of a unit (element file hook)
-  HeldLine,         // a listing line of an element routine (element file hook)
-  HeldEngineLine,   // a line of the element loop's own (the stress head of an element)
-  HeldNodalEntry,   // a nodal stress entry, at the node's next place in the stress file
-  HeldTrace,        // a text for the standard output (the beam section trace)
-};
-
-struct HeldIo {
-  int Kind = HeldWrite;
-  int Unit = 0;
-  int64_t Position = 0;     // HeldWrite: the byte position; HeldNodalEntry: the base of the places
-  int Node = 0, Place = 0;  // HeldNodalEntry: the node and its place in the element
-  size_t At = 0;            // the bytes (a text with its terminating zero)
-  int Bytes = 0;
-};
-
-// What the calling thread needs of an element run on a thread.
-struct ThreadElement {
-  int Processed = 0;  // the loop reached its routine (else skipped in this pass)
-  int Type = 0;
-  int Skip = 0, Nd = 0, Nd2 = 0;
-  size_t IoFirst = 0, IoCount = 0;
-  // Stiffness: the packed matrix, after (Skip 0) the load columns and the full matrix;
-  // geometric stiffness: the packed matrix; stresses: the nodal stress values it left.
-  size_t ValuesAt = 0;
-  int HasFull = 0;
-  int LoadFlag = 0;  // the routine raised ElementControl.ElementLoadFlag
-  int GapRow = 0;    // a gap's row (0: it takes none), and the record it made of itself
-  int GapRecorded = 0;
-  GapRecord Gap;
-  char Stop[128] = {};
-  int Lm[MaxElementValues + 1] = {};
-  int Nodes[MaxElementNodes + 1] = {};
-  int Enod = 0, ValuesPerNode = 0, Nskew = 0;
-  int SkewSystem[MaxElementNodes + 1] = {};
-  double SkewRotation[MaxElementNodes + 1][9] = {};
-  double LumpedMass[MaxElementValues + 1] = {};
-};
-
-struct ThreadChunk {
-  std::vector<ThreadElement> Elements;
-  std::vector<HeldIo> Io;
-  std::vector<unsigned char> Bytes;
-  std::vector<double> Values;
-};
+// (the records are in engine/ElementThreads.h)
 
 ElementIoHooks EngineHooks;               // the hooks the holding stands in for
 thread_local ThreadChunk* Holding = nullptr;
@@ -205,7 +160,8 @@ void HoldNodalEntry(int unit, int64_t base, int node, int place, const unsigned 
   Hold(*Holding, io, entry, static_cast<size_t>(bytes));
 }
 
-// A line of an element's stress head: held back on a thread, else listed.
+}  // namespace
+
 void ListElementHead(const char* text) {
   if (Holding == nullptr) {
     WriteUnitLine(UnitListing, text);
@@ -214,7 +170,57 @@ void ListElementHead(const char* text) {
   if (!Discard) HoldText(HeldEngineLine, UnitListing, text);
 }
 
-}  // namespace
+int ReadLoadRecordShared(int slot, int node, LoadRecord& r) {
+  if (!OnWorker) return ReadLoadRecord(slot, node, r);
+  std::lock_guard<std::mutex> lock(ThreadReadLock);
+  return ReadLoadRecord(slot, node, r);
+}
+
+void DiscardHeldOutput(bool discard) { Discard = discard; }
+
+HeldElementHooks::HeldElementHooks() {
+  if (ElementIo.Write == nullptr || ElementIo.Read == nullptr || ElementIo.Line == nullptr) ResetElementIo();
+  EngineHooks = ElementIo;
+  ElementIo.Write = &HoldWrite;
+  ElementIo.Read = &HoldRead;
+  ElementIo.Line = &HoldLine;
+}
+
+HeldElementHooks::~HeldElementHooks() { ElementIo = EngineHooks; }
+
+HoldingChunk::HoldingChunk(ThreadChunk& chunk) {
+  OnWorker = true;
+  Holding = &chunk;
+  NodalEntryHeld = &HoldNodalEntry;
+  SectionTraceHeld = &HoldTrace;
+  Discard = false;
+}
+
+HoldingChunk::~HoldingChunk() {
+  Discard = false;
+  SectionTraceHeld = nullptr;
+  NodalEntryHeld = nullptr;
+  Holding = nullptr;
+  OnWorker = false;
+}
+
+void ApplyHeldIo(ThreadChunk& chunk, const HeldIo& io, const double* carried, int32_t* nodeTable) {
+  unsigned char* bytes = chunk.Bytes.data() + io.At;
+  switch (io.Kind) {
+    case HeldWrite: EngineHooks.Write(io.Unit, io.Position, bytes, io.Bytes); break;
+    case HeldLine: EngineHooks.Line(io.Unit, reinterpret_cast<const char*>(bytes)); break;
+    case HeldEngineLine: WriteUnitLine(io.Unit, reinterpret_cast<const char*>(bytes)); break;
+    case HeldTrace: std::fputs(reinterpret_cast<const char*>(bytes), stdout); break;
+    case HeldNodalEntry: {
+      FillUnsetNodalStresses(bytes, io.Place, carried);
+      int32_t& offset = nodeTable[io.Node - 1];
+      EngineHooks.Write(io.Unit, static_cast<int64_t>(offset) + io.Position, bytes, io.Bytes);
+      offset += io.Bytes;
+      break;
+    }
+    default: break;
+  }
+}
 
 int SetElementEquations(const int32_t* id, int e, int& nd, int& nd2) {
   CurrentElementData& ce = CurrentElement;
@@ -345,14 +351,7 @@ int PrepareElement(int e, int& nd, int& nd2) {
       const int node = ce.Nodes[i];
       if (node < 1 || node > ModelCounts.HighestNode) continue;
       LoadRecord r;
-      int got = 0;
-      if (OnWorker) {
-        std::lock_guard<std::mutex> lock(ThreadReadLock);
-        got = ReadLoadRecord(k, node, r);
-      } else {
-        got = ReadLoadRecord(k, node, r);
-      }
-      if (got) ce.Temperature[k][i] = r.Temperature;
+      if (ReadLoadRecordShared(k, node, r)) ce.Temperature[k][i] = r.Temperature;
     }
   }
   ce.PrintFlag = AnalysisControl.InputPrintFlag == 1 ? 0 : (InPrintRanges(e) ? 1 : 0);
@@ -558,8 +557,8 @@ void AssembleElementMatrix(const int32_t* lm, const double* P, int nd) {
 // its state only, so what it leaves for the next loop is what the one-thread loop leaves.
 namespace {
 
-constexpr int kElementChunk = 256;
-constexpr int kChunksPerThread = 4;  // chunks run before they are applied
+constexpr int kElementChunk = ElementChunkSize;
+constexpr int kChunksPerThread = ChunksPerThread;
 
 // Families whose routines keep their state per thread and write only through the element file
 // hooks and the holds of the element library (the beams' load flag, the nodal stress entries,
@@ -780,38 +779,12 @@ struct PassRecord {
   double Carried[8 * MaxElementNodes + 1] = {};
 };
 
-// Applies one held write or text of an element.
-void ApplyHeld(ThreadChunk& chunk, const HeldIo& io, PassRecord& pass) {
-  unsigned char* bytes = chunk.Bytes.data() + io.At;
-  switch (io.Kind) {
-    case HeldWrite: EngineHooks.Write(io.Unit, io.Position, bytes, io.Bytes); break;
-    case HeldLine: EngineHooks.Line(io.Unit, reinterpret_cast<const char*>(bytes)); break;
-    case HeldEngineLine: WriteUnitLine(io.Unit, reinterpret_cast<const char*>(bytes)); break;
-    case HeldTrace: std::fputs(reinterpret_cast<const char*>(bytes), stdout); break;
-    case HeldNodalEntry: {
-      FillUnsetNodalStresses(bytes, io.Place, pass.Carried);
-      int32_t& offset = SolverAreas.NodeTable[io.Node - 1];
-      EngineHooks.Write(io.Unit, static_cast<int64_t>(offset) + io.Position, bytes, io.Bytes);
-      offset += io.Bytes;
-      break;
-    }
-    default: break;
-  }
-}
-
 // The element loop of the current phase on the engine's threads.
 void RunElementsOnThreads(bool gapPass) {
   const int E = ModelCounts.HighestElement;
   const int threads = EngineThreadCount();
   const int batch = kElementChunk * kChunksPerThread * threads;
-  if (ElementIo.Write == nullptr || ElementIo.Read == nullptr || ElementIo.Line == nullptr) ResetElementIo();
-  EngineHooks = ElementIo;
-  ElementIo.Write = &HoldWrite;
-  ElementIo.Read = &HoldRead;
-  ElementIo.Line = &HoldLine;
-  struct RestoreHooks {
-    ~RestoreHooks() { ElementIo = EngineHooks; }
-  } restore;
+  HeldElementHooks hooks;
   PassStart = CurrentElement;
   PassRecord pass;
   pass.GapRows = GapCount;
@@ -873,14 +846,8 @@ void RunElementsOnThreads(bool gapPass) {
     ParallelFor(nChunks, [&](int c) {
       ThreadChunk& chunk = chunks[c];
       const int a = first + c * kElementChunk, b = std::min(last, a + kElementChunk - 1);
-      chunk.Elements.assign(b - a + 1, ThreadElement{});
-      chunk.Io.clear();
-      chunk.Bytes.clear();
-      chunk.Values.clear();
-      OnWorker = true;
-      Holding = &chunk;
-      NodalEntryHeld = &HoldNodalEntry;
-      SectionTraceHeld = &HoldTrace;
+      chunk.Clear(b - a + 1);
+      HoldingChunk holding(chunk);
       Discard = true;
       TakeCarriedState(chunkFrom[c]);
       Discard = false;
@@ -906,10 +873,6 @@ void RunElementsOnThreads(bool gapPass) {
         }
         if (f.Stop[0] != '\0') break;
       }
-      SectionTraceHeld = nullptr;
-      NodalEntryHeld = nullptr;
-      Holding = nullptr;
-      OnWorker = false;
     });
     for (int c = 0; c < nChunks; ++c) {
       ThreadChunk& chunk = chunks[c];
@@ -918,7 +881,7 @@ void RunElementsOnThreads(bool gapPass) {
         StepProgress();
         const ThreadElement& f = chunk.Elements[k];
         if (!f.Processed) continue;
-        for (size_t q = f.IoFirst; q < f.IoFirst + f.IoCount; ++q) ApplyHeld(chunk, chunk.Io[q], pass);
+        for (size_t q = f.IoFirst; q < f.IoFirst + f.IoCount; ++q) ApplyHeldIo(chunk, chunk.Io[q], pass.Carried, SolverAreas.NodeTable);
         if (f.Stop[0] != '\0') StopRun(f.Stop);
         if (f.LoadFlag) ElementControl.ElementLoadFlag = 1;
         if (ElementPhase == 2) KeepSetNodalStresses(chunk.Values.data() + f.ValuesAt, pass.Carried);
@@ -957,18 +920,8 @@ void RunElementsOnThreads(bool gapPass) {
   if (pass.Last == 0) return;
   // The calling thread's element state as the one-thread loop leaves it.
   ThreadChunk scratch;
-  Holding = &scratch;
-  NodalEntryHeld = &HoldNodalEntry;
-  SectionTraceHeld = &HoldTrace;
+  HoldingChunk holding(scratch);
   Discard = true;
-  struct Release {
-    ~Release() {
-      Discard = false;
-      SectionTraceHeld = nullptr;
-      NodalEntryHeld = nullptr;
-      Holding = nullptr;
-    }
-  } release;
   TakeCarriedState(pass.BeforeLast);
   if (pass.LastFlag && pass.LastType != GroupGap) RunOnThread(pass.LastSource, 0, 0, scratch, nullptr);
   RunOnThread(pass.Last, pass.LastFlag, pass.LastGapRow, scratch, nullptr);

@@ -14,9 +14,11 @@
 #include "elements/elements.h"
 #include "engine/Assembly.h"
 #include "engine/Colsol.h"
+#include "engine/ElementThreads.h"
 #include "engine/Equations.h"
 #include "engine/Input.h"
 #include "engine/Loads.h"
+#include "engine/Parallel.h"
 #include "engine/Results.h"
 #include "engine/StaticOutput.h"
 #include "engine/solver_services.h"
@@ -200,6 +202,10 @@ void SpringForceToF(const NonlinearArrays& a, const double* S, int nd, int nd2, 
   }
   if (skip != 0) return;
   if (ce.Nskew > 0) RotateElementLoads(f + 1);
+  if (InternalForceHeld != nullptr) {
+    InternalForceHeld(f, nd);
+    return;
+  }
   for (int i = 1; i <= nd; ++i)
     if (ce.Lm[i] > 0) a.F[ce.Lm[i] - 1] += f[i];
 }
@@ -372,33 +378,12 @@ NoConvergenceAction DecideNoConvergence(int level, int nauto, int convergenceSta
 
 // ---- the element loop ---------------------------------------------------------------------------
 
-int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
+// The coordinates of CurrentElement's nodes: the input ones, moved by the displacements under
+// geometric nonlinearity; and their nodal systems (the rotations only when asked: the survey of
+// the threaded loop needs no more than the axes).
+void NonlinearCoordinates(const NonlinearArrays& a, int nodesWithValues, bool rotations) {
   CurrentElementData& ce = CurrentElement;
   NonlinearElementWords& nw = NonlinearElement;
-  // The nonlinear loop runs phases 1 and 2 only, so the block skip is that of the linear one.
-  const int skip = SetElementEquations(a.Id, e, nd, nd2);
-  const int32_t* row = ElementRecord(e);
-  const int type = ce.GroupType;
-  const int w = ce.ValuesPerNode;
-  const int nodesWithValues = w > 0 ? std::min(nd / w, 10) : 0;
-  if (skip == 1 && type != GroupGap) return 1;
-
-  std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);
-  const int gp = ce.PropertySet;
-  if (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) {
-    const int first = PropertyFirst[gp];
-    const int count = std::min({static_cast<int>(PropertyCount[gp]), GeomPropValues, PropertyPoolSize - first + 1});
-    for (int k = 1; k <= count; ++k) ce.G[k] = PropertyPool[first + k - 1];
-  }
-  if (type == GroupBeam) SetBeamSection();
-  const int m = std::clamp<int>(ce.MaterialSet, 0, MaxMaterialSets);
-  const EngineMaterialRecord& mt = EngineMaterials[m];
-  SetElementMaterial(mt.Type, mt.EX, mt.EY, mt.EZ, mt.GXY, mt.GYZ, mt.GZX, mt.VXY, mt.VYZ, mt.VZX, mt.DENS, mt.ALX,
-                     mt.ALY, mt.ALZ);
-  nw.ET = mt.ETAN;
-  nw.SIGY = mt.YDS;
-
-  // Coordinates: the input ones, moved by the displacements under geometric nonlinearity.
   ce.Nskew = 0;
   for (int k = 1; k <= 10; ++k) {
     const int node = ce.Nodes[k];
@@ -417,10 +402,45 @@ int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
     }
     if (real && k <= nodesWithValues && NodeConstraintSystem(node) > 0) {
       ce.SkewSystem[k] = NodeConstraintSystem(node);
-      NodalToGlobal(node, ce.SkewRotation[k]);
+      if (rotations) NodalToGlobal(node, ce.SkewRotation[k]);
       ++ce.Nskew;
     }
   }
+}
+
+// The property set of CurrentElement (and a beam's section from it).
+void NonlinearElementProperty() {
+  CurrentElementData& ce = CurrentElement;
+  std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);
+  const int gp = ce.PropertySet;
+  if (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) {
+    const int first = PropertyFirst[gp];
+    const int count = std::min({static_cast<int>(PropertyCount[gp]), GeomPropValues, PropertyPoolSize - first + 1});
+    for (int k = 1; k <= count; ++k) ce.G[k] = PropertyPool[first + k - 1];
+  }
+  if (ce.GroupType == GroupBeam) SetBeamSection();
+}
+
+int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
+  CurrentElementData& ce = CurrentElement;
+  NonlinearElementWords& nw = NonlinearElement;
+  // The nonlinear loop runs phases 1 and 2 only, so the block skip is that of the linear one.
+  const int skip = SetElementEquations(a.Id, e, nd, nd2);
+  const int32_t* row = ElementRecord(e);
+  const int type = ce.GroupType;
+  const int w = ce.ValuesPerNode;
+  const int nodesWithValues = w > 0 ? std::min(nd / w, 10) : 0;
+  if (skip == 1 && type != GroupGap) return 1;
+
+  NonlinearElementProperty();
+  const int m = std::clamp<int>(ce.MaterialSet, 0, MaxMaterialSets);
+  const EngineMaterialRecord& mt = EngineMaterials[m];
+  SetElementMaterial(mt.Type, mt.EX, mt.EY, mt.EZ, mt.GXY, mt.GYZ, mt.GZX, mt.VXY, mt.VYZ, mt.VZX, mt.DENS, mt.ALX,
+                     mt.ALY, mt.ALZ);
+  nw.ET = mt.ETAN;
+  nw.SIGY = mt.YDS;
+
+  NonlinearCoordinates(a, nodesWithValues, true);
   SetElementAxes();
   if (ce.Iec >= 0) {
     double c[3] = {0, 0, 0};
@@ -448,7 +468,7 @@ int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
       const int node = ce.Nodes[i];
       if (node < 1 || node > ModelCounts.HighestNode) continue;
       LoadRecord r;
-      if (ReadLoadRecord(1, node, r)) nw.Temperature[i] = r.Temperature * nw.LoadFactor;
+      if (ReadLoadRecordShared(1, node, r)) nw.Temperature[i] = r.Temperature * nw.LoadFactor;
       sum += nw.Temperature[i];
       ++count;
     }
@@ -459,8 +479,8 @@ int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
     std::string head = "  NEL =" + FieldI(e, 6) + ",  EG =" + FieldI(row[0], 4) + ",  MP =" + FieldI(row[1], 4) +
                        ",  GP =" + FieldI(row[2], 4) + ",  EC =" + FieldI(row[3], 4) + "   (" +
                        std::string(ElementGroupWords[std::clamp(type, 0, 10)]).substr(0, 7) + ")";
-    List("");
-    List(head);
+    ListElementHead("");
+    ListElementHead(head.c_str());
   }
   // Total displacements and the last correction of the element.
   std::fill(ce.U, ce.U + MaxElementMatrix * 2 + 1, 0.0);
@@ -469,6 +489,362 @@ int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
   GatherValues(a, a.DU, nw.DU, nd, false);
   return skip;
 }
+
+namespace {
+
+// What the nonlinear loop did with an element.
+struct NonlinearElementRun {
+  int Reached = 0;  // the element was set up (its state then carries over to the next)
+  int Matrix = 0;   // its routine formed a matrix to assemble (S, nd2 x nd2)
+  int Type = 0, Nd = 0, Nd2 = 0;
+  char Stop[128] = {};  // the text of an element that stops the run
+};
+
+// Element e of the nonlinear loop: sets it up and runs its routine with the work area S. The
+// internal force goes to a.F (or to InternalForceHeld), the stress records to the node table.
+void RunNonlinearElement(NonlinearArrays& a, int e, bool gapPass, double* S, int32_t* nodeTable,
+                         NonlinearElementRun& r) {
+  const int32_t* row = ElementRecord(e);
+  const int group = row[ElemGroup];
+  if (group < 1 || group > MaxElementGroups) return;
+  const int type = EngineElementGroups[group].ElementGroupType;
+  if (type < 1 || EngineElementGroups[group].ENOD < 1) return;
+  if (type == GroupMass) return;  // a mass has no stiffness and no internal force
+  if (type == GroupGap && !gapPass) return;
+  int nd = 0, nd2 = 0;
+  int skip = NonlinearElementSetup(a, e, nd, nd2);
+  if (skip == 1 && type != GroupGap) return;
+  r.Reached = 1;
+  r.Type = type;
+  r.Nd = nd;
+  r.Nd2 = nd2;
+  if (nd < 1 || nd > MaxElementValues) return;
+  int lowest = INT_MAX;
+  for (int k = 1; k <= nd; ++k)
+    if (CurrentElement.Lm[k] > 0) lowest = std::min(lowest, static_cast<int>(CurrentElement.Lm[k]));
+  NonlinearElement.ModeRecordPass = ElementPhase != 1 || lowest >= AssemblyState.FirstLow ? 1 : 0;
+  const int npackCount = nd * (nd + 1) / 2;
+  double* R = S + static_cast<int64_t>(nd2) * nd2 + npackCount;
+  if (static_cast<int64_t>(nd2) * nd2 + npackCount + nd2 > SolverAreas.ElementWorkDoubles) {
+    std::snprintf(r.Stop, sizeof r.Stop, " STOP - Element %d: its matrices do not fit the element work area", e);
+    return;
+  }
+  int nel = e, npack = npackCount, ok = 1;
+  switch (type) {
+    case GroupPlane:
+      ok = NonlinearPlaneElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
+      break;
+    case GroupSolid:
+      ok = NonlinearSolidElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
+      break;
+    case GroupBeam:
+      ok = NonlinearBeamElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
+      break;
+    case GroupShell:
+      ok = NonlinearShellElement(nel, npack, a.F, S, nullptr, nd, nd2, skip, nodeTable);
+      break;
+    case GroupGap: {
+      for (int i = 1; i <= 16; ++i) CurrentElement.NodalStress[i] = 0.0;
+      const double* previous = NonlinearElement.GeometricNonlinear ? NonlinearElement.PreviousCoord : nullptr;
+      NonlinearGapElement(nel, nd, previous);
+      if (ElementPhase == 2) WriteNonlinearStressRecord(nel, UnitNonlinearStresses, nodeTable);
+      return;
+    }
+    case GroupSpring: {
+      int reuse = 0, lc = 1;
+      for (int i = 0; i < nd2; ++i) R[i] = 0.0;
+      SpringElementGroup(nel, reuse, npack, S, nd, nd2, R, lc, nodeTable);
+      if (ElementPhase == 1) SpringForceToF(a, S, nd, nd2, skip);
+      break;
+    }
+    default:
+      ok = NonlinearTrussElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
+      break;
+  }
+  if (!ok) {
+    std::snprintf(r.Stop, sizeof r.Stop,
+                  " STOP - Element %d (group %d): its state does not fit the element state record", e, group);
+    return;
+  }
+  r.Matrix = ElementPhase == 1 ? 1 : 0;
+}
+
+// ---- the nonlinear element loop on the engine's threads -------------------------------------
+// As the linear loop (engine/Assembly.cpp): chunks of ElementChunkSize elements run on the
+// threads with their own element state, holding back their file writes, listing lines, nodal
+// stress entries and gap rows, and here also their internal forces and packed matrices; the
+// calling thread applies them in element order, so F, the blocks and every file are the
+// one-thread loop's. The element states are written in place: each element reads and writes
+// only its own record (and layer states), whose table is sized before the elements run.
+//
+// Every element loads its property set and material anew, so a chunk takes over less than in
+// the linear loop: the section a beam of given values keeps from the last one computed from a
+// shape, the axes when its first three points are in line, and the nodal stress values its
+// routine leaves unset. The calling thread finds the elements that set them last, the thread
+// sets those up again before its first element, and the unset stress values are filled in by
+// the calling thread. The thread that ran the last element hands its element state back, so
+// the calling thread leaves the loop as the one-thread loop does.
+
+// Families whose nonlinear routines keep their state per thread and write only through the
+// holds (the element library's hooks, the nodal stress and force sinks, the gap row).
+bool NonlinearRunsOnThreads(int type) {
+  switch (type) {
+    case GroupTruss:
+    case GroupBeam:
+    case GroupPlane:
+    case GroupSolid:
+    case GroupShell:
+    case GroupSpring:
+    case GroupGap:
+    case GroupMass: return true;
+    default: return false;
+  }
+}
+
+bool NonlinearModelRunsOnThreads() {
+  for (int g = 1; g <= MaxElementGroups; ++g) {
+    const EngineElementGroupRecord& r = EngineElementGroups[g];
+    if (r.ElementGroupType >= 1 && r.ENOD >= 1 && !NonlinearRunsOnThreads(r.ElementGroupType)) return false;
+  }
+  return true;
+}
+
+struct NonlinearSurveyed {
+  int Reached = 0, Type = 0;
+  int Shaped = 0;   // a beam whose section is computed from its shape
+  int AxesSet = 0;  // its axes come from its points
+  int SecondNode = 0;
+};
+
+// The last elements, before a place in the loop, that set what the next element takes over.
+struct NonlinearCarried {
+  int Previous = 0;
+  int Beam = 0, ShapedBeam = 0;
+  int Axes = 0;
+};
+
+// The element state the calling thread hands the threads, and the last element's thread back.
+struct NonlinearElementState {
+  CurrentElementData Element;
+  NonlinearElementWords Words;
+  ShellSectionData Shell;
+  ShapeFunctionData Shape;
+  void Take() {
+    Element = CurrentElement;
+    Words = NonlinearElement;
+    Shell = ShellSection;
+    Shape = ShapeFunctionValues;
+  }
+  void Give() const {
+    CurrentElement = Element;
+    NonlinearElement = Words;
+    ShellSection = Shell;
+    ShapeFunctionValues = Shape;
+  }
+};
+
+void SurveyNonlinearElement(const NonlinearArrays& a, int e, bool gapPass, NonlinearSurveyed& s) {
+  s = NonlinearSurveyed{};
+  const int32_t* row = ElementRecord(e);
+  const int group = row[ElemGroup];
+  if (group < 1 || group > MaxElementGroups) return;
+  const int type = EngineElementGroups[group].ElementGroupType;
+  if (type < 1 || EngineElementGroups[group].ENOD < 1 || type == GroupMass) return;
+  if (type == GroupGap && !gapPass) return;
+  int nd = 0, nd2 = 0;
+  if (SetElementEquations(a.Id, e, nd, nd2) == 1 && type != GroupGap) return;
+  const CurrentElementData& ce = CurrentElement;
+  const int w = ce.ValuesPerNode;
+  NonlinearCoordinates(a, w > 0 ? std::min(nd / w, 10) : 0, false);
+  s.Reached = 1;
+  s.Type = type;
+  s.Shaped = type == GroupBeam && ce.Op[1] >= 0;
+  s.SecondNode = ce.Nodes[2];
+  s.AxesSet = SetElementAxes();
+}
+
+// Puts this thread's element state where the one-thread loop has it after the elements `from`
+// names: they are set up again as far as the carried state needs, nothing is run.
+void TakeNonlinearCarried(const NonlinearArrays& a, const NonlinearElementState& start, const NonlinearCarried& from) {
+  start.Give();
+  int nd = 0, nd2 = 0;
+  if (from.ShapedBeam != 0 && from.ShapedBeam != from.Beam) {
+    SetElementEquations(a.Id, from.ShapedBeam, nd, nd2);
+    NonlinearElementProperty();
+  }
+  if (from.Beam != 0) {
+    SetElementEquations(a.Id, from.Beam, nd, nd2);
+    NonlinearElementProperty();
+  }
+  if (from.Axes != 0) {
+    SetElementEquations(a.Id, from.Axes, nd, nd2);
+    const int w = CurrentElement.ValuesPerNode;
+    NonlinearCoordinates(a, w > 0 ? std::min(nd / w, 10) : 0, false);
+    SetElementAxes();
+  }
+}
+
+thread_local ThreadChunk* ForceChunk = nullptr;
+thread_local ThreadElement* ForceElement = nullptr;
+
+// The internal force of an element on a thread: its count, then its values.
+void HoldInternalForce(const double* f, int nd) {
+  if (ForceChunk == nullptr || ForceElement == nullptr || nd < 0) return;
+  ForceChunk->Values.push_back(nd);
+  ForceChunk->Values.insert(ForceChunk->Values.end(), f + 1, f + 1 + nd);
+  ForceElement->ForceCount += nd + 1;
+}
+
+thread_local std::vector<double> NonlinearThreadWork;
+// The element state at the start of a threaded pass and the one its last element leaves (too
+// large for a stack).
+NonlinearElementState PassStartState, PassLastState;
+
+void RunNonlinearElementsOnThreads(NonlinearArrays& a, bool gapPass, int32_t* nodeTable) {
+  const int E = ModelCounts.HighestElement;
+  const int threads = EngineThreadCount();
+  const int batch = ElementChunkSize * ChunksPerThread * threads;
+  HeldElementHooks hooks;
+  // Every element's layer states have their place before the threads write them.
+  if (States.Current.Layers.size() < static_cast<size_t>(States.Highest) + 1)
+    States.Current.Layers.resize(static_cast<size_t>(States.Highest) + 1);
+  NonlinearElementState& start = PassStartState;
+  NonlinearElementState& last = PassLastState;
+  start.Take();
+  NonlinearCarried running;
+  int gapRows = GapCount;
+  double carried[8 * MaxElementNodes + 1];
+  std::copy(CurrentElement.NodalStress, CurrentElement.NodalStress + 8 * MaxElementNodes + 1, carried);
+  const size_t room = static_cast<size_t>(MaxElementValues) * MaxElementValues +
+                      static_cast<size_t>(MaxElementValues) * (MaxElementValues + 1) / 2 + MaxElementValues;
+  std::vector<NonlinearSurveyed> surveyed;
+  std::vector<int> rows;
+  std::vector<NonlinearCarried> chunkFrom;
+  std::vector<ThreadChunk> chunks;
+  for (int first = 1; first <= E; first += batch) {
+    const int lastOfBatch = std::min(E, first + batch - 1);
+    const int count = lastOfBatch - first + 1;
+    const int nChunks = (count + ElementChunkSize - 1) / ElementChunkSize;
+    surveyed.assign(count, NonlinearSurveyed{});
+    rows.assign(count, 0);
+    chunkFrom.assign(nChunks, NonlinearCarried{});
+    ParallelFor(nChunks, [&](int c) {
+      start.Give();
+      const int from = first + c * ElementChunkSize, to = std::min(lastOfBatch, from + ElementChunkSize - 1);
+      for (int e = from; e <= to; ++e) SurveyNonlinearElement(a, e, gapPass, surveyed[e - first]);
+    });
+    // In element order: gap rows and the carried state at every chunk's start.
+    int lastInBatch = 0;
+    for (int i = 0; i < count; ++i) {
+      if (i % ElementChunkSize == 0) chunkFrom[i / ElementChunkSize] = running;
+      const NonlinearSurveyed& s = surveyed[i];
+      if (!s.Reached) continue;
+      const int e = first + i;
+      if (s.Type == GroupGap) rows[i] = s.SecondNode > 0 && gapRows < MaxGaps ? ++gapRows : 0;
+      if (s.Type == GroupBeam) {
+        running.Beam = e;
+        if (s.Shaped) running.ShapedBeam = e;
+      }
+      if (s.AxesSet) running.Axes = e;
+      running.Previous = e;
+      lastInBatch = e;
+    }
+    chunks.resize(nChunks);
+    ParallelFor(nChunks, [&](int c) {
+      ThreadChunk& chunk = chunks[c];
+      const int from = first + c * ElementChunkSize, to = std::min(lastOfBatch, from + ElementChunkSize - 1);
+      chunk.Clear(to - from + 1);
+      HoldingChunk holding(chunk);
+      if (NonlinearThreadWork.size() < room) NonlinearThreadWork.assign(room, 0.0);
+      double* S = NonlinearThreadWork.data();
+      DiscardHeldOutput(true);
+      TakeNonlinearCarried(a, start, chunkFrom[c]);
+      DiscardHeldOutput(false);
+      InternalForceHeld = &HoldInternalForce;
+      ForceChunk = &chunk;
+      for (int e = from; e <= to; ++e) {
+        const int i = e - first;
+        if (!surveyed[i].Reached) continue;
+        ThreadElement& f = chunk.Elements[e - from];
+        f.Processed = 1;
+        f.IoFirst = chunk.Io.size();
+        ForceElement = &f;
+        GapRowHold gap;
+        gap.Row = rows[i];
+        GapRowHeld = &gap;
+        NonlinearElementRun r;
+        try {
+          MarkNodalStressesUnset();
+          RunNonlinearElement(a, e, gapPass, S, nodeTable, r);
+          std::memcpy(f.Stop, r.Stop, sizeof f.Stop);
+        } catch (...) {
+          std::snprintf(f.Stop, sizeof f.Stop, " STOP - Element %d could not be formed", e);
+        }
+        GapRowHeld = nullptr;
+        ForceElement = nullptr;
+        f.IoCount = chunk.Io.size() - f.IoFirst;
+        f.Type = r.Type;
+        f.Nd = r.Nd;
+        f.Nd2 = r.Nd2;
+        if (r.Type == GroupGap) {
+          f.GapRow = rows[i];
+          f.GapRecorded = gap.Recorded;
+          f.Gap = gap.Record;
+        }
+        // After the force: the nodal stress values it left, then its packed matrix.
+        f.ValuesAt = chunk.Values.size();
+        const CurrentElementData& ce = CurrentElement;
+        chunk.Values.insert(chunk.Values.end(), ce.NodalStress, ce.NodalStress + 8 * MaxElementNodes + 1);
+        if (r.Matrix && f.Stop[0] == '\0') {
+          const size_t at = chunk.Values.size();
+          chunk.Values.resize(at + static_cast<size_t>(r.Nd) * (r.Nd + 1) / 2);
+          PackNodal(S, chunk.Values.data() + at, r.Nd, r.Nd2);
+          f.HasMatrix = 1;
+        }
+        std::memcpy(f.Lm, ce.Lm, sizeof f.Lm);
+        if (f.Stop[0] != '\0') break;
+        // Batches run one after another: the last that reaches an element leaves its state.
+        if (e == lastInBatch) last.Take();
+      }
+      ForceChunk = nullptr;
+      InternalForceHeld = nullptr;
+    });
+    for (int c = 0; c < nChunks; ++c) {
+      ThreadChunk& chunk = chunks[c];
+      for (size_t k = 0; k < chunk.Elements.size(); ++k) {
+        StepProgress();
+        const ThreadElement& f = chunk.Elements[k];
+        if (!f.Processed) continue;
+        for (size_t q = f.IoFirst; q < f.IoFirst + f.IoCount; ++q) ApplyHeldIo(chunk, chunk.Io[q], carried, nodeTable);
+        const double* v = chunk.Values.data() + f.ValuesAt;
+        // Its internal force, held as segments (count, values) just before ValuesAt.
+        for (size_t p = f.ValuesAt - static_cast<size_t>(f.ForceCount); p < f.ValuesAt;) {
+          const int nd = static_cast<int>(chunk.Values[p]);
+          const double* fv = chunk.Values.data() + p + 1;
+          for (int i = 1; i <= nd && i <= MaxElementValues; ++i)
+            if (f.Lm[i] > 0) a.F[f.Lm[i] - 1] += fv[i - 1];
+          p += static_cast<size_t>(nd) + 1;
+        }
+        if (f.Stop[0] != '\0') StopRun(f.Stop);
+        KeepSetNodalStresses(v, carried);
+        if (f.Type == GroupGap && f.GapRow > 0) {
+          GapCount = f.GapRow;
+          if (f.GapRecorded) {
+            GapTable.Row[f.GapRow] = f.Gap;
+            GapTableCount = std::max(GapTableCount, f.GapRow);
+          }
+        }
+        if (f.HasMatrix) AssembleElementMatrix(&f.Lm[1], v + 8 * MaxElementNodes + 1, f.Nd);
+      }
+    }
+  }
+  if (running.Previous == 0) return;
+  // The calling thread's element state as the one-thread loop leaves it.
+  last.Give();
+  std::copy(carried, carried + 8 * MaxElementNodes + 1, CurrentElement.NodalStress);
+}
+
+}  // namespace
 
 void NonlinearElementDispatch(NonlinearArrays& a) {
   SetElementRunControl();
@@ -479,73 +855,18 @@ void NonlinearElementDispatch(NonlinearArrays& a) {
   double* work = SolverAreas.ElementWork;
   int32_t* nodeTable = WorkingNodeTable.empty() ? nullptr : WorkingNodeTable.data();
   const bool gapPass = ElementPhase == 2 || AssemblyState.FirstLow <= 1;
-  for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
+  const bool threaded =
+      ModelCounts.HighestElement > ElementChunkSize && EngineThreadCount() > 1 && NonlinearModelRunsOnThreads();
+  if (threaded) RunNonlinearElementsOnThreads(a, gapPass, nodeTable);
+  for (int e = 1; e <= ModelCounts.HighestElement && !threaded; ++e) {
     StepProgress();
-    const int32_t* row = ElementRecord(e);
-    const int group = row[ElemGroup];
-    if (group < 1 || group > MaxElementGroups) continue;
-    const int type = EngineElementGroups[group].ElementGroupType;
-    if (type < 1 || EngineElementGroups[group].ENOD < 1) continue;
-    if (type == GroupMass) continue;  // a mass has no stiffness and no internal force
-    if (type == GroupGap && !gapPass) continue;
-    int nd = 0, nd2 = 0;
-    int skip = NonlinearElementSetup(a, e, nd, nd2);
-    if (skip == 1 && type != GroupGap) continue;
-    if (nd < 1 || nd > MaxElementValues) continue;
-    int lowest = INT_MAX;
-    for (int k = 1; k <= nd; ++k)
-      if (CurrentElement.Lm[k] > 0) lowest = std::min(lowest, static_cast<int>(CurrentElement.Lm[k]));
-    NonlinearElement.ModeRecordPass = ElementPhase != 1 || lowest >= AssemblyState.FirstLow ? 1 : 0;
-    const int npackCount = nd * (nd + 1) / 2;
-    double* S = work;
-    double* packed = work + static_cast<int64_t>(nd2) * nd2;
-    double* R = packed + npackCount;
-    if (static_cast<int64_t>(nd2) * nd2 + npackCount + nd2 > SolverAreas.ElementWorkDoubles) {
-      char text[128];
-      std::snprintf(text, sizeof text, " STOP - Element %d: its matrices do not fit the element work area", e);
-      StopRun(text);
-    }
-    int nel = e, npack = npackCount, ok = 1;
-    switch (type) {
-      case GroupPlane:
-        ok = NonlinearPlaneElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
-        break;
-      case GroupSolid:
-        ok = NonlinearSolidElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
-        break;
-      case GroupBeam:
-        ok = NonlinearBeamElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
-        break;
-      case GroupShell:
-        ok = NonlinearShellElement(nel, npack, a.F, S, nullptr, nd, nd2, skip, nodeTable);
-        break;
-      case GroupGap: {
-        for (int i = 1; i <= 16; ++i) CurrentElement.NodalStress[i] = 0.0;
-        const double* previous = NonlinearElement.GeometricNonlinear ? NonlinearElement.PreviousCoord : nullptr;
-        NonlinearGapElement(nel, nd, previous);
-        if (ElementPhase == 2) WriteNonlinearStressRecord(nel, UnitNonlinearStresses, nodeTable);
-        continue;
-      }
-      case GroupSpring: {
-        int reuse = 0, lc = 1;
-        for (int i = 0; i < nd2; ++i) R[i] = 0.0;
-        SpringElementGroup(nel, reuse, npack, S, nd, nd2, R, lc, nodeTable);
-        if (ElementPhase == 1) SpringForceToF(a, S, nd, nd2, skip);
-        break;
-      }
-      default:
-        ok = NonlinearTrussElement(nel, npack, a.F, S, nd, nd2, skip, nodeTable);
-        break;
-    }
-    if (!ok) {
-      char text[128];
-      std::snprintf(text, sizeof text, " STOP - Element %d (group %d): its state does not fit the element state record",
-                    e, group);
-      StopRun(text);
-    }
-    if (ElementPhase != 1) continue;
-    PackNodal(S, packed, nd, nd2);
-    AssembleElementMatrix(&CurrentElement.Lm[1], packed, nd);
+    NonlinearElementRun r;
+    RunNonlinearElement(a, e, gapPass, work, nodeTable, r);
+    if (r.Stop[0] != '\0') StopRun(r.Stop);
+    if (!r.Matrix) continue;
+    double* packed = work + static_cast<int64_t>(r.Nd2) * r.Nd2;
+    PackNodal(work, packed, r.Nd, r.Nd2);
+    AssembleElementMatrix(&CurrentElement.Lm[1], packed, r.Nd);
   }
   if (ElementPhase != 1) return;
   // Multipoint ties, as in the linear element loop.
@@ -667,7 +988,7 @@ int NonlinearStatic(NonlinearArrays& a) {
   NonlinearElement.MaterialNonlinear = c.MaterialNonlinear > 0 ? 1 : 0;
   NonlinearElement.GeometricNonlinear = c.GeometricNonlinear > 0 ? 1 : 0;
   NonlinearElement.NAUTO = c.NAUTO;
-  NonlinearElement.Warned.assign(static_cast<size_t>(std::max(0, ModelCounts.HighestElement)) + 1, 0);
+  NonlinearWarned.assign(static_cast<size_t>(std::max(0, ModelCounts.HighestElement)) + 1, 0);
   Skyline.NonlinearRun = 1;
 
   // The element states: "TMP.NST" marks the run; the states themselves are kept in memory.

@@ -14,6 +14,7 @@
 #include "engine/fmain.h"
 #include "engine/Parallel.h"
 #include "engine_in_folder.h"
+#include "nonlinear_support.h"
 
 namespace {
 
@@ -824,6 +825,181 @@ TEST(EngineThreadsRun, AStopInTheElementLoopEndsTheRunAtTheSameElement) {
       EXPECT_NE(one.listing.find("  NEL =   299,"), std::string::npos);
       EXPECT_EQ(one.listing.find("  NEL =   301,"), std::string::npos);
     }
+    ExpectSameFiles(one, many);
+  }
+}
+
+// ---- the nonlinear element loop on several threads -----------------------------------------
+
+using nonlineartest::MaterialLine;
+using nonlineartest::NonlinearLine;
+
+const double kE = 200000.0, kSigy = 250.0, kEtan = 2000.0;
+
+// A plane-stress plate of n x n 4-node elements held along its left edge and pulled along its
+// right edge beyond yield.
+std::string PlasticPlateDeck(int n, const std::string& nonlinear) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nPlate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << nonlinear << "*NODES\n";
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) s << j * (n + 1) + i + 1 << ",0," << i << "," << j << ",0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
+  for (int j = 0; j <= n; ++j) s << j * (n + 1) + 1 << ",0,111111\n";
+  s << MaterialLine(1, kE, 0.3, kEtan, kSigy) << "*GPROP,1,2\n1,0\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i + 1;
+      s << ++e << "," << a << "," << a + 1 << "," << a + n + 2 << "," << a + n + 1 << "\n";
+    }
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int j = 0; j <= n; ++j)
+    s << (j + 1) * (n + 1) << ",0," << (j == 0 || j == n ? 0.5 : 1.0) * 1.1 * kSigy << ",0,0,0,0,0,0,0\n";
+  s << "*END\n";
+  return s.str();
+}
+
+// A column of 2 x 2 x n eight-node bricks, clamped at its foot and pulled and bent at its head
+// beyond yield.
+std::string PlasticColumnDeck(int n, const std::string& nonlinear) {
+  std::ostringstream s;
+  s.precision(17);
+  auto id = [&](int i, int j, int k) { return k * 9 + j * 3 + i + 1; };
+  s << "*TITLE\nColumn\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << nonlinear << "*NODES\n";
+  for (int k = 0; k <= n; ++k)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) s << id(i, j, k) << ",0," << i << "," << j << "," << k << "\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,1,1,1\n";
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) s << id(i, j, 0) << ",0,111111\n";
+  s << MaterialLine(1, kE, 0.3, kEtan, kSigy) << "*GPROP,1,1\n0\n*ELEMENTS\n#SOLID 1,8,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i)
+        s << ++e << "," << id(i, j, k) << "," << id(i + 1, j, k) << "," << id(i + 1, j + 1, k) << "," << id(i, j + 1, k)
+          << "," << id(i, j, k + 1) << "," << id(i + 1, j, k + 1) << "," << id(i + 1, j + 1, k + 1) << ","
+          << id(i, j + 1, k + 1) << "\n";
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) s << id(i, j, n) << ",0,0.6,0,20,0,0,0,0,0\n";
+  s << "*END\n";
+  return s.str();
+}
+
+// A cantilever of n beam elements along x, clamped at node 1, its tip loaded sideways beyond the
+// yield of its root.
+std::string PlasticCantileverDeck(int n, const std::string& nonlinear) {
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nCantilever\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << nonlinear << "*NODES\n";
+  s << "1,0,0,0,0," << n + 1 << ",1," << 4.0 / n << ",0,0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n" << MaterialLine(1, kE, 0.3, kEtan, 20.0);
+  s << BeamProperty(1, {12.0, 30.0, 80.0, 1.0, 1.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 50.0});
+  s << "*ELEMENTS\n#BEAM 1,2,1,1,0,0,0,0,0\n1,1,2," << n << ",1,1\n";
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n" << n + 1 << ",0,0.5,12.0,3.0,0,0,0,0,0\n*END\n";
+  return s.str();
+}
+
+// A strip of n x 1 four-node shells of two layers, clamped at x = 0 and bent at its free end
+// until its weaker layer yields.
+std::string LayeredStripDeck(int n, const std::string& nonlinear) {
+  std::ostringstream s;
+  s.precision(17);
+  const double h = 0.1, t = h / 2, L = 8.0;
+  s << "*TITLE\nStrip\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << nonlinear << "*NODES\n";
+  // Numbered across the strip, so the profile stays a narrow band.
+  auto id = [](int i, int j) { return 2 * i + j + 1; };
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= 1; ++j) s << id(i, j) << ",0," << L * i / n << "," << j << ",0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n2,0,111111\n";
+  s << MaterialLine(1, kE, 0.3, 2000.0, 1e9) << "*GPROP,1,8\n" << t << "," << t << ",2,1,0,0,0,0\n"
+    << MaterialLine(2, kE, 0.3, 2000.0, 50.0) << "*ELEMENTS\n#SHELL 1,4,1,1,-1,2,0,0,0\n";
+  for (int i = 0; i < n; ++i)
+    s << i + 1 << "," << id(i, 0) << "," << id(i + 1, 0) << "," << id(i + 1, 1) << "," << id(i, 1) << "\n";
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n" << id(n, 0) << ",0,0,0,-0.07,0,0,0,0,0\n" << id(n, 1)
+    << ",0,0,0,-0.07,0,0,0,0,0\n*END\n";
+  return s.str();
+}
+
+// m bars along x, each pushed toward a stop of its own a distance from its end: bar i is element
+// 2 i - 1 and its gap element 2 i, so the gaps fall in every chunk; the stops close one after
+// another through the steps.
+std::string BarsOnStopsDeck(int m, const std::string& nonlinear) {
+  std::ostringstream s;
+  s.precision(17);
+  const double L = 100.0, A = 10.0, k = kE * A / L;
+  s << "*TITLE\nStops\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << nonlinear << "*NODES\n";
+  for (int i = 1; i <= m; ++i)
+    s << 3 * i - 2 << ",0,0," << i << ",0\n" << 3 * i - 1 << ",0," << L << "," << i << ",0\n"
+      << 3 * i << ",0," << L + 1 << "," << i << ",0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
+  for (int i = 1; i <= m; ++i) s << 3 * i - 2 << ",0,111111\n" << 3 * i - 1 << ",0,011111\n" << 3 * i << ",0,111111\n";
+  s << MaterialLine(1, kE, 0.3, 0.0, 0.0) << "*GPROP,1,1\n" << A << "\n*GPROP,2,2\n0.01,0\n";
+  std::string bars, gaps;
+  for (int i = 1; i <= m; ++i) {
+    bars += std::to_string(2 * i - 1) + "," + std::to_string(3 * i - 2) + "," + std::to_string(3 * i - 1) + "\n";
+    gaps += std::to_string(2 * i) + "," + std::to_string(3 * i - 1) + "," + std::to_string(3 * i) + "\n";
+  }
+  s << "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n" << bars << "#GAP 2,2,0,2,0,0\n" << gaps;
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int i = 1; i <= m; ++i) s << 3 * i - 1 << ",0," << (1.0 + 3.0 * (i % 7) / 7.0) * k * 0.01 << ",0,0,0,0,0,0,0\n";
+  s << "*END\n";
+  return s.str();
+}
+
+// The deck with the nonlinear line after its control line.
+std::string WithNonlinearLine(std::string deck, const std::string& nonlinear) {
+  const std::string control = "*CONTROL,0,1,0,0,0,0,5,0,0,0\n";
+  deck.insert(deck.find(control) + control.size(), nonlinear);
+  return deck;
+}
+
+// Nonlinear runs of plastic plane, solid, beam and layered shell models, of bars on gaps and of
+// a frame whose elements take over sections and axes, on one thread and on three: the listing (displacements, iterations, stresses, refinements) and
+// every result and restart file are the same byte for byte, in memory and out of core.
+TEST(EngineThreadsRun, NonlinearStepsOnSeveralThreadsWriteTheSameFiles) {
+  struct Case {
+    const char* name;
+    std::string deck, sizes;
+    int minBlocks;
+    const char* expect;  // a line the run must list
+  } cases[] = {
+      {"plastic_plate", PlasticPlateDeck(40, NonlinearLine(1, 0, 3, 0, 20, 1e-9, 0.0, 1.0)),
+       Sizes(1681, 1600, 3362, 64), 1, "SIGY"},
+      {"plastic_plate_out_of_core", PlasticPlateDeck(40, NonlinearLine(1, 0, 3, 0, 20, 1e-9, 0.0, 1.0)),
+       "1681,1600,3362,16000,1", 2, "SIGY"},
+      {"plastic_solid_column", PlasticColumnDeck(80, NonlinearLine(1, 0, 3, 0, 20, 1e-9, 0.0, 1.0)),
+       Sizes(9 * 81, 320, 3 * 9 * 81, 64), 1, "SIGY"},
+      {"plastic_beams_geometric", PlasticCantileverDeck(300, NonlinearLine(1, 1, 4, 0, 20, 1e-8, 0.0, 1.0)),
+       Sizes(301, 300, 6 * 301, 64), 1, "ITERATION NUMBER"},
+      {"layered_shell_yields", LayeredStripDeck(300, NonlinearLine(1, 0, 12, 0, 1, 1e-9, 0.0, 1.0)),
+       Sizes(602, 300, 6 * 602, 64), 1, "ITERATION NUMBER"},
+      // Iterations cut short: every step is refined, and the refined steps restart from the
+      // element states (layer states included) copied at the step's start.
+      {"layered_shell_refined", LayeredStripDeck(300, NonlinearLine(1, 0, 3, 2, 1, 1e-12, 0.0, 1.0)),
+       Sizes(602, 300, 6 * 602, 64), 1, "PERFORM AUTOMATIC REFINEMENT"},
+      {"plastic_beams_refined", PlasticCantileverDeck(300, NonlinearLine(1, 0, 3, 2, 1, 1e-12, 0.0, 1.0)),
+       Sizes(301, 300, 6 * 301, 64), 1, "PERFORM AUTOMATIC REFINEMENT"},
+      {"bars_on_stops", BarsOnStopsDeck(150, NonlinearLine(1, 0, 4, 0, 10, 1e-10, 0.0, 1.0)),
+       Sizes(450, 300, 450, 64), 1, "GAPD/FRIC"},
+      // Beams of given sections after shaped ones, axes taken over and nodal stress values left
+      // unset, across the chunks.
+      {"carried_sections", WithNonlinearLine(CarriedSectionsDeck(20), NonlinearLine(1, 0, 2, 0, 1, 1e-9, 0.0, 1.0)),
+       Sizes(441, 1240, 6 * 441, 64), 1, "ITERATION NUMBER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FolderRun one = RunDeck(c.deck, c.sizes, 1, c.name);
+    const FolderRun many = RunDeck(c.deck, c.sizes, 3, c.name);
+    ASSERT_EQ(one.status, 0) << one.listing.substr(0, 4000);
+    ASSERT_EQ(many.status, 0) << many.listing.substr(0, 4000);
+    EXPECT_NE(one.listing.find("N O N L I N E A R"), std::string::npos);
+    EXPECT_NE(one.listing.find(c.expect), std::string::npos);
+    EXPECT_EQ(one.listing.find("Stop - Problem failed"), std::string::npos);
+    EXPECT_GE(Blocks(one.listing), c.minBlocks);
+    EXPECT_TRUE(one.files.count("model.NLU") && one.files.count("model.NLS"));
     ExpectSameFiles(one, many);
   }
 }
