@@ -265,6 +265,18 @@ int SetElementEquations(const int32_t* id, int e, int& nd, int& nd2) {
   return skip;
 }
 
+void FillElementProperty() {
+  CurrentElementData& ce = CurrentElement;
+  std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);
+  const int gp = ce.PropertySet;
+  if (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) {
+    const int first = PropertyFirst[gp];
+    const int count = std::min({static_cast<int>(PropertyCount[gp]), GeomPropValues, PropertyPoolSize - first + 1});
+    for (int k = 1; k <= count; ++k) ce.G[k] = PropertyPool[first + k - 1];
+  }
+  if (ce.GroupType == GroupBeam) SetBeamSection();
+}
+
 namespace {
 
 // The nodal coordinates and the nodal systems of CurrentElement's nodes (the rotations only
@@ -285,18 +297,10 @@ void GatherCoordinates(int nodesWithValues, bool rotations) {
   }
 }
 
-// The property set of CurrentElement (and a beam's section from it).
+// The property set of CurrentElement, remembered for the next element.
 void LoadElementProperty() {
-  CurrentElementData& ce = CurrentElement;
-  std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);
-  const int gp = ce.PropertySet;
-  if (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) {
-    const int first = PropertyFirst[gp];
-    const int count = std::min({static_cast<int>(PropertyCount[gp]), GeomPropValues, PropertyPoolSize - first + 1});
-    for (int k = 1; k <= count; ++k) ce.G[k] = PropertyPool[first + k - 1];
-  }
-  if (ce.GroupType == GroupBeam) SetBeamSection();
-  LastProperty = ce.PropertySet;
+  FillElementProperty();
+  LastProperty = CurrentElement.PropertySet;
 }
 
 void LoadElementMaterial() {

@@ -57,6 +57,8 @@ int SetElementEquations(const int32_t* id, int e, int& nd, int& nd2);
 void AssembleElementMatrix(const int32_t* lm, const double* packed, int nd);
 // T orthonormal around the given third axis (nine doubles, vectors k at k, k + 3, k + 6).
 void DirectionCosines(double* T, const double* source);
+// CurrentElement's property values G from its property set, and a beam's section from them.
+void FillElementProperty();
 // Copies the run control words into the element library before a dispatch.
 void SetElementRunControl();
 // Sets the element library's file hooks to the engine's units.

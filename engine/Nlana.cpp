@@ -408,19 +408,6 @@ void NonlinearCoordinates(const NonlinearArrays& a, int nodesWithValues, bool ro
   }
 }
 
-// The property set of CurrentElement (and a beam's section from it).
-void NonlinearElementProperty() {
-  CurrentElementData& ce = CurrentElement;
-  std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);
-  const int gp = ce.PropertySet;
-  if (gp >= 1 && gp <= MaxPropertySets && PropertyFirst[gp] > 0) {
-    const int first = PropertyFirst[gp];
-    const int count = std::min({static_cast<int>(PropertyCount[gp]), GeomPropValues, PropertyPoolSize - first + 1});
-    for (int k = 1; k <= count; ++k) ce.G[k] = PropertyPool[first + k - 1];
-  }
-  if (ce.GroupType == GroupBeam) SetBeamSection();
-}
-
 int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
   CurrentElementData& ce = CurrentElement;
   NonlinearElementWords& nw = NonlinearElement;
@@ -432,7 +419,7 @@ int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
   const int nodesWithValues = w > 0 ? std::min(nd / w, 10) : 0;
   if (skip == 1 && type != GroupGap) return 1;
 
-  NonlinearElementProperty();
+  FillElementProperty();
   const int m = std::clamp<int>(ce.MaterialSet, 0, MaxMaterialSets);
   const EngineMaterialRecord& mt = EngineMaterials[m];
   SetElementMaterial(mt.Type, mt.EX, mt.EY, mt.EZ, mt.GXY, mt.GYZ, mt.GZX, mt.VXY, mt.VYZ, mt.VZX, mt.DENS, mt.ALX,
@@ -670,11 +657,11 @@ void TakeNonlinearCarried(const NonlinearArrays& a, const NonlinearElementState&
   int nd = 0, nd2 = 0;
   if (from.ShapedBeam != 0 && from.ShapedBeam != from.Beam) {
     SetElementEquations(a.Id, from.ShapedBeam, nd, nd2);
-    NonlinearElementProperty();
+    FillElementProperty();
   }
   if (from.Beam != 0) {
     SetElementEquations(a.Id, from.Beam, nd, nd2);
-    NonlinearElementProperty();
+    FillElementProperty();
   }
   if (from.Axes != 0) {
     SetElementEquations(a.Id, from.Axes, nd, nd2);
