@@ -18,6 +18,7 @@ using nonlineartest::CountOf;
 using nonlineartest::MaterialLine;
 using nonlineartest::NonlinearLine;
 using nonlineartest::NonlinearRun;
+using nonlineartest::PlasticPlateDeck;
 using nonlineartest::RunNonlinear;
 namespace fs = std::filesystem;
 
@@ -223,27 +224,9 @@ TEST(NonlinearStatic, ContinuationRunsFromTheRestartFile) {
 }
 
 
-// A plane-stress plate of n x n 4-node elements held along its left edge and pulled along its
-// right edge beyond yield.
+// The plastic plate pulled to 1.2 times yield in `steps` steps.
 std::string PlateDeck(int n, int steps) {
-  std::ostringstream s;
-  s.precision(17);
-  s << "*TITLE\nPlate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << NonlinearLine(1, 0, steps, 0, 20, 1e-9, 0.0, 1.0) << "*NODES\n";
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) s << j * (n + 1) + i + 1 << ",0," << i << "," << j << ",0\n";
-  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
-  for (int j = 0; j <= n; ++j) s << j * (n + 1) + 1 << ",0,111111\n";
-  s << MaterialLine(1, E, 0.3, ETAN, SIGY) << "*GPROP,1,2\n1,0\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
-  int e = 0;
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const int a = j * (n + 1) + i + 1;
-      s << ++e << "," << a << "," << a + 1 << "," << a + n + 2 << "," << a + n + 1 << "\n";
-    }
-  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
-  for (int j = 0; j <= n; ++j) s << (j + 1) * (n + 1) << ",0," << (j == 0 || j == n ? 0.5 : 1.0) * 1.2 * SIGY << ",0,0,0,0,0,0,0\n";
-  s << "*END\n";
-  return s.str();
+  return PlasticPlateDeck(n, NonlinearLine(1, 0, steps, 0, 20, 1e-9, 0.0, 1.0), 1.2);
 }
 
 TEST(NonlinearStatic, SeveralBlocksGiveTheSameStepsAsOne) {

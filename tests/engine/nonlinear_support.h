@@ -97,4 +97,29 @@ inline std::string MaterialLine(int set, double E, double nu, double etan, doubl
   return s.str();
 }
 
+// A plane-stress plate of n x n 4-node elements (E = 200000, nu 0.3, ET = 2000, SIGY = 250)
+// held along its left edge and pulled along its right edge by `load` times the yield stress.
+inline std::string PlasticPlateDeck(int n, const std::string& nonlinear, double load) {
+  const double E = 200000.0, SIGY = 250.0, ETAN = 2000.0;
+  std::ostringstream s;
+  s.precision(17);
+  s << "*TITLE\nPlate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << nonlinear << "*NODES\n";
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) s << j * (n + 1) + i + 1 << ",0," << i << "," << j << ",0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
+  for (int j = 0; j <= n; ++j) s << j * (n + 1) + 1 << ",0,111111\n";
+  s << MaterialLine(1, E, 0.3, ETAN, SIGY) << "*GPROP,1,2\n1,0\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i + 1;
+      s << ++e << "," << a << "," << a + 1 << "," << a + n + 2 << "," << a + n + 1 << "\n";
+    }
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int j = 0; j <= n; ++j)
+    s << (j + 1) * (n + 1) << ",0," << (j == 0 || j == n ? 0.5 : 1.0) * load * SIGY << ",0,0,0,0,0,0,0\n";
+  s << "*END\n";
+  return s.str();
+}
+
 }  // namespace nonlineartest

@@ -833,32 +833,9 @@ TEST(EngineThreadsRun, AStopInTheElementLoopEndsTheRunAtTheSameElement) {
 
 using nonlineartest::MaterialLine;
 using nonlineartest::NonlinearLine;
+using nonlineartest::PlasticPlateDeck;
 
 const double kE = 200000.0, kSigy = 250.0, kEtan = 2000.0;
-
-// A plane-stress plate of n x n 4-node elements held along its left edge and pulled along its
-// right edge beyond yield.
-std::string PlasticPlateDeck(int n, const std::string& nonlinear) {
-  std::ostringstream s;
-  s.precision(17);
-  s << "*TITLE\nPlate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" << nonlinear << "*NODES\n";
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) s << j * (n + 1) + i + 1 << ",0," << i << "," << j << ",0\n";
-  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
-  for (int j = 0; j <= n; ++j) s << j * (n + 1) + 1 << ",0,111111\n";
-  s << MaterialLine(1, kE, 0.3, kEtan, kSigy) << "*GPROP,1,2\n1,0\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
-  int e = 0;
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const int a = j * (n + 1) + i + 1;
-      s << ++e << "," << a << "," << a + 1 << "," << a + n + 2 << "," << a + n + 1 << "\n";
-    }
-  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
-  for (int j = 0; j <= n; ++j)
-    s << (j + 1) * (n + 1) << ",0," << (j == 0 || j == n ? 0.5 : 1.0) * 1.1 * kSigy << ",0,0,0,0,0,0,0\n";
-  s << "*END\n";
-  return s.str();
-}
 
 // A column of 2 x 2 x n eight-node bricks, clamped at its foot and pulled and bent at its head
 // beyond yield.
@@ -966,9 +943,9 @@ TEST(EngineThreadsRun, NonlinearStepsOnSeveralThreadsWriteTheSameFiles) {
     int minBlocks;
     const char* expect;  // a line the run must list
   } cases[] = {
-      {"plastic_plate", PlasticPlateDeck(40, NonlinearLine(1, 0, 3, 0, 20, 1e-9, 0.0, 1.0)),
+      {"plastic_plate", PlasticPlateDeck(40, NonlinearLine(1, 0, 3, 0, 20, 1e-9, 0.0, 1.0), 1.1),
        Sizes(1681, 1600, 3362, 64), 1, "SIGY"},
-      {"plastic_plate_out_of_core", PlasticPlateDeck(40, NonlinearLine(1, 0, 3, 0, 20, 1e-9, 0.0, 1.0)),
+      {"plastic_plate_out_of_core", PlasticPlateDeck(40, NonlinearLine(1, 0, 3, 0, 20, 1e-9, 0.0, 1.0), 1.1),
        "1681,1600,3362,16000,1", 2, "SIGY"},
       {"plastic_solid_column", PlasticColumnDeck(80, NonlinearLine(1, 0, 3, 0, 20, 1e-9, 0.0, 1.0)),
        Sizes(9 * 81, 320, 3 * 9 * 81, 64), 1, "SIGY"},
