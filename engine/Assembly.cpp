@@ -559,15 +559,10 @@ void AssembleElementMatrix(const int32_t* lm, const double* P, int nd) {
 // of an earlier one (the reuse test) first forms that earlier element, so every matrix is the one
 // the one-thread loop would use. At the end the calling thread runs the last element again for
 // its state only, so what it leaves for the next loop is what the one-thread loop leaves.
-namespace {
-
-constexpr int kElementChunk = ElementChunkSize;
-constexpr int kChunksPerThread = ChunksPerThread;
-
-// Families whose routines keep their state per thread and write only through the element file
-// hooks and the holds of the element library (the beams' load flag, the nodal stress entries,
-// the gap rows, the section trace).
-bool RunsOnThreads(int type) {
+// Families whose routines, linear and nonlinear, keep their state per thread and write only
+// through the element file hooks and the holds of the element library (the beams' load flag,
+// the nodal stress entries and forces, the gap rows, the section trace).
+static bool RunsOnThreads(int type) {
   switch (type) {
     case GroupTruss:
     case GroupBeam:
@@ -588,6 +583,11 @@ bool ModelRunsOnThreads() {
   }
   return true;
 }
+
+namespace {
+
+constexpr int kElementChunk = ElementChunkSize;
+constexpr int kChunksPerThread = ChunksPerThread;
 
 // What the calling thread learns of an element before the elements are run.
 struct SurveyedElement {

@@ -19,6 +19,9 @@ struct LoadRecord;
 constexpr int ElementChunkSize = 256;
 constexpr int ChunksPerThread = 4;
 
+// Whether every element group of the model is of a family whose routines run on threads.
+bool ModelRunsOnThreads();
+
 enum HeldKind {
   HeldWrite,        // bytes at a position of a unit (element file hook)
   HeldLine,         // a listing line of an element routine (element file hook)

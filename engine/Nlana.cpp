@@ -572,30 +572,6 @@ void RunNonlinearElement(NonlinearArrays& a, int e, bool gapPass, double* S, int
 // the calling thread. The thread that ran the last element hands its element state back, so
 // the calling thread leaves the loop as the one-thread loop does.
 
-// Families whose nonlinear routines keep their state per thread and write only through the
-// holds (the element library's hooks, the nodal stress and force sinks, the gap row).
-bool NonlinearRunsOnThreads(int type) {
-  switch (type) {
-    case GroupTruss:
-    case GroupBeam:
-    case GroupPlane:
-    case GroupSolid:
-    case GroupShell:
-    case GroupSpring:
-    case GroupGap:
-    case GroupMass: return true;
-    default: return false;
-  }
-}
-
-bool NonlinearModelRunsOnThreads() {
-  for (int g = 1; g <= MaxElementGroups; ++g) {
-    const EngineElementGroupRecord& r = EngineElementGroups[g];
-    if (r.ElementGroupType >= 1 && r.ENOD >= 1 && !NonlinearRunsOnThreads(r.ElementGroupType)) return false;
-  }
-  return true;
-}
-
 struct NonlinearSurveyed {
   int Reached = 0, Type = 0;
   int Shaped = 0;   // a beam whose section is computed from its shape
@@ -843,7 +819,7 @@ void NonlinearElementDispatch(NonlinearArrays& a) {
   int32_t* nodeTable = WorkingNodeTable.empty() ? nullptr : WorkingNodeTable.data();
   const bool gapPass = ElementPhase == 2 || AssemblyState.FirstLow <= 1;
   const bool threaded =
-      ModelCounts.HighestElement > ElementChunkSize && EngineThreadCount() > 1 && NonlinearModelRunsOnThreads();
+      ModelCounts.HighestElement > ElementChunkSize && EngineThreadCount() > 1 && ModelRunsOnThreads();
   if (threaded) RunNonlinearElementsOnThreads(a, gapPass, nodeTable);
   for (int e = 1; e <= ModelCounts.HighestElement && !threaded; ++e) {
     StepProgress();
