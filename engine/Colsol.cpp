@@ -31,7 +31,8 @@ namespace {
 // qualifies, not only one model). The small kernels are inlined into them, so every loop of a
 // reduction, its set-up and its end included, is built for the chosen level and no kernel is
 // reached through the load-time choice.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
 #define QZ_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define QZ_KERNEL
@@ -45,26 +46,9 @@ namespace {
 typedef double Vec4 __attribute__((vector_size(32)));
 
 typedef long long Lanes4 __attribute__((vector_size(32)));
-const Lanes4 LaneIndex = {0, 1, 2, 3};
 
 // Unaligned loads of four doubles.
 #define LOAD4(dst, p) std::memcpy(&(dst), (p), sizeof(Vec4))
-
-// x with the lanes where keep is 0 set to zero.
-QZ_INLINE void Mask(Vec4& x, const Lanes4& keep) {
-  Lanes4 bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  bits &= keep;
-  std::memcpy(&x, &bits, sizeof x);
-}
-
-// x with its lanes from entry `end` on set to zero; `lane` holds the entries' numbers.
-QZ_INLINE void MaskFrom(Vec4& x, const Lanes4& lane, long long end) {
-  const auto below = lane < Lanes4{end, end, end, end};
-  Lanes4 keep;
-  std::memcpy(&keep, &below, sizeof keep);
-  Mask(x, keep);
-}
 
 // The sums of the lanes of a, b, c and d, each added as (0 + 1) + (2 + 3).
 #if defined(__clang__)
@@ -234,13 +218,12 @@ constexpr int MaxGroups = ItemWidth / GroupWidth;
 static_assert(PanelWidth % TileRows == 0 && PanelWidth % GroupWidth == 0 && PanelWidth <= ItemWidth);
 static_assert(ItemWidth % GroupWidth == 0);
 
-// acc[i][j] = sum over k < n of r[i][k] * c[j][k], for three row columns and four columns;
-// then, with windows, the products of the entries k from n on that both r[i] and c[j] still
-// hold (k < rowEnd[i] and k < colEnd[j]) up to `reach`, four entries at a time, each vector
-// read whole and its entries past its own end zeroed. Without windows the one to three last
-// products below n are taken alone.
-QZ_INLINE void TileKernel(const double* const* r, const double* const* c, int n, bool windows, int reach,
-                          const int* rowEnd, const int* colEnd, double acc[TileRows][GroupWidth]) {
+// acc[i][j] = sum over k < n of r[i][k] * c[j][k], for three row columns and four columns.
+// With windows, the products from entry n / 4 * 4 on are taken from the window copies wr and
+// wc instead, `span` entries of each (a multiple of four), which hold zeros past each column's
+// own end; without, the one to three last products below n are taken alone.
+QZ_INLINE void TileKernel(const double* const* r, const double* const* c, int n, bool windows, int span,
+                          const double* const* wr, const double* const* wc, double acc[TileRows][GroupWidth]) {
   Vec4 a00 = {0, 0, 0, 0}, a01 = a00, a02 = a00, a03 = a00;
   Vec4 a10 = a00, a11 = a00, a12 = a00, a13 = a00;
   Vec4 a20 = a00, a21 = a00, a22 = a00, a23 = a00;
@@ -248,46 +231,35 @@ QZ_INLINE void TileKernel(const double* const* r, const double* const* c, int n,
   const double *c0 = c[0], *c1 = c[1], *c2 = c[2], *c3 = c[3];
   int k = 0;
   Vec4 x0, x1, x2, y;
-#define QZ_TILE_STEP(at, MASKROWS, MASKCOL) \
-  LOAD4(x0, r0 + (at));                     \
-  LOAD4(x1, r1 + (at));                     \
-  LOAD4(x2, r2 + (at));                     \
-  MASKROWS;                                 \
-  LOAD4(y, c0 + (at));                      \
-  MASKCOL(0);                               \
-  a00 += x0 * y;                            \
-  a10 += x1 * y;                            \
-  a20 += x2 * y;                            \
-  LOAD4(y, c1 + (at));                      \
-  MASKCOL(1);                               \
-  a01 += x0 * y;                            \
-  a11 += x1 * y;                            \
-  a21 += x2 * y;                            \
-  LOAD4(y, c2 + (at));                      \
-  MASKCOL(2);                               \
-  a02 += x0 * y;                            \
-  a12 += x1 * y;                            \
-  a22 += x2 * y;                            \
-  LOAD4(y, c3 + (at));                      \
-  MASKCOL(3);                               \
-  a03 += x0 * y;                            \
-  a13 += x1 * y;                            \
+#define QZ_TILE_STEP(R0, R1, R2, C0, C1, C2, C3, at) \
+  LOAD4(x0, R0 + (at));                                \
+  LOAD4(x1, R1 + (at));                                \
+  LOAD4(x2, R2 + (at));                                \
+  LOAD4(y, C0 + (at));                                 \
+  a00 += x0 * y;                                       \
+  a10 += x1 * y;                                       \
+  a20 += x2 * y;                                       \
+  LOAD4(y, C1 + (at));                                 \
+  a01 += x0 * y;                                       \
+  a11 += x1 * y;                                       \
+  a21 += x2 * y;                                       \
+  LOAD4(y, C2 + (at));                                 \
+  a02 += x0 * y;                                       \
+  a12 += x1 * y;                                       \
+  a22 += x2 * y;                                       \
+  LOAD4(y, C3 + (at));                                 \
+  a03 += x0 * y;                                       \
+  a13 += x1 * y;                                       \
   a23 += x2 * y;
-#define QZ_NO_MASK(j)
   for (; k + 4 <= n; k += 4) {
-    QZ_TILE_STEP(k, , QZ_NO_MASK)
+    QZ_TILE_STEP(r0, r1, r2, c0, c1, c2, c3, k)
   }
   if (windows) {
-    for (; k < reach; k += 4) {
-      const Lanes4 lane = LaneIndex + Lanes4{k, k, k, k};
-#define QZ_MASK_COL(j) MaskFrom(y, lane, colEnd[j])
-      QZ_TILE_STEP(k, MaskFrom(x0, lane, rowEnd[0]); MaskFrom(x1, lane, rowEnd[1]); MaskFrom(x2, lane, rowEnd[2]),
-                   QZ_MASK_COL)
-#undef QZ_MASK_COL
+    for (int w = 0; w < span; w += 4) {
+      QZ_TILE_STEP(wr[0], wr[1], wr[2], wc[0], wc[1], wc[2], wc[3], w)
     }
     k = n;
   }
-#undef QZ_NO_MASK
 #undef QZ_TILE_STEP
   LaneSums(a00, a01, a02, a03, acc[0]);
   LaneSums(a10, a11, a12, a13, acc[1]);
@@ -301,27 +273,16 @@ QZ_INLINE void TileKernel(const double* const* r, const double* const* c, int n,
 }
 
 // Where the columns of one reduction lie: the columns being reduced in `colSlot` (first
-// column colFirst), the reducing rows' columns in `rowSlot` (first column rowFirst); each
-// slot's columns end before the `...End` entry (the end of the last column's storage).
+// column colFirst), the reducing rows' columns in `rowSlot` (first column rowFirst).
 struct SlotView {
   double* colSlot;
   int colFirst;
   const double* rowSlot;
   int rowFirst;
   const int* dp;
-  const double* colEnd;
-  const double* rowEnd;
   double* Col(int c) const { return colSlot + (DP(dp, c) - DP(dp, colFirst)); }
   const double* Row(int r) const { return rowSlot + (DP(dp, r) - DP(dp, rowFirst)); }
 };
-
-// The view of the columns colFirst .. colLast in colSlot reduced by the rows rowFirst ..
-// rowLast in rowSlot.
-SlotView MakeSlotView(double* colSlot, int colFirst, int colLast, const double* rowSlot, int rowFirst, int rowLast,
-                      const int* dp) {
-  return SlotView{colSlot, colFirst, rowSlot, rowFirst, dp, colSlot + (DP(dp, colLast + 1) - DP(dp, colFirst)),
-                  rowSlot + (DP(dp, rowLast + 1) - DP(dp, rowFirst))};
-}
 
 // A group of at most GroupWidth columns and their top rows.
 struct ColumnGroup {
@@ -393,19 +354,35 @@ QZ_INLINE void ReduceGroupTile(const SlotView& v, const ColumnGroup& g, int r0, 
     }
   }
   // Past the rows all seven share, most pairs share a few more (the tops of neighbouring
-  // columns differ by a few rows): those are taken in windows of four inside the kernel,
-  // unless they run long or a window would read past the end of a slot.
+  // columns differ by a few rows): those are taken in windows of four inside the kernel, from
+  // the entry n / 4 * 4 on, unless they run long. A column whose entries end inside the windows
+  // is read from a copy padded with zeros, so nothing past its end is read (the next column's
+  // entries may be another thread's to change) and its products past its end are zero.
   int rowEnd[TileRows], colEnd[GroupWidth];
   int rowReach = n, colReach = n;
   for (int i = 0; i < TileRows; ++i) rowReach = std::max(rowReach, rowEnd[i] = r0 - std::min(rowTop[i], r0));
   for (int j = 0; j < GroupWidth; ++j) colReach = std::max(colReach, colEnd[j] = r0 - g.tops[j]);
   const int reach = std::min(rowReach, colReach);
-  const int64_t last = n / 4 * 4 + (reach - n / 4 * 4 + 3) / 4 * 4;  // entries the windows read
-  bool windows = reach - n <= 16;
-  for (int i = 0; windows && i < TileRows; ++i) windows = rp[i] + last <= v.rowEnd;
-  for (int j = 0; windows && j < GroupWidth; ++j) windows = cp[j] + last <= v.colEnd;
+  const bool windows = reach - n <= 16;
+  const int from = n / 4 * 4;
+  const int span = (reach - from + 3) / 4 * 4;
+  constexpr int kMostSpan = 24;  // 3 + 16, rounded up to whole windows
+  double pads[TileRows + GroupWidth][kMostSpan];
+  const double* wr[TileRows] = {};
+  const double* wc[GroupWidth] = {};
+  auto window = [&](const double* p, int end, double* pad) -> const double* {
+    if (end >= from + span) return p + from;
+    const int have = end - from;
+    for (int t = 0; t < have; ++t) pad[t] = p[from + t];
+    for (int t = have; t < span; ++t) pad[t] = 0.0;
+    return pad;
+  };
+  if (windows) {
+    for (int i = 0; i < TileRows; ++i) wr[i] = window(rp[i], rowEnd[i], pads[i]);
+    for (int j = 0; j < GroupWidth; ++j) wc[j] = window(cp[j], colEnd[j], pads[TileRows + j]);
+  }
   double acc[TileRows][GroupWidth];
-  TileKernel(rp, cp, n, windows, reach, rowEnd, colEnd, acc);
+  TileKernel(rp, cp, n, windows, span, wr, wc, acc);
   double lower[TileRows][TileRows] = {};  // l(q, r) of the tile's rows, q < r
   for (int i = 1; i < TileRows; ++i) {
     const double* lr = v.Row(r0 + i);
@@ -483,7 +460,7 @@ QZ_KERNEL int FinishColumn(double* cc, int c, const int* dp, double* work, doubl
 // the system has put aside. Progress and the pivot report stay on the calling thread.
 // Returns 1 after a pivot that stops the factorisation.
 int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double* work, double* pivots, int neq) {
-  const SlotView self = MakeSlotView(slot1, k1, k2, slot1, k1, k2, dp);
+  const SlotView self{slot1, k1, slot1, k1, dp};
   const int panels = (k2 - k1 + PanelWidth) / PanelWidth;
   // next[i]: the panel that reduces panel i next; i: panel i is to be factorised; i + 1: done.
   std::unique_ptr<std::atomic<int>[]> next(new std::atomic<int>[panels]);
@@ -691,7 +668,7 @@ int SolveSkyline(double* slot1, double* slot2, const int* dp, double* work, doub
         for (int j = kb; j <= k - 1; ++j) {
           ReadStiffnessBlock(slot2, j, B, unit, 2);
           const int fj = first[j], lj = first[j + 1] - 1;
-          ReduceBlockByRows(MakeSlotView(slot1, k1, k2, slot2, fj, lj, dp), k1, k2, fj, lj);
+          ReduceBlockByRows(SlotView{slot1, k1, slot2, fj, dp}, k1, k2, fj, lj);
         }
       if (FactoriseBlockInPanels(slot1, k1, k2, dp, work, pivots, neq)) return 1;
       if (nbk >= 2) WriteStiffnessBlock(slot1, k, B, unit, 1);
