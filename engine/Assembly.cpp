@@ -265,6 +265,13 @@ int SetElementEquations(const int32_t* id, int e, int& nd, int& nd2) {
   return skip;
 }
 
+void FillElementMaterial() {
+  const int m = std::clamp<int>(CurrentElement.MaterialSet, 0, MaxMaterialSets);
+  const EngineMaterialRecord& mt = EngineMaterials[m];
+  SetElementMaterial(mt.Type, mt.EX, mt.EY, mt.EZ, mt.GXY, mt.GYZ, mt.GZX, mt.VXY, mt.VYZ, mt.VZX, mt.DENS, mt.ALX,
+                     mt.ALY, mt.ALZ);
+}
+
 void FillElementProperty() {
   CurrentElementData& ce = CurrentElement;
   std::fill(ce.G, ce.G + GeomPropValues + 1, 0.0);
@@ -303,13 +310,10 @@ void LoadElementProperty() {
   LastProperty = CurrentElement.PropertySet;
 }
 
+// The material of CurrentElement, remembered for the next element.
 void LoadElementMaterial() {
-  CurrentElementData& ce = CurrentElement;
-  const int m = std::clamp<int>(ce.MaterialSet, 0, MaxMaterialSets);
-  const EngineMaterialRecord& mt = EngineMaterials[m];
-  SetElementMaterial(mt.Type, mt.EX, mt.EY, mt.EZ, mt.GXY, mt.GYZ, mt.GZX, mt.VXY, mt.VYZ, mt.VZX, mt.DENS, mt.ALX,
-                     mt.ALY, mt.ALZ);
-  LastMaterial = ce.MaterialSet;
+  FillElementMaterial();
+  LastMaterial = CurrentElement.MaterialSet;
 }
 
 // Fills CurrentElement for element e; returns the skip flag (1 skip, 2 reached before, 0 the

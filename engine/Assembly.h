@@ -59,6 +59,8 @@ void AssembleElementMatrix(const int32_t* lm, const double* packed, int nd);
 void DirectionCosines(double* T, const double* source);
 // CurrentElement's property values G from its property set, and a beam's section from them.
 void FillElementProperty();
+// CurrentElement's material words from its material set.
+void FillElementMaterial();
 // Copies the run control words into the element library before a dispatch.
 void SetElementRunControl();
 // Sets the element library's file hooks to the engine's units.

@@ -420,10 +420,8 @@ int NonlinearElementSetup(NonlinearArrays& a, int e, int& nd, int& nd2) {
   if (skip == 1 && type != GroupGap) return 1;
 
   FillElementProperty();
-  const int m = std::clamp<int>(ce.MaterialSet, 0, MaxMaterialSets);
-  const EngineMaterialRecord& mt = EngineMaterials[m];
-  SetElementMaterial(mt.Type, mt.EX, mt.EY, mt.EZ, mt.GXY, mt.GYZ, mt.GZX, mt.VXY, mt.VYZ, mt.VZX, mt.DENS, mt.ALX,
-                     mt.ALY, mt.ALZ);
+  FillElementMaterial();
+  const EngineMaterialRecord& mt = EngineMaterials[std::clamp<int>(ce.MaterialSet, 0, MaxMaterialSets)];
   nw.ET = mt.ETAN;
   nw.SIGY = mt.YDS;
 
