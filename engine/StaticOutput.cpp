@@ -337,7 +337,6 @@ void NodalForceBalance(int k, const double* applied, const double* coordinates, 
   const int pieces = std::max(1, EngineThreadCount()) * 4;
   std::vector<BalanceNode> nodes;
   std::vector<NodeStressRecord> records;
-  std::vector<unsigned char> raw;
   std::vector<std::string> texts(static_cast<size_t>(pieces));
   std::vector<std::vector<size_t>> ends(static_cast<size_t>(pieces));
   std::vector<size_t> pieceFirst(static_cast<size_t>(pieces) + 1);
@@ -354,10 +353,10 @@ void NodalForceBalance(int k, const double* applied, const double* coordinates, 
       b.Node = n;
       b.First = records.size();
       b.Count = count;
-      raw.resize(116 * static_cast<size_t>(count));
-      ReadBlock(UnitNodalStresses, raw.data(), C + p[n - 1] + 4, 116LL * count);
+      // The entries lie one after the other, each a packed record of 116 bytes.
       records.resize(records.size() + static_cast<size_t>(count));
-      std::memcpy(records.data() + b.First, raw.data(), raw.size());
+      ReadBlock(UnitNodalStresses, records.data() + b.First, C + p[n - 1] + 4,
+                static_cast<int64_t>(sizeof(NodeStressRecord)) * count);
       nodes.push_back(b);
     }
     const int used = static_cast<int>(std::min<size_t>(static_cast<size_t>(pieces), nodes.size()));
