@@ -590,9 +590,6 @@ bool ModelRunsOnThreads() {
 
 namespace {
 
-constexpr int kElementChunk = ElementChunkSize;
-constexpr int kChunksPerThread = ChunksPerThread;
-
 // What the calling thread learns of an element before the elements are run.
 struct SurveyedElement {
   int Processed = 0;  // the loop reaches its routine in this pass
@@ -791,7 +788,7 @@ struct PassRecord {
 void RunElementsOnThreads(bool gapPass) {
   const int E = ModelCounts.HighestElement;
   const int threads = EngineThreadCount();
-  const int batch = kElementChunk * kChunksPerThread * threads;
+  const int batch = ElementChunkSize * ChunksPerThread * threads;
   HeldElementHooks hooks;
   PassStart = CurrentElement;
   PassRecord pass;
@@ -806,7 +803,7 @@ void RunElementsOnThreads(bool gapPass) {
   for (int first = 1; first <= E; first += batch) {
     const int last = std::min(E, first + batch - 1);
     const int count = last - first + 1;
-    const int nChunks = (count + kElementChunk - 1) / kElementChunk;
+    const int nChunks = (count + ElementChunkSize - 1) / ElementChunkSize;
     surveyed.assign(count, SurveyedElement{});
     if (stiffness) records.assign(count, ElementReuseRecord{});
     flags.assign(count, 0);
@@ -814,13 +811,13 @@ void RunElementsOnThreads(bool gapPass) {
     gapRows.assign(count, 0);
     chunkFrom.assign(nChunks, CarriedFrom{});
     ParallelFor(nChunks, [&](int c) {
-      const int a = first + c * kElementChunk, b = std::min(last, a + kElementChunk - 1);
+      const int a = first + c * ElementChunkSize, b = std::min(last, a + ElementChunkSize - 1);
       for (int e = a; e <= b; ++e)
         SurveyElement(e, gapPass, surveyed[e - first], stiffness ? &records[e - first] : nullptr);
     });
     // In element order: reuse flags, gap rows and the carried state at every chunk's start.
     for (int i = 0; i < count; ++i) {
-      if (i % kElementChunk == 0) chunkFrom[i / kElementChunk] = pass.Running;
+      if (i % ElementChunkSize == 0) chunkFrom[i / ElementChunkSize] = pass.Running;
       const SurveyedElement& s = surveyed[i];
       if (!s.Processed) continue;
       const int e = first + i;
@@ -853,7 +850,7 @@ void RunElementsOnThreads(bool gapPass) {
     chunks.resize(nChunks);
     ParallelFor(nChunks, [&](int c) {
       ThreadChunk& chunk = chunks[c];
-      const int a = first + c * kElementChunk, b = std::min(last, a + kElementChunk - 1);
+      const int a = first + c * ElementChunkSize, b = std::min(last, a + ElementChunkSize - 1);
       chunk.Clear(b - a + 1);
       HoldingChunk holding(chunk);
       Discard = true;
@@ -884,7 +881,7 @@ void RunElementsOnThreads(bool gapPass) {
     });
     for (int c = 0; c < nChunks; ++c) {
       ThreadChunk& chunk = chunks[c];
-      const int a = first + c * kElementChunk;
+      const int a = first + c * ElementChunkSize;
       for (size_t k = 0; k < chunk.Elements.size(); ++k) {
         StepProgress();
         const ThreadElement& f = chunk.Elements[k];
@@ -951,7 +948,7 @@ void ElementGroupDispatch() {
   if (gapPass) GapCount = 0;
   if (ElementPhase == 1 && gapPass) GapTableCount = 0;
   const bool threaded =
-      ModelCounts.HighestElement > kElementChunk && EngineThreadCount() > 1 && ModelRunsOnThreads();
+      ModelCounts.HighestElement > ElementChunkSize && EngineThreadCount() > 1 && ModelRunsOnThreads();
   if (threaded) RunElementsOnThreads(gapPass);
   for (int e = 1; e <= ModelCounts.HighestElement && !threaded; ++e) {
     StepProgress();

@@ -323,6 +323,17 @@ std::string TwoGroupPlateDeck(int n) {
   return s.str();
 }
 
+// The 21 property values of a beam: G(1..21) as given (the rest 0).
+std::string BeamProperty(int set, const std::vector<double>& given) {
+  std::vector<double> g(21, 0.0);
+  for (size_t k = 0; k < given.size() && k < g.size(); ++k) g[k] = given[k];
+  std::ostringstream s;
+  s.precision(17);
+  s << "*GPROP," << set << ",21\n";
+  for (size_t k = 0; k < g.size(); ++k) s << g[k] << (k % 7 == 6 || k + 1 == g.size() ? "\n" : ",");
+  return s.str();
+}
+
 // A wavy grid of beams with trusses across its cells, one edge clamped. The x-beams have end
 // offsets, the y-beams release a rotation at their second end; both carry member loads in
 // case 1, and case 2 heats every node. The waves make short runs of alike members, which take
@@ -341,12 +352,10 @@ std::string FrameDeck(int n) {
   for (int i = 0; i < m; ++i) s << id(i, 0) << ",0,111111\n";
   s << "*MPROP,1,0\n2.0e5,0.3,1.2e-5,7.8e-9,0,0,0,0,0,0\n";
   auto section = [&](int set, int release2, double offset) {
-    std::vector<double> g(21, 0.0);
-    g[0] = 2.0, g[1] = 2.0 / 12.0, g[2] = 8.0 / 12.0, g[3] = 1.0, g[4] = 1.0, g[16] = 0.457;
+    std::vector<double> g = {2.0, 2.0 / 12.0, 8.0 / 12.0, 1.0, 1.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.457};
     g[6] = release2;
     g[12] = g[15] = offset;
-    s << "*GPROP," << set << ",21\n";
-    for (size_t k = 0; k < g.size(); ++k) s << g[k] << (k % 7 == 6 || k + 1 == g.size() ? "\n" : ",");
+    s << BeamProperty(set, g);
   };
   section(1, 0, 0.05);
   section(2, 1, 0.0);
@@ -433,17 +442,6 @@ size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
-}
-
-// The 21 property values of a beam: G(1..21) as given (the rest 0).
-std::string BeamProperty(int set, const std::vector<double>& given) {
-  std::vector<double> g(21, 0.0);
-  for (size_t k = 0; k < given.size() && k < g.size(); ++k) g[k] = given[k];
-  std::ostringstream s;
-  s.precision(17);
-  s << "*GPROP," << set << ",21\n";
-  for (size_t k = 0; k < g.size(); ++k) s << g[k] << (k % 7 == 6 || k + 1 == g.size() ? "\n" : ",");
-  return s.str();
 }
 
 // Beams and trusses whose elements take over the set-up of the elements before them, across the
