@@ -243,8 +243,7 @@ struct BalanceNode {
 // the reaction; none when the node has no record naming an element.
 void FormatBalanceNode(int n, const NodeStressRecord* records, int count, const double* applied,
                        const double* coordinates, const int32_t* systems, const int32_t* id,
-                       const int32_t* elementTable, int k, int N, int dof, double tol, std::string& text,
-                       std::vector<size_t>& lineEnds) {
+                       const int32_t* elementTable, int k, int N, int dof, double tol, std::string& text) {
   const int s = systems[n - 1];
   double T[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   if (s > 0) NodalMatrix(s, coordinates + 3 * static_cast<int64_t>(n - 1), T);
@@ -255,15 +254,12 @@ void FormatBalanceNode(int n, const NodeStressRecord* records, int count, const 
     if (e > 0) L[j] = applied[e - 1];
     else if (support != SupportLoads.end()) L[j] = support->second[j];  // loads on supports count too
   }
-  // Each line is ended by a zero byte in `text`; lineEnds holds the places of those bytes.
-  const size_t linesStart = lineEnds.size();
-  auto endLine = [&] {
-    lineEnds.push_back(text.size());
-    text.push_back('\0');
-  };
+  // Each line is ended by a zero byte in `text`.
+  auto endLine = [&] { text.push_back('\0'); };
   text += FieldI(n, 6) + "       LOAD-V ";
   for (int j = 0; j < dof; ++j) text += FieldE(L[j], 12, 4);
   endLine();
+  const size_t loadLineEnd = text.size();
   double sum[6];
   std::memcpy(sum, L, sizeof sum);
   int printed = 0;
@@ -301,8 +297,7 @@ void FormatBalanceNode(int n, const NodeStressRecord* records, int count, const 
   }
   if (printed == 0) {
     // The load line alone stands in the listing when no record names an element.
-    text.resize(lineEnds[linesStart] + 1);
-    lineEnds.resize(linesStart + 1);
+    text.resize(loadLineEnd);
     return;
   }
   if (s < 0) {
@@ -338,7 +333,6 @@ void NodalForceBalance(int k, const double* applied, const double* coordinates, 
   std::vector<BalanceNode> nodes;
   std::vector<NodeStressRecord> records;
   std::vector<std::string> texts(static_cast<size_t>(pieces));
-  std::vector<std::vector<size_t>> ends(static_cast<size_t>(pieces));
   std::vector<size_t> pieceFirst(static_cast<size_t>(pieces) + 1);
   for (int n0 = 1; n0 <= N; n0 += kPieceNodes * pieces) {
     const int n1 = std::min(N, n0 + kPieceNodes * pieces - 1);
@@ -363,22 +357,17 @@ void NodalForceBalance(int k, const double* applied, const double* coordinates, 
     for (int q = 0; q <= used; ++q) pieceFirst[q] = nodes.size() * q / std::max(1, used);
     ParallelFor(used, [&](int q) {
       std::string& text = texts[q];
-      std::vector<size_t>& lineEnds = ends[q];
       text.clear();
-      lineEnds.clear();
       for (size_t i = pieceFirst[q]; i < pieceFirst[q + 1]; ++i) {
         const BalanceNode& b = nodes[i];
         FormatBalanceNode(b.Node, records.data() + b.First, b.Count, applied, coordinates, systems, id, elementTable,
-                          k, N, dof, tol, text, lineEnds);
+                          k, N, dof, tol, text);
       }
     });
     for (int q = 0; q < used; ++q) {
-      std::string& text = texts[q];
-      size_t from = 0;
-      for (size_t end : ends[q]) {
+      const std::string& text = texts[q];
+      for (size_t from = 0; from < text.size(); from += std::strlen(text.data() + from) + 1)
         WriteUnitLine(UnitListing, text.data() + from);
-        from = end + 1;
-      }
     }
   }
 }
