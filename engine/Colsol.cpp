@@ -45,6 +45,14 @@ namespace {
 
 typedef double Vec4 __attribute__((vector_size(32)));
 
+#if defined(__clang__)
+#define QZ_UNROLL_ROWS _Pragma("unroll")
+#elif defined(__GNUC__)
+#define QZ_UNROLL_ROWS _Pragma("GCC unroll 4")
+#else
+#define QZ_UNROLL_ROWS
+#endif
+
 typedef long long Lanes4 __attribute__((vector_size(32)));
 
 // Unaligned loads of four doubles.
@@ -426,13 +434,180 @@ QZ_KERNEL void ReduceColumnsByRows(const SlotView& v, int c0, int c1, int rlo, i
   }
 }
 
+// ---- reduction of a panel held in dense rows -------------------------------------------
+//
+// The reduction of a panel by the rows of the panels before it is a product of two thin
+// matrices over the rows above both. For it the panel's entries above its first column are
+// copied into dense rows of PanelWidth entries, zero above each column's top, so that the
+// product runs over whole rows: the vector lanes go across the panel's columns, each entry of
+// a reducing column is loaded once for all twelve, and no sum across lanes is needed. The
+// zeros change no sum (they add exact zeros), and the work is divided by the profile alone,
+// so every thread count gives the same numbers.
+
+constexpr int PackVectors = PanelWidth / 4;
+static_assert(PanelWidth % 4 == 0);
+
+// The entries of columns p0 .. p1 (at most PanelWidth) in rows top .. p0 - 1, row s at
+// data + (p0 - 1 - s) * PanelWidth, so that going up a column runs forward in memory as it
+// does in the profile.
+struct PackedPanel {
+  int p0 = 0, p1 = 0;
+  int top = 0;     // the highest top row of the columns: rows above it are zero in all
+  int height = 0;  // rows top .. p0 - 1
+  std::unique_ptr<Vec4[]> store;
+  double* Row(int s) const { return reinterpret_cast<double*>(store.get()) + static_cast<int64_t>(p0 - 1 - s) * PanelWidth; }
+  bool Packed() const { return store != nullptr; }
+};
+
+// Copies the entries of the panel's columns above p0 into its dense rows.
+void PackPanel(const SlotView& v, int p0, int p1, PackedPanel& P) {
+  const int* dp = v.dp;
+  P.p0 = p0;
+  P.p1 = p1;
+  P.top = p0;
+  for (int c = p0; c <= p1; ++c) P.top = std::min(P.top, ColumnTopRow(dp, c));
+  P.height = p0 - P.top;
+  P.store.reset(new Vec4[static_cast<size_t>(std::max(P.height, 1)) * PackVectors]);
+  double* data = reinterpret_cast<double*>(P.store.get());
+  for (int j = 0; j < PanelWidth; ++j) {
+    const int c = p0 + j;
+    // Rows p0 - 1 up to the column's top, then zeros up to the panel's top.
+    const int have = c <= p1 ? p0 - ColumnTopRow(dp, c) : 0;
+    const double* from = c <= p1 ? v.Col(c) + (c - p0 + 1) : nullptr;
+    double* to = data + j;
+    int t = 0;
+    for (; t < have; ++t) to[static_cast<int64_t>(t) * PanelWidth] = from[t];
+    for (; t < P.height; ++t) to[static_cast<int64_t>(t) * PanelWidth] = 0.0;
+  }
+}
+
+// Copies the dense rows back into the columns (their rows inside the profile only).
+void UnpackPanel(const SlotView& v, PackedPanel& P) {
+  const int* dp = v.dp;
+  const double* data = reinterpret_cast<const double*>(P.store.get());
+  for (int c = P.p0; c <= P.p1; ++c) {
+    const int have = P.p0 - ColumnTopRow(dp, c);
+    double* to = v.Col(c) + (c - P.p0 + 1);
+    const double* from = data + (c - P.p0);
+    for (int t = 0; t < have; ++t) to[t] = from[static_cast<int64_t>(t) * PanelWidth];
+  }
+  P.store.reset();
+}
+
+// acc[m] += sum over t0 <= t < t1 of a[m][t] * row t of `b`, for R reducing columns at once.
+template <int R>
+QZ_INLINE void PanelProduct(const double* const* a, const double* b, int t0, int t1, Vec4 acc[][PackVectors]) {
+  Vec4 s[R][PackVectors];
+  QZ_UNROLL_ROWS
+  for (int m = 0; m < R; ++m) {
+    s[m][0] = acc[m][0];
+    s[m][1] = acc[m][1];
+    s[m][2] = acc[m][2];
+  }
+  const Vec4* row = reinterpret_cast<const Vec4*>(b) + static_cast<int64_t>(t0) * PackVectors;
+  for (int t = t0; t < t1; ++t, row += PackVectors) {
+    const Vec4 b0 = row[0], b1 = row[1], b2 = row[2];
+    // Unrolled, so that the sums stay in registers.
+    QZ_UNROLL_ROWS
+    for (int m = 0; m < R; ++m) {
+      const double x = a[m][t];
+      const Vec4 xv = {x, x, x, x};
+      s[m][0] += xv * b0;
+      s[m][1] += xv * b1;
+      s[m][2] += xv * b2;
+    }
+  }
+  QZ_UNROLL_ROWS
+  for (int m = 0; m < R; ++m) {
+    acc[m][0] = s[m][0];
+    acc[m][1] = s[m][1];
+    acc[m][2] = s[m][2];
+  }
+}
+static_assert(PackVectors == 3, "PanelProduct takes three vectors per row");
+
+// Reduces the packed panel by the rows rlo .. rhi (all before the panel; their columns are
+// finished and lie in v.rowSlot), twelve rows at a time on a grid that starts at rlo:
+// u(r, c) -= sum over s < r of l(s, r) u(s, c).
+QZ_KERNEL void ReducePackedByRows(const SlotView& v, PackedPanel& P, int rlo, int rhi) {
+  const int* dp = v.dp;
+  const int p0 = P.p0;
+  const double* b = P.Row(p0 - 1);
+  for (int q0 = rlo; q0 <= rhi; q0 += PanelWidth) {
+    const int q1 = std::min(q0 + PanelWidth - 1, rhi);
+    const int first = std::max(q0, P.top);  // rows above the top hold nothing to reduce
+    if (first > q1) continue;
+    const int count = q1 - first + 1;
+    // Products over the rows above q0, four reducing columns at a time: a(m, t) is l(s, r)
+    // of row s = p0 - 1 - t. Each column starts at its own top (or the panel's); the rows all
+    // four share go together, the few above that one column at a time.
+    Vec4 acc[PanelWidth][PackVectors];
+    const double* a[PanelWidth];
+    int start[PanelWidth];  // first t past each column's rows
+    for (int m = 0; m < count; ++m) {
+      const int r = first + m;
+      for (int q = 0; q < PackVectors; ++q) acc[m][q] = Vec4{0, 0, 0, 0};
+      a[m] = v.Row(r) + (r - p0 + 1);
+      start[m] = p0 - std::max(ColumnTopRow(dp, r), P.top);
+    }
+    const int t0 = p0 - q0;
+    const int groups = (count + 3) / 4;
+    int shared[PanelWidth / 4];  // end of the rows all columns of a group share
+    for (int g = 0; g < groups; ++g) {
+      const int m = 4 * g;
+      shared[g] = start[m];
+      for (int k = 1; k < std::min(4, count - m); ++k) shared[g] = std::min(shared[g], start[m + k]);
+    }
+    for (int g = 0; g < groups; ++g) {
+      const int m = 4 * g;
+      if (shared[g] <= t0) continue;
+      switch (std::min(4, count - m)) {
+        case 4: PanelProduct<4>(a + m, b, t0, shared[g], acc + m); break;
+        case 3: PanelProduct<3>(a + m, b, t0, shared[g], acc + m); break;
+        case 2: PanelProduct<2>(a + m, b, t0, shared[g], acc + m); break;
+        default: PanelProduct<1>(a + m, b, t0, shared[g], acc + m); break;
+      }
+    }
+    for (int m = 0; m < count; ++m) {
+      const int from = std::max(shared[m / 4], t0);
+      if (start[m] > from) PanelProduct<1>(a + m, b, from, start[m], acc + m);
+    }
+    // The rows of the twelve themselves, in order: row r takes the rows q0 .. r - 1 above it.
+    for (int m = 0; m < count; ++m) {
+      const int r = first + m;
+      Vec4* row = reinterpret_cast<Vec4*>(P.Row(r));
+      const double* lr = v.Row(r);
+      const int from = std::max(first, ColumnTopRow(dp, r));
+      Vec4 s0 = acc[m][0], s1 = acc[m][1], s2 = acc[m][2];
+      for (int s = from; s < r; ++s) {
+        const double x = lr[r - s];
+        const Vec4 xv = {x, x, x, x};
+        const Vec4* above = reinterpret_cast<const Vec4*>(P.Row(s));
+        s0 += xv * above[0];
+        s1 += xv * above[1];
+        s2 += xv * above[2];
+      }
+      row[0] -= s0;
+      row[1] -= s1;
+      row[2] -= s2;
+    }
+  }
+}
+
 // Reduces every column of k1 .. k2 by the rows rlo .. rhi that lie before k1, one parallel
 // item per ItemWidth columns.
 void ReduceBlockByRows(const SlotView& v, int k1, int k2, int rlo, int rhi) {
   const int items = (k2 - k1 + ItemWidth) / ItemWidth;
   ParallelFor(items, [&](int i) {
     const int c0 = k1 + i * ItemWidth;
-    ReduceColumnsByRows(v, c0, std::min(c0 + ItemWidth - 1, k2), rlo, rhi);
+    const int c1 = std::min(c0 + ItemWidth - 1, k2);
+    for (int p0 = c0; p0 <= c1; p0 += PanelWidth) {
+      PackedPanel P;
+      PackPanel(v, p0, std::min(p0 + PanelWidth - 1, c1), P);
+      if (P.top > rhi) continue;
+      ReducePackedByRows(v, P, rlo, rhi);
+      UnpackPanel(v, P);
+    }
   });
 }
 
@@ -473,6 +648,8 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
     next[i].store(std::min(i, std::max(0, (lowTop - k1) / PanelWidth)), std::memory_order_relaxed);
     taken[i].store(0, std::memory_order_relaxed);
   }
+  // The panels being reduced by the ones before them, in dense rows (see PackPanel).
+  std::unique_ptr<PackedPanel[]> packs(new PackedPanel[panels]);
   std::atomic<int> finished{0};      // panels 0 .. finished - 1 are factorised
   std::atomic<int> failedColumn{0};  // first column with a pivot that stops the factorisation
   std::atomic<int> stop{0};          // the calling thread left (a cancelled run)
@@ -501,10 +678,12 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
       if (j > i || !ready(i, j, finished.load(std::memory_order_acquire)) || over()) return;
       if (j < i) {
         const int q0 = k1 + j * PanelWidth;
-        ReduceColumnsByRows(self, p0, p1, q0, q0 + PanelWidth - 1);
+        if (!packs[i].Packed()) PackPanel(self, p0, p1, packs[i]);
+        ReducePackedByRows(self, packs[i], q0, q0 + PanelWidth - 1);
         next[i].store(j + 1, std::memory_order_relaxed);
         continue;
       }
+      if (packs[i].Packed()) UnpackPanel(self, packs[i]);
       // Only this thread touches the panel now; its columns are finished in order.
       for (int g0 = p0; g0 <= p1; g0 += GroupWidth) {
         const int g1 = std::min(g0 + GroupWidth - 1, p1);
@@ -581,6 +760,9 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
     stop.store(1);
     throw;
   }
+  // A stopped factorisation leaves every column in the profile as far as it got.
+  for (int i = 0; i < panels; ++i)
+    if (packs[i].Packed()) UnpackPanel(self, packs[i]);
   const int failed = failedColumn.load();
   stepTo(failed != 0 ? failed : k2);
   if (failed == 0) return 0;
