@@ -188,9 +188,10 @@ double PowerOfTen(int e) {
 
 }  // namespace
 
-void FormatExponent(char* out, int outSize, int w, int d, double v) {
-  if (outSize < 1) return;
+int FormatExponent(char* out, int outSize, int w, int d, double v) {
+  if (outSize < 1) return 0;
   char body[64];
+  int len = -1;  // the length of body, where it is known without counting
   if (!std::isfinite(v)) {
     snprintf(body, sizeof body, "%s", std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity"));
   } else {
@@ -237,26 +238,40 @@ void FormatExponent(char* out, int outSize, int w, int d, double v) {
       body[n++] = static_cast<char>('0' + ae / 10 % 10);
       body[n++] = static_cast<char>('0' + ae % 10);
       body[n] = 0;
+      len = n;
     }
   }
-  int len = (int)strlen(body);
+  if (len < 0) len = (int)strlen(body);
   if (len > w) {
     // Too wide for its field: asterisks, as a fixed-column listing shows an overflow.
     int n = w < outSize - 1 ? w : outSize - 1;
     if (n < 0) n = 0;
     memset(out, '*', n);
     out[n] = 0;
-    return;
+    return n;
   }
   // Right-aligned in w columns, cut to the room of out.
   int n = 0;
   for (int k = len; k < w && n < outSize - 1; ++k) out[n++] = ' ';
   for (int k = 0; k < len && n < outSize - 1; ++k) out[n++] = body[k];
   out[n] = 0;
+  return n;
+}
+
+int AppendInteger(char* line, int len, int size, int w, long long v) {
+  if (len < 0 || len >= size) return len;
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, v);
+  const int nd = static_cast<int>(r.ptr - digits);
+  // As printf's %*lld: right-aligned in w columns, wider when the number needs it; cut to the
+  // room of the line.
+  for (int k = nd; k < w && len < size - 1; ++k) line[len++] = ' ';
+  for (int k = 0; k < nd && len < size - 1; ++k) line[len++] = digits[k];
+  line[len] = 0;
+  return len;
 }
 
 int AppendExponent(char* line, int len, int size, int w, int d, double v) {
   if (len < 0 || len >= size) return len;
-  FormatExponent(line + len, size - len, w, d, v);
-  return len + static_cast<int>(strlen(line + len));
+  return len + FormatExponent(line + len, size - len, w, d, v);
 }

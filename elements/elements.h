@@ -401,11 +401,15 @@ int ShellStresses(int nel, int nlay, int reuse, int op2, int npack, int nd, int 
                   double* R, int lc, int op3, int* nodeOffsets);
 void RotateLayerStresses(double* sigma, const double* T, const double* ecs);
 
-// Listing number in the form 0.dddd E+xx right-aligned in w columns (d digits).
-void FormatExponent(char* out, int outSize, int w, int d, double v);
+// Listing number in the form 0.dddd E+xx right-aligned in w columns (d digits); gives the
+// number of characters written.
+int FormatExponent(char* out, int outSize, int w, int d, double v);
 // The same field written at line + len (line holds size characters with its end); gives the
 // length of the line after it.
 int AppendExponent(char* line, int len, int size, int w, int d, double v);
+// An integer right-aligned in w columns (as %*lld) written at line + len; gives the length of
+// the line after it.
+int AppendInteger(char* line, int len, int size, int w, long long v);
 // Equivalent stress of three normal and three shear components.
 double ElementVonMises(double s1, double s2, double s3, double t1, double t2, double t3);
 

@@ -613,13 +613,10 @@ void ReduceBlockByRows(const SlotView& v, int k1, int k2, int rlo, int rhi) {
 
 // Divides column c by the pivots of its rows, forms its pivot and checks it as the column
 // path does; returns 1 when the factorisation must stop (the caller reports).
-QZ_KERNEL int FinishColumn(double* cc, int c, const int* dp, double* work, double* pivots, int neq) {
+QZ_KERNEL int FinishColumn(double* cc, int c, const int* dp, double* pivots, int neq) {
   const int hc = ColumnHeight(dp, c);
   double g = 0.0;
-  if (hc >= 1) {
-    std::memcpy(work, cc + 1, static_cast<size_t>(hc) * sizeof(double));
-    g = ScaleByPivotsKernel(cc + 1, pivots + (neq - c + 1), hc);
-  }
+  if (hc >= 1) g = ScaleByPivotsKernel(cc + 1, pivots + (neq - c + 1), hc);
   const double d = cc[0] - g;
   cc[0] = d;
   pivots[neq - c] = d;
@@ -634,7 +631,7 @@ QZ_KERNEL int FinishColumn(double* cc, int c, const int* dp, double* work, doubl
 // the front (the ones every other panel waits for) never wait for one particular thread that
 // the system has put aside. Progress and the pivot report stay on the calling thread.
 // Returns 1 after a pivot that stops the factorisation.
-int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double* work, double* pivots, int neq) {
+int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double* pivots, int neq) {
   const SlotView self{slot1, k1, slot1, k1, dp};
   const int panels = (k2 - k1 + PanelWidth) / PanelWidth;
   // next[i]: the panel that reduces panel i next; i: panel i is to be factorised; i + 1: done.
@@ -692,7 +689,7 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
           const int tc = ColumnTopRow(dp, c);
           double* cc = self.Col(c);
           if (c - 1 >= std::max(tc, g0)) ReduceColumnRows(cc, c, tc, std::max(tc, g0), c - 1, slot1, k1, dp);
-          if (FinishColumn(cc, c, dp, work, pivots, neq)) {
+          if (FinishColumn(cc, c, dp, pivots, neq)) {
             failedColumn.store(c);
             announce();
             return;
@@ -822,8 +819,7 @@ int FirstBlockNeeded(int k, const int* dp) {
   return j - 1;
 }
 
-int SolveSkyline(double* slot1, double* slot2, const int* dp, double* work, double* pivots,
-                 int unit) {
+int SolveSkyline(double* slot1, double* slot2, const int* dp, double*, double* pivots, int unit) {
   const int neq = Skyline.NEQ;
   const int nbk = Skyline.NBK;
   const int64_t B = Skyline.BlockSize;
@@ -852,7 +848,7 @@ int SolveSkyline(double* slot1, double* slot2, const int* dp, double* work, doub
           const int fj = first[j], lj = first[j + 1] - 1;
           ReduceBlockByRows(SlotView{slot1, k1, slot2, fj, dp}, k1, k2, fj, lj);
         }
-      if (FactoriseBlockInPanels(slot1, k1, k2, dp, work, pivots, neq)) return 1;
+      if (FactoriseBlockInPanels(slot1, k1, k2, dp, pivots, neq)) return 1;
       if (nbk >= 2) WriteStiffnessBlock(slot1, k, B, unit, 1);
       continue;
     }
@@ -874,7 +870,7 @@ int SolveSkyline(double* slot1, double* slot2, const int* dp, double* work, doub
       const int tc = c - hc;
       double* cc = slot1 + (DP(dp, c) - base);
       if (c - 1 >= std::max(tc, k1)) ReduceColumnRows(cc, c, tc, std::max(tc, k1), c - 1, slot1, k1, dp);
-      if (FinishColumn(cc, c, dp, work, pivots, neq)) {
+      if (FinishColumn(cc, c, dp, pivots, neq)) {
         const double d = pivots[neq - c];
         Skyline.FailedEquation = c;
         Skyline.FailedPivot = d;

@@ -56,7 +56,8 @@ void ClearBlockCache();
 // Earliest block holding a row reached by a column of block k.
 int FirstBlockNeeded(int k, const int* diagonalPointers);
 
-// Factorises in place. slot1, slot2: BlockSize doubles each; work: NEQ doubles; pivots: NEQ
+// Factorises in place. slot1, slot2: BlockSize doubles each; work: NEQ doubles (not used: the
+// factorisation needs no scratch column); pivots: NEQ
 // doubles (reversed order). Returns 0 when every pivot is accepted, 1 after a non-positive
 // pivot (reported; the caller ends the run). `unit` is the block file of the matrix (18).
 int SolveSkyline(double* slot1, double* slot2, const int* diagonalPointers, double* work,

@@ -52,14 +52,38 @@ TEST(FormatExponent, SameTextAsThePrintfFormats) {
     if (i % 50 == 0) v = std::round(mantissa(rng) * 1000.0) / 1000.0;   // round values and ties
     if (i % 997 == 0) v = 0.0;
     for (const auto& wd : widths) {
-      FormatExponent(buf, sizeof buf, wd[0], wd[1], v);
+      const int n = FormatExponent(buf, sizeof buf, wd[0], wd[1], v);
       ASSERT_EQ(std::string(buf), ByPrintf(wd[0], wd[1], v)) << v << " w " << wd[0] << " d " << wd[1];
+      ASSERT_EQ(n, static_cast<int>(std::strlen(buf)));
     }
   }
   // A field cut to the room of the buffer, as snprintf cuts it.
   char small[6];
-  FormatExponent(small, sizeof small, 12, 4, 12.34);
+  EXPECT_EQ(FormatExponent(small, sizeof small, 12, 4, 12.34), 5);
   EXPECT_STREQ(small, "  0.1");
+  // Not finite, and too wide: the length is still the text's.
+  EXPECT_EQ(FormatExponent(buf, sizeof buf, 12, 4, std::nan("")), 12);
+  EXPECT_STREQ(buf, "         NaN");
+  EXPECT_EQ(FormatExponent(buf, sizeof buf, 8, 4, -1.0e200), 8);
+  EXPECT_STREQ(buf, "********");
+}
+
+TEST(FormatExponent, IntegerFieldsAsPrintfWritesThem) {
+  // A line already holding text, numbers that fit, fill and overflow their width, and a line
+  // too short for the field: each as %*lld appended, cut as snprintf cuts.
+  const long long values[] = {0, 7, -7, 42, 123456, -123456, 999999, 1000000, 90601,
+                              -9223372036854775807LL - 1, 9223372036854775807LL};
+  for (int size : {8, 16, 40})
+    for (int w : {1, 6, 8, 12})
+      for (long long v : values) {
+        char line[40] = "ab";
+        const int len = AppendInteger(line, 2, size, w, v);
+        char want[80];
+        std::snprintf(want, sizeof want, "ab%*lld", w, v);
+        want[size - 1] = 0;
+        ASSERT_STREQ(line, want) << v << " w " << w << " size " << size;
+        ASSERT_EQ(len, static_cast<int>(std::strlen(want)));
+      }
 }
 
 }  // namespace
