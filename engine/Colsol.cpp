@@ -455,6 +455,11 @@ struct PackedPanel {
   int top = 0;     // the highest top row of the columns: rows above it are zero in all
   int height = 0;  // rows top .. p0 - 1
   std::unique_ptr<Vec4[]> store;
+  // The next panel's columns, fetched ahead into the cache a slice per reduction step, so that
+  // packing them does not wait for memory.
+  const char* ahead = nullptr;
+  const char* aheadEnd = nullptr;
+  int64_t aheadSlice = 0;
   double* Row(int s) const { return reinterpret_cast<double*>(store.get()) + static_cast<int64_t>(p0 - 1 - s) * PanelWidth; }
   bool Packed() const { return store != nullptr; }
 };
@@ -469,15 +474,25 @@ void PackPanel(const SlotView& v, int p0, int p1, PackedPanel& P) {
   P.height = p0 - P.top;
   P.store.reset(new Vec4[static_cast<size_t>(std::max(P.height, 1)) * PackVectors]);
   double* data = reinterpret_cast<double*>(P.store.get());
+  // Row by row, so that the dense rows are written in order while the columns are read as
+  // twelve streams: rows p0 - 1 up to each column's top, zeros above it.
+  const double* from[PanelWidth];
+  int have[PanelWidth];
+  int all = P.height;  // rows every column has
   for (int j = 0; j < PanelWidth; ++j) {
     const int c = p0 + j;
-    // Rows p0 - 1 up to the column's top, then zeros up to the panel's top.
-    const int have = c <= p1 ? p0 - ColumnTopRow(dp, c) : 0;
-    const double* from = c <= p1 ? v.Col(c) + (c - p0 + 1) : nullptr;
-    double* to = data + j;
-    int t = 0;
-    for (; t < have; ++t) to[static_cast<int64_t>(t) * PanelWidth] = from[t];
-    for (; t < P.height; ++t) to[static_cast<int64_t>(t) * PanelWidth] = 0.0;
+    have[j] = c <= p1 ? p0 - ColumnTopRow(dp, c) : 0;
+    from[j] = c <= p1 ? v.Col(c) + (c - p0 + 1) : nullptr;
+    all = std::min(all, have[j]);
+  }
+  all = std::max(all, 0);  // a column whose top is inside the panel has no rows here
+  for (int t = 0; t < all; ++t) {
+    double* row = data + static_cast<int64_t>(t) * PanelWidth;
+    for (int j = 0; j < PanelWidth; ++j) row[j] = from[j][t];
+  }
+  for (int t = all; t < P.height; ++t) {
+    double* row = data + static_cast<int64_t>(t) * PanelWidth;
+    for (int j = 0; j < PanelWidth; ++j) row[j] = t < have[j] ? from[j][t] : 0.0;
   }
 }
 
@@ -485,12 +500,27 @@ void PackPanel(const SlotView& v, int p0, int p1, PackedPanel& P) {
 void UnpackPanel(const SlotView& v, PackedPanel& P) {
   const int* dp = v.dp;
   const double* data = reinterpret_cast<const double*>(P.store.get());
-  for (int c = P.p0; c <= P.p1; ++c) {
-    const int have = P.p0 - ColumnTopRow(dp, c);
-    double* to = v.Col(c) + (c - P.p0 + 1);
-    const double* from = data + (c - P.p0);
-    for (int t = 0; t < have; ++t) to[t] = from[static_cast<int64_t>(t) * PanelWidth];
+  const int width = P.p1 - P.p0 + 1;
+  double* to[PanelWidth];
+  int have[PanelWidth];
+  int all = P.height;
+  for (int j = 0; j < width; ++j) {
+    const int c = P.p0 + j;
+    have[j] = P.p0 - ColumnTopRow(dp, c);
+    to[j] = v.Col(c) + (c - P.p0 + 1);
+    all = std::min(all, have[j]);
   }
+  all = std::max(all, 0);
+  if (width == PanelWidth) {
+    for (int t = 0; t < all; ++t) {
+      const double* row = data + static_cast<int64_t>(t) * PanelWidth;
+      for (int j = 0; j < PanelWidth; ++j) to[j][t] = row[j];
+    }
+  } else {
+    all = 0;
+  }
+  for (int j = 0; j < width; ++j)
+    for (int t = all; t < have[j]; ++t) to[j][t] = data[static_cast<int64_t>(t) * PanelWidth + j];
   P.store.reset();
 }
 
@@ -675,8 +705,18 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
       if (j > i || !ready(i, j, finished.load(std::memory_order_acquire)) || over()) return;
       if (j < i) {
         const int q0 = k1 + j * PanelWidth;
-        if (!packs[i].Packed()) PackPanel(self, p0, p1, packs[i]);
-        ReducePackedByRows(self, packs[i], q0, q0 + PanelWidth - 1);
+        PackedPanel& P = packs[i];
+        if (!P.Packed()) {
+          PackPanel(self, p0, p1, P);
+          if (p1 < k2) {
+            P.ahead = reinterpret_cast<const char*>(self.Col(p1 + 1));
+            P.aheadEnd = reinterpret_cast<const char*>(self.Col(std::min(p1 + PanelWidth, k2)) + 1);
+            P.aheadSlice = ((P.aheadEnd - P.ahead) / (i - j) + 63) / 64 * 64;
+          }
+        }
+        for (const char* e = std::min(P.ahead + P.aheadSlice, P.aheadEnd); P.ahead < e; P.ahead += 64)
+          __builtin_prefetch(P.ahead, 0, 2);
+        ReducePackedByRows(self, P, q0, q0 + PanelWidth - 1);
         next[i].store(j + 1, std::memory_order_relaxed);
         continue;
       }
