@@ -47,29 +47,17 @@ typedef double Vec4 __attribute__((vector_size(32)));
 
 #if defined(__clang__)
 #define QZ_UNROLL_ROWS _Pragma("unroll")
+#define QZ_UNROLL_VECTORS _Pragma("unroll")
 #elif defined(__GNUC__)
 #define QZ_UNROLL_ROWS _Pragma("GCC unroll 4")
+#define QZ_UNROLL_VECTORS _Pragma("GCC unroll 3")
 #else
 #define QZ_UNROLL_ROWS
+#define QZ_UNROLL_VECTORS
 #endif
-
-typedef long long Lanes4 __attribute__((vector_size(32)));
 
 // Unaligned loads of four doubles.
 #define LOAD4(dst, p) std::memcpy(&(dst), (p), sizeof(Vec4))
-
-// The sums of the lanes of a, b, c and d, each added as (0 + 1) + (2 + 3).
-#if defined(__clang__)
-#define SHUFFLE4(a, b, i, j, k, l) __builtin_shufflevector(a, b, i, j, k, l)
-#else
-#define SHUFFLE4(a, b, i, j, k, l) __builtin_shuffle(a, b, Lanes4{i, j, k, l})
-#endif
-QZ_INLINE void LaneSums(const Vec4& a, const Vec4& b, const Vec4& c, const Vec4& d, double* out) {
-  const Vec4 ab = SHUFFLE4(a, b, 0, 4, 2, 6) + SHUFFLE4(a, b, 1, 5, 3, 7);  // a01 b01 a23 b23
-  const Vec4 cd = SHUFFLE4(c, d, 0, 4, 2, 6) + SHUFFLE4(c, d, 1, 5, 3, 7);  // c01 d01 c23 d23
-  const Vec4 sum = SHUFFLE4(ab, cd, 0, 1, 4, 5) + SHUFFLE4(ab, cd, 2, 3, 6, 7);
-  std::memcpy(out, &sum, sizeof sum);
-}
 
 // Sum of a[i] * b[i], i = 0 .. n - 1, in four independent vector lanes.
 QZ_INLINE double DotKernel(const double* a, const double* b, int n) {
@@ -206,79 +194,17 @@ QZ_KERNEL void ReduceColumnRows(double* cc, int c, int tc, int rlo, int rhi, con
 
 // ---- blocked factorisation -------------------------------------------------------------
 //
-// Columns are taken in panels of PanelWidth, each cut into groups of GroupWidth. The finished
-// panels before a panel reduce it one after another (any thread may take the next step of any
-// panel whose step can start); inside the panel the groups follow each other, and earlier
-// blocks reduce a whole block ItemWidth columns per parallel item. A group is reduced by tiles of
-// TileRows consecutive rows: the dot products of the tile's rows with the group's columns over
-// the rows that all of them share are formed together, so that each loaded column entry
-// serves several products, and the few rows that only some of them share are added one by one.
-// The division of the work depends only on the profile and the block layout, never on the
-// number of threads, so every thread count gives the same numbers.
+// Columns are taken in panels of PanelWidth. The finished panels before a panel reduce it one
+// after another (any thread may take the next step of any panel whose step can start), then
+// the panel is factorised inside; earlier blocks reduce a whole block ItemWidth columns per
+// parallel item. The division of the work depends only on the profile and the block layout,
+// never on the number of threads, so every thread count gives the same numbers.
 
-constexpr int GroupWidth = 4;
-constexpr int TileRows = 3;
 // Narrow panels keep the step that every later panel waits for (the reduction of a panel by
 // the one just before it, and its own factorisation) short, so many panels are in work at once.
-constexpr int PanelWidth = 12;  // a multiple of TileRows and GroupWidth: tiles and groups are whole
-constexpr int ItemWidth = 48;   // columns of one parallel item of an earlier block's reduction
-constexpr int MaxGroups = ItemWidth / GroupWidth;
-static_assert(PanelWidth % TileRows == 0 && PanelWidth % GroupWidth == 0 && PanelWidth <= ItemWidth);
-static_assert(ItemWidth % GroupWidth == 0);
-
-// acc[i][j] = sum over k < n of r[i][k] * c[j][k], for three row columns and four columns.
-// With windows, the products from entry n / 4 * 4 on are taken from the window copies wr and
-// wc instead, `span` entries of each (a multiple of four), which hold zeros past each column's
-// own end; without, the one to three last products below n are taken alone.
-QZ_INLINE void TileKernel(const double* const* r, const double* const* c, int n, bool windows, int span,
-                          const double* const* wr, const double* const* wc, double acc[TileRows][GroupWidth]) {
-  Vec4 a00 = {0, 0, 0, 0}, a01 = a00, a02 = a00, a03 = a00;
-  Vec4 a10 = a00, a11 = a00, a12 = a00, a13 = a00;
-  Vec4 a20 = a00, a21 = a00, a22 = a00, a23 = a00;
-  const double *r0 = r[0], *r1 = r[1], *r2 = r[2];
-  const double *c0 = c[0], *c1 = c[1], *c2 = c[2], *c3 = c[3];
-  int k = 0;
-  Vec4 x0, x1, x2, y;
-#define QZ_TILE_STEP(R0, R1, R2, C0, C1, C2, C3, at) \
-  LOAD4(x0, R0 + (at));                                \
-  LOAD4(x1, R1 + (at));                                \
-  LOAD4(x2, R2 + (at));                                \
-  LOAD4(y, C0 + (at));                                 \
-  a00 += x0 * y;                                       \
-  a10 += x1 * y;                                       \
-  a20 += x2 * y;                                       \
-  LOAD4(y, C1 + (at));                                 \
-  a01 += x0 * y;                                       \
-  a11 += x1 * y;                                       \
-  a21 += x2 * y;                                       \
-  LOAD4(y, C2 + (at));                                 \
-  a02 += x0 * y;                                       \
-  a12 += x1 * y;                                       \
-  a22 += x2 * y;                                       \
-  LOAD4(y, C3 + (at));                                 \
-  a03 += x0 * y;                                       \
-  a13 += x1 * y;                                       \
-  a23 += x2 * y;
-  for (; k + 4 <= n; k += 4) {
-    QZ_TILE_STEP(r0, r1, r2, c0, c1, c2, c3, k)
-  }
-  if (windows) {
-    for (int w = 0; w < span; w += 4) {
-      QZ_TILE_STEP(wr[0], wr[1], wr[2], wc[0], wc[1], wc[2], wc[3], w)
-    }
-    k = n;
-  }
-#undef QZ_TILE_STEP
-  LaneSums(a00, a01, a02, a03, acc[0]);
-  LaneSums(a10, a11, a12, a13, acc[1]);
-  LaneSums(a20, a21, a22, a23, acc[2]);
-  for (int i = 0; i < TileRows; ++i)
-    for (int j = 0; j < GroupWidth; ++j) {
-      double s = acc[i][j];
-      for (int q = k; q < n; ++q) s += r[i][q] * c[j][q];
-      acc[i][j] = s;
-    }
-}
+constexpr int PanelWidth = 12;
+constexpr int ItemWidth = 48;  // columns of one parallel item of an earlier block's reduction
+static_assert(ItemWidth % PanelWidth == 0);
 
 // Where the columns of one reduction lie: the columns being reduced in `colSlot` (first
 // column colFirst), the reducing rows' columns in `rowSlot` (first column rowFirst).
@@ -292,150 +218,6 @@ struct SlotView {
   const double* Row(int r) const { return rowSlot + (DP(dp, r) - DP(dp, rowFirst)); }
 };
 
-// A group of at most GroupWidth columns and their top rows.
-struct ColumnGroup {
-  int g0 = 0, width = 0;
-  int tops[GroupWidth] = {};
-  int lowTop = 0;
-};
-
-ColumnGroup MakeGroup(const int* dp, int g0, int g1) {
-  ColumnGroup g;
-  g.g0 = g0;
-  g.width = g1 - g0 + 1;
-  g.lowTop = g1;
-  for (int j = 0; j < g.width; ++j) {
-    g.tops[j] = ColumnTopRow(dp, g0 + j);
-    g.lowTop = std::min(g.lowTop, g.tops[j]);
-  }
-  return g;
-}
-
-// Reduces the group's columns by the rows r0 .. r2 of one tile, all of which lie before the
-// group: u(r, c) -= sum over the shared rows s < r of l(s, r) u(s, c). The rows before r0 must
-// have reduced the columns already.
-QZ_INLINE void ReduceGroupTile(const SlotView& v, const ColumnGroup& g, int r0, int r2) {
-  const int* dp = v.dp;
-  bool full = g.width == GroupWidth && r2 == r0 + TileRows - 1;
-  for (int j = 0; full && j < g.width; ++j) full = g.tops[j] <= r0;
-  if (!full) {
-    for (int j = 0; j < g.width; ++j) {
-      const int c = g.g0 + j;
-      const int lo = std::max(r0, g.tops[j]);
-      if (lo > r2) continue;
-      double* cc = v.Col(c);
-      for (int r = lo; r <= r2; ++r) {
-        const int n = std::min(ColumnHeight(dp, r), r - g.tops[j]);
-        if (n <= 0) continue;
-        cc[c - r] -= DotKernel(v.Row(r) + 1, cc + (c - r) + 1, n);
-      }
-    }
-    return;
-  }
-  // Rows r0 .. r0 + 2 with every column of the group reaching above r0.
-  int rowTop[TileRows];
-  int shared = g.tops[0];  // highest top of the seven columns: rows shared by all from here
-  for (int i = 0; i < TileRows; ++i) {
-    rowTop[i] = ColumnTopRow(dp, r0 + i);
-    shared = std::max(shared, rowTop[i]);
-  }
-  for (int j = 0; j < g.width; ++j) shared = std::max(shared, g.tops[j]);
-  shared = std::min(shared, r0);
-  // Entry of row s in column x is at x - s: the shared rows r0 - 1 down to `shared` start
-  // at offset x - r0 + 1 in every column.
-  const double* rp[TileRows];
-  double* cp[GroupWidth];
-  for (int i = 0; i < TileRows; ++i) rp[i] = v.Row(r0 + i) + (i + 1);
-  for (int j = 0; j < GroupWidth; ++j) cp[j] = v.Col(g.g0 + j) + (g.g0 + j - r0 + 1);
-  const int n = r0 - shared;
-  // The tile's own entries are read before the products are formed, so that fetching them
-  // (the first touch of these rows in the panel) overlaps the kernel instead of following it.
-  double u[GroupWidth][TileRows];
-  for (int j = 0; j < GroupWidth; ++j) {
-    const double* cc = cp[j] - 1;  // row r0 of column j
-    for (int i = 0; i < TileRows; ++i) u[j][i] = cc[-i];
-    // The next tiles' entries lie below in memory, where the streams of the kernel do not run
-    // (rows r0 + 8 and r0 + 16, when the column still holds them).
-    if (g.g0 + j - r0 >= 16) {
-      __builtin_prefetch(cc - 8, 1);
-      __builtin_prefetch(cc - 16, 1);
-    }
-  }
-  // Past the rows all seven share, most pairs share a few more (the tops of neighbouring
-  // columns differ by a few rows): those are taken in windows of four inside the kernel, from
-  // the entry n / 4 * 4 on, unless they run long. A column whose entries end inside the windows
-  // is read from a copy padded with zeros, so nothing past its end is read (the next column's
-  // entries may be another thread's to change) and its products past its end are zero.
-  int rowEnd[TileRows], colEnd[GroupWidth];
-  int rowReach = n, colReach = n;
-  for (int i = 0; i < TileRows; ++i) rowReach = std::max(rowReach, rowEnd[i] = r0 - std::min(rowTop[i], r0));
-  for (int j = 0; j < GroupWidth; ++j) colReach = std::max(colReach, colEnd[j] = r0 - g.tops[j]);
-  const int reach = std::min(rowReach, colReach);
-  const bool windows = reach - n <= 16;
-  const int from = n / 4 * 4;
-  const int span = (reach - from + 3) / 4 * 4;
-  constexpr int kMostSpan = 24;  // 3 + 16, rounded up to whole windows
-  double pads[TileRows + GroupWidth][kMostSpan];
-  const double* wr[TileRows] = {};
-  const double* wc[GroupWidth] = {};
-  auto window = [&](const double* p, int end, double* pad) -> const double* {
-    if (end >= from + span) return p + from;
-    const int have = end - from;
-    for (int t = 0; t < have; ++t) pad[t] = p[from + t];
-    for (int t = have; t < span; ++t) pad[t] = 0.0;
-    return pad;
-  };
-  if (windows) {
-    for (int i = 0; i < TileRows; ++i) wr[i] = window(rp[i], rowEnd[i], pads[i]);
-    for (int j = 0; j < GroupWidth; ++j) wc[j] = window(cp[j], colEnd[j], pads[TileRows + j]);
-  }
-  double acc[TileRows][GroupWidth];
-  TileKernel(rp, cp, n, windows, span, wr, wc, acc);
-  double lower[TileRows][TileRows] = {};  // l(q, r) of the tile's rows, q < r
-  for (int i = 1; i < TileRows; ++i) {
-    const double* lr = v.Row(r0 + i);
-    for (int q = 0; q < i; ++q)
-      if (r0 + q >= rowTop[i]) lower[i][q] = lr[i - q];
-  }
-  for (int j = 0; j < GroupWidth; ++j) {
-    for (int i = 0; i < TileRows; ++i) {
-      // Rows above `shared` that this pair still shares.
-      const int pairTop = std::max(rowTop[i], g.tops[j]);
-      double sum = acc[i][j];
-      if (pairTop < shared && !windows) sum += DotKernel(rp[i] + n, cp[j] + n, shared - pairTop);
-      // Rows of the tile itself above r0 + i.
-      for (int q = 0; q < i; ++q) sum += lower[i][q] * u[j][q];
-      u[j][i] -= sum;
-    }
-    double* cc = cp[j] - 1;
-    for (int i = 0; i < TileRows; ++i) cc[-i] = u[j][i];
-  }
-}
-
-// Reduces the columns c0 .. c1 by the rows rlo .. rhi (all before c0), group by group within
-// each tile of rows, so a tile's rows are loaded once for all the groups. The tiles lie on a
-// grid that starts at rlo.
-QZ_KERNEL void ReduceColumnsByRows(const SlotView& v, int c0, int c1, int rlo, int rhi) {
-  ColumnGroup groups[MaxGroups];
-  int count = 0;
-  int lowTop = c1;
-  for (int g0 = c0; g0 <= c1 && count < MaxGroups; g0 += GroupWidth) {
-    groups[count] = MakeGroup(v.dp, g0, std::min(g0 + GroupWidth - 1, c1));
-    lowTop = std::min(lowTop, groups[count].lowTop);
-    ++count;
-  }
-  if (lowTop > rhi) return;
-  int r0 = rlo;
-  if (lowTop > rlo) r0 = rlo + (lowTop - rlo) / TileRows * TileRows;
-  for (; r0 <= rhi; r0 += TileRows) {
-    const int r2 = std::min(r0 + TileRows - 1, rhi);
-    for (int k = 0; k < count; ++k)
-      if (groups[k].lowTop <= r2) ReduceGroupTile(v, groups[k], r0, r2);
-  }
-}
-
-// ---- reduction of a panel held in dense rows -------------------------------------------
-//
 // The reduction of a panel by the rows of the panels before it is a product of two thin
 // matrices over the rows above both. For it the panel's entries above its first column are
 // copied into dense rows of PanelWidth entries, zero above each column's top, so that the
@@ -460,7 +242,15 @@ struct PackedPanel {
   const char* ahead = nullptr;
   const char* aheadEnd = nullptr;
   int64_t aheadSlice = 0;
+  // For the panel's own factorisation (see FoldRows): the rows above it divided by their
+  // pivots, in the same layout, and G of its columns, rows top .. folded - 1 folded in.
+  std::unique_ptr<Vec4[]> lower;
+  Vec4 g[PanelWidth][PackVectors] = {};
+  int folded = 0;
   double* Row(int s) const { return reinterpret_cast<double*>(store.get()) + static_cast<int64_t>(p0 - 1 - s) * PanelWidth; }
+  double* LowerRow(int s) const {
+    return reinterpret_cast<double*>(lower.get()) + static_cast<int64_t>(p0 - 1 - s) * PanelWidth;
+  }
   bool Packed() const { return store != nullptr; }
 };
 
@@ -472,6 +262,7 @@ void PackPanel(const SlotView& v, int p0, int p1, PackedPanel& P) {
   P.top = p0;
   for (int c = p0; c <= p1; ++c) P.top = std::min(P.top, ColumnTopRow(dp, c));
   P.height = p0 - P.top;
+  P.folded = P.top;
   P.store.reset(new Vec4[static_cast<size_t>(std::max(P.height, 1)) * PackVectors]);
   double* data = reinterpret_cast<double*>(P.store.get());
   // Row by row, so that the dense rows are written in order while the columns are read as
@@ -496,11 +287,12 @@ void PackPanel(const SlotView& v, int p0, int p1, PackedPanel& P) {
   }
 }
 
-// Copies the dense rows back into the columns (their rows inside the profile only).
-void UnpackPanel(const SlotView& v, PackedPanel& P) {
+// Copies the dense rows back into the columns (their rows inside the profile only): the
+// divided rows for the columns up to `divided`, the others as reduced.
+void UnpackPanel(const SlotView& v, PackedPanel& P, int divided = 0) {
   const int* dp = v.dp;
-  const double* data = reinterpret_cast<const double*>(P.store.get());
   const int width = P.p1 - P.p0 + 1;
+  const double* from[PanelWidth];
   double* to[PanelWidth];
   int have[PanelWidth];
   int all = P.height;
@@ -508,20 +300,22 @@ void UnpackPanel(const SlotView& v, PackedPanel& P) {
     const int c = P.p0 + j;
     have[j] = P.p0 - ColumnTopRow(dp, c);
     to[j] = v.Col(c) + (c - P.p0 + 1);
+    from[j] = reinterpret_cast<const double*>(c <= divided ? P.lower.get() : P.store.get()) + j;
     all = std::min(all, have[j]);
   }
-  all = std::max(all, 0);
+  all = std::max(all, 0);  // a column whose top is inside the panel has no rows here
   if (width == PanelWidth) {
     for (int t = 0; t < all; ++t) {
-      const double* row = data + static_cast<int64_t>(t) * PanelWidth;
-      for (int j = 0; j < PanelWidth; ++j) to[j][t] = row[j];
+      const int64_t at = static_cast<int64_t>(t) * PanelWidth;
+      for (int j = 0; j < PanelWidth; ++j) to[j][t] = from[j][at];
     }
   } else {
     all = 0;
   }
   for (int j = 0; j < width; ++j)
-    for (int t = all; t < have[j]; ++t) to[j][t] = data[static_cast<int64_t>(t) * PanelWidth + j];
+    for (int t = all; t < have[j]; ++t) to[j][t] = from[j][static_cast<int64_t>(t) * PanelWidth];
   P.store.reset();
+  P.lower.reset();
 }
 
 // acc[m] += sum over t0 <= t < t1 of a[m][t] * row t of `b`, for R reducing columns at once.
@@ -624,6 +418,127 @@ QZ_KERNEL void ReducePackedByRows(const SlotView& v, PackedPanel& P, int rlo, in
   }
 }
 
+// ---- factorisation of a packed panel ---------------------------------------------------
+//
+// The rows above the panel enter its own factorisation through
+//   G(r, c) = sum over s < p0 of l(s, r) u(s, c),   l(s, r) = u(s, r) / d(s),
+// for the columns r <= c of the panel (r = c gives the part of the pivot). Rows whose values are
+// final are folded into G as soon as they are: those above the panel just before, once only
+// that panel is left to reduce this one (so the work overlaps the factorisation of the panel
+// before), the rest when that panel is done. The split follows the profile only.
+
+// Divides the dense rows s of [sFrom, sTo) by their pivots into the panel's lower rows.
+QZ_INLINE void DivideRowsByPivots(PackedPanel& P, int sFrom, int sTo, const int* dp, const double* pivots, int neq) {
+  for (int s = sFrom; s < sTo; ++s) {
+    const double d = pivots[neq - s];
+    const Vec4* u = reinterpret_cast<const Vec4*>(P.Row(s));
+    Vec4* l = reinterpret_cast<Vec4*>(P.LowerRow(s));
+    if (std::isfinite(d) && d != 0.0) {
+      const Vec4 dv = {d, d, d, d};
+      l[0] = u[0] / dv;
+      l[1] = u[1] / dv;
+      l[2] = u[2] / dv;
+    } else {
+      // The zeros above a column's top stay zeros (0 / 0 would make them NaN).
+      const double* ud = P.Row(s);
+      double* ld = P.LowerRow(s);
+      for (int j = 0; j < PanelWidth; ++j) {
+        const int c = P.p0 + j;
+        ld[j] = c <= P.p1 && s >= ColumnTopRow(dp, c) ? ud[j] / d : 0.0;
+      }
+    }
+  }
+}
+
+// acc[m][q] += sum over t0 <= t < t1 of l(t, r0 + m) u(t, 4 (g + q) .. +3), for the four rows
+// r0 .. r0 + 3 of group g and the vectors g .. 2 of the columns (those that hold c >= r).
+template <int V>
+QZ_INLINE void FoldProduct(const double* lower, const double* upper, int r0, int t0, int t1, Vec4 acc[4][PackVectors]) {
+  constexpr int g = PackVectors - V;
+  Vec4 s[4][V];
+  QZ_UNROLL_ROWS
+  for (int m = 0; m < 4; ++m)
+    QZ_UNROLL_VECTORS
+    for (int q = 0; q < V; ++q) s[m][q] = acc[m][q];
+  for (int t = t0; t < t1; ++t) {
+    const double* lr = lower + static_cast<int64_t>(t) * PanelWidth + r0;
+    const Vec4* ur = reinterpret_cast<const Vec4*>(upper + static_cast<int64_t>(t) * PanelWidth) + g;
+    Vec4 b[V];
+    QZ_UNROLL_VECTORS
+    for (int q = 0; q < V; ++q) b[q] = ur[q];
+    QZ_UNROLL_ROWS
+    for (int m = 0; m < 4; ++m) {
+      const double x = lr[m];
+      const Vec4 xv = {x, x, x, x};
+      QZ_UNROLL_VECTORS
+      for (int q = 0; q < V; ++q) s[m][q] += xv * b[q];
+    }
+  }
+  QZ_UNROLL_ROWS
+  for (int m = 0; m < 4; ++m)
+    QZ_UNROLL_VECTORS
+    for (int q = 0; q < V; ++q) acc[m][q] = s[m][q];
+}
+
+// Folds the rows P.folded .. sTo - 1 (final, with their pivots known) into P.g.
+QZ_KERNEL void FoldRows(PackedPanel& P, int sTo, const int* dp, const double* pivots, int neq) {
+  const int sFrom = P.folded;
+  if (sTo <= sFrom) return;
+  if (!P.lower) P.lower.reset(new Vec4[static_cast<size_t>(std::max(P.height, 1)) * PackVectors]);
+  const double* lower = reinterpret_cast<const double*>(P.lower.get());
+  const double* upper = reinterpret_cast<const double*>(P.store.get());
+  DivideRowsByPivots(P, sFrom, sTo, dp, pivots, neq);
+  // Rows s run from p0 - 1 - t: the rows sFrom .. sTo - 1 are t = p0 - sTo .. p0 - 1 - sFrom.
+  const int t0 = P.p0 - sTo, t1 = P.p0 - sFrom;
+  FoldProduct<3>(lower, upper, 0, t0, t1, P.g + 0);
+  FoldProduct<2>(lower, upper, 4, t0, t1, P.g + 4);
+  FoldProduct<1>(lower, upper, 8, t0, t1, P.g + 8);
+  P.folded = sTo;
+}
+
+// G(r, c) of the panel's columns r <= c (indices from p0).
+inline double Folded(const PackedPanel& P, int r, int c) { return P.g[r][c / 4 - r / 4][c % 4]; }
+
+// Factorises the panel's own columns after every row above it is folded: the column path's
+// reduction restricted to the rows inside the panel, plus G. Writes the lower rows and the
+// panel's rows into the profile and the pivots; returns the first column whose pivot stops
+// the factorisation, or 0.
+QZ_KERNEL int FactorisePackedPanel(const SlotView& v, PackedPanel& P, double* pivots, int neq) {
+  const int* dp = v.dp;
+  const int p0 = P.p0;
+  int failed = 0;
+  int done = P.p1;  // last column finished
+  for (int c = p0; c <= P.p1; ++c) {
+    const int tc = ColumnTopRow(dp, c);
+    double* cc = v.Col(c);
+    const int lo = std::max(p0, tc);
+    for (int r = lo; r < c; ++r) {
+      const double* lr = v.Col(r);
+      double sum = Folded(P, r - p0, c - p0);
+      for (int s = std::max(lo, ColumnTopRow(dp, r)); s < r; ++s) sum += lr[r - s] * cc[c - s];
+      cc[c - r] -= sum;
+    }
+    double g = Folded(P, c - p0, c - p0);
+    for (int r = lo; r < c; ++r) {
+      const double u = cc[c - r];
+      const double l = u / pivots[neq - r];
+      cc[c - r] = l;
+      g += l * u;
+    }
+    const double d = cc[0] - g;
+    cc[0] = d;
+    pivots[neq - c] = d;
+    if (!(d > 0.0) && Skyline.FrequencyShiftFlag == 0) {
+      failed = c;
+      done = c;
+      break;
+    }
+  }
+  // The rows above the panel: divided for the finished columns, as reduced for the rest.
+  UnpackPanel(v, P, done);
+  return failed;
+}
+
 // Reduces every column of k1 .. k2 by the rows rlo .. rhi that lie before k1, one parallel
 // item per ItemWidth columns.
 void ReduceBlockByRows(const SlotView& v, int k1, int k2, int rlo, int rhi) {
@@ -718,23 +633,20 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
           __builtin_prefetch(P.ahead, 0, 2);
         ReducePackedByRows(self, P, q0, q0 + PanelWidth - 1);
         next[i].store(j + 1, std::memory_order_relaxed);
+        // Only panel i - 1 is left to reduce this one: the rows above it are final, and their
+        // part of the panel's own factorisation can be formed while panel i - 1 is in work.
+        if (j + 1 == i - 1) FoldRows(P, p0 - PanelWidth, dp, pivots, neq);
         continue;
       }
-      if (packs[i].Packed()) UnpackPanel(self, packs[i]);
-      // Only this thread touches the panel now; its columns are finished in order.
-      for (int g0 = p0; g0 <= p1; g0 += GroupWidth) {
-        const int g1 = std::min(g0 + GroupWidth - 1, p1);
-        if (g0 > p0) ReduceColumnsByRows(self, g0, g1, p0, g0 - 1);
-        for (int c = g0; c <= g1; ++c) {
-          const int tc = ColumnTopRow(dp, c);
-          double* cc = self.Col(c);
-          if (c - 1 >= std::max(tc, g0)) ReduceColumnRows(cc, c, tc, std::max(tc, g0), c - 1, slot1, k1, dp);
-          if (FinishColumn(cc, c, dp, pivots, neq)) {
-            failedColumn.store(c);
-            announce();
-            return;
-          }
-        }
+      // Only this thread touches the panel now: the rows above it are final and their pivots
+      // known, so the panel is factorised.
+      PackedPanel& P = packs[i];
+      if (!P.Packed()) PackPanel(self, p0, p1, P);
+      FoldRows(P, p0, dp, pivots, neq);
+      if (const int failed = FactorisePackedPanel(self, P, pivots, neq)) {
+        failedColumn.store(failed);
+        announce();
+        return;
       }
       next[i].store(i + 1, std::memory_order_relaxed);
       finished.store(i + 1, std::memory_order_release);
@@ -742,26 +654,29 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
       return;
     }
   };
+  const int threads = EngineThreadCount();
   // How far past the front a thread looks for work; it changes only who does what.
-  const int window = 4 * EngineThreadCount() + 8;
+  const int window = 4 * threads + 8;
+  // Takes panel i when its next step can start and no other thread holds it.
+  auto take = [&](int i, int f) {
+    if (taken[i].load(std::memory_order_relaxed) != 0) return false;
+    const int j = next[i].load(std::memory_order_relaxed);
+    if (j > i || !ready(i, j, f)) return false;
+    int free = 0;
+    if (!taken[i].compare_exchange_strong(free, 1, std::memory_order_acquire)) return false;
+    advance(i);
+    taken[i].store(0, std::memory_order_release);
+    return true;
+  };
   auto run = [&] {
     const bool onCaller = std::this_thread::get_id() == caller;
     for (;;) {
       const int f = finished.load(std::memory_order_acquire);
       if (f >= panels || over()) return;
       if (onCaller) stepTo(k1 + f * PanelWidth - 1);
-      bool did = false;
       const int last = std::min(panels, f + window);
-      for (int i = f; i < last && !did; ++i) {
-        if (taken[i].load(std::memory_order_relaxed) != 0) continue;
-        const int j = next[i].load(std::memory_order_relaxed);
-        if (j > i || !ready(i, j, f)) continue;
-        int free = 0;
-        if (!taken[i].compare_exchange_strong(free, 1, std::memory_order_acquire)) continue;
-        advance(i);
-        taken[i].store(0, std::memory_order_release);
-        did = true;
-      }
+      bool did = false;
+      for (int i = f; i < last && !did; ++i) did = take(i, f);
       if (did) continue;
       // Nothing can start before another panel is finished: spin briefly, then sleep, so
       // that on a busy machine the processor goes to the threads doing the work.
@@ -780,7 +695,7 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
     }
   };
   try {
-    ParallelFor(EngineThreadCount(), [&](int) {
+    ParallelFor(threads, [&](int) {
       if (std::this_thread::get_id() != caller) {
         run();
         return;
