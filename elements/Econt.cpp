@@ -48,26 +48,6 @@ thread_local constinit ElementReuseRecord Previous;
 
 }  // namespace
 
-void PutF64(unsigned char* p, double v) {
-  uint64_t b;
-  memcpy(&b, &v, 8);
-  for (int i = 0; i < 8; i++) p[i] = (unsigned char)(b >> (8 * i));
-}
-
-int32_t GetI32(const unsigned char* p) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; i++) v |= (uint32_t)p[i] << (8 * i);
-  return (int32_t)v;
-}
-
-double GetF64(const unsigned char* p) {
-  uint64_t b = 0;
-  for (int i = 0; i < 8; i++) b |= (uint64_t)p[i] << (8 * i);
-  double v;
-  memcpy(&v, &b, 8);
-  return v;
-}
-
 void ResetElementTypeDofTable() {
   static const int pairs[11][2] = {{0, 0}, {3, 3}, {3, 6}, {2, 2}, {3, 3}, {3, 6},
                                    {3, 6}, {3, 3}, {2, 6}, {3, 6}, {0, 0}};

@@ -1,17 +1,54 @@
 // Private helpers of the element library (not for the rest of the program).
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "elements/elements.h"
 
 // Column-major 1-based access: A(i, j) of leading dimension ld.
 inline double& At(double* A, int ld, int i, int j) { return A[(j - 1) * ld + (i - 1)]; }
 inline double At(const double* A, int ld, int i, int j) { return A[(j - 1) * ld + (i - 1)]; }
 
-// Byte helpers for raw little-endian records.
-inline void PutI32(unsigned char* p, int32_t v) { for (int i = 0; i < 4; i++) p[i] = (unsigned char)((uint32_t)v >> (8 * i)); }
-void PutF64(unsigned char* p, double v);
-int32_t GetI32(const unsigned char* p);
-double GetF64(const unsigned char* p);
+// Byte helpers for raw little-endian records. On a little-endian host the bytes are the value's
+// own, so they are copied as they are; elsewhere they are put together byte by byte.
+inline void PutI32(unsigned char* p, int32_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, 4);
+  } else {
+    for (int i = 0; i < 4; i++) p[i] = (unsigned char)((uint32_t)v >> (8 * i));
+  }
+}
+inline void PutF64(unsigned char* p, double v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, 8);
+  } else {
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    for (int i = 0; i < 8; i++) p[i] = (unsigned char)(b >> (8 * i));
+  }
+}
+inline int32_t GetI32(const unsigned char* p) {
+  uint32_t v = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, 4);
+  } else {
+    for (int i = 0; i < 4; i++) v |= (uint32_t)p[i] << (8 * i);
+  }
+  return (int32_t)v;
+}
+inline double GetF64(const unsigned char* p) {
+  uint64_t b = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&b, p, 8);
+  } else {
+    for (int i = 0; i < 8; i++) b |= (uint64_t)p[i] << (8 * i);
+  }
+  double v;
+  std::memcpy(&v, &b, 8);
+  return v;
+}
 
 // Shared warnings of the element routines.
 void WarnZeroStiffness(int nel);

@@ -343,20 +343,19 @@ int SolidStresses(int nel, double*, int nd2, double* R, int lc, int* nodeOffsets
       }
   }
   if (e.PrintFlag) {
+    // The line's head (the node, or CNTR) is already in `line`, `len` characters long.
     char line[200];
-    auto row = [&](const char* head, const double* v) {
-      int len = snprintf(line, sizeof line, "%s", head);
+    auto row = [&](int len, const double* v) {
       for (int i = 0; i < 6; i++) len = AppendExponent(line, len, static_cast<int>(sizeof line), 13, 4, v[i]);
       AppendExponent(line, len, static_cast<int>(sizeof line), 13, 4, ElementVonMises(v[0], v[1], v[2], v[3], v[4], v[5]));
       ElementListingLine(line);
     };
     for (int k = 1; k <= n; k++) {
       if (e.Nodes[k] <= 0) continue;
-      char head[16];
-      snprintf(head, sizeof head, "%6d", e.Nodes[k]);
-      row(head, ns[k]);
+      row(AppendInteger(line, 0, static_cast<int>(sizeof line), 6, e.Nodes[k]), ns[k]);
     }
-    row("  CNTR", centroid);
+    std::memcpy(line, "  CNTR", 7);
+    row(6, centroid);
   }
   for (int i = 0; i < 6; i++) e.Centroid[i + 1] = centroid[i];
   for (int k = 1; k <= n; k++) {

@@ -79,6 +79,20 @@ int AnyTemperature() {
 
 thread_local double KeptModeRecord[48];
 
+// PlaneExtrapolation(k, p, m) at (k - 1) * 4 + (p - 1), for rules of 3 and 4 points; the
+// factors are the same for every element, so they are looked up once per thread.
+const double* ExtrapolationOf(int m) {
+  thread_local double table[2][16];
+  thread_local bool made[2] = {false, false};
+  const int t = m == 3 ? 0 : 1;
+  if (!made[t]) {
+    for (int k = 1; k <= m; k++)
+      for (int p = 1; p <= m; p++) table[t][(k - 1) * 4 + (p - 1)] = PlaneExtrapolation(k, p, m);
+    made[t] = true;
+  }
+  return table[t];
+}
+
 }  // namespace
 
 void PlaneMaterialMatrix(int, int formulation, double theta, int kind, double* D) {
@@ -159,16 +173,16 @@ int PlaneJacobian(int, const double* X, const double* N, const double* DN, int f
     radius = 0.0;
     for (int k = 1; k <= n; k++) radius += N[k] * X[3 * (k - 1)];
   }
-  for (int i = 0; i < 6 * 16; i++) B[i] = 0.0;
+  // The two columns of each node are written whole, the columns after them cleared.
   for (int k = 1; k <= n; k++) {
     double dr = DN[(k - 1) * 3], ds = DN[(k - 1) * 3 + 1];
     double dx = At(Jinv, 2, 1, 1) * dr + At(Jinv, 2, 1, 2) * ds;
     double dy = At(Jinv, 2, 2, 1) * dr + At(Jinv, 2, 2, 2) * ds;
-    At(B, 6, 1, 2 * k - 1) = dx;
-    At(B, 6, 2, 2 * k) = dy;
-    At(B, 6, 3, 2 * k - 1) = dy;
-    At(B, 6, 3, 2 * k) = dx;
+    double* c = &At(B, 6, 1, 2 * k - 1);
+    c[0] = dx, c[1] = 0.0, c[2] = dy, c[3] = 0.0, c[4] = 0.0, c[5] = 0.0;
+    c[6] = 0.0, c[7] = dy, c[8] = dx, c[9] = 0.0, c[10] = 0.0, c[11] = 0.0;
   }
+  for (int i = 6 * 2 * (n < 0 ? 0 : n); i < 6 * 16; i++) B[i] = 0.0;
   if (formulation == 2) {
     if (radius < ElementSmall) {
       // On the axis the hoop strain is taken as the radial strain.
@@ -338,10 +352,11 @@ int PlaneStresses(int nel, double*, int nd2, double* R, int lc, int* nodeOffsets
       for (int i = 0; i < 4; i++) ns[k][i] = sp[1][i];
   } else {
     int m = rule.points;
+    const double* E = ExtrapolationOf(m);
     for (int k = 1; k <= m; k++)
       for (int i = 0; i < 4; i++) {
         double sum = 0.0;
-        for (int p = 1; p <= m; p++) sum += PlaneExtrapolation(k, p, m) * sp[p][i];
+        for (int p = 1; p <= m; p++) sum += E[(k - 1) * 4 + (p - 1)] * sp[p][i];
         ns[k][i] = sum;
       }
     for (int k = m + 1; k <= n; k++) {

@@ -186,6 +186,24 @@ double PowerOfTen(int e) {
   return e >= kLow && e <= kHigh ? table.Value[e - kLow] : std::pow(10.0, e);
 }
 
+// floor(log10(a)) + 1 for a finite a > 0. The binary exponent gives the decade within one, the
+// powers of ten settle it. Within a relative 1e-12 of a power of ten the logarithm itself is
+// asked, so the decade is the logarithm's there too; elsewhere the two agree, the logarithm
+// being good to a few units in its last place.
+int DecimalExponent(double a) {
+  uint64_t bits;
+  memcpy(&bits, &a, 8);
+  const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+  if (biased == 0) return static_cast<int>(std::floor(std::log10(a))) + 1;  // subnormal
+  // a lies in [2^(b-1), 2^b) with b = biased - 1022; 10^(k-1) <= 2^(b-1) for this k.
+  int k = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120)) + 1;
+  while (a >= PowerOfTen(k)) ++k;
+  while (a < PowerOfTen(k - 1)) --k;
+  if (a < PowerOfTen(k - 1) * (1.0 + 1.0e-12) || a > PowerOfTen(k) * (1.0 - 1.0e-12))
+    return static_cast<int>(std::floor(std::log10(a))) + 1;
+  return k;
+}
+
 }  // namespace
 
 int FormatExponent(char* out, int outSize, int w, int d, double v) {
@@ -202,7 +220,7 @@ int FormatExponent(char* out, int outSize, int w, int d, double v) {
     long long limit = 1;
     for (int i = 0; i < d; i++) limit *= 10;
     if (a > 0.0) {
-      e = (int)std::floor(std::log10(a)) + 1;
+      e = DecimalExponent(a);
       double m = a / PowerOfTen(e);
       digits = std::llround(m * (double)limit);
       if (digits >= limit) {

@@ -190,10 +190,13 @@ void WriteDisplacements(int k, const double* U, const double* applied, int kind,
           mx[j] = d[j];
           mnode[j] = n;
         }
-    if (print && InNodeRanges(n)) {
-      std::string l = FieldI(n, 5) + FieldI(s, 4) + " ";
-      for (int j = 0; j < dof; ++j) l += FieldE(d[j], 13, 5);
-      line(l);
+    if (printing && print && InNodeRanges(n)) {
+      char l[5 + 4 + 1 + 6 * 13 + 1];
+      char* at = PutFieldI(PutFieldI(l, n, 5), s, 4);
+      *at++ = ' ';
+      for (int j = 0; j < dof; ++j) at = PutFieldE(at, d[j], 13, 5);
+      *at = '\0';
+      WriteUnitLine(UnitListing, l);
     }
     double* pos = coordinates + 3 * static_cast<int64_t>(n - 1);
     if (s > 0) {
@@ -254,11 +257,17 @@ void FormatBalanceNode(int n, const NodeStressRecord* records, int count, const 
     if (e > 0) L[j] = applied[e - 1];
     else if (support != SupportLoads.end()) L[j] = support->second[j];  // loads on supports count too
   }
-  // Each line is ended by a zero byte in `text`.
-  auto endLine = [&] { text.push_back('\0'); };
-  text += FieldI(n, 6) + "       LOAD-V ";
-  for (int j = 0; j < dof; ++j) text += FieldE(L[j], 12, 4);
-  endLine();
+  // Each line is put together in `l` and added to `text` ended by a zero byte.
+  char l[256];
+  const auto endLine = [&](const char* end) {
+    text.append(l, static_cast<size_t>(end - l));
+    text.push_back('\0');
+  };
+  char* at = PutFieldI(l, n, 6);
+  std::memcpy(at, "       LOAD-V ", 14);
+  at += 14;
+  for (int j = 0; j < dof; ++j) at = PutFieldE(at, L[j], 12, 4);
+  endLine(at);
   const size_t loadLineEnd = text.size();
   double sum[6];
   std::memcpy(sum, L, sizeof sum);
@@ -281,17 +290,24 @@ void FormatBalanceNode(int n, const NodeStressRecord* records, int count, const 
     }
     const int group = elementTable[ElementRecordWords * static_cast<int64_t>(e - 1)];
     const int type = (group >= 1 && group <= MaxElementGroups) ? EngineElementGroups[group].ElementGroupType : 0;
-    std::string name = ElementGroupWords[std::clamp(type, 0, 10)] ? ElementGroupWords[std::clamp(type, 0, 10)] : "";
-    name.resize(7, ' ');
-    text += "      " + FieldI(e, 6) + " ";
-    if (type == GroupGap) {
-      text += name.substr(0, 4) + " ";
-      for (int j = 0; j < dof; ++j) text += FieldE(f[j], 15, 8);
-    } else {
-      text += name.substr(0, 6) + " ";
-      for (int j = 0; j < dof; ++j) text += FieldE(f[j], 12, 4);
+    const char* word = ElementGroupWords[std::clamp(type, 0, 10)];
+    if (word == nullptr) word = "";
+    std::memset(l, ' ', 6);
+    at = PutFieldI(l + 6, e, 6);
+    *at++ = ' ';
+    // The group's word in 4 (gap) or 6 columns, filled with blanks.
+    const int width = type == GroupGap ? 4 : 6;
+    for (int c = 0; c < width; ++c) {
+      *at++ = *word != '\0' ? *word : ' ';
+      if (*word != '\0') ++word;
     }
-    endLine();
+    *at++ = ' ';
+    if (type == GroupGap) {
+      for (int j = 0; j < dof; ++j) at = PutFieldE(at, f[j], 15, 8);
+    } else {
+      for (int j = 0; j < dof; ++j) at = PutFieldE(at, f[j], 12, 4);
+    }
+    endLine(at);
     for (int j = 0; j < 6; ++j) sum[j] += f[j];
     ++printed;
   }
@@ -300,14 +316,15 @@ void FormatBalanceNode(int n, const NodeStressRecord* records, int count, const 
     text.resize(loadLineEnd);
     return;
   }
+  std::memset(l, ' ', 13);
+  std::memcpy(l + 13, s < 0 ? "TOTAL  " : "REAC-F ", 7);
+  at = l + 20;
   if (s < 0) {
-    text += std::string(13, ' ') + "TOTAL  ";
-    for (int j = 0; j < dof; ++j) text += FieldE(sum[j], 12, 4);
+    for (int j = 0; j < dof; ++j) at = PutFieldE(at, sum[j], 12, 4);
   } else {
-    text += std::string(13, ' ') + "REAC-F ";
-    for (int j = 0; j < dof; ++j) text += FieldE(std::fabs(sum[j]) <= tol ? 0.0 : -sum[j], 12, 4);
+    for (int j = 0; j < dof; ++j) at = PutFieldE(at, std::fabs(sum[j]) <= tol ? 0.0 : -sum[j], 12, 4);
   }
-  endLine();
+  endLine(at);
 }
 
 }  // namespace

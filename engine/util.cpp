@@ -85,11 +85,15 @@ void PrintBanner(int listingUnit) {
   UnitPrintf(listingUnit, "\n");
 }
 
-std::string FieldE(double value, int w, int d) {
-  if (w < 1) return std::string();
+char* PutFieldE(char* at, double value, int w, int d) {
+  if (w < 1) return at;
   if (d < 1) d = 1;
   if (d > 30) d = 30;
-  if (!std::isfinite(value)) return std::string(static_cast<size_t>(w), '*');
+  const auto stars = [&] {
+    std::memset(at, '*', static_cast<size_t>(w));
+    return at + w;
+  };
+  if (!std::isfinite(value)) return stars();
   // Listings print millions of these: one conversion, no temporaries.
   char out[48];
   int n = 0;
@@ -107,7 +111,7 @@ std::string FieldE(double value, int w, int d) {
     const int len = r.ec == std::errc() ? static_cast<int>(r.ptr - buf) : 0;
     buf[len] = '\0';  // the exponent is read up to here
     const char* e = len > 0 ? static_cast<const char*>(std::memchr(buf, 'e', static_cast<size_t>(len))) : nullptr;
-    if (!e) return std::string(static_cast<size_t>(w), '*');
+    if (!e) return stars();
     const int exponent = std::atoi(e + 1) + 1;
     if (value < 0) out[n++] = '-';
     out[n++] = '0';
@@ -121,20 +125,37 @@ std::string FieldE(double value, int w, int d) {
     out[n++] = static_cast<char>('0' + mag / 10 % 10);
     out[n++] = static_cast<char>('0' + mag % 10);
   }
-  if (n > w) return std::string(static_cast<size_t>(w), '*');
-  std::string s(static_cast<size_t>(w - n), ' ');
-  s.append(out, static_cast<size_t>(n));
+  if (n > w) return stars();
+  std::memset(at, ' ', static_cast<size_t>(w - n));
+  std::memcpy(at + (w - n), out, static_cast<size_t>(n));
+  return at + w;
+}
+
+char* PutFieldI(char* at, long long value, int w) {
+  if (w < 1) return at;
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  const int n = static_cast<int>(r.ptr - buf);
+  if (n > w) {
+    std::memset(at, '*', static_cast<size_t>(w));
+    return at + w;
+  }
+  std::memset(at, ' ', static_cast<size_t>(w - n));
+  std::memcpy(at + (w - n), buf, static_cast<size_t>(n));
+  return at + w;
+}
+
+std::string FieldE(double value, int w, int d) {
+  if (w < 1) return std::string();
+  std::string s(static_cast<size_t>(w), ' ');
+  PutFieldE(s.data(), value, w, d);
   return s;
 }
 
 std::string FieldI(long long value, int w) {
   if (w < 1) return std::string();
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  const int n = static_cast<int>(r.ptr - buf);
-  if (n > w) return std::string(static_cast<size_t>(w), '*');
-  std::string s(static_cast<size_t>(w - n), ' ');
-  s.append(buf, static_cast<size_t>(n));
+  std::string s(static_cast<size_t>(w), ' ');
+  PutFieldI(s.data(), value, w);
   return s;
 }
 

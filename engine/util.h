@@ -36,3 +36,8 @@ constexpr double SmallLimit = static_cast<double>(1.0e-20f);
 std::string FieldE(double value, int w, int d);
 std::string FieldI(long long value, int w);
 std::string FieldF(double value, int w, int d);
+// The same fields written at `at`, which has room for w characters: exactly w are written
+// (none when w < 1) and the end of the field is returned. Nothing is allocated and no zero
+// byte is added.
+char* PutFieldE(char* at, double value, int w, int d);
+char* PutFieldI(char* at, long long value, int w);

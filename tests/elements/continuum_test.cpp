@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <functional>
 
 #include "helpers.h"
@@ -360,7 +361,29 @@ TEST(SolidBrick, UniformTensionSameAtEveryCorner) {
     EXPECT_NEAR(st[0][(size_t)(c - 1) * 8 + 1], k * (1 - m.nu) * 1e-3, 1e-12);
     EXPECT_NEAR(st[0][(size_t)(c - 1) * 8 + 2], k * m.nu * 1e-3, 1e-12);
   }
-  EXPECT_NE(scratch.Listing().find("  CNTR"), std::string::npos);
+  // The stress lines as the listing has them: the node in six columns (CNTR for the centroid),
+  // then the six components and the von Mises stress in E13.4 fields, of the values kept.
+  auto expected = [](const char* head, const double* v) {
+    std::string line = head;
+    char f[32];
+    for (int i = 1; i <= 6; i++) {
+      FormatExponent(f, sizeof f, 13, 4, v[i]);
+      line += f;
+    }
+    FormatExponent(f, sizeof f, 13, 4, ElementVonMises(v[1], v[2], v[3], v[4], v[5], v[6]));
+    return line + f;
+  };
+  std::string want;
+  for (int c = 1; c <= 8; c++) {
+    char head[8];
+    std::snprintf(head, sizeof head, "%6d", c);
+    want += expected(head, &st[0][(size_t)(c - 1) * 8]) + "\n";
+  }
+  want += expected("  CNTR", &st[0][81]) + "\n";
+  const std::string listing = scratch.Listing();
+  const size_t at = listing.find(" VON MISES\n");
+  ASSERT_NE(at, std::string::npos) << listing;
+  EXPECT_EQ(listing.substr(at + 11, want.size()), want);
 }
 
 TEST(PlaneElement, DegenerateAndMaterialCases) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "elements/elements.h"
 
@@ -66,6 +67,45 @@ TEST(FormatExponent, SameTextAsThePrintfFormats) {
   EXPECT_STREQ(buf, "         NaN");
   EXPECT_EQ(FormatExponent(buf, sizeof buf, 8, 4, -1.0e200), 8);
   EXPECT_STREQ(buf, "********");
+}
+
+TEST(FormatExponent, ValuesAtTheEdgesOfEveryDecade) {
+  // The decade of a value is found without the logarithm except close to a power of ten: at
+  // every power the double nearest it, a few units either side of it in the last place, and
+  // the values about a relative 1e-12 away, where the one way of finding it hands over to the
+  // other. Both signs, the listing widths, and 1 to 15 digits.
+  char buf[64];
+  for (int k = -307; k <= 308; ++k) {
+    const double p = std::pow(10.0, k);
+    std::vector<double> values;
+    double up = p, down = p;
+    values.push_back(p);
+    for (int i = 0; i < 4; ++i) {
+      up = std::nextafter(up, HUGE_VAL);
+      down = std::nextafter(down, 0.0);
+      values.push_back(up);
+      values.push_back(down);
+    }
+    for (double r : {1e-12, 1.0000001e-12, 0.9999999e-12, 1e-11, 1e-6, 5e-5, 4.9999e-5, 5.0001e-5})
+      for (double x : {p * (1.0 + r), p * (1.0 - r)}) {
+        values.push_back(x);
+        values.push_back(std::nextafter(x, HUGE_VAL));
+        values.push_back(std::nextafter(x, 0.0));
+      }
+    for (double a : values)
+      for (double v : {a, -a})
+        for (int d = 1; d <= 15; ++d) {
+          const int w = d + 8;
+          FormatExponent(buf, sizeof buf, w, d, v);
+          ASSERT_EQ(std::string(buf), ByPrintf(w, d, v)) << std::hexfloat << v << " d " << d;
+        }
+  }
+  // Subnormal values and the ends of the range.
+  for (double v : {4.9e-324, 1.0e-320, 2.2250738585072009e-308, 2.2250738585072014e-308, 1.7976931348623157e308})
+    for (int d : {4, 5, 8}) {
+      FormatExponent(buf, sizeof buf, 20, d, v);
+      ASSERT_EQ(std::string(buf), ByPrintf(20, d, v)) << std::hexfloat << v << " d " << d;
+    }
 }
 
 TEST(FormatExponent, IntegerFieldsAsPrintfWritesThem) {

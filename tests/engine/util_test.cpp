@@ -1,6 +1,7 @@
 // Engine vector utilities and listing number fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -114,6 +115,46 @@ TEST(ListingFields, ExponentFixedAndIntegerForms) {
   EXPECT_EQ(FieldI(-7, 3), " -7");
   EXPECT_EQ(FieldI(-9223372036854775807LL - 1, 20), "-9223372036854775808");
   EXPECT_EQ(FieldF(3.14159, 12, 2), "        3.14");
+}
+
+TEST(ListingFields, FieldsPutInPlaceAreTheFieldsAndStayInTheirColumns) {
+  // Each field is written into a line already holding text, between guard bytes: exactly w
+  // characters, the same as the string forms, and the end of the field is returned.
+  struct ECase {
+    double value;
+    int w, d;
+  };
+  const ECase eCases[] = {{12.34, 12, 4},  {-0.0005, 12, 4},   {0.0, 12, 4},     {0.99999, 12, 4},
+                          {1.0e-120, 12, 4}, {80769.2307, 13, 5}, {-2.5e200, 12, 4}, {-12.34, 10, 4},
+                          {2.5, 15, 8},    {-1.0e300, 15, 8},   {std::nan(""), 12, 4}, {3.0, 0, 4},
+                          {1234.5, 12, 4}, {-7.0e-5, 12, 4},   {0.051, 8, 1}};
+  for (const ECase& c : eCases) {
+    char line[64];
+    std::memset(line, '#', sizeof line);
+    char* end = PutFieldE(line + 3, c.value, c.w, c.d);
+    const int w = c.w < 1 ? 0 : c.w;
+    ASSERT_EQ(end, line + 3 + w) << c.value << " w " << c.w;
+    EXPECT_EQ(std::string(line + 3, static_cast<size_t>(w)), FieldE(c.value, c.w, c.d)) << c.value << " w " << c.w;
+    EXPECT_EQ(std::string(line, 3), "###");
+    EXPECT_EQ(line[3 + w], '#');
+  }
+  const long long iCases[][2] = {{42, 5}, {123456, 5}, {-7, 3}, {0, 1}, {90601, 6}, {-90601, 6}, {5, 0}};
+  for (const auto& c : iCases) {
+    char line[64];
+    std::memset(line, '#', sizeof line);
+    const int w = static_cast<int>(c[1]);
+    char* end = PutFieldI(line + 3, c[0], w);
+    ASSERT_EQ(end, line + 3 + std::max(w, 0)) << c[0] << " w " << w;
+    EXPECT_EQ(std::string(line + 3, static_cast<size_t>(std::max(w, 0))), FieldI(c[0], w)) << c[0] << " w " << w;
+    EXPECT_EQ(line[3 + std::max(w, 0)], '#');
+  }
+  // Fields put one after the other make the line the string forms make.
+  char line[64];
+  char* at = PutFieldI(PutFieldI(line, 90601, 5), 3, 4);
+  for (double v : {1.5, -2.25e-7, 0.0}) at = PutFieldE(at, v, 13, 5);
+  *at = '\0';
+  EXPECT_STREQ(line, (FieldI(90601, 5) + FieldI(3, 4) + FieldE(1.5, 13, 5) + FieldE(-2.25e-7, 13, 5) +
+                      FieldE(0.0, 13, 5)).c_str());
 }
 
 }  // namespace
