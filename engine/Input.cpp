@@ -4,7 +4,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -64,39 +64,65 @@ namespace {
 
 int IsSeparatorBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Digits with an optional sign; out of the 32-bit range, or longer than 40 characters, it is
+// not an integer. Read where it stands, without a copy.
 int ParseInteger(const char* s, int n, int32_t& out) {
   if (n <= 0 || n > 40) return 0;
-  char buf[48];
-  std::memcpy(buf, s, static_cast<size_t>(n));
-  buf[n] = '\0';
-  const char* p = buf;
+  const char* p = s;
+  const char* const end = s + n;
+  const bool negative = *p == '-';
   if (*p == '+' || *p == '-') ++p;
-  if (!*p) return 0;
-  for (const char* q = p; *q; ++q)
-    if (*q < '0' || *q > '9') return 0;
-  errno = 0;
-  long long v = std::strtoll(buf, nullptr, 10);
-  if (errno == ERANGE || v > 2147483647LL || v < -2147483648LL) return 0;
+  if (p == end) return 0;
+  int64_t v = 0;
+  for (; p < end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit > 9) return 0;
+    if (v <= 2147483648LL) v = 10 * v + digit;   // once past the range it stays past it
+  }
+  if (negative) v = -v;
+  if (v > 2147483647LL || v < -2147483648LL) return 0;
   out = static_cast<int32_t>(v);
   return 1;
 }
 
-int ParseReal(const char* s, int n, double& out) {
-  if (n <= 0 || n > 60) return 0;
+// The C library's reading of the token, the "D" exponent letter taken as "E".
+int ParseRealCopy(const char* s, int n, double& out) {
   char buf[64];
   std::memcpy(buf, s, static_cast<size_t>(n));
   buf[n] = '\0';
-  for (char* q = buf; *q; ++q) {
+  for (char* q = buf; *q; ++q)
     if (*q == 'd' || *q == 'D') *q = 'E';   // exponent letter of double constants
-    if (!((*q >= '0' && *q <= '9') || *q == '+' || *q == '-' || *q == '.' || *q == 'E' ||
-          *q == 'e'))
-      return 0;
-  }
   char* end = nullptr;
   double v = std::strtod(buf, &end);
   if (end == buf || *end != '\0' || !std::isfinite(v)) return 0;
   out = v;
   return 1;
+}
+
+// A real of at most 60 characters of digits, signs, point and exponent letters, all of it read
+// as strtod reads it. from_chars reads the same numbers to the same correctly rounded value
+// without a copy; what it leaves (a leading "+", a "D" exponent, a result out of range, a
+// token it does not take whole) goes to strtod, which decides.
+int ParseReal(const char* s, int n, double& out) {
+  if (n <= 0 || n > 60) return 0;
+  int letterD = 0;
+  for (int i = 0; i < n; ++i) {
+    const char c = s[i];
+    if (c == 'd' || c == 'D') {
+      letterD = 1;
+      continue;
+    }
+    if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e')) return 0;
+  }
+  if (!letterD && s[0] != '+') {
+    double v = 0.0;
+    const std::from_chars_result r = std::from_chars(s, s + n, v);
+    if (r.ec == std::errc() && r.ptr == s + n && std::isfinite(v)) {
+      out = v;
+      return 1;
+    }
+  }
+  return ParseRealCopy(s, n, out);
 }
 
 }  // namespace
@@ -192,7 +218,7 @@ int SplitInputLine(const char* line, char* numbers, char* keyword, int& kind) {
     if (i > stop) i = stop;
     from = i + 1;
   }
-  for (int i = from, k = 0; i < InputColumns; ++i, ++k) numbers[k] = line[i];
+  if (from < InputColumns) std::memcpy(numbers, line + from, static_cast<size_t>(InputColumns - from));
   return 0;
 }
 
@@ -270,6 +296,30 @@ void ReadControlSectionLine(const char* numbers) {
 
 }  // namespace
 
+namespace {
+
+// Enough ",0" pairs to fill the numbers text from its first column.
+const char ZeroPairs[] =
+    ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+static_assert(sizeof ZeroPairs - 1 >= NumbersLength, "the filling covers the numbers text");
+
+// Columns 1 to the last significant character of the first 90 columns of the numbers text (0
+// when none is). Eight blanks at a time over the blank tail of a short line.
+int LastSignificantColumn(const char* numbers) {
+  int i = InputColumns;
+  const uint64_t blanks = 0x2020202020202020ULL;
+  for (; i >= 8; i -= 8) {
+    uint64_t word;
+    std::memcpy(&word, numbers + i - 8, sizeof word);
+    if (word != blanks) break;
+  }
+  for (; i >= 1; --i)
+    if (IsSignificant(numbers[i - 1])) return i;
+  return 0;
+}
+
+}  // namespace
+
 // Section lines of "*MPROP" and "*GPROP" (in Input2.cpp).
 void ReadMaterialSectionLine(const char* numbers);
 void ReadPropertySectionLine(const char* numbers);
@@ -290,22 +340,13 @@ int ReadInputLine(int& sectionCode, int tableLength, const char* line, char* num
   }
   InputLineState.SectionCode = sectionCode;
   if (sectionCode >= tableLength) return 0;
-  int last = 0;
-  for (int i = InputColumns; i >= 1; --i)
-    if (IsSignificant(numbers[i - 1])) {
-      last = i;
-      break;
-    }
   if (sectionCode == 1) {
     if (kind == 1) return 1;
     std::memset(numbers, ' ', NumbersLength);
     std::memcpy(numbers, line, InputColumns);
   } else {
-    int pairs = (NumbersLength - last) / 2;
-    for (int k = 0; k < pairs; ++k) {
-      numbers[last + 2 * k] = ',';
-      numbers[last + 2 * k + 1] = '0';
-    }
+    const int last = LastSignificantColumn(numbers);
+    std::memcpy(numbers + last, ZeroPairs, static_cast<size_t>((NumbersLength - last) / 2 * 2));
   }
   numbers[NumbersLength] = '\0';
   if (kind != 1) return 0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "elements/elements.h"
@@ -663,160 +665,236 @@ int ShellMaterialWords(int set, ShellLayerWords& out) {
 
 namespace {
 
-void Line(const std::string& text) { WriteUnitLine(UnitListing, text.c_str()); }
-void Empty(int count = 1) {
-  for (int i = 0; i < count; ++i) WriteUnitLine(UnitListing, "");
-}
-std::string E(double v) { return FieldE(v, 12, 4); }
-std::string I(long long v, int w) { return FieldI(v, w); }
+// The tables' lines are put together in place and go to the listing a block at a time, as one
+// text of lines that WriteUnitLine ends: the same bytes as a write per line, without a
+// temporary string or a stream call per line. Whatever else writes to the listing (the load
+// reader's tables) comes after a Flush; the destructor writes what is left.
+class ListingBlock {
+ public:
+  // The room of one line that Open hands out; no table line comes near it.
+  static constexpr size_t LineRoom = 512;
 
-void PrintTitle() {
-  Empty(2);
-  Line("T I T L E    O F   T H E    P R O B L E M");
-  Empty();
+  ListingBlock() : text_(new char[Size]) {}
+  ~ListingBlock() { Flush(); }
+  ListingBlock(const ListingBlock&) = delete;
+  ListingBlock& operator=(const ListingBlock&) = delete;
+
+  // Where the next line is put together, with LineRoom characters of room.
+  char* Open() {
+    if (used_ + LineRoom + 1 > Size) Flush();
+    return text_.get() + used_;
+  }
+  // The line put together from Open's place up to end.
+  void Close(char* end) {
+    *end = '\n';
+    used_ = static_cast<size_t>(end + 1 - text_.get());
+  }
+  void Line(const char* text) {
+    const size_t n = std::strlen(text);
+    if (n > LineRoom) {
+      Flush();
+      WriteUnitLine(UnitListing, text);
+      return;
+    }
+    char* p = Open();
+    std::memcpy(p, text, n);
+    Close(p + n);
+  }
+  void Empty(int count = 1) {
+    for (int i = 0; i < count; ++i) Close(Open());
+  }
+  void Flush() {
+    if (used_ == 0) return;
+    text_[used_ - 1] = '\0';   // WriteUnitLine ends the last line
+    WriteUnitLine(UnitListing, text_.get());
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t Size = size_t(1) << 16;
+  std::unique_ptr<char[]> text_;
+  size_t used_ = 0;
+};
+
+char* Put(char* at, const char* text) {
+  const size_t n = std::strlen(text);
+  std::memcpy(at, text, n);
+  return at + n;
+}
+char* Blanks(char* at, int count) {
+  std::memset(at, ' ', static_cast<size_t>(count));
+  return at + count;
+}
+char* E(char* at, double v) { return PutFieldE(at, v, 12, 4); }
+char* I(char* at, long long v, int w) { return PutFieldI(at, v, w); }
+
+void PrintTitle(ListingBlock& out) {
+  out.Empty(2);
+  out.Line("T I T L E    O F   T H E    P R O B L E M");
+  out.Empty();
   for (int k = 1; k <= TitleLineCount && k <= MaxTitleLines; ++k) {
-    char line[81];
-    std::memset(line, ' ', 80);
-    size_t n = std::strlen(TitleLines[k]);
-    std::memcpy(line, TitleLines[k], std::min<size_t>(n, 80));
-    line[80] = '\0';
-    Line(line);
+    char* p = out.Open();
+    const size_t n = std::min<size_t>(std::strlen(TitleLines[k]), 80);
+    std::memcpy(p, TitleLines[k], n);
+    out.Close(Blanks(p + n, static_cast<int>(80 - n)));
   }
 }
 
-void PrintCoordinateSystems() {
-  Empty(2);
-  Line("C O O R D I N A T E    S Y S T E M");
-  Empty();
-  Line("IDCSY   CSTYP    ORIGIN              TRANSFORMATION MATRIX ");
+void PrintCoordinateSystems(ListingBlock& out) {
+  out.Empty(2);
+  out.Line("C O O R D I N A T E    S Y S T E M");
+  out.Empty();
+  out.Line("IDCSY   CSTYP    ORIGIN              TRANSFORMATION MATRIX ");
   for (int slot = 1; slot <= MaxLocalSystems; ++slot) {
     const LocalSystemRecord& s = LocalSystems[slot];
     if (s.Type < 0) continue;
     for (int r = 0; r < 3; ++r) {
-      std::string line = r == 0 ? " " + I(slot + 2, 2) + "   " + I(s.Type, 5) : std::string(11, ' ');
-      line += "  " + E(s.Origin[r]);
+      char* p = out.Open();
+      p = r == 0 ? I(Put(I(Put(p, " "), slot + 2, 2), "   "), s.Type, 5) : Blanks(p, 11);
+      p = E(Put(p, "  "), s.Origin[r]);
       // Row r of the axis matrix: axis r + 1 in global components.
-      for (int c = 0; c < 3; ++c) line += "  " + E(s.Axes[c * 3 + r]);
-      Line(line);
+      for (int c = 0; c < 3; ++c) p = E(Put(p, "  "), s.Axes[c * 3 + r]);
+      out.Close(p);
     }
   }
 }
 
-void PrintNodes() {
-  Empty();
-  Line("N O D A L    I N F O R M A T I O N");
-  Empty();
-  Line("   ND        X           Y           Z   ");
+void PrintNodes(ListingBlock& out) {
+  out.Empty();
+  out.Line("N O D A L    I N F O R M A T I O N");
+  out.Empty();
+  out.Line("   ND        X           Y           Z   ");
   for (int n = 1; n <= ModelCounts.HighestNode; ++n) {
     if (NodeExistence(n) < 0) continue;
-    Line(I(n, 5) + "  " + E(NodeCoordinate(n, 0)) + E(NodeCoordinate(n, 1)) + E(NodeCoordinate(n, 2)));
+    char* p = Put(I(out.Open(), n, 5), "  ");
+    for (int k = 0; k < 3; ++k) p = E(p, NodeCoordinate(n, k));
+    out.Close(p);
   }
 }
 
-void PrintMaterials() {
-  Empty(2);
-  Line("M A T E R I A L    I N F O R M A T I O N");
+// " NAME = value   NAME = value ...": a line of named material values.
+struct NamedValue {
+  const char* Name;
+  double Value;
+};
+void PrintNamedValues(ListingBlock& out, std::initializer_list<NamedValue> values) {
+  char* p = out.Open();
+  const char* lead = " ";
+  for (const NamedValue& v : values) {
+    p = E(Put(Put(p, lead), v.Name), v.Value);
+    lead = "   ";
+  }
+  out.Close(p);
+}
+
+void PrintMaterials(ListingBlock& out) {
+  out.Empty(2);
+  out.Line("M A T E R I A L    I N F O R M A T I O N");
   for (int s = 1; s <= ModelCounts.HighestMaterial; ++s) {
     const EngineMaterialRecord& m = EngineMaterials[s];
-    Empty();
-    Line("MATERIAL SET NUMBER =" + I(s, 3) + "     " +
-         (m.Type == 1 ? "(ORTHOTROPIC MATERIAL)" : "(ISOTROPIC MATERIAL)"));
-    Line(" EX  = " + E(m.EX) + "   EY  = " + E(m.EY) + "   EZ  = " + E(m.EZ));
-    Line(" VXY = " + E(m.VXY) + "   VZX = " + E(m.VZX) + "   VYZ = " + E(m.VYZ));
-    Line(" GXY = " + E(m.GXY) + "   GZX = " + E(m.GZX) + "   GYZ = " + E(m.GYZ));
-    Line(" ALX = " + E(m.ALX) + "   ALY = " + E(m.ALY) + "   ALZ = " + E(m.ALZ));
-    Line(" DENS= " + E(m.DENS) + "   CSH = " + E(m.CSH));
-    Line(" HCX = " + E(m.HCX) + "   HCY = " + E(m.HCY) + "   HCZ = " + E(m.HCZ));
+    out.Empty();
+    char* p = Put(I(Put(out.Open(), "MATERIAL SET NUMBER ="), s, 3), "     ");
+    out.Close(Put(p, m.Type == 1 ? "(ORTHOTROPIC MATERIAL)" : "(ISOTROPIC MATERIAL)"));
+    PrintNamedValues(out, {{"EX  = ", m.EX}, {"EY  = ", m.EY}, {"EZ  = ", m.EZ}});
+    PrintNamedValues(out, {{"VXY = ", m.VXY}, {"VZX = ", m.VZX}, {"VYZ = ", m.VYZ}});
+    PrintNamedValues(out, {{"GXY = ", m.GXY}, {"GZX = ", m.GZX}, {"GYZ = ", m.GYZ}});
+    PrintNamedValues(out, {{"ALX = ", m.ALX}, {"ALY = ", m.ALY}, {"ALZ = ", m.ALZ}});
+    PrintNamedValues(out, {{"DENS= ", m.DENS}, {"CSH = ", m.CSH}});
+    PrintNamedValues(out, {{"HCX = ", m.HCX}, {"HCY = ", m.HCY}, {"HCZ = ", m.HCZ}});
   }
 }
 
-void PrintProperties() {
-  Empty(2);
-  Line("G E O M E T R I C    P R O P E R T I E S");
+void PrintProperties(ListingBlock& out) {
+  out.Empty(2);
+  out.Line("G E O M E T R I C    P R O P E R T I E S");
   for (int s = 1; s <= ModelCounts.HighestProperty; ++s) {
     if (PropertyFirst[s] == 0) continue;
-    Empty();
-    Line("SET NUMBER = " + I(s, 5));
-    Line("       G1           G2           G3           G4           G5");
-    std::string line;
+    out.Empty();
+    out.Close(I(Put(out.Open(), "SET NUMBER = "), s, 5));
+    out.Line("       G1           G2           G3           G4           G5");
     const int n = PropertyCount[s];
+    char* p = nullptr;
     for (int k = 0; k < n; ++k) {
       const int64_t at = PropertyFirst[s] + k;
-      line += " " + E(at <= PropertyPoolSize ? PropertyPool[at] : 0.0);
+      if (!p) p = out.Open();
+      p = E(Put(p, " "), at <= PropertyPoolSize ? PropertyPool[at] : 0.0);
       if ((k + 1) % 5 == 0 || k + 1 == n) {
-        Line(line);
-        line.clear();
+        out.Close(p);
+        p = nullptr;
       }
     }
   }
 }
 
-void PrintConstraints() {
-  Empty(2);
-  std::string head = "C O N S T R A I N T S   ";
-  for (int k = 0; k < 6; ++k) head += I(ModelCounts.DefaultCodes[k], 4);
-  Line(head);
-  Empty();
-  Line("   ND   IDCSY   IDCODE       DX          DY          DZ");
-  if (ModelCounts.ModelDofCount > 3) Line("                             RX          RY          RZ");
+void PrintConstraints(ListingBlock& out) {
+  out.Empty(2);
+  char* p = Put(out.Open(), "C O N S T R A I N T S   ");
+  for (int k = 0; k < 6; ++k) p = I(p, ModelCounts.DefaultCodes[k], 4);
+  out.Close(p);
+  out.Empty();
+  out.Line("   ND   IDCSY   IDCODE       DX          DY          DZ");
+  if (ModelCounts.ModelDofCount > 3) out.Line("                             RX          RY          RZ");
   for (int n = 1; n <= ModelCounts.HighestNode; ++n) {
     if (NodeExistence(n) < 0 || NodeConstraintSystem(n) < 0) continue;
-    std::string line = I(n, 5) + " " + I(NodeConstraintSystem(n), 5) + " " + "    ";
-    for (int k = 0; k < 6; ++k) line += static_cast<char>('0' + std::clamp(ConstraintCode(n, k), 0, 9));
+    p = Put(I(Put(I(out.Open(), n, 5), " "), NodeConstraintSystem(n), 5), "     ");
+    for (int k = 0; k < 6; ++k) *p++ = static_cast<char>('0' + std::clamp(ConstraintCode(n, k), 0, 9));
     const int32_t index = NodePrescribedIndex(n);
     if (index >= 0) {
       const double* v = InputArrays.PrescribedPool + index;
-      line += "  " + E(v[0]) + E(v[1]) + E(v[2]);
-      Line(line);
-      Line(std::string(24, ' ') + E(v[3]) + E(v[4]) + E(v[5]));
-    } else {
-      Line(line);
+      p = Put(p, "  ");
+      for (int k = 0; k < 3; ++k) p = E(p, v[k]);
+      out.Close(p);
+      p = Blanks(out.Open(), 24);
+      for (int k = 3; k < 6; ++k) p = E(p, v[k]);
     }
+    out.Close(p);
   }
 }
 
-void PrintMultipoint() {
+void PrintMultipoint(ListingBlock& out) {
   if (ModelCounts.MultipointLinesRead == 0) return;
-  Empty(2);
-  Line("M U L T I P O I N T    C O N S T R A I N T S   ");
+  out.Empty(2);
+  out.Line("M U L T I P O I N T    C O N S T R A I N T S   ");
   for (int s = 1; s <= ModelCounts.MultipointSetCount && s <= MaxMultipointSets; ++s) {
     const MultipointSetRecord& set = MultipointSets[s];
     if (set.K <= 0) continue;
-    Empty();
-    std::string line = "SET NUMBER = " + I(s, 4) + "     MPCDIR = ";
-    for (int k = 0; k < 6; ++k) line += I(set.Flags[k], 4);
-    Line(line);
-    Line(" NODES TO BE COUPLED             ");
-    line.clear();
+    out.Empty();
+    char* p = Put(I(Put(out.Open(), "SET NUMBER = "), s, 4), "     MPCDIR = ");
+    for (int k = 0; k < 6; ++k) p = I(p, set.Flags[k], 4);
+    out.Close(p);
+    out.Line(" NODES TO BE COUPLED             ");
+    p = nullptr;
     for (int k = 0; k < set.K; ++k) {
-      line += "    " + I(set.Nodes[k], 5);
+      if (!p) p = out.Open();
+      p = I(Put(p, "    "), set.Nodes[k], 5);
       if ((k + 1) % 7 == 0 || k + 1 == set.K) {
-        Line(line);
-        line.clear();
+        out.Close(p);
+        p = nullptr;
       }
     }
   }
 }
 
-void PrintElementGroups() {
-  Empty(2);
-  Line("E L E M E N T    G R O U P S            ");
-  Empty();
-  Line("EGSET    EGNAM    ENOD    OP1  OP2  OP3  OP4 ");
+void PrintElementGroups(ListingBlock& out) {
+  out.Empty(2);
+  out.Line("E L E M E N T    G R O U P S            ");
+  out.Empty();
+  out.Line("EGSET    EGNAM    ENOD    OP1  OP2  OP3  OP4 ");
   for (int g = 1; g <= MaxElementGroups; ++g) {
     const EngineElementGroupRecord& r = EngineElementGroups[g];
     if (r.ElementGroupType < 1 || r.ElementGroupType > 10) continue;
-    std::string line = I(g, 3) + "      " + ElementGroupWords[r.ElementGroupType] + "  " + I(r.ENOD, 3) + "   ";
-    for (int k = 0; k < 4; ++k) line += I(r.OP[k], 5);
-    Line(line);
+    char* p = Put(Put(I(out.Open(), g, 3), "      "), ElementGroupWords[r.ElementGroupType]);
+    p = Put(I(Put(p, "  "), r.ENOD, 3), "   ");
+    for (int k = 0; k < 4; ++k) p = I(p, r.OP[k], 5);
+    out.Close(p);
   }
 }
 
-void PrintConnectivity() {
-  Empty(2);
-  Line("E L E M E N T    C O N N E C T I V I T Y");
-  Empty();
-  Line("   NEL   EGR   MAT  IGPR   IEC               CONNECTIVITY ");
+void PrintConnectivity(ListingBlock& out) {
+  out.Empty(2);
+  out.Line("E L E M E N T    C O N N E C T I V I T Y");
+  out.Empty();
+  out.Line("   NEL   EGR   MAT  IGPR   IEC               CONNECTIVITY ");
   for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
     const int32_t* rec = ElementRecord(e);
     const int group = rec[ElemGroup];
@@ -824,55 +902,57 @@ void PrintConnectivity() {
     const int enod = (group >= 1 && group <= MaxElementGroups)
                          ? std::clamp(static_cast<int>(EngineElementGroups[group].ENOD), 0, MaxElementNodes)
                          : 0;
-    std::string line = I(e, 5) + " " + I(group, 5) + " " + I(rec[ElemMaterial], 5) + " " +
-                       I(rec[ElemProperty], 5) + " " + I(rec[ElemIEC], 5) + " " + "   ";
-    for (int k = 0; k < enod && k < 5; ++k) line += I(rec[ElemNode1 + k], 6) + " ";
-    Line(line);
+    char* p = I(out.Open(), e, 5);
+    for (int k : {ElemGroup, ElemMaterial, ElemProperty, ElemIEC}) p = I(Put(p, " "), rec[k], 5);
+    p = Put(p, "    ");
+    for (int k = 0; k < enod && k < 5; ++k) p = Put(I(p, rec[ElemNode1 + k], 6), " ");
+    out.Close(p);
     if (enod > 5) {
-      line = std::string(33, ' ');
-      for (int k = 5; k < enod; ++k) line += I(rec[ElemNode1 + k], 6) + " ";
-      Line(line);
+      p = Blanks(out.Open(), 33);
+      for (int k = 5; k < enod; ++k) p = Put(I(p, rec[ElemNode1 + k], 6), " ");
+      out.Close(p);
     } else if (enod == 5) {
-      Empty();
+      out.Empty();
     }
   }
 }
 
-void PrintCurvePoints(const double* x, const double* y, int points) {
-  for (int p = 1; p <= points; ++p) Line(I(p, 5) + FieldE(x[p], 13, 5) + FieldE(y[p], 13, 5));
+void PrintCurvePoints(ListingBlock& out, const double* x, const double* y, int points) {
+  for (int p = 1; p <= points; ++p)
+    out.Close(PutFieldE(PutFieldE(I(out.Open(), p, 5), x[p], 13, 5), y[p], 13, 5));
 }
 
-void PrintCurves() {
+void PrintCurves(ListingBlock& out) {
   if (LastTimeCurve > 0) {
-    Empty(2);
-    Line("T I M E    C U R V E S");
+    out.Empty(2);
+    out.Line("T I M E    C U R V E S");
     for (int n = 1; n <= LastTimeCurve; ++n) {
       const EngineCurveRecord& c = TimeCurves[n];
       if (c.Points > 0) {
-        Empty();
-        Line("TIME CURVE NUMBER =" + I(n, 4));
-        Line("   NO.     TIME          VALUE");
-        PrintCurvePoints(c.X, c.Y, c.Points);
+        out.Empty();
+        out.Close(I(Put(out.Open(), "TIME CURVE NUMBER ="), n, 4));
+        out.Line("   NO.     TIME          VALUE");
+        PrintCurvePoints(out, c.X, c.Y, c.Points);
       } else if (c.Points < 0) {
-        Empty();
-        Line("HARMONIC NUMBER =" + I(n, 4));
-        Line("      As          Ws          Ps          Ac          Wc          Pc          Ec");
-        std::string line;
-        for (int k = 1; k <= 7; ++k) line += E(c.X[k]);
-        Line(line);
+        out.Empty();
+        out.Close(I(Put(out.Open(), "HARMONIC NUMBER ="), n, 4));
+        out.Line("      As          Ws          Ps          Ac          Wc          Pc          Ec");
+        char* p = out.Open();
+        for (int k = 1; k <= 7; ++k) p = E(p, c.X[k]);
+        out.Close(p);
       }
     }
   }
   if (LastSpectrumCurve > 0) {
-    Empty(2);
-    Line("R E S P O N S E    S P E C T R U M    C U R V E S");
+    out.Empty(2);
+    out.Line("R E S P O N S E    S P E C T R U M    C U R V E S");
     for (int n = 1; n <= LastSpectrumCurve && n <= MaxSpectra; ++n) {
       const SpectrumCurveRecord& s = SpectrumCurves[n];
       if (s.Points < 0) continue;
-      Empty();
-      Line("CURVE NUMBER =" + I(n, 4) + "     DAMPING FACTOR = " + E(s.Damping));
-      Line("   NO.     FREQ        VALUE");
-      PrintCurvePoints(s.Frequency, s.Value, s.Points);
+      out.Empty();
+      out.Close(E(Put(I(Put(out.Open(), "CURVE NUMBER ="), n, 4), "     DAMPING FACTOR = "), s.Damping));
+      out.Line("   NO.     FREQ        VALUE");
+      PrintCurvePoints(out, s.Frequency, s.Value, s.Points);
     }
   }
   struct {
@@ -886,54 +966,62 @@ void PrintCurves() {
        " T E M P   &   S P E C I F I C  H E A T   C U R V E S "}};
   for (const auto& t : temperature) {
     if (t.highest <= 0) continue;
-    Empty(2);
-    Line(t.heading);
+    out.Empty(2);
+    out.Line(t.heading);
     for (int n = 1; n <= t.highest; ++n) {
       if (t.table[n].Points <= 0) continue;
-      Empty();
-      Line("CURVE NUMBER =" + I(n, 4));
-      Line("   NO.     TEMP        VALUE");
-      PrintCurvePoints(t.table[n].X, t.table[n].Y, t.table[n].Points);
+      out.Empty();
+      out.Close(I(Put(out.Open(), "CURVE NUMBER ="), n, 4));
+      out.Line("   NO.     TEMP        VALUE");
+      PrintCurvePoints(out, t.table[n].X, t.table[n].Y, t.table[n].Points);
     }
   }
 }
 
-void PrintInitialTemperatures() {
+void PrintInitialTemperatures(ListingBlock& out) {
   if (InitialConditionCounts.FieldValues <= 0) return;
-  Empty();
-  Line("                     INITIAL TEMPERATURE ");
-  Line("  NODE      TEMP        NODE      TEMP        NODE      TEMP");
-  std::string line;
+  out.Empty();
+  out.Line("                     INITIAL TEMPERATURE ");
+  out.Line("  NODE      TEMP        NODE      TEMP        NODE      TEMP");
+  char* p = nullptr;
   int onLine = 0;
   for (int n = 1; n <= ModelCounts.HighestNode; ++n) {
     const double v = InputArrays.InitialFieldValues[n - 1];
     if (NodeExistence(n) < 0 || std::fabs(v) < static_cast<double>(1.0e-5f)) continue;
-    line += I(n, 6) + " " + FieldE(v, 13, 5) + "   ";
+    if (!p) p = out.Open();
+    p = Put(PutFieldE(Put(I(p, n, 6), " "), v, 13, 5), "   ");
     if (++onLine == 3) {
-      Line(line);
-      line.clear();
+      out.Close(p);
+      p = nullptr;
       onLine = 0;
     }
   }
-  if (onLine > 0) Line(line);
+  if (onLine > 0) out.Close(p);
 }
 
 }  // namespace
 
 void PrintModelTables() {
-  PrintTitle();
-  PrintCoordinateSystems();
-  PrintNodes();
-  PrintMaterials();
-  PrintProperties();
-  PrintConstraints();
-  PrintMultipoint();
-  PrintElementGroups();
-  PrintConnectivity();
-  if (LoadReaderHooks.PrintTables) LoadReaderHooks.PrintTables();
-  PrintCurves();
-  if (LoadReaderHooks.PrintFieldTables) LoadReaderHooks.PrintFieldTables();
-  PrintInitialTemperatures();
+  ListingBlock out;
+  PrintTitle(out);
+  PrintCoordinateSystems(out);
+  PrintNodes(out);
+  PrintMaterials(out);
+  PrintProperties(out);
+  PrintConstraints(out);
+  PrintMultipoint(out);
+  PrintElementGroups(out);
+  PrintConnectivity(out);
+  if (LoadReaderHooks.PrintTables) {
+    out.Flush();
+    LoadReaderHooks.PrintTables();
+  }
+  PrintCurves(out);
+  if (LoadReaderHooks.PrintFieldTables) {
+    out.Flush();
+    LoadReaderHooks.PrintFieldTables();
+  }
+  PrintInitialTemperatures(out);
 }
 
 // ---- ReadInputFile ------------------------------------------------------------------------
