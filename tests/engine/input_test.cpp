@@ -1,8 +1,16 @@
 // The input reader: lines and sections, the echo, nodes and generation, constraints with the
 // "#NODAL" defaults, materials, properties and element groups, curves, initial conditions,
 // print sets, the control lines, and the stops on bad indexes.
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
+#include "engine/Loads.h"
 #include "engine_fixture.h"
 
 using enginetest::EngineRun;
@@ -135,6 +143,70 @@ TEST(InputLines, SplitterKeywordsAndFilling) {
   // Letters where a number is expected end the read.
   int32_t u[2] = {0, 0};
   EXPECT_EQ(ReadFreeIntegers("3 x", u, 2), 1);
+}
+
+// Tokens as the C library reads them: what the free-format reader must take, and to which
+// value, and what it must refuse (a real of more than 60 characters, an integer of more than
+// 40 or outside 32 bits, anything strtod or strtoll does not read whole; "D" is "E").
+int LibraryReal(const std::string& token, double& out) {
+  if (token.empty() || token.size() > 60) return 0;
+  std::string t = token;
+  for (char& c : t) {
+    if (c == 'd' || c == 'D') c = 'E';
+    if (!std::strchr("0123456789+-.Ee", c)) return 0;
+  }
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end == t.c_str() || *end != '\0' || !std::isfinite(v)) return 0;
+  out = v;
+  return 1;
+}
+int LibraryInteger(const std::string& token, int32_t& out) {
+  if (token.empty() || token.size() > 40) return 0;
+  const size_t digits = token[0] == '+' || token[0] == '-' ? 1 : 0;
+  if (digits == token.size() || token.find_first_not_of("0123456789", digits) != std::string::npos) return 0;
+  errno = 0;
+  const long long v = std::strtoll(token.c_str(), nullptr, 10);
+  if (errno == ERANGE || v > INT32_MAX || v < INT32_MIN) return 0;
+  out = static_cast<int32_t>(v);
+  return 1;
+}
+
+TEST(InputLines, FreeValuesAreReadAsTheCLibraryReadsThem) {
+  std::vector<std::string> tokens = {
+      "0", "1", "-1", "+1", "+", "-", ".", "1.", ".5", "-.5", "+.5", "00.5", "1e5", "1E+05", "1e-5",
+      "1d5", "1D-3", "+1d2", "1e", "1e+", "e5", ".e5", "1.5.2", "--1", "+-1", "-+1", "1-2", "1e5e",
+      "1e400", "-1e400", "1e-400", "4.9e-324", "2.4703282292062327e-324", "2.2250738585072011e-308",
+      "1.7976931348623157e308", "1.7976931348623159e308", "3.3222591362126246", "0.1", "0.3",
+      "9007199254740993", "123456789012345678901234567890", "2147483647", "2147483648",
+      "-2147483648", "-2147483649", "99999999999999999999", "+0", "-0", "007",
+      std::string(40, '0'), std::string(39, '0') + "7", std::string(40, '0') + "7",
+      "0." + std::string(58, '1'), "0." + std::string(59, '1'), "1" + std::string(59, '0'),
+      "1" + std::string(60, '0'), "0x10", "inf", "nan", "1_", "12a"};
+  // Decimal texts of many digits and exponents: their rounding is where readers part.
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 4000; ++i) {
+    std::string t = rng() % 4 == 0 ? "-" : "";
+    const int whole = static_cast<int>(rng() % 20), fraction = static_cast<int>(rng() % 22);
+    for (int k = 0; k < whole; ++k) t += static_cast<char>('0' + rng() % 10);
+    if (fraction > 0 || whole == 0) t += '.';
+    for (int k = 0; k < fraction; ++k) t += static_cast<char>('0' + rng() % 10);
+    if (rng() % 2) t += (rng() % 2 ? "e" : "D") + std::to_string(static_cast<int>(rng() % 700) - 350);
+    tokens.push_back(t);
+  }
+  for (const std::string& t : tokens) {
+    SCOPED_TRACE(t);
+    double expected = -7.0, got = -7.0;
+    const int taken = LibraryReal(t, expected);
+    ASSERT_EQ(ReadFreeValues(t.c_str(), "r", nullptr, &got), taken);
+    if (taken) {
+      ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << std::hexfloat << got << " " << expected;
+    }
+    int32_t wanted = -7, read = -7;
+    const int counted = LibraryInteger(t, wanted);
+    ASSERT_EQ(ReadFreeValues(t.c_str(), "i", &read, nullptr), counted);
+    ASSERT_EQ(read, counted ? wanted : -7);
+  }
 }
 
 TEST_F(InputRun, NodesWithGenerationCylindricalSystemsAndRedefinition) {
@@ -502,6 +574,44 @@ TEST_F(InputRun, ConventionsOfTheMainProgramsWriter) {
   EXPECT_EQ(Codes(4), std::vector<int>(6, 1));   // orients the beam only
   EXPECT_EQ(Codes(2), std::vector<int>(6, 0));
   EXPECT_EQ(Codes(1), std::vector<int>(6, 0));   // also a truss node
+}
+
+// Tables far longer than one block of the listing: every line in its place and in order, and
+// the load reader's tables between the connectivity and the curves.
+TEST_F(InputRun, LongTablesKeepTheirLinesAndTheirOrder) {
+  WriteHandOff("4000 4000 8000 512 4");
+  WriteInput(std::string(Head) +
+             "*NODES\n1 0 -1.5 0.25 1e-120 3500 1 0.5 -0.125 0\n"
+             "*MPROP 1 0\n210000 0.3\n*GPROP 1 1\n1.0,\n"
+             "*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n1 1 2 3499 1 1\n"
+             "*CONSTRAINTS\n#NODAL 0 0 1 1 1 1\n1,0,11,1,1 0 0 0 0 0 0\n"
+             "*LOADS 1\n#FORCES 0,0,0,0,0,0\n3500,0,2.5,0,0,0,0,0\n"
+             "*CURVE\n#TIME 3 0 1\n0,0,\n"
+             "*END\n");
+  AnalysisDriverEntry = [](WorkArrayPartitionRecord& areas) {
+    InstallLoadReader();
+    SnapshotDriver(areas);
+  };
+  ASSERT_EQ(Run(), 0);
+  std::string nodes = "   ND        X           Y           Z   \n";
+  for (int n = 1; n <= 3500; ++n)
+    nodes += FieldI(n, 5) + "  " + FieldE(-1.5 + 0.5 * (n - 1), 12, 4) + FieldE(0.25 - 0.125 * (n - 1), 12, 4) +
+             FieldE(1e-120, 12, 4) + "\n";
+  std::string elements = "   NEL   EGR   MAT  IGPR   IEC               CONNECTIVITY \n";
+  for (int e = 1; e <= 3499; ++e)
+    elements += FieldI(e, 5) + "     1     1     1     0    " + FieldI(e, 6) + " " + FieldI(e + 1, 6) + " \n";
+  const std::string listing = Listing();
+  const size_t atNodes = listing.find(nodes + "\n\nM A T E R I A L");
+  const size_t atElements = listing.find("\n" + elements + "\n");
+  const size_t atLoads = listing.find("L O A D    V E C T O R S");
+  const size_t atCurves = listing.find("T I M E    C U R V E S\n\nTIME CURVE NUMBER =   3\n");
+  ASSERT_NE(atNodes, std::string::npos);
+  ASSERT_NE(atElements, std::string::npos);
+  ASSERT_NE(atLoads, std::string::npos);
+  ASSERT_NE(atCurves, std::string::npos);
+  EXPECT_LT(atNodes, atElements);
+  EXPECT_LT(atElements, atLoads);
+  EXPECT_LT(atLoads, atCurves);
 }
 
 TEST_F(InputRun, ElementGroupsPlugInTheirOwnChecks) {

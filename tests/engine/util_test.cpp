@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,6 +96,55 @@ TEST(ListingFields, ExponentFieldRoundsAsPrintfDoes) {
   for (double v : values)
     for (int d = 1; d <= 17; ++d)
       for (double s : {v, -v}) ASSERT_EQ(FieldE(s, 25, d), PrintfFieldE(s, 25, d)) << std::hexfloat << s << " digits " << d;
+}
+
+// The fields written in place give FieldE's and FieldI's text, exactly w characters, and
+// touch nothing past them.
+std::string PutE(double value, int w, int d) {
+  char buf[80];
+  std::memset(buf, '#', sizeof buf);
+  const char* end = PutFieldE(buf, value, w, d);
+  EXPECT_EQ(end - buf, std::max(w, 0));
+  EXPECT_EQ(buf[end - buf], '#');
+  return std::string(buf, static_cast<size_t>(end - buf));
+}
+std::string PutI(long long value, int w) {
+  char buf[40];
+  std::memset(buf, '#', sizeof buf);
+  const char* end = PutFieldI(buf, value, w);
+  EXPECT_EQ(end - buf, std::max(w, 0));
+  EXPECT_EQ(buf[end - buf], '#');
+  return std::string(buf, static_cast<size_t>(end - buf));
+}
+
+TEST(ListingFields, FieldsWrittenInPlaceAreTheStringFields) {
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 12.34, -0.0005, 0.99995, 0.9999499999999999, 9.5,
+                                99.5, 0.125, 12345.5, 1e-5, 1e23, 9.999999999999999e22, 1e-99, 1e-100,
+                                9.9999e98, 9.99995e99, 1e100, 1e-120, -2.5e200, 4.9e-324,
+                                2.2250738585072014e-308, 1.7976931348623157e308, -1.7976931348623157e308,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), 123456789012345678.0, 298.0, 90601.0};
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 3000; ++i) {
+    uint64_t bits = rng();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+  }
+  for (double v : values)
+    for (int d : {1, 4, 5, 12, 30})
+      for (int w : {-1, 0, 1, 8, 10, 11, 12, 13, 20, 45})
+        ASSERT_EQ(PutE(v, w, d), FieldE(v, w, d)) << std::hexfloat << v << " E" << w << "." << d;
+  EXPECT_EQ(PutE(1.0e-120, 12, 4), "  0.1000-119");   // three exponent digits, no letter
+  EXPECT_EQ(PutE(-2.5e200, 10, 4), "**********");
+  EXPECT_EQ(PutE(0.99995, 12, 4), "  0.1000E+01");
+  const long long integers[] = {0, 1, -1, 9, 10, -9, -10, 99999, 100000, -9999, -10000, 2147483647,
+                                -2147483647LL - 1, 9223372036854775807LL, -9223372036854775807LL - 1};
+  for (long long v : integers)
+    for (int w : {-1, 0, 1, 2, 3, 5, 6, 10, 11, 19, 20, 25})
+      ASSERT_EQ(PutI(v, w), FieldI(v, w)) << v << " I" << w;
+  EXPECT_EQ(PutI(100000, 5), "*****");
+  EXPECT_EQ(PutI(-7, 3), " -7");
 }
 
 TEST(ListingFields, ExponentFixedAndIntegerForms) {
