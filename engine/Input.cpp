@@ -115,6 +115,30 @@ int ParseReal(const char* s, int n, double& out) {
     if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e')) return 0;
   }
   if (!letterD && s[0] != '+') {
+    // Most values are short decimals: at most 15 digits and a point, no exponent. Their digits
+    // are an exact integer below 2^53 and their scale an exact power of ten, so one division
+    // rounds them correctly, as strtod does.
+    static const double scales[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = s + (s[0] == '-');
+    int64_t m = 0;
+    int digits = 0, decimals = -1;
+    for (; p < s + n; ++p) {
+      if (*p >= '0' && *p <= '9') {
+        m = 10 * m + (*p - '0');
+        if (++digits > 15) break;
+        if (decimals >= 0) ++decimals;
+      } else if (*p == '.' && decimals < 0) {
+        decimals = 0;
+      } else {
+        break;
+      }
+    }
+    if (p == s + n && digits > 0) {
+      const double v = static_cast<double>(m) / scales[decimals < 0 ? 0 : decimals];
+      out = s[0] == '-' ? -v : v;
+      return 1;
+    }
     double v = 0.0;
     const std::from_chars_result r = std::from_chars(s, s + n, v);
     if (r.ec == std::errc() && r.ptr == s + n && std::isfinite(v)) {

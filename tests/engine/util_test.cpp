@@ -124,15 +124,21 @@ TEST(ListingFields, FieldsWrittenInPlaceAreTheStringFields) {
                                 2.2250738585072014e-308, 1.7976931348623157e308, -1.7976931348623157e308,
                                 std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                                 std::numeric_limits<double>::quiet_NaN(), 123456789012345678.0, 298.0, 90601.0};
+  // Whole numbers, whose digits round exactly: halves to even, carries into the exponent.
+  for (double v : {12345.0, 12355.0, 99995.0, 99985.0, 999950.0, 9999.0, 10000.0, 100000000000005.0,
+                   999999999999999.0, 1e15, 1e15 + 2.0, 4503599627370497.0})
+    values.push_back(v);
   std::mt19937_64 rng(11);
   for (int i = 0; i < 3000; ++i) {
     uint64_t bits = rng();
     double v;
     std::memcpy(&v, &bits, sizeof v);
     values.push_back(v);
+    values.push_back(static_cast<double>(static_cast<int64_t>(rng() % 2000000000000000ULL) - 1000000000000000LL) /
+                     static_cast<double>(uint64_t(1) << (rng() % 50)));
   }
   for (double v : values)
-    for (int d : {1, 4, 5, 12, 30})
+    for (int d : {1, 2, 3, 4, 5, 12, 15, 16, 30})
       for (int w : {-1, 0, 1, 8, 10, 11, 12, 13, 20, 45})
         ASSERT_EQ(PutE(v, w, d), FieldE(v, w, d)) << std::hexfloat << v << " E" << w << "." << d;
   EXPECT_EQ(PutE(1.0e-120, 12, 4), "  0.1000-119");   // three exponent digits, no letter
