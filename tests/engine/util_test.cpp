@@ -98,8 +98,8 @@ TEST(ListingFields, ExponentFieldRoundsAsPrintfDoes) {
       for (double s : {v, -v}) ASSERT_EQ(FieldE(s, 25, d), PrintfFieldE(s, 25, d)) << std::hexfloat << s << " digits " << d;
 }
 
-// The fields written in place give FieldE's and FieldI's text, exactly w characters, and
-// touch nothing past them.
+// The fields written in place give printf's rounding and FieldI's text, exactly w characters,
+// and touch nothing past them.
 std::string PutE(double value, int w, int d) {
   char buf[80];
   std::memset(buf, '#', sizeof buf);
@@ -140,7 +140,10 @@ TEST(ListingFields, FieldsWrittenInPlaceAreTheStringFields) {
   for (double v : values)
     for (int d : {1, 2, 3, 4, 5, 12, 15, 16, 30})
       for (int w : {-1, 0, 1, 8, 10, 11, 12, 13, 20, 45})
-        ASSERT_EQ(PutE(v, w, d), FieldE(v, w, d)) << std::hexfloat << v << " E" << w << "." << d;
+        ASSERT_EQ(PutE(v, w, d), w < 1              ? std::string()
+                                 : v == 0.0 ? FieldE(v, w, d) : std::isfinite(v) ? PrintfFieldE(v, w, d)
+                                                    : std::string(w, '*'))
+            << std::hexfloat << v << " E" << w << "." << d;
   EXPECT_EQ(PutE(1.0e-120, 12, 4), "  0.1000-119");   // three exponent digits, no letter
   EXPECT_EQ(PutE(-2.5e200, 10, 4), "**********");
   EXPECT_EQ(PutE(0.99995, 12, 4), "  0.1000E+01");
