@@ -247,6 +247,9 @@ struct PackedPanel {
   std::unique_ptr<Vec4[]> lower;
   Vec4 g[PanelWidth][PackVectors] = {};
   int folded = 0;
+  // Rows top .. written - 1 are back in the columns already, divided; the rows from `written`
+  // on are only here until the panel is factorised.
+  int written = 0;
   double* Row(int s) const { return reinterpret_cast<double*>(store.get()) + static_cast<int64_t>(p0 - 1 - s) * PanelWidth; }
   double* LowerRow(int s) const {
     return reinterpret_cast<double*>(lower.get()) + static_cast<int64_t>(p0 - 1 - s) * PanelWidth;
@@ -263,6 +266,7 @@ void PackPanel(const SlotView& v, int p0, int p1, PackedPanel& P) {
   for (int c = p0; c <= p1; ++c) P.top = std::min(P.top, ColumnTopRow(dp, c));
   P.height = p0 - P.top;
   P.folded = P.top;
+  P.written = P.top;
   P.store.reset(new Vec4[static_cast<size_t>(std::max(P.height, 1)) * PackVectors]);
   double* data = reinterpret_cast<double*>(P.store.get());
   // Row by row, so that the dense rows are written in order while the columns are read as
@@ -287,33 +291,40 @@ void PackPanel(const SlotView& v, int p0, int p1, PackedPanel& P) {
   }
 }
 
-// Copies the dense rows back into the columns (their rows inside the profile only): the
-// divided rows for the columns up to `divided`, the others as reduced.
-void UnpackPanel(const SlotView& v, PackedPanel& P, int divided = 0) {
+// Copies the dense rows s of [P.written, sTo) back into the columns (their rows inside the
+// profile only): the divided rows for the columns up to `divided`, the others as reduced.
+void WriteRowsBack(const SlotView& v, PackedPanel& P, int sTo, int divided) {
   const int* dp = v.dp;
   const int width = P.p1 - P.p0 + 1;
   const double* from[PanelWidth];
   double* to[PanelWidth];
-  int have[PanelWidth];
+  int end[PanelWidth];  // past the last t of each column
+  // Row s is t = p0 - 1 - s: the rows go from t = p0 - sTo up to p0 - 1 - max(top, written).
+  const int begin = std::max(P.p0 - sTo, 0);
   int all = P.height;
   for (int j = 0; j < width; ++j) {
     const int c = P.p0 + j;
-    have[j] = P.p0 - ColumnTopRow(dp, c);
+    end[j] = P.p0 - std::max(ColumnTopRow(dp, c), P.written);
     to[j] = v.Col(c) + (c - P.p0 + 1);
     from[j] = reinterpret_cast<const double*>(c <= divided ? P.lower.get() : P.store.get()) + j;
-    all = std::min(all, have[j]);
+    all = std::min(all, end[j]);
   }
-  all = std::max(all, 0);  // a column whose top is inside the panel has no rows here
+  all = std::max(all, begin);  // a column whose top is inside the panel has no rows here
   if (width == PanelWidth) {
-    for (int t = 0; t < all; ++t) {
+    for (int t = begin; t < all; ++t) {
       const int64_t at = static_cast<int64_t>(t) * PanelWidth;
       for (int j = 0; j < PanelWidth; ++j) to[j][t] = from[j][at];
     }
   } else {
-    all = 0;
+    all = begin;
   }
   for (int j = 0; j < width; ++j)
-    for (int t = all; t < have[j]; ++t) to[j][t] = from[j][static_cast<int64_t>(t) * PanelWidth];
+    for (int t = all; t < end[j]; ++t) to[j][t] = from[j][static_cast<int64_t>(t) * PanelWidth];
+}
+
+// Copies the rows not yet written back and lets the dense rows go.
+void UnpackPanel(const SlotView& v, PackedPanel& P, int divided = 0) {
+  WriteRowsBack(v, P, P.p0, divided);
   P.store.reset();
   P.lower.reset();
 }
@@ -635,7 +646,13 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
         next[i].store(j + 1, std::memory_order_relaxed);
         // Only panel i - 1 is left to reduce this one: the rows above it are final, and their
         // part of the panel's own factorisation can be formed while panel i - 1 is in work.
-        if (j + 1 == i - 1) FoldRows(P, p0 - PanelWidth, dp, pivots, neq);
+        if (j + 1 == i - 1) {
+          FoldRows(P, p0 - PanelWidth, dp, pivots, neq);
+          // Those rows are the panel's final values once divided: they go back now, and only
+          // the last rows wait for the factorisation of the panel.
+          WriteRowsBack(self, P, p0 - PanelWidth, p1);
+          P.written = p0 - PanelWidth;
+        }
         continue;
       }
       // Only this thread touches the panel now: the rows above it are final and their pivots
