@@ -329,37 +329,42 @@ void UnpackPanel(const SlotView& v, PackedPanel& P, int divided = 0) {
   P.lower.reset();
 }
 
-// acc[m] += sum over t0 <= t < t1 of a[m][t] * row t of `b`, for R reducing columns at once.
-template <int R>
-QZ_INLINE void PanelProduct(const double* const* a, const double* b, int t0, int t1, Vec4 acc[][PackVectors]) {
-  Vec4 s[R][PackVectors];
+// acc[m][q] += sum over t0 <= t < t1 of a[m][t * Stride] * (vector g + q of row t of the dense
+// rows b), for R reducing columns at once and the last V vectors of each row (g = 3 - V). The
+// loops are unrolled, so that the sums stay in registers.
+template <int R, int V, int Stride>
+QZ_INLINE void DenseProduct(const double* const* a, const double* b, int t0, int t1, Vec4 acc[][PackVectors]) {
+  constexpr int g = PackVectors - V;
+  Vec4 s[R][V];
   QZ_UNROLL_ROWS
-  for (int m = 0; m < R; ++m) {
-    s[m][0] = acc[m][0];
-    s[m][1] = acc[m][1];
-    s[m][2] = acc[m][2];
-  }
-  const Vec4* row = reinterpret_cast<const Vec4*>(b) + static_cast<int64_t>(t0) * PackVectors;
+  for (int m = 0; m < R; ++m)
+    QZ_UNROLL_VECTORS
+    for (int q = 0; q < V; ++q) s[m][q] = acc[m][q];
+  const Vec4* row = reinterpret_cast<const Vec4*>(b) + static_cast<int64_t>(t0) * PackVectors + g;
   for (int t = t0; t < t1; ++t, row += PackVectors) {
-    const Vec4 b0 = row[0], b1 = row[1], b2 = row[2];
-    // Unrolled, so that the sums stay in registers.
+    Vec4 y[V];
+    QZ_UNROLL_VECTORS
+    for (int q = 0; q < V; ++q) y[q] = row[q];
     QZ_UNROLL_ROWS
     for (int m = 0; m < R; ++m) {
-      const double x = a[m][t];
+      const double x = a[m][static_cast<int64_t>(t) * Stride];
       const Vec4 xv = {x, x, x, x};
-      s[m][0] += xv * b0;
-      s[m][1] += xv * b1;
-      s[m][2] += xv * b2;
+      QZ_UNROLL_VECTORS
+      for (int q = 0; q < V; ++q) s[m][q] += xv * y[q];
     }
   }
   QZ_UNROLL_ROWS
-  for (int m = 0; m < R; ++m) {
-    acc[m][0] = s[m][0];
-    acc[m][1] = s[m][1];
-    acc[m][2] = s[m][2];
-  }
+  for (int m = 0; m < R; ++m)
+    QZ_UNROLL_VECTORS
+    for (int q = 0; q < V; ++q) acc[m][q] = s[m][q];
 }
-static_assert(PackVectors == 3, "PanelProduct takes three vectors per row");
+
+// The reduction's product: R columns of the profile against every vector of the dense rows.
+template <int R>
+QZ_INLINE void PanelProduct(const double* const* a, const double* b, int t0, int t1, Vec4 acc[][PackVectors]) {
+  DenseProduct<R, PackVectors, 1>(a, b, t0, t1, acc);
+}
+static_assert(PackVectors == 3, "the products take three vectors per row");
 
 // Reduces the packed panel by the rows rlo .. rhi (all before the panel; their columns are
 // finished and lie in v.rowSlot), twelve rows at a time on a grid that starts at rlo:
@@ -464,31 +469,9 @@ QZ_INLINE void DivideRowsByPivots(PackedPanel& P, int sFrom, int sTo, const int*
 // acc[m][q] += sum over t0 <= t < t1 of l(t, r0 + m) u(t, 4 (g + q) .. +3), for the four rows
 // r0 .. r0 + 3 of group g and the vectors g .. 2 of the columns (those that hold c >= r).
 template <int V>
-QZ_INLINE void FoldProduct(const double* lower, const double* upper, int r0, int t0, int t1, Vec4 acc[4][PackVectors]) {
-  constexpr int g = PackVectors - V;
-  Vec4 s[4][V];
-  QZ_UNROLL_ROWS
-  for (int m = 0; m < 4; ++m)
-    QZ_UNROLL_VECTORS
-    for (int q = 0; q < V; ++q) s[m][q] = acc[m][q];
-  for (int t = t0; t < t1; ++t) {
-    const double* lr = lower + static_cast<int64_t>(t) * PanelWidth + r0;
-    const Vec4* ur = reinterpret_cast<const Vec4*>(upper + static_cast<int64_t>(t) * PanelWidth) + g;
-    Vec4 b[V];
-    QZ_UNROLL_VECTORS
-    for (int q = 0; q < V; ++q) b[q] = ur[q];
-    QZ_UNROLL_ROWS
-    for (int m = 0; m < 4; ++m) {
-      const double x = lr[m];
-      const Vec4 xv = {x, x, x, x};
-      QZ_UNROLL_VECTORS
-      for (int q = 0; q < V; ++q) s[m][q] += xv * b[q];
-    }
-  }
-  QZ_UNROLL_ROWS
-  for (int m = 0; m < 4; ++m)
-    QZ_UNROLL_VECTORS
-    for (int q = 0; q < V; ++q) acc[m][q] = s[m][q];
+QZ_INLINE void FoldProduct(const double* lower, const double* upper, int r0, int t0, int t1, Vec4 acc[][PackVectors]) {
+  const double* a[4] = {lower + r0, lower + r0 + 1, lower + r0 + 2, lower + r0 + 3};
+  DenseProduct<4, V, PanelWidth>(a, upper, t0, t1, acc);
 }
 
 // Folds the rows P.folded .. sTo - 1 (final, with their pivots known) into P.g.
