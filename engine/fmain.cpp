@@ -1023,6 +1023,25 @@ int RunEngine(const EngineRunOptions& options) {
   return status;
 }
 
+namespace {
+
+const char QzanaUsage[] =
+    "usage: qzana [--headless] [--folder PROGRAM_FOLDER]\n"
+    "\n"
+    "qzana, the analysis engine. It reads the analysis input qz_ana_z.QEL and the run control\n"
+    "file SYS0001.000 that Qel writes into the program folder, and writes the listing and the\n"
+    "result files there. Qel starts it; it can also be run by hand in a program folder.\n"
+    "\n"
+    "  --headless              no window: status lines go to standard output; the exit\n"
+    "                          status is 0 for \"ANALYSIS Success.\" and 1 otherwise\n"
+    "  --folder FOLDER         the program folder (default: the current folder)\n"
+    "  --help                  print this text\n"
+    "  --version               print the version\n"
+    "\n"
+    "QZANA_THREADS (1 to 256) limits the threads the engine uses.\n";
+
+}  // namespace
+
 int QzanaMain(int argc, char** argv) {
   EngineRunOptions options;
   options.Folder = os::CurrentFolder();
@@ -1032,9 +1051,15 @@ int QzanaMain(int argc, char** argv) {
       headless = 1;
     } else if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
       options.Folder = argv[++i];
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(QzanaUsage, stdout);
+      return 0;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("qzana %s\n", os::ProgramVersion());
+      return 0;
     } else {
       std::fprintf(stderr, "qzana: unknown argument \"%s\"\n", argv[i]);
-      std::fprintf(stderr, "usage: qzana [--headless] [--folder PROGRAM_FOLDER]\n");
+      std::fputs(QzanaUsage, stderr);
       return 2;
     }
   }

@@ -114,8 +114,7 @@ int Start3DEntity(const char* printed, const char* boxed)
     Svc().ShowHint(132);
     Svc().ShowHint(131);
     if (!HasSections()) {
-        Svc().ShowMessage(82);
-        return 0;
+        return RefuseWithoutProfile();
     }
     if (SolidCount < 1 && CurveCount > 0)
         AddBaseOperatorIfSketch(0);
@@ -477,8 +476,7 @@ int PickPlaneSurfaceChain()
 {
     if (!HasSections()) {
         if (CurveCount <= 0) {
-            Svc().ShowMessage(82);
-            return 0;
+            return RefuseWithoutProfile();
         }
         if (!AddSection())
             return 0;

@@ -120,3 +120,6 @@ struct GeometryCommandServiceTable {
 };
 extern GeometryCommandServiceTable GeometryCommandServices;
 void ResetGeometryCommandServices();
+// The refusal of a command that needs a sketched profile and finds none: message 82 and a line
+// that says where profiles come from (an outline of key points and curves is not one). 0.
+int RefuseWithoutProfile();

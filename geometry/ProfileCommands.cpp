@@ -161,11 +161,17 @@ void ResetBlendStages()
 // Commands
 // ---------------------------------------------------------------------------------------------
 
+int RefuseWithoutProfile()
+{
+    Svc().ShowMessage(82);
+    Svc().PrintMessage("A profile is made in a sketch: GEOMETRY > Sketch, draw a closed outline, then Done.");
+    return 0;
+}
+
 int ProfileToSolid(int mode)
 {
     if (!HasSections()) {
-        Svc().ShowMessage(82);
-        return 0;
+        return RefuseWithoutProfile();
     }
     OperatorRecord r{};
     r.Word[1] = mode;
@@ -280,8 +286,7 @@ int FillBlendStages(int stages, float height, float ratio)
 int BlendExtrusionDialog(int mode)
 {
     if (!HasSections()) {
-        Svc().ShowMessage(82);
-        return 0;
+        return RefuseWithoutProfile();
     }
     OperatorRecord r{};
     r.Word[1] = mode;

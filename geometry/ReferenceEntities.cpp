@@ -300,8 +300,7 @@ int DefinePoint3D()
     Svc().ShowHint(129);
     Svc().ShowHint(128);
     if (!HasSections()) {
-        Svc().ShowMessage(82);
-        return 0;
+        return RefuseWithoutProfile();
     }
     AddBaseOperatorIfSketch(0);
     RedrawWireFrame();

@@ -158,8 +158,7 @@ int DefineSuperSurfaceSection(int surface, int mode)
 int ModifySuperSurface()
 {
     if (!HasSections()) {
-        Svc().ShowMessage(82);
-        return 0;
+        return RefuseWithoutProfile();
     }
     CancelFlag = 0;
     SelectGraphicsWindow(CurrentWindowIndex);

@@ -168,8 +168,7 @@ int SetSurfaceOnBase()
     Svc().DeleteAutoMesh();
     if (!HasSections()) {
         if (CurveCount < 1) {
-            Svc().ShowMessage(82);
-            return 0;
+            return RefuseWithoutProfile();
         }
         if (!AddSection())
             return 0;

@@ -258,6 +258,12 @@ int ExecMprop()
     r.MaterialKind = MaterialIsotropic;
     CopyName(r, name);
     for (int i = 0; i < 4; ++i) r.Constants[i] = c[i];
+    // The group counts only once CMPROP has given the rest of its constants.
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "The material property group %d is not complete yet: CMPROP gives its other constants.",
+                  g + 1);
+    PrintMessage(text);
     return 1;
 }
 

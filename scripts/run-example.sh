@@ -7,7 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 scripts/install-deps.sh
-scripts/build.sh build
+# Only the two programs and their data files: the tests and benchmarks are built by
+# scripts/test.sh, which takes much longer (see README.md).
+start=$(date +%s)
+echo "Building Qel and qzana into build/bin (a few minutes on 2 cores the first time)..."
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build -j "$(nproc)" --target Qel qzana
+echo "Built in $(( $(date +%s) - start )) s. The full build with every test and benchmark, and the"
+echo "test runs, are 'bash scripts/test.sh' (about 40 minutes on 2 cores, 9 on 16)."
 bin=$top/build/bin
 cd "$bin"
 if [ $# -gt 0 ]; then

@@ -249,8 +249,18 @@ int HelpFailed()
 // Opens a help document in the viewer; the failure box when it is missing or no viewer starts.
 int OpenHelpDocument(const std::string& path, int reportFailure)
 {
-    if (!os::FileExists(path) || !StartFirstProgram(OutsidePrograms.HelpViewers, path))
+    if (!os::FileExists(path) || !StartFirstProgram(OutsidePrograms.HelpViewers, path)) {
+        // Where the pages are, so they can still be read in any web browser.
+        char text[600];
+        if (os::FileExists(path))
+            std::snprintf(text, sizeof text, "No viewer could show the help page: open %s in a web browser.",
+                          path.c_str());
+        else
+            std::snprintf(text, sizeof text, "The help page %s is missing; the help pages are in %s.",
+                          path.c_str(), HelpFolder().c_str());
+        PrintMessage(text);
         return reportFailure ? HelpFailed() : 0;
+    }
     return 1;
 }
 

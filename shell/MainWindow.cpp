@@ -1011,7 +1011,66 @@ int RunMessageLoop() {
   return ui::QuitCode();
 }
 
+namespace {
+
+const char QelUsage[] =
+    "usage: Qel [--headless] [--script FILE] [--record FILE] [PROJECT]\n"
+    "\n"
+    "Qel, the pre- and post-processor of the finite-element package (the engine is qzana).\n"
+    "\n"
+    "  PROJECT          a project file (NAME.PRT) to open at start\n"
+    "  --headless       run without a screen: questions are answered from the script,\n"
+    "                   everything shown is recorded (chosen by itself without a display)\n"
+    "  --script FILE    run the lines of FILE as a user's session (implies --headless)\n"
+    "  --record FILE    write what the program showed to FILE, one line each\n"
+    "  --help           print this text\n"
+    "  --version        print the version\n"
+    "\n"
+    "With DISPLAY or WAYLAND_DISPLAY set, Qel opens its windows (Qt 6). README.md describes the\n"
+    "script lines and the first steps on the desktop.\n";
+
+// --help and --version are answered before anything else starts; 1 when one was.
+int AnswerInfoOption(int argc, char** argv, int* code) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(QelUsage, stdout);
+      *code = 0;
+      return 1;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("Qel %s\n", os::ProgramVersion());
+      *code = 0;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Asked for a window (a display is set, no --headless, no script) but running headless. A
+// build without the desktop says so and how to run instead, and ends (1); a display that could
+// not be opened is noted and the session goes on without a screen (0).
+int ReportNoDesktop(const ui::StartOptions& options, const std::string& error) {
+  if (options.headless || !options.scriptPath.empty() || !ui::IsHeadless()) return 0;
+  if (os::GetEnv("DISPLAY").empty() && os::GetEnv("WAYLAND_DISPLAY").empty()) return 0;
+  if (ui::HasDesktopBackend()) {
+    std::fprintf(stderr, "Qel: the display could not be opened%s%s; running without a screen.\n",
+                 error.empty() ? "" : ": ", error.c_str());
+    return 0;
+  }
+  std::fprintf(stderr,
+               "Qel: this Qel was built without the desktop backend (Qt 6 was not found when it "
+               "was built), so it opens no window.\n"
+               "Run a session without a screen: ./Qel --headless --script FILE --record FILE "
+               "(README.md, \"Driving a session from a script\"),\n"
+               "or install Qt 6 (scripts/install-deps.sh) and build again.\n");
+  return 1;
+}
+
+}  // namespace
+
 int WinMain(int argc, char** argv) {
+  int infoCode = 0;
+  if (AnswerInfoOption(argc, argv, &infoCode)) return infoCode;
   ui::StartOptions options;
   std::string error;
   if (!ui::ParseUiOptions(argc, argv, options, &error)) {
@@ -1021,6 +1080,10 @@ int WinMain(int argc, char** argv) {
   if (!ui::StartUi(options, &error)) {
     std::fprintf(stderr, "Qel: %s\n", error.c_str());
     return 2;
+  }
+  if (ReportNoDesktop(options, error)) {
+    ui::StopUi();
+    return 1;
   }
   RecordFilePath = options.recordPath;
   const char* project = argc > 1 ? argv[1] : "";

@@ -198,6 +198,11 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
+#ifndef QEL_VERSION
+#define QEL_VERSION "unknown"
+#endif
+const char* ProgramVersion() { return QEL_VERSION; }
+
 int OpenWithViewer(const std::string& path) {
   return StartProgram({"/usr/bin/xdg-open", path}) > 0 ? 1 : 0;
 }

@@ -11,6 +11,8 @@ namespace os {
 
 // Folder of the running executable (no trailing slash); empty when it cannot be found.
 std::string ProgramFolder();
+// The version of the programs, as --version prints it ("1.0.0").
+const char* ProgramVersion();
 std::string CurrentFolder();
 int SetCurrentFolder(const std::string& path);          // 1 done, 0 refused
 

@@ -40,6 +40,8 @@ int ParseUiOptions(int& argc, char** argv, StartOptions& options, std::string* e
 // WAYLAND_DISPLAY is set, or when no desktop backend is built in. Loads the script file.
 // Returns 0 when the script file cannot be read (the message is in `error`).
 int StartUi(const StartOptions& options, std::string* error = nullptr);
+// 1 when a desktop backend is built in (it may still fail to open its display).
+int HasDesktopBackend();
 // Closes every window, writes the record file when one was named, stops the backend. (When the
 // process ends through exit() instead, the record file is still written.)
 void StopUi();

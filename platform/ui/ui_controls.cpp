@@ -763,6 +763,13 @@ int PrinterAvailable() { return ActiveBackend().PrinterAvailable(); }
 int Backend::StartOutsideProgram(const std::vector<std::string>& argv) {
   const long pid = os::StartProgram(argv);
   if (pid <= 0) return 0;
+  // A launcher such as xdg-open ends at once with a failure status when it finds nothing to
+  // start: that is a failure to report, not a started program.
+  for (int waited = 0; waited < 600; waited += 20) {
+    int status = 0;
+    if (!os::PollProgram(pid, &status)) return status == 0 ? 1 : 0;
+    os::SleepMillis(20);
+  }
   // Nobody waits for the program; this thread reaps it when it ends.
   std::thread([pid] { os::WaitProgram(pid); }).detach();
   return 1;

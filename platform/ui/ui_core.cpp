@@ -113,6 +113,8 @@ int ParseUiOptions(int& argc, char** argv, StartOptions& options, std::string* e
   return ok;
 }
 
+int HasDesktopBackend() { return DesktopFactory || QelCreateDesktopBackend ? 1 : 0; }
+
 int StartUi(const StartOptions& options, std::string* error) {
   if (Ui.started) StopUi();
   ResetUi();

@@ -74,9 +74,10 @@ TEST(QtOnX11, ARealXWindowOpensAndItsScreenshotShowsThePicture) {
   }
 }
 
-TEST(QtOnX11, ChildOnXvfb) {
+// The part that runs under the X server. It is a test only in the program the test above starts
+// (QEL_QT_XVFB_CHILD set), so the suite's own list never holds it as a skipped test.
+void ChildOnXvfbBody() {
   std::string mark = os::GetEnv("QEL_QT_XVFB_CHILD");
-  if (mark.empty()) GTEST_SKIP() << "runs only under xvfb-run, started by the test above";
   ASSERT_FALSE(os::GetEnv("DISPLAY").empty());
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   ui::UseQtBackend();
@@ -137,6 +138,18 @@ TEST(QtOnX11, ChildOnXvfb) {
   ui::ResetUi();
   if (!::testing::Test::HasFailure()) std::ofstream(mark) << "passed\n";
 }
+
+class ChildOnXvfbTest : public ::testing::Test {
+  void TestBody() override { ChildOnXvfbBody(); }
+};
+
+const bool ChildRegistered = [] {
+  const char* mark = std::getenv("QEL_QT_XVFB_CHILD");
+  if (!mark || !*mark) return false;
+  ::testing::RegisterTest("QtOnX11", "ChildOnXvfb", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> ::testing::Test* { return new ChildOnXvfbTest; });
+  return true;
+}();
 
 }  // namespace
 

@@ -151,6 +151,8 @@ TEST_F(HelpProgramsTest, LessonsOpenTheirTopicAndPrintTheirLine) {
   ui::ClearRecord();
   ShowLesson(428);
   EXPECT_GE(ui::FindRecord("\"Unable to activate help\""), 0);
+  // The message list says where the pages should be, so they can be read without the viewer.
+  EXPECT_GE(ui::FindRecord("is missing; the help pages are in"), 0);
 }
 
 TEST_F(HelpProgramsTest, HelpWindowPlaceAndMenuHelpTexts) {
