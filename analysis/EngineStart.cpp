@@ -196,11 +196,13 @@ int DefaultDiskSpaceQuery(const std::string& folder, int64_t* freeBytes, int64_t
 
 std::string HandOffFolder() {
   std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(ProgramFolderPath(), ec);
-  return ec ? ProgramFolderPath() : p.lexically_normal().string();
+  std::filesystem::path p = std::filesystem::absolute(RunFolderPath(), ec);
+  return ec ? RunFolderPath() : p.lexically_normal().string();
 }
 
-std::string EngineProgramPath() { return os::JoinPath(HandOffFolder(), EngineProgramName); }
+std::string EngineProgramPath() {
+  return os::JoinPath(InstalledLayout ? EngineFolderPath() : HandOffFolder(), EngineProgramName);
+}
 
 void ResetEngineStart() {
   EngineStarter = DefaultEngineStarter;
@@ -276,6 +278,12 @@ int CheckEngineEnd() {
   } else {
     PrintMessage("Error: The analysis has stopped (ANALYSIS Error). The results of the last good run "
                  "are kept; the listing of this run is qz_ana_z.OUT in the program folder.");
+    if (InstalledLayout) {
+      // Installed, that folder is the session's run folder: kept when the program ends, so
+      // the listing can still be read.
+      KeepRunFolder = 1;
+      PrintMessageValue("The program folder of this session: ", HandOffFolder().c_str());
+    }
   }
   return 1;
 }

@@ -7,6 +7,7 @@
 #include "analysis/AnalysisCommands.h"
 #include "analysis/ControlRecord.h"
 #include "analysis/EngineStart.h"
+#include "platform/os/os.h"
 #include "analysis/InputFile.h"
 #include "analysis/InputSections.h"
 #include "analysis/ViewFactors.h"
@@ -27,7 +28,7 @@ std::string InFolder(const char* name)
 {
     if (!ProgramFolder[0])
         return name;
-    return std::string(ProgramFolder) + "/" + name;
+    return os::JoinPath(HandOffFolder(), name);
 }
 
 int NeutralFileModel()

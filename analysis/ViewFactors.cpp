@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "analysis/ControlRecord.h"
+#include "analysis/EngineStart.h"
 #include "analysis/InputBc.h"
 #include "mesh/MeshPrimitives.h"
+#include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "properties/BcStore.h"
 #include "shell/MainWindow.h"
@@ -98,7 +100,7 @@ void FreeTables() {
 }
 
 std::string ProgramFolderFile(const char* name) {
-  return ProgramFolder[0] ? std::string(ProgramFolder) + "/" + name : std::string(name);
+  return ProgramFolder[0] ? os::JoinPath(HandOffFolder(), name) : std::string(name);
 }
 
 }  // namespace

@@ -492,6 +492,7 @@ void EndProcess(int code) {
   CloseLogFiles();
   CloseSessionJournal();
   std::fflush(nullptr);
+  RemoveRunFolder();
   // The layer's windows are being torn down around us; the process ends here.
   std::_Exit(code);
 }
@@ -505,7 +506,20 @@ int LocateProgramFolder() {
   // The installed program's folder: where this executable lies, unless the build or the
   // installation names another one.
   std::string folder = os::GetEnv("QEL_PROGRAM_FOLDER");
-  if (folder.empty()) folder = os::ProgramFolder();
+  RunFolder[0] = EngineProgramFolder[0] = '\0';
+  InstalledLayout = 0;
+  if (folder.empty()) {
+    folder = os::ProgramFolder();
+    // Installed: the data files lie in PREFIX/share/qel, and nothing is written there.
+    const std::string data = InstalledDataFolder(folder);
+    if (!data.empty()) {
+      if (SetUpInstalledFolders(data, folder)) return 1;
+      ui::ShowMessageBox(0, "OPEN Executable File",
+                         "The user's folders (~/.config/qel and a run folder) cannot be made.",
+                         ui::BoxOk, ui::IconInfo);
+      return 0;
+    }
+  }
   if (folder.empty() || folder.size() >= ProgramFolderSize || !os::FolderExists(folder)) {
     ui::ShowMessageBox(0, "OPEN Executable File", "Executable File is not found.", ui::BoxOk,
                        ui::IconInfo);
@@ -1095,5 +1109,6 @@ int WinMain(int argc, char** argv) {
   CloseSessionJournal();
   CloseLogFiles();
   ui::StopUi();
+  RemoveRunFolder();
   return code;
 }

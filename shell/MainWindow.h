@@ -115,6 +115,27 @@ int RouteMenuCommand(int id);
 
 // Services of the main window for the other shell areas.
 std::string ProgramFolderPath();   // ProgramFolder, or the current folder before it is known
+
+// The folders of an installed program (shell/UserFolders.cpp). In the build folder all three are
+// the program folder. Installed, ProgramFolder is the user's copy of the data files, RunFolder
+// the session's own folder for its journal, hand-off and work files (removed when the program
+// ends), and EngineProgramFolder the folder the programs are installed in.
+extern char RunFolder[ProgramFolderSize];
+extern char EngineProgramFolder[ProgramFolderSize];
+extern int InstalledLayout;
+extern int KeepRunFolder;   // a failed run's listing is in it: not removed at the end
+// PREFIX/share/qel when `programFolder` is PREFIX/bin without data files of its own; else "".
+std::string InstalledDataFolder(const std::string& programFolder);
+// Copies the data files into the user's folder: missing ones, and changed ones that are not the
+// user's settings (DEVICE, PALETTE, the material libraries, the colour schemes). 1 done.
+int SyncUserProgramFolder(const std::string& dataFolder, const std::string& userFolder);
+// Makes the session's run folder under $XDG_RUNTIME_DIR/qel (or ~/.cache/qel) and removes those
+// of sessions no longer running. 1 done.
+int MakeRunFolder();
+int SetUpInstalledFolders(const std::string& dataFolder, const std::string& programFolder);
+void RemoveRunFolder();
+std::string RunFolderPath();      // RunFolder, or the program folder
+std::string EngineFolderPath();   // where qzana is
 int AddMessageListLine(const char* text);
 // Shows the message list again after ClearScreen blanked it (its entries were kept).
 int ShowMessageList();

@@ -97,8 +97,14 @@ void ResetSettings() {
 int InitFixedDataFolder() {
   std::string folder = os::GetEnv("QEL_DATA_FOLDER");
   if (folder.empty()) {
+    // The user's data folder of the desktop's conventions; a ~/Kestrom of earlier versions
+    // stays in use while it exists.
     std::string home = os::GetEnv("HOME");
-    folder = home.empty() ? ProgramFolderPath() : os::JoinPath(home, "Kestrom");
+    std::string old = home.empty() ? std::string() : os::JoinPath(home, "Kestrom");
+    std::string xdg = os::UserDataFolder();
+    if (!old.empty() && os::FolderExists(old)) folder = old;
+    else if (!xdg.empty()) folder = os::JoinPath(xdg, "qel");
+    else folder = ProgramFolderPath();
   }
   if (!CopyPath(FixedDataFolder, folder)) FixedDataFolder[0] = '\0';
   if (DataFolder[0] == '\0') std::memcpy(DataFolder, FixedDataFolder, sizeof DataFolder);
@@ -278,11 +284,13 @@ int ProgramFilePath(char* name) {
 }
 
 int ResetDataFolder() {
+  // The session works in its run folder (the program folder in the build folder); the data
+  // folder of the lists is the program folder.
+  std::string run = RunFolderPath();
+  if (!run.empty()) os::SetCurrentFolder(run);
   std::string program = ProgramFolderPath();
-  if (!program.empty()) os::SetCurrentFolder(program);
-  std::string cur = os::CurrentFolder();
-  if (cur.empty()) return 0;
-  return CopyPath(DataFolder, cur);
+  if (program.empty()) return 0;
+  return CopyPath(DataFolder, program);
 }
 
 int ReplaceProjectList() {

@@ -30,6 +30,33 @@ std::string ProgramFolder() {
   return p.parent_path().string();
 }
 
+namespace {
+
+std::string XdgFolder(const char* variable, const char* underHome) {
+  std::string set = GetEnv(variable);
+  if (!set.empty() && set[0] == '/') return set;
+  std::string home = GetEnv("HOME");
+  return home.empty() ? std::string() : JoinPath(home, underHome);
+}
+
+}  // namespace
+
+std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string UserCacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+
+std::string UserRuntimeFolder() {
+  std::string set = GetEnv("XDG_RUNTIME_DIR");
+  return !set.empty() && set[0] == '/' && FolderExists(set) ? set : std::string();
+}
+
+long ProcessId() { return static_cast<long>(getpid()); }
+
+int ProcessAlive(long pid) {
+  if (pid <= 0) return 0;
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM ? 1 : 0;
+}
+
 std::string CurrentFolder() {
   std::error_code ec;
   fs::path p = fs::current_path(ec);

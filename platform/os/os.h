@@ -18,6 +18,17 @@ int SetCurrentFolder(const std::string& path);          // 1 done, 0 refused
 
 // Environment variable; empty when not set.
 std::string GetEnv(const char* name);
+// The user's folders of the desktop's conventions: $XDG_CONFIG_HOME, $XDG_DATA_HOME and
+// $XDG_CACHE_HOME (each when set to an absolute path), else ~/.config, ~/.local/share and
+// ~/.cache; $XDG_RUNTIME_DIR or "" when it is not set. "" without a home folder.
+std::string UserConfigFolder();
+std::string UserDataFolder();
+std::string UserCacheFolder();
+std::string UserRuntimeFolder();
+// The process id of this program.
+long ProcessId();
+// 1 while a process with this id exists (any owner's).
+int ProcessAlive(long pid);
 
 // Free bytes on the disk holding `path`; -1 when the query fails.
 int64_t FreeDiskBytes(const std::string& path);

@@ -124,11 +124,24 @@ TEST_F(SettingsTest, DataFolderIsCreatedWhenMissing) {
   std::string home = folder + "/home";
   os::MakeFolders(home);
   std::string oldHome = os::GetEnv("HOME");
+  std::string oldXdg = os::GetEnv("XDG_DATA_HOME");
   setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  // The desktop's data folder of the user ...
+  EXPECT_EQ(InitFixedDataFolder(), 1);
+  EXPECT_EQ(std::string(FixedDataFolder), home + "/.local/share/qel");
+  EXPECT_TRUE(os::FolderExists(home + "/.local/share/qel"));
+  // ... or the one XDG_DATA_HOME names ...
+  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+  EXPECT_EQ(InitFixedDataFolder(), 1);
+  EXPECT_EQ(std::string(FixedDataFolder), home + "/data/qel");
+  // ... unless the folder of earlier versions is there: it stays in use.
+  os::MakeFolders(home + "/Kestrom");
   EXPECT_EQ(InitFixedDataFolder(), 1);
   EXPECT_EQ(std::string(FixedDataFolder), home + "/Kestrom");
-  EXPECT_TRUE(os::FolderExists(home + "/Kestrom"));
   setenv("HOME", oldHome.c_str(), 1);
+  if (oldXdg.empty()) unsetenv("XDG_DATA_HOME");
+  else setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
 }
 
 TEST_F(SettingsTest, ProgramFileHelpers) {
