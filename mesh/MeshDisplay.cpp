@@ -265,13 +265,7 @@ void ForgetOneShotMarks()
 int ElementPlotQuitItem(const char*)
 {
     ElementPlotQuit = 1;
-    const int menu = FindMenuByTitle("ELEM PLOT");
-    for (int level = 0; level < MenuPanelDepth; ++level)
-        if (MenuPanelStack[level].Menu == menu) {
-            CloseMenuPanels(level);
-            break;
-        }
-    MenuDoneFlag = 1;
+    EndChoiceOnItem("ELEM PLOT", "Quit");
     return 1;
 }
 
@@ -616,7 +610,9 @@ int SurfPlotNode()
     return 1;
 }
 
-int SurfPickNode()
+int SurfPickNode() { return PickSurfaceThenNode(); }
+
+int PickSurfaceThenNode()
 {
     ClearGraphicsWindow(CurrentWindowIndex);
     DrawSurfacesHere();
@@ -789,8 +785,30 @@ int ShowWireFrameAfterMesh()
     return RefreshWireFrame(CurrentWindowIndex);
 }
 
+namespace {
+
+// The "PICK" loops by item position: "SurfaceNode" (2) is this area's; the others go to the
+// loop connected before.
+int (*OtherPickLoops)(int item) = nullptr;
+constexpr int SurfaceNodePickItem = 2;
+
+int PickLoops(int item)
+{
+    if (item == SurfaceNodePickItem) {
+        PickSurfaceThenNode();
+        return 1;
+    }
+    return OtherPickLoops ? OtherPickLoops(item) : 0;
+}
+
+} // namespace
+
 int RegisterMeshDisplay()
 {
+    if (GraphicsServices.PickInfoLoop != PickLoops) {
+        OtherPickLoops = GraphicsServices.PickInfoLoop;
+        GraphicsServices.PickInfoLoop = PickLoops;
+    }
     ResetMeshDisplay();
     MeshServices.ClearElementDisplay = ClearElementDisplay;
     MeshServices.DrawMesh = DrawMeshHere;

@@ -450,6 +450,41 @@ TEST_F(MeshPanelRun, ElemFrameShowsThePickedSurfaceOnly) {
   EXPECT_TRUE(Printed("Done. Success."));
 }
 
+// PICK "SurfaceNode": a surface (two of its edges), then nodes of that surface only; a click on a node of the
+// other surface ends the picking, and the PICK menu ends with its own "Done. Success.".
+TEST_F(MeshPanelRun, PickSurfaceNodeTakesNodesOfThePickedSurface) {
+  StartInProcess();
+  TypeTwoSquares();
+  Script(PlaneStress("", "Whole part", "5"));
+  ASSERT_GT(SurfaceTable[1].NodeCount, 0);
+  auto nodeAt = [](float x, float y) {
+    for (int32_t n = 0; n < NodeCount; ++n)
+      if (NodeTable[n].X == x && NodeTable[n].Y == y) return n;
+    return -1;
+  };
+  const int32_t corner = nodeAt(20.0f, 10.0f);
+  ASSERT_GE(corner, 0);
+  ResetMessageList();
+  ui::ClearRecord();
+  Script("panel PICK SurfaceNode\npanel MESH Pick\n" + ClickAt(15.0f, 0.0f) + ClickAt(20.0f, 5.0f) +
+         ClickAt(20.0f, 10.0f) + ClickAt(0.0f, 10.0f));
+  EXPECT_EQ(ui::FindRecord("This command is not available."), -1);
+  EXPECT_TRUE(Printed("Pick a surface, then pick a node on it."));
+  int nodeEchoes = 0, surfaceLines = 0;
+  const std::string node = "Node <" + std::to_string(corner + 1) + "> x=20, y=10, z=0";
+  for (int i = 0; i < MessageListCount(); ++i) {
+    const std::string l = MessageListLine(i);
+    if (l.rfind("Node <", 0) == 0) {
+      ++nodeEchoes;
+      EXPECT_EQ(l.rfind(node, 0), 0u) << l;
+    }
+    if (l.rfind("Surface 2,", 0) == 0) ++surfaceLines;
+  }
+  EXPECT_EQ(nodeEchoes, 1) << "the node of the other surface is not taken";
+  EXPECT_EQ(surfaceLines, 1) << "the picked surface's information line";
+  EXPECT_EQ(std::string(MessageListLine(0)), "Done. Success.");
+}
+
 // "Surface" meshes each picked surface once; a surface picked again is only reported.
 TEST_F(MeshPanelRun, PlateSurfacesArePickedOneByOne) {
   StartInProcess();
