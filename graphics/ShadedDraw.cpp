@@ -359,7 +359,7 @@ int SpanFlatDepth(int x1, int y, int x2) {
     const int16_t dv = DepthValue(d);
     if (z && dv < *z) {
       *z = dv;
-      PutPixel(t, static_cast<int>(x), y, ForegroundColourIndex);
+      PutPixel(t, static_cast<int>(x), y, CurrentColourIndex);
     }
   }
   return 1;
@@ -392,7 +392,7 @@ int BufferPixelDepth(int x, int y) {
   const int16_t d = DepthValue(PlaneAt(ShadingState.DepthPlane, x, y));
   if (z && d <= *z) {
     *z = d;
-    PutPixel(Targets(), x, y, ForegroundColourIndex);
+    PutPixel(Targets(), x, y, CurrentColourIndex);
   }
   return 1;
 }

@@ -5,7 +5,8 @@
 //
 // The colour of a pixel of the depth modes goes straight into the picture being shaded (the
 // memory picture, or the window when ShadeToScreenFlag is 1); the depth buffer decides which
-// pixel wins. ViewMatrix depths (about 600000 units over the model box) are scaled by
+// pixel wins. The flat depth spans and depth pixels take the colour last given to DevSetColour
+// (CurrentColourIndex), as every filled shape does, so each face keeps its own shade. ViewMatrix depths (about 600000 units over the model box) are scaled by
 // DepthBufferScale into the buffer's signed 16-bit range.
 #pragma once
 

@@ -19,6 +19,7 @@
 #include "mesh/MeshServices.h"
 #include "properties/BcMenus.h"
 #include "properties/MaterialServices.h"
+#include "results/ContourColour.h"
 #include "results/PlotPipeline.h"
 #include "shell/Dialogs.h"
 #include "shell/Dispatcher.h"
@@ -265,13 +266,7 @@ void ForgetOneShotMarks()
 int ElementPlotQuitItem(const char*)
 {
     ElementPlotQuit = 1;
-    const int menu = FindMenuByTitle("ELEM PLOT");
-    for (int level = 0; level < MenuPanelDepth; ++level)
-        if (MenuPanelStack[level].Menu == menu) {
-            CloseMenuPanels(level);
-            break;
-        }
-    MenuDoneFlag = 1;
+    EndChoiceOnItem("ELEM PLOT", "Quit");
     return 1;
 }
 
@@ -321,16 +316,33 @@ int RedrawMeshInWindow(int window)
     }
     if (MeshDisplayFlags & MeshNodesShown)
         DrawAllNodeMarkers();
-    if (MeshDisplayFlags & MeshShadedDepth) {
+    // "Hidden" leaves the device drawing mode at 0: the faces hide what lies behind them and
+    // only the element edges are drawn.
+    const int hidden = HiddenLineFlag && DeviceDrawMode == 0;
+    const int depth = (MeshDisplayFlags & MeshShadedDepth) != 0;
+    if (depth && !hidden)
         DeviceDrawMode = 4;
-        EnableDepthBuffer();
-    } else {
-        ShadingState.Mode &= static_cast<uint8_t>(~ShadeModeDepth);
-    }
+    // Each picture tests its faces against the depth buffer (shaded with edges and hidden
+    // lines); without edges the faces are painted far to near.
+    auto render = [depth](int mode) {
+        if (depth)
+            EnableDepthBuffer();
+        else
+            ShadingState.Mode &= static_cast<uint8_t>(~ShadeModeDepth);
+        RenderPlot(mode);
+    };
     const int foreground = ForegroundColourIndex;
-    RenderPlot(PlotModeShaded);
-    if (ShadePainter == PlotModeSmooth)
-        RenderPlot(PlotModeSmooth);
+    const uint8_t outlines = EdgeOutlineFlag;
+    if (ShadeEdgeMode == 1)
+        EdgeOutlineFlag |= 1;
+    else
+        EdgeOutlineFlag &= static_cast<uint8_t>(~1u);
+    HiddenLinePicture = hidden;
+    render(PlotModeShaded);
+    HiddenLinePicture = 0;
+    if (ShadePainter == PlotModeSmooth && !hidden)
+        render(PlotModeSmooth);
+    EdgeOutlineFlag = outlines;
     ForegroundColourIndex = foreground;
     SetColour(foreground);
     ApplyColourScheme();
@@ -346,7 +358,8 @@ int ApplyMeshPlotMode()
         break;
     case MeshPlotShaded:
         MeshDisplayFlags |= MeshShadedPicture | MeshShadedDepth;
-        DeviceDrawMode = 4;
+        // A hidden-line picture stays one when the view is drawn again.
+        DeviceDrawMode = HiddenLineFlag ? 0 : 4;
         ShadeEdgeMode = 1;
         ShadePainter = PlotModeShaded;
         break;
@@ -616,7 +629,9 @@ int SurfPlotNode()
     return 1;
 }
 
-int SurfPickNode()
+int SurfPickNode() { return PickSurfaceThenNode(); }
+
+int PickSurfaceThenNode()
 {
     ClearGraphicsWindow(CurrentWindowIndex);
     DrawSurfacesHere();
@@ -789,8 +804,30 @@ int ShowWireFrameAfterMesh()
     return RefreshWireFrame(CurrentWindowIndex);
 }
 
+namespace {
+
+// The "PICK" loops by item position: "SurfaceNode" (2) is this area's; the others go to the
+// loop connected before.
+int (*OtherPickLoops)(int item) = nullptr;
+constexpr int SurfaceNodePickItem = 2;
+
+int PickLoops(int item)
+{
+    if (item == SurfaceNodePickItem) {
+        PickSurfaceThenNode();
+        return 1;
+    }
+    return OtherPickLoops ? OtherPickLoops(item) : 0;
+}
+
+} // namespace
+
 int RegisterMeshDisplay()
 {
+    if (GraphicsServices.PickInfoLoop != PickLoops) {
+        OtherPickLoops = GraphicsServices.PickInfoLoop;
+        GraphicsServices.PickInfoLoop = PickLoops;
+    }
     ResetMeshDisplay();
     MeshServices.ClearElementDisplay = ClearElementDisplay;
     MeshServices.DrawMesh = DrawMeshHere;

@@ -67,6 +67,10 @@ int ElementPlotQuitItem(const char* label);
 int SurfElemFrame();
 int SurfPlotNode();
 int SurfPickNode();
+// PICK "SurfaceNode" and SURFELM "PickNode": the meshed surfaces are drawn, a surface is picked
+// (none: 0), its information line, elements and node markers shown, then nodes on it are picked
+// until the right button or a click on no node. Returns 1 once a surface was picked.
+int PickSurfaceThenNode();
 int SurfShaded();
 int SurfNoEdge();
 int SurfBeam();

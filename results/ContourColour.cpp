@@ -361,6 +361,87 @@ float FaceLightFactor(int n, const int* nodes)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Depths
+
+namespace {
+
+// The view depth of a node (smaller is nearer); 0 for an index outside the node table's room.
+float NodeDepth(int node)
+{
+    const NodeRecord* r = NodeAt(node);
+    if (!r)
+        return 0.0f;
+    const float p[3] = {r->X, r->Y, r->Z};
+    float q[3];
+    ViewTransformPoint(q, p);
+    return q[2];
+}
+
+// The view depth that matches one pixel across the view: the depth scale of the view over its
+// pixel scale, from the images of the three unit axes.
+double DepthPerPixel()
+{
+    const float o[3] = {0, 0, 0};
+    float q0[3];
+    ViewTransformPoint(q0, o);
+    double across = 0, along = 0;
+    for (int a = 0; a < 3; ++a) {
+        float e[3] = {0, 0, 0}, q[3];
+        e[a] = 1.0f;
+        ViewTransformPoint(q, e);
+        const double dx = double(q[0]) - q0[0], dy = double(q[1]) - q0[1], dz = double(q[2]) - q0[2];
+        across += dx * dx + dy * dy;
+        along += dz * dz;
+    }
+    if (!(across > 0.0) || !std::isfinite(along))
+        return 0.0;
+    return std::sqrt(along / (across / 2.0));
+}
+
+// With the depth buffer on: the depth plane of the face over its projected (not yet clipped)
+// pixels, so each face is tested at its own depths. 0 for a face seen edge on (nothing of it
+// is to be filled); 1 otherwise, and always without the depth buffer.
+int SetFaceDepths(int n, const int* nodes, const int* xs, const int* ys, float* depths)
+{
+    for (int k = 0; k < n; ++k)
+        depths[k] = NodeDepth(nodes[k]);
+    if (!(ShadingState.Mode & ShadeModeDepth))
+        return 1;
+    return SetDepthPlane(n, xs, ys, depths);
+}
+
+// The outline of a face in the current colour. With the depth buffer on and the face whole in
+// the area, each edge lies on its own depth line, just in front of the faces it borders;
+// a clipped face keeps its face plane for its edges.
+void OutlineWithDepths(int n, int m, const int* xs, const int* ys, const float* depths)
+{
+    if (!depths || !(ShadingState.Mode & ShadeModeDepth) || m != n) {
+        DeviceRoutineTable.DevPolyline(m, xs, ys);
+        return;
+    }
+    // The line's own unit in front is far below what a face's depth changes over a pixel (the
+    // view stretches depths): an edge lies two pixels' worth of depth in front, so the faces it
+    // borders, rounded to pixels, do not cover it, while every face really in front does.
+    const float step = static_cast<float>(2.0 * DepthPerPixel() + 1.0 / DepthBufferScale);
+    for (int k = 0; k < n; ++k) {
+        const int j = (k + 1) % n;
+        SetDepthLine(xs[k], xs[j], ys[k], ys[j], depths[k] - step, depths[j] - step);
+        DeviceRoutineTable.DevLine(xs[k], ys[k], xs[j], ys[j]);
+    }
+}
+
+// The edges of a shaded face when outlines are on: in the foreground colour, or the edge colour.
+void OutlineShadedFace(int n, int m, const int* xs, const int* ys, const float* depths)
+{
+    if (!(EdgeOutlineFlag & 1) || m < 2)
+        return;
+    SetColour(ElementPlotColourMode == 1 ? ForegroundColourIndex : EdgeColourIndex);
+    OutlineWithDepths(n, m, xs, ys, depths);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
 // Painters
 
 int PaintShadedFace(int n, const int* nodes)
@@ -369,7 +450,9 @@ int PaintShadedFace(int n, const int* nodes)
     if (n < 3 || n > FaceNodeLimit)
         return 1;
     int xs[FaceNodeLimit + 4], ys[FaceNodeLimit + 4];
+    float depths[FaceNodeLimit];
     ProjectFace(n, nodes, xs, ys);
+    const int facing = SetFaceDepths(n, nodes, xs, ys, depths);
     const int m = ClipToArea(n, xs, ys);
     int index = static_cast<int>((FaceLightFactor(n, nodes) + 1.0) * 0.5 * ShadeLevelCount);
     // A face that looks straight at the light would take index 60: the last shade instead.
@@ -379,9 +462,33 @@ int PaintShadedFace(int n, const int* nodes)
         index = 0;
     const int took = TakeContext();
     SetShadeColour(index);
-    if (m >= 3)
+    if (m >= 3 && facing)
         DeviceRoutineTable.DevFillPolygon(m, xs, ys);
-    OutlineFace(m, xs, ys);
+    OutlineShadedFace(n, m, xs, ys, depths);
+    if (took)
+        ReleaseWindowDC(CurrentWindowIndex);
+    return 1;
+}
+
+int PaintHiddenLineFace(int n, const int* nodes)
+{
+    if (n < 3 || n > FaceNodeLimit)
+        return 1;
+    int xs[FaceNodeLimit + 4], ys[FaceNodeLimit + 4];
+    float depths[FaceNodeLimit];
+    ProjectFace(n, nodes, xs, ys);
+    const int facing = SetFaceDepths(n, nodes, xs, ys, depths);
+    const int m = ClipToArea(n, xs, ys);
+    const int took = TakeContext();
+    // The face in the colour of the background hides what lies behind it; its edges are drawn
+    // in the element colour where nothing nearer covers them.
+    SetColour(BackgroundFillIndex(BackgroundScheme));
+    if (m >= 3 && facing)
+        DeviceRoutineTable.DevFillPolygon(m, xs, ys);
+    if (m >= 2) {
+        SetColour(ElementColourIndex);
+        OutlineWithDepths(n, m, xs, ys, depths);
+    }
     if (took)
         ReleaseWindowDC(CurrentWindowIndex);
     return 1;
@@ -414,16 +521,16 @@ int PaintAveragedFace(int n, const int* nodes)
     if (n < 3 || n > FaceNodeLimit)
         return 1;
     int xs[FaceNodeLimit + 4], ys[FaceNodeLimit + 4];
-    float lv[FaceNodeLimit];
+    float lv[FaceNodeLimit], depths[FaceNodeLimit];
     ProjectFace(n, nodes, xs, ys);
     for (int k = 0; k < n; ++k)
         lv[k] = LevelOf(nodes[k]);
-    if (!SetValuePlane(n, xs, ys, lv))
+    if (!SetValuePlane(n, xs, ys, lv) || !SetFaceDepths(n, nodes, xs, ys, depths))
         return 1;
     const int m = ClipToArea(n, xs, ys);
     if (m >= 3)
         DeviceRoutineTable.DevFillPolygon(m, xs, ys);
-    OutlineFace(m, xs, ys);
+    OutlineShadedFace(n, m, xs, ys, depths);
     return 1;
 }
 
@@ -462,10 +569,7 @@ int FillQuadByLevels(int n, const int* xs, const int* ys, const float* levels)
 
 int OutlineFace(int n, const int* xs, const int* ys)
 {
-    if (!(EdgeOutlineFlag & 1) || n < 2)
-        return 1;
-    SetColour(ElementPlotColourMode == 1 ? ForegroundColourIndex : EdgeColourIndex);
-    DeviceRoutineTable.DevPolyline(n, xs, ys);
+    OutlineShadedFace(n, n, xs, ys, nullptr);
     return 1;
 }
 

@@ -88,7 +88,12 @@ float FaceLightFactor(int n, const int* nodes);
 // ---------------------------------------------------------------------------------------------
 // Painters and drawers (all return 1)
 
+// With the depth buffer on, the face painters test every face against its own depth plane and
+// draw its edges on depth lines, so only what faces the viewer shows.
 int PaintShadedFace(int n, const int* nodes);        // mode 51
+// The hidden-line picture of mode 51 (HiddenLinePicture): the face in the background colour,
+// its edges in the element colour.
+int PaintHiddenLineFace(int n, const int* nodes);
 int PaintElementFace(int n, const int* nodes);       // mode 53
 int PaintNodeMarkers(int n, const int* nodes);       // mode 54
 int PaintAveragedFace(int n, const int* nodes);      // mode 58

@@ -23,6 +23,7 @@
 
 FacePainterFn FacePainter = PaintShadedFace;
 FacePainterFn EdgeDrawer = DrawProjectedEdge;
+int32_t HiddenLinePicture = 0;
 int32_t SurfaceShowFlags[SurfaceCapacity];
 SelectedSurfaceList SelectedSurfaces;
 int32_t AtNodeMode = 0;
@@ -555,7 +556,7 @@ int SelectPainter(int mode)
     switch (mode) {
     case PlotModeShaded:
         ClearWindowAndDisplay();
-        FacePainter = PaintShadedFace;
+        FacePainter = HiddenLinePicture ? PaintHiddenLineFace : PaintShadedFace;
         break;
     case PlotModeElements:
         FacePainter = PaintElementFace;

@@ -14,6 +14,10 @@ inline constexpr int PlotModeNodes = 54;      // 5 x 5 pixel mark at every face 
 inline constexpr int PlotModeSmooth = 58;     // shading averaged at the nodes
 inline constexpr int PlotModeContour = 107;   // contour of ResultArrays slot ResultComponent
 
+// 1 while the mesh display draws its hidden-line picture: mode 51 paints with
+// PaintHiddenLineFace.
+extern int32_t HiddenLinePicture;
+
 // Painter of a face of three or more nodes, and drawer of a face of one or two nodes.
 using FacePainterFn = int (*)(int n, const int* nodes);
 extern FacePainterFn FacePainter;

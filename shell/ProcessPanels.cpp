@@ -31,6 +31,7 @@ namespace {
 
 int ActionsRegistered = 0;
 int ChoiceDepth = 0;            // ChooseInMenu loops running: they read the panels themselves
+int ChoiceMenuNow = -1;         // the menu of the innermost of them, -1 none
 int SketchPickedItem = -1;      // the sketch menu's picked "C" item
 
 struct EnablerRecord {
@@ -407,6 +408,7 @@ void ResetProcessPanels() {
   MenusLoaded = 0;
   ActionsRegistered = 0;
   ChoiceDepth = 0;
+  ChoiceMenuNow = -1;
   SketchPickedItem = -1;
   EnablerCount = 0;
   QueuedClicks.clear();
@@ -724,6 +726,12 @@ int HandlePanelItem(const LocatorEvent& ev) {
         char title[MenuTextSize], name[MenuTextSize];
         std::memcpy(title, m.Title, sizeof title);
         std::memcpy(name, m.ItemNames[item], sizeof name);
+        // In the menu a choice reads, a command item without an action of its own (the "Quit"
+        // of a plain menu used as a choice) is a choice: it ends the choice, marked.
+        if (ChoiceDepth > 0 && menu == ChoiceMenuNow && !FindMenuAction(nullptr, title, name, 0)) {
+          EndChoiceOnItem(title, name);
+          break;
+        }
         InvokeMenuAction(title, name, 1);
         RedrawMenuPanel();
         LayoutMenuPanels();
@@ -851,12 +859,27 @@ int ReleasePickedItem(int menu, int item) {
 }
 
 int ChooseInMenu(const char* title) {
+  // A command item that ended the last choice (EndChoiceOnItem) is not still picked in this one.
+  if (const int kept = FindMenuByTitle(title); kept >= 0) {
+    MenuRecord& r = MenuTable.Menus[kept];
+    for (int i = 0; i < r.ItemCount && i < MenuItemCapacity; ++i)
+      if (r.ItemKinds[i] == ItemCommand && r.ItemStates[i] == ItemPicked) r.ItemStates[i] = ItemNormal;
+  }
   OpenMenuByTitle(title);
   LimitToLastPanel();
+  {
+    // The record names the choice, so a script (and the census) can tell which menu reads the
+    // next panel clicks.
+    char note[96];
+    std::snprintf(note, sizeof note, "choice menu: %s", title ? title : "");
+    ui::RecordNote(note);
+  }
   PrintMessage("");
   PrintMessage("Choosing a command(s) in the last menu");
   if (MainWindow) ui::SetWindowEnabled(MainWindow, 0);
   ++ChoiceDepth;
+  const int outerChoice = ChoiceMenuNow;
+  ChoiceMenuNow = FindMenuByTitle(title);
   // The press that asked may have closed its panel before its release was read there: with no
   // button held now, the next press in this choice is a press.
   if (!ui::ButtonsDown()) LastLocatorEvent.Button = 0;
@@ -903,6 +926,7 @@ int ChooseInMenu(const char* title) {
     }
   }
   --ChoiceDepth;
+  ChoiceMenuNow = outerChoice;
   ActivateAllPanels();
   if (MainWindow) ui::SetWindowEnabled(MainWindow, 1);
   PrintMessage(result ? "Ready. Done. Success." : "Quit");
@@ -932,6 +956,17 @@ int PollMenuPanelEvent(LocatorEvent* event) {
 }
 
 int ChoiceMenuOpen() { return ChoiceDepth > 0 ? 1 : 0; }
+
+int EndChoiceOnItem(const char* title, const char* label) {
+  const int menu = FindMenuByTitle(title);
+  const int item = menu >= 0 ? FindMenuItem(menu, label) : -1;
+  if (item < 0) return 0;
+  MenuTable.Menus[menu].ItemStates[item] = ItemPicked;
+  const int level = LevelOfMenu(menu);
+  if (level >= 0) CloseMenuPanels(level);
+  RaiseDone();
+  return 1;
+}
 
 int LimitToLastPanel() {
   FirstActivePanel = MenuPanelDepth > 0 ? MenuPanelDepth - 1 : 0;

@@ -103,6 +103,10 @@ int IsMenuItemPicked(const char* title, const char* name);
 int PollMenuPanelEvent(LocatorEvent* event);
 int LimitToLastPanel();
 int ChoiceMenuOpen();   // 1 while a ChooseInMenu loop reads the panels
+// For a command item of a choice menu that ends the choice (a plain menu's "Quit"): the item is
+// marked picked, the menu's panel closed and the choice ends as by "Done", so the caller's
+// IsMenuItemPicked sees it. 1 done, 0 when the menu or the item does not exist.
+int EndChoiceOnItem(const char* title, const char* label);
 int ActivateAllPanels();
 int TakeDoneFlag();
 int TakeQuitFlag();

@@ -1,6 +1,8 @@
 // The census of what a user can reach: every command item of every PROCESS panel menu and every
 // menu-bar command id is driven, each in a fresh program on the cantilever example, answering
-// every question with its cancel. An item may answer "not available" only while it stands on
+// every question with its cancel. An item that opens a choice menu (a menu read by a modal loop,
+// such as "PICK") is followed into it: every item of that menu is clicked after the same
+// opening click, and so on into the choice menus those items open. An item may answer "not available" only while it stands on
 // the list of commands not built yet (not_built.h), and an item on that list must still answer
 // so: the list shrinks as the program grows. A crash, a hang or a script line the program could
 // not carry out fails the item. The service slots still holding a stand-in are checked against
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "census_slots.h"
+#include "choice_openers.h"
 #include "not_built.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
@@ -34,6 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr int PanelShards = 12;
 constexpr int MenuBarShards = 3;
+constexpr int ChoiceShards = 8;
 constexpr int ItemSeconds = 20;   // a run still going after this is a hang
 
 std::string ReadText(const fs::path& path) {
@@ -53,6 +57,7 @@ struct Outcome {
   int NotAvailable = 0;   // the program said the command is not available
   int Greyed = 0;         // the item (or one on its way) is greyed in the census model
   std::string Fault;      // crash, hang, a line not carried out; "" none
+  std::vector<std::string> Choices;   // the choice menus opened after the judged line
 };
 
 // A program folder laid out as the installed program (the two programs linked, the data files
@@ -66,7 +71,11 @@ class CensusFolder {
   const std::string& Error() const { return error_; }
 
   // Runs one script line in a fresh copy of the folder on the saved project.
-  Outcome Run(const std::string& line) {
+  Outcome Run(const std::string& line) { return Run(std::vector<std::string>{line}, 0); }
+
+  // Runs the lines in a fresh copy of the folder; what follows line `judged` is the outcome
+  // (the lines before it open the menus it is clicked in).
+  Outcome Run(const std::vector<std::string>& lines, std::size_t judged) {
     Outcome out;
     char tmpl[] = "/tmp/qel_census_item_XXXXXX";
     if (!mkdtemp(tmpl)) {
@@ -76,7 +85,10 @@ class CensusFolder {
     const fs::path work = tmpl;
     std::error_code ec;
     fs::copy(base_, work, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    std::ofstream(work / "census.script") << line << "\n";
+    {
+      std::ofstream script(work / "census.script");
+      for (const std::string& line : lines) script << line << "\n";
+    }
     int status = 0;
     const int ran = RunQel(work, {"--script", (work / "census.script").string(), "--record",
                                   (work / "record.txt").string(), "examples/cantilever/cantilever.PRT"},
@@ -99,21 +111,34 @@ class CensusFolder {
       out.Fault = "exit status " + std::to_string(WEXITSTATUS(status));
       return out;
     }
-    const std::string taken = "script: " + line + "\n";
-    const std::size_t at = record.find(taken);
-    if (at == std::string::npos) {
-      out.Fault = "the line was never taken";
-      return out;
+    // Each line is found after the one before it (the same line may be given twice).
+    std::size_t at = 0;
+    for (std::size_t k = 0; k <= judged && k < lines.size(); ++k) {
+      const std::string taken = "script: " + lines[k] + "\n";
+      const std::size_t found = record.find(taken, at);
+      if (found == std::string::npos) {
+        out.Fault = "the line \"" + lines[k] + "\" was never taken";
+        return out;
+      }
+      at = found + taken.size();
     }
-    std::istringstream rest(record.substr(at + taken.size()));
+    std::istringstream rest(record.substr(at));
     std::string l;
     while (std::getline(rest, l)) {
       if (l.rfind("script-failed:", 0) == 0) out.Fault = "not carried out: " + l;
       if (l.rfind("note: panel item greyed:", 0) == 0) out.Greyed = 1;
+      if (l.rfind("note: choice menu: ", 0) == 0) {
+        const std::string title = l.substr(19);
+        if (std::find(out.Choices.begin(), out.Choices.end(), title) == out.Choices.end())
+          out.Choices.push_back(title);
+      }
       // The message list and the message boxes: "This command is not available." and the
       // refusals of the areas that name what is missing ("... is not available.").
+      // A refusal for the kind of elements of the model ("... is not available for beam
+      // stress") is an answer of a built command.
       if ((l.rfind("list: 1 |", 0) == 0 || l.rfind("box:", 0) == 0) &&
-          Lower(l).find("not available") != std::string::npos)
+          Lower(l).find("not available") != std::string::npos &&
+          Lower(l).find("not available for ") == std::string::npos)
         out.NotAvailable = 1;
     }
     return out;
@@ -205,6 +230,32 @@ std::vector<std::vector<PanelItem>> PanelMenus() {
   return menus;
 }
 
+// The items a choice menu offers, by its title: command items, and the marks (with the menu's
+// "Done" to act on them).
+struct ChoiceMenu {
+  std::vector<std::string> Commands, Marks;
+  int HasDone = 0;
+};
+const ChoiceMenu* ChoiceMenuOf(const std::string& title) {
+  static std::vector<std::pair<std::string, ChoiceMenu>> menus;
+  if (menus.empty()) {
+    PanelMenus();   // reads the menu file
+    for (int m = 0; m < MenuTable.MenuCount; ++m) {
+      const MenuRecord& r = MenuTable.Menus[m];
+      ChoiceMenu c;
+      for (int i = 0; i < r.ItemCount; ++i) {
+        if (r.ItemKinds[i] == ItemCommand) c.Commands.push_back(r.ItemNames[i]);
+        if (r.ItemKinds[i] == ItemPick) c.Marks.push_back(r.ItemNames[i]);
+        if (r.ItemKinds[i] == ItemDone && std::strcmp(r.ItemNames[i], "Done") == 0) c.HasDone = 1;
+      }
+      menus.emplace_back(r.Title, c);
+    }
+  }
+  for (const auto& m : menus)
+    if (m.first == title) return &m.second;
+  return nullptr;
+}
+
 // Every command id of the menu bar "MAIN", as the program defines it.
 void CollectIds(ui::MenuId menu, std::vector<int>* ids) {
   for (int p = 0; p < ui::MenuItemCount(menu); ++p) {
@@ -251,6 +302,52 @@ std::string Judge(const Outcome& o, int listed) {
   return "";
 }
 
+// Choice menus are followed this deep (a choice item that opens another choice, and so on).
+constexpr int ChoiceDepth = 3;
+
+// Clicks every item of each choice menu `opened` after the lines `opening` (which opened them),
+// judged as panel items are; a mark is clicked and then the menu's "Done". Choice menus that
+// an item opens in turn are walked the same way; a menu already on the way is not entered
+// again. Returns the number of items driven.
+int WalkChoices(CensusFolder& folder, const std::vector<std::string>& opening,
+                const std::vector<std::string>& opened, std::vector<std::string> way) {
+  if (static_cast<int>(way.size()) >= ChoiceDepth) return 0;
+  int driven = 0;
+  for (const std::string& title : opened) {
+    if (std::find(way.begin(), way.end(), title) != way.end()) continue;
+    const ChoiceMenu* menu = ChoiceMenuOf(title);
+    EXPECT_NE(menu, nullptr) << "the choice menu \"" << title << "\" is not in the menu file";
+    if (!menu) continue;
+    way.push_back(title);
+    auto drive = [&](const std::string& item, int mark) {
+      std::vector<std::string> lines = opening;
+      lines.push_back("panel " + title + " " + item);
+      const std::size_t judged = lines.size() - 1;
+      if (mark && menu->HasDone) lines.push_back("panel " + title + " Done");
+      const Outcome o = folder.Run(lines, judged);
+      EXPECT_EQ(Judge(o, UnbuiltItem(title, item)), "")
+          << title << " / " << item << " (opened by \"" << opening.back() << "\")";
+      ++driven;
+      if (o.Fault.empty() && !o.Choices.empty()) driven += WalkChoices(folder, lines, o.Choices, way);
+    };
+    for (const std::string& item : menu->Commands) drive(item, 0);
+    for (const std::string& item : menu->Marks) drive(item, 1);
+    way.pop_back();
+  }
+  return driven;
+}
+
+// "" when every choice menu the outcome opened is one the census walks.
+std::string UnwalkedChoice(const Outcome& o) {
+  for (const std::string& title : o.Choices) {
+    int listed = 0;
+    for (const census::ChoiceOpener& c : census::ChoiceOpeners)
+      if (title == c.Menu) listed = 1;
+    if (!listed) return "opens the choice menu \"" + title + "\", which is not in choice_openers.h";
+  }
+  return "";
+}
+
 class PanelCensus : public ::testing::TestWithParam<int> {};
 
 TEST_P(PanelCensus, EveryCommandItemIsBuiltOrListed) {
@@ -262,9 +359,10 @@ TEST_P(PanelCensus, EveryCommandItemIsBuiltOrListed) {
   for (std::size_t m = GetParam(); m < menus.size(); m += PanelShards)
     for (const PanelItem& item : menus[m]) {
       const std::string line = "panel " + item.Title + " " + item.Label;
-      const std::string verdict = Judge(folder.Run(line), UnbuiltItem(item.Title, item.Label));
-      EXPECT_EQ(verdict, "") << item.Title << " / " << item.Label;
+      const Outcome o = folder.Run(line);
+      EXPECT_EQ(Judge(o, UnbuiltItem(item.Title, item.Label)), "") << item.Title << " / " << item.Label;
       ++driven;
+      EXPECT_EQ(UnwalkedChoice(o), "") << item.Title << " / " << item.Label;
     }
   EXPECT_GT(driven, 0);
 }
@@ -280,12 +378,36 @@ TEST_P(MenuBarCensus, EveryCommandIdIsBuiltOrListed) {
   ASSERT_FALSE(ids.empty());
   for (std::size_t k = GetParam(); k < ids.size(); k += MenuBarShards) {
     const int id = ids[k];
-    const std::string verdict = Judge(folder.Run("menu " + std::to_string(id)), UnbuiltId(id));
-    EXPECT_EQ(verdict, "") << "menu-bar id " << id;
+    const std::string line = "menu " + std::to_string(id);
+    const Outcome o = folder.Run(line);
+    EXPECT_EQ(Judge(o, UnbuiltId(id)), "") << "menu-bar id " << id;
+    EXPECT_EQ(UnwalkedChoice(o), "") << "menu-bar id " << id;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, MenuBarCensus, ::testing::Range(0, MenuBarShards));
+
+// The choice menus: each opener of the list opens its menu, and every item of the menu is
+// judged after it (and so on into the choice menus those items open).
+class ChoiceCensus : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChoiceCensus, EveryChoiceItemIsBuiltOrListed) {
+  CensusFolder& folder = CensusFolder::Get();
+  ASSERT_EQ(folder.Error(), "");
+  constexpr int count = static_cast<int>(sizeof census::ChoiceOpeners / sizeof census::ChoiceOpeners[0]);
+  int driven = 0;
+  for (int k = GetParam(); k < count; k += ChoiceShards) {
+    const census::ChoiceOpener& c = census::ChoiceOpeners[k];
+    const Outcome o = folder.Run(c.Opener);
+    ASSERT_EQ(o.Fault, "") << c.Opener;
+    EXPECT_NE(std::find(o.Choices.begin(), o.Choices.end(), c.Menu), o.Choices.end())
+        << "\"" << c.Opener << "\" does not open the choice menu \"" << c.Menu << "\"";
+    driven += WalkChoices(folder, {c.Opener}, {c.Menu}, {});
+  }
+  EXPECT_GT(driven, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shard, ChoiceCensus, ::testing::Range(0, ChoiceShards));
 
 // Every entry of the lists names something that exists, once.
 TEST(CensusLists, EntriesNameExistingItemsOnce) {

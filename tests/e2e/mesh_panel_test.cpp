@@ -1,14 +1,18 @@
 // The MESH panel in the program started in this process: "Generate" through its element-type
 // and element menus, the ELEM PLOT choice, the SURFELM items and the node pickers, driven by
 // script lines (panel clicks, dialog answers, window clicks) as a user's session drives them.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "e2e_fixture.h"
 #include "geometry/PlaneGeometry.h"
+#include "geometry/Profile.h"
 #include "graphics/graphics.h"
 #include "mesh/mesh.h"
+#include "results/ContourColour.h"
 #include "results/PlotPipeline.h"
 #include "shell/Dialogs.h"
 #include "shell/ProjectFiles.h"
@@ -448,6 +452,148 @@ TEST_F(MeshPanelRun, ElemFrameShowsThePickedSurfaceOnly) {
   EXPECT_EQ(SelectedSurfaces.Count, 1);
   EXPECT_EQ(SelectedSurfaces.Surfaces[0], 1);
   EXPECT_TRUE(Printed("Done. Success."));
+}
+
+// PICK "SurfaceNode": a surface (two of its edges), then nodes of that surface only; a click on a node of the
+// other surface ends the picking, and the PICK menu ends with its own "Done. Success.".
+TEST_F(MeshPanelRun, PickSurfaceNodeTakesNodesOfThePickedSurface) {
+  StartInProcess();
+  TypeTwoSquares();
+  Script(PlaneStress("", "Whole part", "5"));
+  ASSERT_GT(SurfaceTable[1].NodeCount, 0);
+  auto nodeAt = [](float x, float y) {
+    for (int32_t n = 0; n < NodeCount; ++n)
+      if (NodeTable[n].X == x && NodeTable[n].Y == y) return n;
+    return -1;
+  };
+  const int32_t corner = nodeAt(20.0f, 10.0f);
+  ASSERT_GE(corner, 0);
+  ResetMessageList();
+  ui::ClearRecord();
+  Script("panel PICK SurfaceNode\npanel MESH Pick\n" + ClickAt(15.0f, 0.0f) + ClickAt(20.0f, 5.0f) +
+         ClickAt(20.0f, 10.0f) + ClickAt(0.0f, 10.0f));
+  EXPECT_EQ(ui::FindRecord("This command is not available."), -1);
+  EXPECT_TRUE(Printed("Pick a surface, then pick a node on it."));
+  int nodeEchoes = 0, surfaceLines = 0;
+  const std::string node = "Node <" + std::to_string(corner + 1) + "> x=20, y=10, z=0";
+  for (int i = 0; i < MessageListCount(); ++i) {
+    const std::string l = MessageListLine(i);
+    if (l.rfind("Node <", 0) == 0) {
+      ++nodeEchoes;
+      EXPECT_EQ(l.rfind(node, 0), 0u) << l;
+    }
+    if (l.rfind("Surface 2,", 0) == 0) ++surfaceLines;
+  }
+  EXPECT_EQ(nodeEchoes, 1) << "the node of the other surface is not taken";
+  EXPECT_EQ(surfaceLines, 1) << "the picked surface's information line";
+  EXPECT_EQ(std::string(MessageListLine(0)), "Done. Success.");
+}
+
+// The shaded, hidden-line and "No edge" pictures of a unit cube of eight bricks in the isometric
+// view show the three faces that look at the viewer and nothing of what lies behind them.
+class BrickBlockPictures : public MeshPanelRun {
+ protected:
+  float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  float nearest[3] = {0, 0, 0}, farthest[3] = {0, 0, 0};
+
+  void MeshBlock() {
+    for (const char* l : {"PT,0,0,0,0", "PT,1,1,0,0", "PT,2,1,1,0", "PT,3,0,1,0", "SEG,0,0,1",
+                          "SEG,1,1,2", "SEG,2,2,3", "SEG,3,3,0", "BD,0,4,0,1,2,3", "SF,0,1,0"})
+      ASSERT_EQ(RunCommand(l), 1) << l;
+    const float up[3] = {0, 0, 1};
+    ASSERT_EQ(ExtrudeSolid(0, up, 1.0f, GeneratorProfileExtrusion), 1);
+    ASSERT_EQ(RunCommand("MSOLID,8,0.5"), 1);
+    ASSERT_EQ(ElementCount, 8);
+    RouteMenuCommand(714);   // the isometric view, fitted
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = hi[a] = (&NodeTable[0].X)[a];
+      for (int32_t n = 0; n < NodeCount; ++n) {
+        const float c = (&NodeTable[n].X)[a];
+        lo[a] = std::min(lo[a], c);
+        hi[a] = std::max(hi[a], c);
+      }
+    }
+    // The corner nearest to the viewer and the one hidden behind the block.
+    float best = 0, worst = 0;
+    for (int k = 0; k < 8; ++k) {
+      const float p[3] = {k & 1 ? hi[0] : lo[0], k & 2 ? hi[1] : lo[1], k & 4 ? hi[2] : lo[2]};
+      float q[3];
+      ViewTransformPoint(q, p);
+      if (k == 0 || q[2] < best) best = q[2], std::copy(p, p + 3, nearest);
+      if (k == 0 || q[2] > worst) worst = q[2], std::copy(p, p + 3, farthest);
+    }
+  }
+  // A point a quarter of the block from `corner` along axes b and c (and on the corner's faces).
+  static std::array<float, 3> Inward(const float* corner, const float* other, int b, int c) {
+    std::array<float, 3> p = {corner[0], corner[1], corner[2]};
+    p[b] += 0.25f * (other[b] - corner[b]);
+    p[c] += 0.25f * (other[c] - corner[c]);
+    return p;
+  }
+  // The point a quarter of the block from `corner` along axis a: on an edge of the block.
+  static std::array<float, 3> OnEdge(const float* corner, const float* other, int a) {
+    std::array<float, 3> p = {corner[0], corner[1], corner[2]};
+    p[a] += 0.25f * (other[a] - corner[a]);
+    return p;
+  }
+  static int Pixel(const std::array<float, 3>& p, int dx = 0, int dy = 0) {
+    int px[2];
+    ViewToPixel(px, p.data());
+    raster::Image* img = WindowSurface();
+    const int x = px[0] + dx, y = px[1] + dy;
+    if (!img || x < 0 || y < 0 || x >= img->width || y >= img->height) return -1;
+    return img->pixels[static_cast<size_t>(y) * img->width + x];
+  }
+  // The centre of an element face on each of the three faces through the nearest corner.
+  std::array<int, 3> FrontFaceColours() {
+    std::array<int, 3> out{};
+    for (int a = 0; a < 3; ++a)
+      out[a] = Pixel(Inward(nearest, farthest, (a + 1) % 3, (a + 2) % 3));
+    return out;
+  }
+  // Whether the 3 x 3 pixels about the point hold the colour.
+  static int Around(const std::array<float, 3>& p, int colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (Pixel(p, dx, dy) == colour) return 1;
+    return 0;
+  }
+};
+
+TEST_F(BrickBlockPictures, OnlyTheFacesTowardTheViewerShow) {
+  StartInProcess();
+  MeshBlock();
+  const int background = BackgroundFillIndex(BackgroundScheme);
+  Script("panel MESH Plot\npanel ELEM PLOT No edge\npanel ELEM PLOT Done\n");
+  const std::array<int, 3> noEdge = FrontFaceColours();
+  RouteMenuCommand(314);   // Display > Shaded Element
+  const std::array<int, 3> shaded = FrontFaceColours();
+  Script("panel MESH Plot\npanel ELEM PLOT Shaded\npanel ELEM PLOT Done\n");
+  const std::array<int, 3> elemPlotShaded = FrontFaceColours();
+  for (int a = 0; a < 3; ++a) {
+    SCOPED_TRACE(a);
+    EXPECT_NE(noEdge[a], background);
+    EXPECT_NE(shaded[a], ElementColourIndex) << "a face filled in the element colour";
+    // Painted far to near or depth tested, the face toward the viewer is the one seen.
+    EXPECT_EQ(shaded[a], noEdge[a]);
+    EXPECT_EQ(elemPlotShaded[a], noEdge[a]);
+    EXPECT_NE(shaded[a], shaded[(a + 1) % 3]) << "two faces in one colour";
+  }
+  // Shaded with edges: the edges of the hidden corner are not drawn over the front faces.
+  for (int a = 0; a < 3; ++a) {
+    const std::array<float, 3> hiddenEdge = OnEdge(farthest, nearest, a);
+    EXPECT_FALSE(Around(hiddenEdge, EdgeLineColour)) << "hidden edge " << a << " shows";
+  }
+
+  Script("panel MESH Plot\npanel ELEM PLOT Hidden\npanel ELEM PLOT Done\n");
+  EXPECT_EQ(HiddenLineFlag, 1);
+  const std::array<int, 3> hidden = FrontFaceColours();
+  for (int a = 0; a < 3; ++a) {
+    SCOPED_TRACE(a);
+    EXPECT_EQ(hidden[a], background) << "the face hides, it is not shaded";
+    EXPECT_FALSE(Around(OnEdge(farthest, nearest, a), ElementColourIndex)) << "hidden edge shows";
+    EXPECT_TRUE(Around(OnEdge(nearest, farthest, a), ElementColourIndex)) << "front edge missing";
+  }
 }
 
 // "Surface" meshes each picked surface once; a surface picked again is only reported.

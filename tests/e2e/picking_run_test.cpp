@@ -35,12 +35,9 @@ class PickingRun : public ExampleRun {
   }
 };
 
-TEST_F(PickingRun, PickMenuItemsWhoseLoopsAreNotBuiltSayNotAvailable) {
+TEST_F(PickingRun, PickQuitEndsWithDone) {
   StartInProcess();
   TypeSquare();
-  ui::ClearRecord();
-  Script("panel PICK SurfaceNode\npanel GEOMETRY Pick\n");
-  EXPECT_GE(ui::FindRecord("This command is not available."), 0);
   ResetMessageList();
   ui::ClearRecord();
   Script("panel PICK Quit\npanel GEOMETRY Pick\n");

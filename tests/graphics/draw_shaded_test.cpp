@@ -125,6 +125,34 @@ TEST_F(ShadedTest, DepthBufferKeepsTheNearerFace) {
   EXPECT_EQ(At(120, 120), ContourColourTable[20]);
 }
 
+// Depth without the ramp (the shaded mesh): each face keeps the colour it was given, and the
+// nearer one wins whatever the order.
+TEST_F(ShadedTest, FlatDepthFacesKeepTheirOwnColours) {
+  EnableDepthBuffer();
+  ShadeToScreenFlag = 1;
+  ASSERT_EQ(BeginShadedDrawing(), 1);
+  EXPECT_EQ(DeviceRoutineTable.DevSpan, SpanFlatDepth);
+  ForegroundColourIndex = ColourRed;
+  const int ax[4] = {100, 200, 200, 100}, ay[4] = {100, 100, 200, 200};
+  const int bx[4] = {150, 250, 250, 150}, by[4] = {150, 150, 250, 250};
+  const float nearDepth[4] = {-1000, -1000, -1000, -1000}, farDepth[4] = {5000, 5000, 5000, 5000};
+  SetDepthPlane(4, bx, by, farDepth);
+  SetShadeColour(40);
+  DeviceRoutineTable.DevFillPolygon(4, bx, by);
+  SetDepthPlane(4, ax, ay, nearDepth);
+  SetShadeColour(10);
+  DeviceRoutineTable.DevFillPolygon(4, ax, ay);
+  // A line just behind the near face is hidden where the face covers it.
+  SetDepthLine(120, 240, 180, 180, 0.0f, 0.0f);
+  SetColour(ColourRed);
+  DeviceRoutineTable.DevLine(120, 180, 240, 180);
+  EndShadedDrawing();
+  EXPECT_EQ(At(175, 175), ShadeColourTable[10]);
+  EXPECT_EQ(At(225, 225), ShadeColourTable[40]);
+  EXPECT_EQ(At(150, 180), ShadeColourTable[10]) << "the line behind the near face";
+  EXPECT_EQ(At(230, 180), ColourRed) << "the line in front of the far face";
+}
+
 TEST_F(ShadedTest, RampsBandsAndContourLevels) {
   BuildShadeRamp();
   for (int i = 0; i < 60; ++i) EXPECT_EQ(ShadeColourTable[i], 16 + i);
