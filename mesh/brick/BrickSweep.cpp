@@ -1104,8 +1104,10 @@ int SweepExtrudedVolume(int volume, int elementType)
     const bool pieces = r.RebasedFlag == 0 && b.BasePieceCount > 0;
     if (pieces && !TakeBasePieces(base))
         return FailSweep();
+    bool ring = false;
     if (b.SweptFlag == 0) {
-        if (!pieces || FeaturesLeaveRing(base)) {
+        ring = pieces && FeaturesLeaveRing(base);
+        if (!pieces || ring) {
             // The bottom of a hole keeps the nodes its host's columns gave its curves.
             if (!MeshBaseSurface(base, corners, kind != VolumeKindExtruded13))
                 return FailSweep();
@@ -1133,13 +1135,28 @@ int SweepExtrudedVolume(int volume, int elementType)
             return FailSweep();
     if (!StraightElements(corners))
         return FailSweep();
+    if (ring) {
+        // The face lists the pieces of the volumes on it; the ring around them is this one's.
+        BrickFacePiece* p = NewPiece(base);
+        if (!p || !RegisterFaces(p, Sweep.BaseNodes, corners))
+            return FailSweep();
+    }
     if (kind != VolumeKindExtruded13 && !RegisterSides(r, corners))
         return FailSweep();
     if (!RegisterHoleSides(r, base, corners))
         return FailSweep();
     if (!RegisterThroughHoleWalls(r, corners))
         return FailSweep();
-    if (!RegisterTop(r.TopSurface, corners))
+    // A feature's block ends on its profile, which the feature took out of the model: its
+    // faces there lie on the surface the feature stands on.
+    int topFace = r.TopSurface;
+    if (kind != VolumeKindExtruded13 && ValidSurfaceIndex(topFace)
+        && SurfaceTable[topFace].Status == SurfaceStatusDeleted && SurfaceSweepRecords[topFace].TopFlag == 0) {
+        const int s = BrickSourceSurface(volume);
+        if (ValidSurfaceIndex(s))
+            topFace = s;
+    }
+    if (!RegisterTop(topFace, corners))
         return FailSweep();
     if (!AssignVolumeCurves(r, r.TopSurface))
         return FailSweep();

@@ -17,18 +17,6 @@ protected:
         BrickFree();
         FeatureRun::TearDown();
     }
-    // The faces of the volume, by the plane their nodes lie on.
-    static int FaceOnPlane(int volume, int axis, double value)
-    {
-        const VolumeRecord& v = VolumeTable[volume];
-        for (int i = 0; i < v.SurfaceCount; ++i) {
-            float box[6];
-            SurfaceExtents(v.Surfaces[i], box);
-            if (std::fabs(box[2 * axis] - value) < 1e-4 && std::fabs(box[2 * axis + 1] - value) < 1e-4)
-                return v.Surfaces[i];
-        }
-        return -1;
-    }
     // Every element a brick that is not turned inside out, no two nodes in one place, no node
     // that no element uses, and the mesh's volume.
     static void ExpectSoundBricks(double volume)
@@ -42,6 +30,17 @@ protected:
         EXPECT_NEAR(v.Total, volume, 1e-3 * volume);
         EXPECT_EQ(CoincidentNodes(), 0);
         EXPECT_EQ(UnusedNodes(), 0);
+    }
+// Blocks stacked by extrusions on the top of the one below, each over the whole top face.
+    // Returns the top face of the stack.
+    static int StackOn(int top, std::initializer_list<float> heights)
+    {
+        for (float h : heights) {
+            SketchedSection(top, 0, 1, 0, 0, 10, 10);
+            AddFeature(OperatorExtrusion, top, h);
+            top = VolumeTable[VolumeCount - 1].Surfaces[1];
+        }
+        return top;
     }
     static void ExpectListedFaces(int surface)
     {
@@ -92,6 +91,79 @@ TEST_F(BrickHoleTest, BlindHoleOfAnyDepthMeshesConforming)
         }
         StopInProcess();
     }
+}
+
+// A through hole from the top of a stack of two and of three volumes down to the box's
+// bottom: every volume of the stack is cut, and the shared faces between them conform.
+TEST_F(BrickHoleTest, ThroughHoleAcrossStackedVolumes)
+{
+    struct Case {
+        std::vector<float> Heights;
+        const char* Mesh;
+    };
+    const Case cases[] = {{{5.0f}, "MSOLID,8,2"}, {{5.0f, 3.0f}, "MSOLID,8,2"}, {{4.0f, 2.5f}, "MSOLID,8,1.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mesh);
+        SCOPED_TRACE(c.Heights.size());
+        Start();
+        int top = -1, bottom = -1;
+        Box(&top, &bottom);
+        int stackTop = top;
+        double height = 10.0;
+        for (float h : c.Heights) {
+            stackTop = StackOn(stackTop, {h});
+            height += h;
+        }
+        SketchedSection(stackTop, 0, 1, 4, 4, 6, 6);
+        AddFeature(OperatorThroughHole, stackTop, 0.0f, bottom);
+        ASSERT_EQ(VolumeTable[VolumeCount - 1].Kind, VolumeKindNotBrick14);
+        ASSERT_EQ(RunCommand(c.Mesh), 1) << MeshErrorCode;
+        ExpectSoundBricks(100.0 * height - 4.0 * height);
+        EXPECT_EQ(ElementGroupCount, int(c.Heights.size()) + 1);
+        ExpectListedFaces(stackTop);
+        ExpectListedFaces(bottom);
+        const VolumeRecord& hole = VolumeTable[VolumeCount - 1];
+        for (int i = 2; i < hole.SurfaceCount; ++i)
+            ExpectListedFaces(hole.Surfaces[i]);
+        StopInProcess();
+    }
+}
+
+// A smaller block on the box's top: the box's top is the block's footprint and the ring
+// around it. A through hole from the block's top to the box's bottom cuts both.
+TEST_F(BrickHoleTest, ThroughHoleFromASmallerBlockOnTop)
+{
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    SketchedSection(top, 0, 1, 2, 2, 8, 8);
+    AddFeature(OperatorExtrusion, top, 5.0f);
+    const int blockTop = VolumeTable[1].Surfaces[1];
+    SketchedSection(blockTop, 0, 1, 4, 4, 6, 6);
+    AddFeature(OperatorThroughHole, blockTop, 0.0f, bottom);
+    ASSERT_EQ(RunCommand("MSOLID,8,1"), 1) << MeshErrorCode;
+    ExpectSoundBricks(1000.0 + 36.0 * 5.0 - 4.0 * 15.0);
+    ExpectListedFaces(top);
+    ExpectListedFaces(blockTop);
+    ExpectListedFaces(bottom);
+    StopInProcess();
+}
+
+// A blind hole deeper than the block it is drilled in goes on into the block below.
+TEST_F(BrickHoleTest, BlindHoleDeeperThanItsBlockGoesOnBelow)
+{
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    const int stackTop = StackOn(top, {4.0f});
+    SketchedSection(stackTop, 0, 1, 4, 4, 6, 6);
+    AddFeature(OperatorBlindHole, stackTop, 7.0f);
+    ASSERT_EQ(RunCommand("MSOLID,8,2"), 1) << MeshErrorCode;
+    ExpectSoundBricks(1400.0 - 4.0 * 7.0);
+    const VolumeRecord& hole = VolumeTable[VolumeCount - 1];
+    for (int i = 1; i < hole.SurfaceCount; ++i)
+        ExpectListedFaces(hole.Surfaces[i]);
+    StopInProcess();
 }
 
 } // namespace
