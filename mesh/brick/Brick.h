@@ -75,6 +75,7 @@ struct BrickMeshRecord {
     float OwnLength, PartnerLength, KeyPointDistance;
     int32_t RebasedFlag;
     int32_t Collected;       // gathered into a volume's lists by BrickFinish
+    int32_t Partner;         // the volume a re-based blend stands on the side of, -1 none
 };
 
 // Node list, element list and face bytes of one volume face lying on a surface.
@@ -145,10 +146,12 @@ extern int32_t BrickListPoolWords;  // capacity in words
 extern int32_t BrickOverflow;
 // Test hook: the allocation with this number (0 = the next) fails; -1 never.
 extern int32_t BrickAllocFailAt;
-// By node (MaxNodes entries): for the node of a host column at a hole bottom, the last node of
-// that column, which goes on below the bottom; -1 none. The hole volume swept after its host
-// continues from these columns instead of making nodes of its own at the same places.
-extern int32_t* HoleColumnEnd;
+// By node (MaxNodes pairs): the first and last new node of a straight column that goes on
+// from that node, made earlier in this run; -1 none. A later volume whose column from the same
+// node runs the same way takes it instead of making nodes of its own at the same places: a
+// hole volume below its host's columns at the hole bottom, a host beside a blend whose
+// columns it shares on their common face.
+extern int32_t* RunColumns;
 // The node count when the run began: curve nodes below it were there before the run.
 extern int32_t BrickRunFirstNode;
 

@@ -1,6 +1,8 @@
-// The set-up of holes for the brick mesher: the volume a hole stands in, the volumes of a stack
-// it passes through, and how the layers of the host it ends in are split at the hole bottom,
-// so that the host's columns on the hole's boundary reach the bottom after whole layers.
+// The set-up of holes and of blends on side faces for the brick mesher: the volume a hole
+// stands in, the volumes of a stack it passes through, how the layers of the host it ends in
+// are split at the hole bottom (so that the host's columns on the hole's boundary reach the
+// bottom after whole layers), and the side a blend standing on the side of another volume is
+// swept from, so that its layers run along those of the volume beside it.
 #include "mesh/brick/Brick.h"
 
 #include <cmath>
@@ -364,4 +366,91 @@ int SetupThroughHoleChain(int volume, int from)
         return -1;
     }
     return next;
+}
+
+namespace {
+
+bool SharesCurve(int a, int b)
+{
+    if (!ValidSurface(a) || !ValidSurface(b))
+        return false;
+    const SurfaceRecord& s = SurfaceTable[a];
+    for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots; ++k) {
+        const int l = s.Loops[k];
+        if (l < 0 || l >= LoopCount)
+            continue;
+        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j)
+            if (SurfaceHasCurve(LoopTable[l].Curves[j], b))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int RebaseBlendVolume(int volume, int elementType)
+{
+    BrickMeshRecord& r = BrickMeshRecords[volume];
+    r.RebasedFlag = 0;
+    struct Base {
+        int Word, Top, Sides[3];
+        bool AlongPartner; // layers from the partner's length, else from the key-point distance
+    };
+    static const Base bases[4] = {{19, 21, {20, 18, 22}, true},
+                                  {21, 19, {22, 18, 20}, true},
+                                  {20, 22, {21, 18, 19}, false},
+                                  {22, 20, {19, 18, 21}, false}};
+    const Base* chosen = nullptr;
+    for (const Base& b : bases) {
+        const int f = BrickVolumeFace(volume, b.Word);
+        for (int w = volume + 1; w < VolumeCount && !chosen && f >= 0; ++w) {
+            const int k = VolumeTable[w].Kind;
+            if (VolumeTable[w].Flag != 100 && k != VolumeKindExtruded26 && k != VolumeKindRevolved27
+                && BrickSourceSurface(w) == f)
+                chosen = &b;
+        }
+        if (chosen)
+            break;
+    }
+    if (!chosen) {
+        r.RebasedFlag = 1;
+        // Of the two sides across the partner's layers, the one on the partner's base face
+        // starts the sweep: the layers then run the way the partner's run, and the columns on
+        // the face the two share are the same columns.
+        chosen = &bases[0];
+        const int partnerBase = r.Partner >= 0 ? BrickVolumeFace(r.Partner, 18) : -1;
+        if (SharesCurve(BrickVolumeFace(volume, 21), partnerBase))
+            chosen = &bases[1];
+    }
+    r.BaseSurface = BrickVolumeFace(volume, chosen->Word);
+    r.TopSurface = BrickVolumeFace(volume, chosen->Top);
+    if (!ValidSurface(r.BaseSurface))
+        return 0;
+    const float length = chosen->AlongPartner ? r.PartnerLength : r.KeyPointDistance;
+    BrickStraightStep(r, std::fabs(length), 0, elementType);
+    // Every curve of the base's first loop: the sides pair with the ones they stand on, and
+    // the one on the partner's side hands its columns to the partner's face.
+    r.BaseCurveCount = 0;
+    const SurfaceRecord& base = SurfaceTable[r.BaseSurface];
+    SurfaceSweepRecord& b = SurfaceSweepRecords[r.BaseSurface];
+    b.LoopCurveCount = 0;
+    if (base.LoopCount > 0 && base.Loops[0] >= 0 && base.Loops[0] < LoopCount) {
+        const LoopRecord& l = LoopTable[base.Loops[0]];
+        for (int j = 0; j < l.CurveCount && j < LoopCurveSlots && r.BaseCurveCount < BrickLoopCurveSlots; ++j) {
+            r.BaseCurves[r.BaseCurveCount++] = l.Curves[j];
+            if (j >= 1 && b.LoopCurveCount < BrickSurfaceListSlots)
+                b.LoopCurves[b.LoopCurveCount++] = l.Curves[j];
+        }
+    }
+    r.SideCount = 0;
+    for (int side : chosen->Sides) {
+        const int f = BrickVolumeFace(volume, side);
+        if (f >= 0)
+            r.Sides[r.SideCount++] = f;
+    }
+    b.SideCount = 0;
+    for (int i = 0; i < r.SideCount; ++i)
+        b.Sides[b.SideCount++] = r.Sides[i];
+    b.SweptFlag = 0;
+    return 1;
 }

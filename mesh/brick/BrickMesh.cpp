@@ -33,7 +33,7 @@ int32_t BrickListPoolUsed = 0;
 int32_t BrickListPoolWords = 0;
 int32_t BrickAllocFailAt = -1;
 int32_t BrickOverflow = 0;
-int32_t* HoleColumnEnd = nullptr;
+int32_t* RunColumns = nullptr;
 int32_t BrickRunFirstNode = 0;
 
 namespace {
@@ -104,6 +104,22 @@ int CollectSideSurfaces(BrickMeshRecord& r, int volume)
         r.Sides[r.SideCount++] = v.Surfaces[i];
     }
     return 1;
+}
+
+// The distance between the two key points of the first curve of the surface's first loop.
+float FirstCurveLength(int surface)
+{
+    const SurfaceRecord& s = SurfaceTable[surface];
+    if (s.LoopCount < 1 || s.Loops[0] < 0 || s.Loops[0] >= LoopCount || LoopTable[s.Loops[0]].CurveCount < 1)
+        return 0.0f;
+    int a = -1, b = -1;
+    CurveEndKeyPoints(LoopTable[s.Loops[0]].Curves[0], &a, &b);
+    if (a < 0 || b < 0 || a >= KeyPointCount || b >= KeyPointCount)
+        return 0.0f;
+    const KeyPointRecord& p = KeyPointTable[a];
+    const KeyPointRecord& q = KeyPointTable[b];
+    return float(std::sqrt(double(p.X - q.X) * (p.X - q.X) + double(p.Y - q.Y) * (p.Y - q.Y)
+                           + double(p.Z - q.Z) * (p.Z - q.Z)));
 }
 
 // A later kind-26 volume takes the base face of `volume` as its source surface.
@@ -274,20 +290,21 @@ int BrickAllocate()
     BrickMeshRecords = SurfaceSweepRecords ? AllocZeroed<BrickMeshRecord>(volumes) : nullptr;
     CurveSweepRecords = BrickMeshRecords ? AllocZeroed<CurveSweepRecord>(curves) : nullptr;
     BrickListPool = CurveSweepRecords && poolWords < 0x7fffffff ? AllocZeroed<int32_t>(poolWords) : nullptr;
-    HoleColumnEnd = BrickListPool ? AllocZeroed<int32_t>(nodes) : nullptr;
-    if (!HoleColumnEnd) {
+    RunColumns = BrickListPool ? AllocZeroed<int32_t>(2 * nodes) : nullptr;
+    if (!RunColumns) {
         BrickFree();
         return 0;
     }
     BrickListPoolWords = int32_t(poolWords);
-    for (std::size_t n = 0; n < nodes; ++n)
-        HoleColumnEnd[n] = -1;
+    for (std::size_t n = 0; n < 2 * nodes; ++n)
+        RunColumns[n] = -1;
     for (std::size_t s = 0; s < surfaces; ++s) {
         SurfaceSweepRecords[s].Target = -1;
         SurfaceSweepRecords[s].TargetLists = {{0, -1}, {0, -1}, -1};
     }
     for (std::size_t v = 0; v < volumes; ++v) {
         BrickMeshRecords[v].RebasedBase = -1;
+        BrickMeshRecords[v].Partner = -1;
         BrickMeshRecords[v].NewNodes.Offset = -1;
         BrickMeshRecords[v].NewElements.Offset = -1;
     }
@@ -304,8 +321,8 @@ int BrickFree()
     delete[] BrickMeshRecords;
     delete[] CurveSweepRecords;
     delete[] BrickListPool;
-    delete[] HoleColumnEnd;
-    TopNodeList = TopNodeMap = SweptElementTable = BrickListPool = HoleColumnEnd = nullptr;
+    delete[] RunColumns;
+    TopNodeList = TopNodeMap = SweptElementTable = BrickListPool = RunColumns = nullptr;
     SurfaceSweepRecords = nullptr;
     BrickMeshRecords = nullptr;
     CurveSweepRecords = nullptr;
@@ -390,9 +407,28 @@ int SetupBlendBase(int volume, int elementType)
     const VolumeRecord& v = VolumeTable[volume];
     const int source = v.BaseSurface;
     if (ValidSurfaceIndex(source) && SurfaceTable[source].Kind == SurfaceKindExtrusionSide) {
-        // A blend standing on the side of another volume needs the re-basing of its layers,
-        // which this mesher does not make: the volume is refused.
-        r.Status = VolumeStatusRefused;
+        // A blend standing on the side of another volume: its layers run along the partner's,
+        // from one of its own sides.
+        int partner = -1;
+        for (int w = volume - 1; w >= 0 && partner < 0; --w) {
+            const VolumeRecord& pw = VolumeTable[w];
+            for (int i = 2; i < pw.SurfaceCount && i < VolumeSurfaceSlots && partner < 0; ++i)
+                if (pw.Flag != VolumeStatusDeleted && pw.Surfaces[i] == source)
+                    partner = w;
+        }
+        if (partner < 0) {
+            r.Status = VolumeStatusRefused;
+            return 1;
+        }
+        r.Solid = v.OwnerSolid;
+        r.BlendFlag = 0;
+        r.OwnLength = v.SweepValue;
+        r.PartnerLength = VolumeTable[partner].SweepValue;
+        r.KeyPointDistance = FirstCurveLength(source);
+        r.Partner = partner;
+        if (!RebaseBlendVolume(volume, elementType))
+            return Fail();
+        BrickMeshRecords[partner].StackedFlag = 1;
         return 1;
     }
     r.BaseSurface = VolumeFace(volume, 18);

@@ -199,6 +199,10 @@ int AddColumn(int32_t node, int32_t first, int32_t last)
     const int32_t top = last >= first ? last : node;
     if (TopNodeCount >= MaxNodes)
         return Overflowed();
+    if (RunColumns && last >= first && RunColumns[2 * std::size_t(node)] < 0) {
+        RunColumns[2 * std::size_t(node)] = first;
+        RunColumns[2 * std::size_t(node) + 1] = last;
+    }
     Sweep.ColumnIndex[std::size_t(node)] = int32_t(Sweep.Columns.size());
     Sweep.Columns.push_back({node, first, last});
     TopNodeMap[node] = top;
@@ -224,11 +228,18 @@ int StraightColumn(int32_t node, const float* step, int n)
 {
     if (Sweep.ColumnIndex[std::size_t(node)] >= 0)
         return 1;
-    const int32_t below = HoleColumnEnd ? HoleColumnEnd[std::size_t(node)] : -1;
-    if (below > node && below - node == n) {
-        // A node of a host column at a hole bottom: the column goes on down the host's.
-        ProgressTick();
-        return AddColumn(node, node + 1, below);
+    if (RunColumns && RunColumns[2 * std::size_t(node)] >= 0) {
+        // A column made earlier in the run goes on from this node: taken when it runs the
+        // same way in as many steps.
+        const int32_t first = RunColumns[2 * std::size_t(node)], last = RunColumns[2 * std::size_t(node) + 1];
+        const NodeRecord& p = NodeTable[node];
+        const NodeRecord& q = NodeTable[first];
+        const double d[3] = {double(q.X) - p.X - step[0], double(q.Y) - p.Y - step[1], double(q.Z) - p.Z - step[2]};
+        const double len = std::sqrt(double(step[0]) * step[0] + double(step[1]) * step[1] + double(step[2]) * step[2]);
+        if (last - first + 1 == n && std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) <= 1e-3 * len) {
+            ProgressTick();
+            return AddColumn(node, first, last);
+        }
     }
     const NodeRecord base = NodeTable[node];
     const int32_t first = NodeCount;
@@ -708,8 +719,10 @@ int SplitColumn(int32_t node, const float* s1, int n1, const float* s2, int n2)
             return 0;
     }
     ProgressTick();
-    if (n1 >= 1 && n2 > 0 && HoleColumnEnd)
-        HoleColumnEnd[std::size_t(first + n1 - 1)] = first + n1 + n2 - 1;
+    if (n1 >= 1 && n2 > 0 && RunColumns) {
+        RunColumns[2 * std::size_t(first + n1 - 1)] = first + n1;
+        RunColumns[2 * std::size_t(first + n1 - 1) + 1] = first + n1 + n2 - 1;
+    }
     return AddColumn(node, first, first + n1 + n2 - 1);
 }
 

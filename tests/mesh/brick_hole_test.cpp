@@ -167,3 +167,38 @@ TEST_F(BrickHoleTest, BlindHoleDeeperThanItsBlockGoesOnBelow)
 }
 
 } // namespace
+
+namespace {
+
+// A blend standing on a side face of the box (the side extruded in place): its layers run
+// along the box's, so the face the two share has one set of nodes.
+TEST_F(BrickHoleTest, BlendOnASideFaceConformsWithTheBoxBeside)
+{
+    for (const char* mesh : {"MSOLID,8,2", "MSOLID,8,3"}) {
+        SCOPED_TRACE(mesh);
+        Start();
+        int top = -1, bottom = -1;
+        Box(&top, &bottom);
+        int side = -1;
+        for (int f = 0; f < SurfaceCount; ++f) {
+            float box[6];
+            SurfaceExtents(f, box);
+            if (SurfaceTable[f].Status != SurfaceStatusDeleted && box[0] > 9.99f && box[1] < 10.01f)
+                side = f;
+        }
+        ASSERT_GE(side, 0);
+        Script("panel FEATURE Extrude Surface\n" + ClickSurface(side) + "answer TESTDLG OK 1008=4\n");
+        ASSERT_EQ(VolumeCount, 2);
+        ASSERT_EQ(VolumeTable[1].Kind, VolumeKindExtruded26);
+        ASSERT_EQ(RunCommand(mesh), 1) << MeshErrorCode;
+        ExpectSoundBricks(1000.0 + 4.0 * 10.0 * 10.0);
+        EXPECT_EQ(ElementGroupCount, 2);
+        for (int v = 0; v < 2; ++v)
+            for (int i = 0; i < VolumeTable[v].SurfaceCount; ++i)
+                if (VolumeTable[v].Surfaces[i] != side)
+                    ExpectListedFaces(VolumeTable[v].Surfaces[i]);
+        StopInProcess();
+    }
+}
+
+} // namespace
