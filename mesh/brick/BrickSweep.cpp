@@ -67,6 +67,7 @@ void ProgressTick()
 }
 
 bool ValidSurfaceIndex(int s) { return s >= 0 && s < SurfaceCount; }
+bool ValidCurveIndex(int c) { return c >= 0 && c < CurveCount; }
 
 int VolumeFace(int volume, int word) { return BrickVolumeFace(volume, word); }
 
@@ -643,6 +644,44 @@ int AssignFaceCurves(const BrickMeshRecord& r, int surface)
     return 1;
 }
 
+// The curves of the surface a blend stands on take the top nodes of the columns over their
+// partners on the base side (MatchTopCurve), in the partner's node order.
+int MatchSourceCurves(int volume)
+{
+    const int source = VolumeTable[volume].BaseSurface;
+    if (!ValidSurfaceIndex(source))
+        return 1;
+    const SurfaceRecord& s = SurfaceTable[source];
+    for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots; ++k) {
+        const int l = s.Loops[k];
+        if (l < 0 || l >= LoopCount)
+            continue;
+        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j) {
+            const int curve = LoopTable[l].Curves[j];
+            int have = 0;
+            const int32_t* own = CurveNodeList(curve, &have);
+            if (!ValidCurveIndex(curve) || (CurveHasNodes(curve) && own && have > 0 && own[0] >= BrickRunFirstNode))
+                continue; // nodes a volume of this run already put there stay
+            const int partner = MatchTopCurve(volume, curve);
+            int n = 0;
+            const int32_t* list = partner >= 0 ? CurveNodeList(partner, &n) : nullptr;
+            std::vector<int32_t> tops;
+            for (int m = 0; list && m < n; ++m) {
+                const NodeColumn* c = NodeColumnOf(list[m]);
+                if (!c)
+                    break;
+                tops.push_back(ColumnNode(*c, ColumnLength(*c)));
+            }
+            if (!list || int(tops.size()) != n)
+                continue;
+            CurveTable[curve].State = uint8_t(CurveTable[curve].State & ~CurveMeshNodes);
+            if (GiveIfOnCurve(curve, tops) < 0)
+                return 0;
+        }
+    }
+    return 1;
+}
+
 int AssignVolumeCurves(const BrickMeshRecord& r, int top)
 {
     if (!AssignFaceCurves(r, top))
@@ -734,8 +773,6 @@ const BrickHoleEntry* HoleEntryOf(const BrickMeshRecord& r, int hole)
             return &r.Holes[k];
     return nullptr;
 }
-
-bool ValidCurveIndex(int c) { return c >= 0 && c < CurveCount; }
 
 // The holes standing on the base surface keep the nodes of their base-loop curves, so that the
 // volumes of a stack continue from the same nodes.
@@ -1054,6 +1091,69 @@ const NodeColumn* NodeColumnOf(int node)
     return i >= 0 ? &Sweep.Columns[std::size_t(i)] : nullptr;
 }
 
+namespace {
+
+// Key points that lie at one place (each coordinate within 0.00005, as stored).
+bool KeyPointsCoincide(int a, int b)
+{
+    if (a < 0 || b < 0 || a >= KeyPointCount || b >= KeyPointCount)
+        return false;
+    constexpr float tol = 0.00005f;
+    const KeyPointRecord& p = KeyPointTable[a];
+    const KeyPointRecord& q = KeyPointTable[b];
+    return std::fabs(p.X - q.X) < tol && std::fabs(p.Y - q.Y) < tol && std::fabs(p.Z - q.Z) < tol;
+}
+
+// Curves of one type between the same places: arcs by their middle key point, lines by their
+// two ends in either order; other types never match.
+bool CurvesMatch(int a, int b)
+{
+    if (!ValidCurveIndex(a) || !ValidCurveIndex(b) || CurveTable[a].Type != CurveTable[b].Type)
+        return false;
+    const CurveRecord& p = CurveTable[a];
+    const CurveRecord& q = CurveTable[b];
+    if (p.Type == CurveTypeArc)
+        return KeyPointsCoincide(p.ArcMiddle, q.ArcMiddle);
+    if (p.Type == CurveTypeLine)
+        return (KeyPointsCoincide(p.FirstKeyPoint, q.FirstKeyPoint) && KeyPointsCoincide(p.SecondKeyPoint, q.SecondKeyPoint))
+               || (KeyPointsCoincide(p.FirstKeyPoint, q.SecondKeyPoint)
+                   && KeyPointsCoincide(p.SecondKeyPoint, q.FirstKeyPoint));
+    return false;
+}
+
+} // namespace
+
+int MatchTopCurve(int volume, int curve)
+{
+    if (volume < 0 || volume >= VolumeCount)
+        return -1;
+    const VolumeRecord& v = VolumeTable[volume];
+    for (int i = 2; i < v.SurfaceCount && i < VolumeSurfaceSlots; ++i) {
+        const int f = v.Surfaces[i];
+        if (!ValidSurfaceIndex(f) || SurfaceTable[f].LoopCount < 1)
+            continue;
+        const int l = SurfaceTable[f].Loops[0];
+        if (l < 0 || l >= LoopCount || LoopTable[l].CurveCount < 3)
+            continue;
+        if (CurvesMatch(LoopTable[l].Curves[0], curve))
+            return LoopTable[l].Curves[2];
+    }
+    const BrickMeshRecord& r = BrickMeshRecords[volume];
+    // Not on a side: the base-loop curve in the same place of the source surface's loops.
+    const int source = v.BaseSurface;
+    int position = 0;
+    if (ValidSurfaceIndex(source))
+        for (int k = 0; k < SurfaceTable[source].LoopCount && k < SurfaceLoopSlots; ++k) {
+            const int l = SurfaceTable[source].Loops[k];
+            if (l < 0 || l >= LoopCount)
+                continue;
+            for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j, ++position)
+                if (LoopTable[l].Curves[j] == curve)
+                    return position < r.BaseCurveCount ? r.BaseCurves[position] : -1;
+        }
+    return -1;
+}
+
 int RevolveDivisions(double angle, double radius)
 {
     const double phi = std::fabs(angle);
@@ -1170,6 +1270,8 @@ int SweepExtrudedVolume(int volume, int elementType)
             topFace = s;
     }
     if (!RegisterTop(topFace, corners))
+        return FailSweep();
+    if (r.BlendFlag == 1 && !MatchSourceCurves(volume))
         return FailSweep();
     if (!AssignVolumeCurves(r, r.TopSurface))
         return FailSweep();
@@ -1293,6 +1395,8 @@ int SweepRevolvedVolume(int volume, int elementType)
                 return FailSweep();
         }
     }
+    if (v.Kind == VolumeKindRevolved27 && !MatchSourceCurves(volume))
+        return FailSweep();
     if (!AssignVolumeCurves(r, r.TopSurface))
         return FailSweep();
     if (corners == 3 && v.Kind == VolumeKindRevolved27) {

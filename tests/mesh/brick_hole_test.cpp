@@ -201,4 +201,46 @@ TEST_F(BrickHoleTest, BlendOnASideFaceConformsWithTheBoxBeside)
     }
 }
 
+// A blend on the box's top: swept from its far end down onto the top, whose curves then take
+// the blend's nodes through their partners on the far end, and the box goes on from them.
+TEST_F(BrickHoleTest, BlendOnTheTopHandsItsNodesToTheTopCurves)
+{
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    Script("panel FEATURE Extrude Surface\n" + ClickSurface(top) + "answer TESTDLG OK 1008=4\n");
+    ASSERT_EQ(VolumeCount, 2);
+    ASSERT_EQ(VolumeTable[1].Kind, VolumeKindExtruded26);
+    // Each curve of the top is paired with its copy on the blend's far end, 4 above it.
+    const int far = VolumeTable[1].Surfaces[1];
+    const LoopRecord& loop = LoopTable[SurfaceTable[top].Loops[0]];
+    for (int j = 0; j < loop.CurveCount; ++j) {
+        const int c = loop.Curves[j];
+        const int partner = MatchTopCurve(1, c);
+        SCOPED_TRACE(c);
+        ASSERT_GE(partner, 0);
+        EXPECT_TRUE(SurfaceHasCurve(partner, far));
+        const KeyPointRecord& a = KeyPointTable[CurveTable[c].FirstKeyPoint];
+        const KeyPointRecord& b = KeyPointTable[CurveTable[partner].FirstKeyPoint];
+        EXPECT_NEAR(b.Z - a.Z, 4.0f, 1e-4);
+        EXPECT_NEAR(std::hypot(b.X - a.X, b.Y - a.Y), 0.0f, 1e-4);
+    }
+    ASSERT_EQ(RunCommand("MSOLID,8,2"), 1) << MeshErrorCode;
+    ExpectSoundBricks(1400.0);
+    for (int j = 0; j < loop.CurveCount; ++j) {
+        int n = 0;
+        const int32_t* list = CurveNodeList(loop.Curves[j], &n);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(n, 6);
+        for (int m = 0; m < n; ++m)
+            EXPECT_NEAR(NodeTable[list[m]].Z, 10.0f, 1e-4);
+    }
+    for (int v = 0; v < 2; ++v)
+        for (int i = 2; i < VolumeTable[v].SurfaceCount; ++i)
+            ExpectListedFaces(VolumeTable[v].Surfaces[i]);
+    ExpectListedFaces(far);
+    ExpectListedFaces(bottom);
+    StopInProcess();
+}
+
 } // namespace
