@@ -22,6 +22,12 @@ inline constexpr int BrickCurveNodeSlots = 800; // nodes of a CurveSweepRecord
 inline constexpr int BrickSweepWordSlots = 2000; // per-sweep lists of curves and side surfaces
 inline constexpr int BrickSweptWords = 11;      // node count and up to 10 nodes
 
+// BrickMeshRecord statuses below 0: the volume is not swept.
+inline constexpr int32_t HoleStatusOnSide = -40;   // a hole where the sweep of its host cannot cut it
+inline constexpr int32_t VolumeStatusRefused = -41; // a volume this mesher cannot sweep
+inline constexpr int32_t HoleStatusThrough = -42;  // a hole whose depth reaches through its hosts
+inline constexpr int32_t HoleStatusNoHost = -43;   // a hole that stands on no volume
+
 // The revolution angle above which a revolved volume is not meshed with bricks (as stored).
 inline constexpr float BrickRightAngleLimit = 1.57079635f;
 
@@ -69,6 +75,7 @@ struct BrickMeshRecord {
     float OwnLength, PartnerLength, KeyPointDistance;
     int32_t RebasedFlag;
     int32_t Collected;       // gathered into a volume's lists by BrickFinish
+    int32_t Partner;         // the volume a re-based blend stands on the side of, -1 none
 };
 
 // Node list, element list and face bytes of one volume face lying on a surface.
@@ -139,6 +146,14 @@ extern int32_t BrickListPoolWords;  // capacity in words
 extern int32_t BrickOverflow;
 // Test hook: the allocation with this number (0 = the next) fails; -1 never.
 extern int32_t BrickAllocFailAt;
+// By node (MaxNodes pairs): the first and last new node of a straight column that goes on
+// from that node, made earlier in this run; -1 none. A later volume whose column from the same
+// node runs the same way takes it instead of making nodes of its own at the same places: a
+// hole volume below its host's columns at the hole bottom, a host beside a blend whose
+// columns it shares on their common face.
+extern int32_t* RunColumns;
+// The node count when the run began: curve nodes below it were there before the run.
+extern int32_t BrickRunFirstNode;
 
 // Allocates and zeroes the work area. 1 done, 0 when an allocation failed (nothing kept).
 int BrickAllocate();
@@ -171,6 +186,31 @@ int BrickMesh(int elementType);
 int PrepareBaseFaces(int elementType);
 int SetupExtrudedBase(int volume, int elementType);
 int SetupBlendBase(int volume, int elementType);
+// A hole with a depth (kind 13): its base-loop curves and sides, and its first host. Returns the
+// host the hole passes through when the depth goes on below it (SetupHoleChain continues from
+// there), else -1.
+int SetupHoleBase(int volume, int elementType);
+int SetupHoleChain(int volume, int from, int elementType);
+// The split of a host's layers at the bottom of a hole that ends inside it: n_T layers of the
+// host, n_d of them inside the hole depth, n_r below the hole bottom (the hole's own layers).
+int SplitHoleLayers(int hole, int host, float hostLength, float depth, int elementType);
+// A through hole (kind 14): entered in the hole list of the face it stands on and of every
+// volume of the stack it passes; never swept. The base set-up returns the host, or -1 when the
+// hole stands on no volume; the chain returns the next volume passed, or -1 at the stack's end.
+int SetupThroughHoleBase(int volume, int elementType);
+int SetupThroughHoleChain(int volume, int from);
+// A kind-26 host of a through hole on its side is re-based on its partner's lengths.
+int PartnerBlendSetup(int host, int elementType);
+// The base of a kind-26 volume standing on a side face: one of its faces 19 to 22.
+int RebaseBlendVolume(int volume, int elementType);
+// The surface a volume stands on: for the volume of a feature, the surface the feature was
+// placed on; otherwise the profile it was swept from (word 4).
+int BrickSourceSurface(int volume);
+// Face `word` of the volume (17 end face, 18 base face, 19 on the sides), or -1.
+int BrickVolumeFace(int volume, int word);
+// Layer count n and step of a straight sweep of `length` in n layers from the record's base
+// surface toward its top surface (n 0: from the length and MeshLength).
+void BrickStraightStep(BrickMeshRecord& r, float length, int layers, int elementType);
 // Lists of the surfaces and volumes from the sweeps' pieces, then the curves. 1 done.
 int BrickFinish();
 // The sweep of one volume by its kind; 0 when it failed or the node or element table is full.
@@ -182,6 +222,10 @@ int SweepOneVolume(int volume, int elementType);
 
 int SweepExtrudedVolume(int volume, int elementType);
 int SweepRevolvedVolume(int volume, int elementType);
+// The partner of a curve of a blend's source surface: the third curve of the first side face of
+// the volume whose first loop starts with a matching curve, else the base-loop curve in the
+// same position; -1 none.
+int MatchTopCurve(int volume, int curve);
 // The column of a base node in the current sweep (the first one made for it), or null.
 const NodeColumn* NodeColumnOf(int node);
 // Divisions of a revolution of `angle` radians at radius r: at least 2 below 126 degrees,

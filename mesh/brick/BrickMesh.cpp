@@ -33,6 +33,8 @@ int32_t BrickListPoolUsed = 0;
 int32_t BrickListPoolWords = 0;
 int32_t BrickAllocFailAt = -1;
 int32_t BrickOverflow = 0;
+int32_t* RunColumns = nullptr;
+int32_t BrickRunFirstNode = 0;
 
 namespace {
 
@@ -64,15 +66,7 @@ T* AllocZeroed(std::size_t n)
     return p;
 }
 
-int VolumeFace(int volume, int word)
-{
-    const VolumeRecord& v = VolumeTable[volume];
-    const int i = word - 17;
-    if (i < 0 || i >= v.SurfaceCount || i >= VolumeSurfaceSlots)
-        return -1;
-    const int s = v.Surfaces[i];
-    return s >= 0 && s < SurfaceCount ? s : -1;
-}
+int VolumeFace(int volume, int word) { return BrickVolumeFace(volume, word); }
 
 bool ValidSurfaceIndex(int s) { return s >= 0 && s < SurfaceCount; }
 
@@ -112,35 +106,20 @@ int CollectSideSurfaces(BrickMeshRecord& r, int volume)
     return 1;
 }
 
-// Layer count and step of a straight sweep of length L from the base surface.
-void StraightStep(BrickMeshRecord& r, float length, int elementType)
+// The distance between the two key points of the first curve of the surface's first loop.
+float FirstCurveLength(int surface)
 {
-    int n = int(std::fabs(double(length)) / double(MeshLength) + 0.5);
-    if (n < 1)
-        n = 1;
-    if (IsQuadraticSolid(elementType))
-        n *= 2;
-    r.Layers = n;
-    r.StepLength = -(length / float(n));
-    float normal[3] = {0, 0, 0};
-    SurfaceNormal(r.BaseSurface, normal);
-    for (int j = 0; j < 3; ++j)
-        r.Step[j] = normal[j] * r.StepLength;
-    // The layers run from the base face back to the top face. The base face's normal turns
-    // when a later extrusion starts from it (its loops are reversed), so the sense is taken
-    // from where the top face lies.
-    float atBase[3], atTop[3];
-    if (ValidSurfaceIndex(r.TopSurface) && SurfaceFirstPoint(atBase, r.BaseSurface)
-        && SurfaceFirstPoint(atTop, r.TopSurface)) {
-        double along = 0.0;
-        for (int j = 0; j < 3; ++j)
-            along += double(r.Step[j]) * (double(atTop[j]) - atBase[j]);
-        if (along < 0.0) {
-            r.StepLength = -r.StepLength;
-            for (float& x : r.Step)
-                x = -x;
-        }
-    }
+    const SurfaceRecord& s = SurfaceTable[surface];
+    if (s.LoopCount < 1 || s.Loops[0] < 0 || s.Loops[0] >= LoopCount || LoopTable[s.Loops[0]].CurveCount < 1)
+        return 0.0f;
+    int a = -1, b = -1;
+    CurveEndKeyPoints(LoopTable[s.Loops[0]].Curves[0], &a, &b);
+    if (a < 0 || b < 0 || a >= KeyPointCount || b >= KeyPointCount)
+        return 0.0f;
+    const KeyPointRecord& p = KeyPointTable[a];
+    const KeyPointRecord& q = KeyPointTable[b];
+    return float(std::sqrt(double(p.X - q.X) * (p.X - q.X) + double(p.Y - q.Y) * (p.Y - q.Y)
+                           + double(p.Z - q.Z) * (p.Z - q.Z)));
 }
 
 // A later kind-26 volume takes the base face of `volume` as its source surface.
@@ -262,6 +241,23 @@ int StopRun()
     return 0;
 }
 
+// Why a volume cannot be meshed, as the user reads it.
+void ReportUnmeshable(int v)
+{
+    const BrickMeshRecord& r = BrickMeshRecords[v];
+    char text[160];
+    if (r.Status == HoleStatusOnSide)
+        std::snprintf(text, sizeof text,
+                      "The hole volume %d stands on a side of volume %d and cannot be meshed as a solid.",
+                      v + 1, r.HostLink > 0 ? r.HostLink : 0);
+    else if (r.Status == HoleStatusNoHost)
+        std::snprintf(text, sizeof text, "The hole volume %d stands on no volume and cannot be meshed as a solid.",
+                      v + 1);
+    else
+        std::snprintf(text, sizeof text, "The volume %d cannot be meshed as a solid.", v + 1);
+    PrintMessage(text);
+}
+
 bool VolumeSkipped(int v)
 {
     const VolumeRecord& vr = VolumeTable[v];
@@ -269,7 +265,7 @@ bool VolumeSkipped(int v)
         return true;
     if (vr.Kind == VolumeKindExtruded13 && vr.SweepValue == 0.0f)
         return true;
-    return BrickMeshRecords[v].Status == -40;
+    return BrickMeshRecords[v].Status < 0;
 }
 
 } // namespace
@@ -294,17 +290,21 @@ int BrickAllocate()
     BrickMeshRecords = SurfaceSweepRecords ? AllocZeroed<BrickMeshRecord>(volumes) : nullptr;
     CurveSweepRecords = BrickMeshRecords ? AllocZeroed<CurveSweepRecord>(curves) : nullptr;
     BrickListPool = CurveSweepRecords && poolWords < 0x7fffffff ? AllocZeroed<int32_t>(poolWords) : nullptr;
-    if (!BrickListPool) {
+    RunColumns = BrickListPool ? AllocZeroed<int32_t>(2 * nodes) : nullptr;
+    if (!RunColumns) {
         BrickFree();
         return 0;
     }
     BrickListPoolWords = int32_t(poolWords);
+    for (std::size_t n = 0; n < 2 * nodes; ++n)
+        RunColumns[n] = -1;
     for (std::size_t s = 0; s < surfaces; ++s) {
         SurfaceSweepRecords[s].Target = -1;
         SurfaceSweepRecords[s].TargetLists = {{0, -1}, {0, -1}, -1};
     }
     for (std::size_t v = 0; v < volumes; ++v) {
         BrickMeshRecords[v].RebasedBase = -1;
+        BrickMeshRecords[v].Partner = -1;
         BrickMeshRecords[v].NewNodes.Offset = -1;
         BrickMeshRecords[v].NewElements.Offset = -1;
     }
@@ -321,7 +321,8 @@ int BrickFree()
     delete[] BrickMeshRecords;
     delete[] CurveSweepRecords;
     delete[] BrickListPool;
-    TopNodeList = TopNodeMap = SweptElementTable = BrickListPool = nullptr;
+    delete[] RunColumns;
+    TopNodeList = TopNodeMap = SweptElementTable = BrickListPool = RunColumns = nullptr;
     SurfaceSweepRecords = nullptr;
     BrickMeshRecords = nullptr;
     CurveSweepRecords = nullptr;
@@ -393,7 +394,7 @@ int SetupExtrudedBase(int volume, int elementType)
     r.Solid = v.OwnerSolid;
     if (!ValidSurfaceIndex(r.BaseSurface) || r.Solid < 0 || r.Solid >= SolidCount)
         return Fail();
-    StraightStep(r, SolidTable[r.Solid].Value, elementType);
+    BrickStraightStep(r, SolidTable[r.Solid].Value, 0, elementType);
     SurfaceSweepRecords[r.BaseSurface].SweptFlag = 0;
     if (!CollectBaseLoopCurves(r, r.BaseSurface) || !CollectSideSurfaces(r, volume))
         return Fail();
@@ -406,9 +407,28 @@ int SetupBlendBase(int volume, int elementType)
     const VolumeRecord& v = VolumeTable[volume];
     const int source = v.BaseSurface;
     if (ValidSurfaceIndex(source) && SurfaceTable[source].Kind == SurfaceKindExtrusionSide) {
-        // A blend standing on the side of another volume needs the re-basing of its layers,
-        // which this mesher does not make: the volume is refused.
-        r.Status = -41;
+        // A blend standing on the side of another volume: its layers run along the partner's,
+        // from one of its own sides.
+        int partner = -1;
+        for (int w = volume - 1; w >= 0 && partner < 0; --w) {
+            const VolumeRecord& pw = VolumeTable[w];
+            for (int i = 2; i < pw.SurfaceCount && i < VolumeSurfaceSlots && partner < 0; ++i)
+                if (pw.Flag != VolumeStatusDeleted && pw.Surfaces[i] == source)
+                    partner = w;
+        }
+        if (partner < 0) {
+            r.Status = VolumeStatusRefused;
+            return 1;
+        }
+        r.Solid = v.OwnerSolid;
+        r.BlendFlag = 0;
+        r.OwnLength = v.SweepValue;
+        r.PartnerLength = VolumeTable[partner].SweepValue;
+        r.KeyPointDistance = FirstCurveLength(source);
+        r.Partner = partner;
+        if (!RebaseBlendVolume(volume, elementType))
+            return Fail();
+        BrickMeshRecords[partner].StackedFlag = 1;
         return 1;
     }
     r.BaseSurface = VolumeFace(volume, 18);
@@ -416,7 +436,7 @@ int SetupBlendBase(int volume, int elementType)
     r.Solid = v.OwnerSolid;
     if (!ValidSurfaceIndex(r.BaseSurface))
         return Fail();
-    StraightStep(r, v.SweepValue, elementType);
+    BrickStraightStep(r, v.SweepValue, 0, elementType);
     r.BlendFlag = 1;
     SurfaceSweepRecord& b = SurfaceSweepRecords[r.BaseSurface];
     b.SweptFlag = HasLaterBlendOnBase(volume) ? 1 : 0;
@@ -447,16 +467,24 @@ int PrepareBaseFaces(int elementType)
         if (!ok)
             return 0;
     }
-    // Second pass: the hole volumes. Their set-up (layers split at the hole bottom, hole
-    // sides registered with the host) is not made by this mesher; a blind hole with a depth
-    // is refused below, a through hole is meshed as the hole its host's base face carries.
+    // Second pass: the holes, whose hosts have their layers by now.
     for (int v = VolumeCount - 1; v >= 0; --v) {
         BrickMeshRecord& r = BrickMeshRecords[v];
         r.Kind = VolumeTable[v].Kind;
         r.RebasedBase = -1;
-        if (r.Kind == VolumeKindExtruded13 && VolumeTable[v].SweepValue != 0.0f
-            && VolumeTable[v].Flag != VolumeStatusDeleted)
-            r.Status = -41;
+        if (VolumeTable[v].Flag == VolumeStatusDeleted)
+            continue;
+        if (r.Kind == VolumeKindExtruded13 && VolumeTable[v].SweepValue != 0.0f) {
+            int next = SetupHoleBase(v, elementType);
+            for (int guard = 0; next >= 0 && guard < VolumeCount; ++guard)
+                next = SetupHoleChain(v, next, elementType);
+        } else if (r.Kind == VolumeKindNotBrick14) {
+            int next = SetupThroughHoleBase(v, elementType);
+            for (int guard = 0; next >= 0 && guard < VolumeCount; ++guard)
+                next = SetupThroughHoleChain(v, next);
+        }
+        if (BrickOverflow)
+            return 0;
     }
     return 1;
 }
@@ -505,25 +533,25 @@ int BrickMesh(int elementType)
     BrickOverflow = 0;
     if (!PrepareBaseFaces(elementType) || BrickOverflow)
         return StopRun();
+    // A volume that cannot be meshed refuses the whole run before anything is made.
     for (int v = VolumeCount - 1; v >= 0; --v) {
-        if (VolumeSkipped(v))
+        const BrickMeshRecord& r = BrickMeshRecords[v];
+        if (VolumeTable[v].Flag == VolumeStatusDeleted || r.Status >= 0 || r.Status == HoleStatusThrough)
             continue;
+        ReportUnmeshable(v);
+        return StopRun();
+    }
+    auto sweep = [&](int v) {
         BrickMeshRecord& r = BrickMeshRecords[v];
-        if (r.Status == -41) {
-            char text[120];
-            std::snprintf(text, sizeof text, "The volume %d cannot be meshed as a solid.", v + 1);
-            PrintMessage(text);
-            return StopRun();
-        }
         NoSmoothingFlag = VolumeTable[v].Kind == VolumeKindExtruded26 ? r.StackedFlag : 0;
         const int32_t n0 = NodeCount, e0 = ElementCount;
         if (!SweepOneVolume(v, elementType) || BrickOverflow)
-            return StopRun();
+            return 0;
         if (!RecordRun(&r.NewNodes, n0, NodeCount) || !RecordRun(&r.NewElements, e0, ElementCount))
-            return StopRun();
+            return 0;
         DrawElementOutlines(0);
         if (ElementGroupCount >= ElementGroupCapacity)
-            return StopRun();
+            return 0;
         VolumeRecord& vr = VolumeTable[v];
         vr.Flag = 1;
         SetRecordWord(&vr, VolumeWordElementType, elementType);
@@ -538,8 +566,20 @@ int BrickMesh(int elementType)
         g.WrittenFlag = 0;
         g.MeshLength = MeshLength;
         ElementGroupTable[ElementGroupCount++] = g;
-        if (NodeCount >= MaxNodes || ElementCount >= MaxElements)
+        return NodeCount < MaxNodes && ElementCount < MaxElements ? 1 : 0;
+    };
+    // A hole with a depth is swept right after the host it ends in: its bottom face then takes
+    // the host's nodes at the hole bottom, and its columns go on down the host's columns.
+    BrickRunFirstNode = NodeCount;
+    for (int v = VolumeCount - 1; v >= 0; --v) {
+        if (VolumeSkipped(v) || (VolumeTable[v].Kind == VolumeKindExtruded13 && BrickMeshRecords[v].HostLink > 0))
+            continue;
+        if (!sweep(v))
             return StopRun();
+        for (int w = VolumeCount - 1; w > v; --w)
+            if (VolumeTable[w].Kind == VolumeKindExtruded13 && BrickMeshRecords[w].HostLink == v + 1
+                && !VolumeSkipped(w) && !sweep(w))
+                return StopRun();
     }
     NoSmoothingFlag = 0;
     if (!BrickFinish()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/Topology.h"
+#include "graphics/ViewControl.h"
 #include "mesh/CurveMesh.h"
 #include "mesh/MeshPrimitives.h"
 #include "mesh/MeshServices.h"
@@ -66,16 +67,9 @@ void ProgressTick()
 }
 
 bool ValidSurfaceIndex(int s) { return s >= 0 && s < SurfaceCount; }
+bool ValidCurveIndex(int c) { return c >= 0 && c < CurveCount; }
 
-int VolumeFace(int volume, int word)
-{
-    const VolumeRecord& v = VolumeTable[volume];
-    const int i = word - 17;
-    if (i < 0 || i >= v.SurfaceCount || i >= VolumeSurfaceSlots)
-        return -1;
-    const int s = v.Surfaces[i];
-    return ValidSurfaceIndex(s) ? s : -1;
-}
+int VolumeFace(int volume, int word) { return BrickVolumeFace(volume, word); }
 
 int AddBaseNode(int32_t node)
 {
@@ -167,7 +161,11 @@ int MeshBaseSurface(int surface, int corners, bool clearCurves)
         if (l >= 0 && l < LoopCount)
             for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j) {
                 const int c = LoopTable[l].Curves[j];
-                if (c >= 0 && c < CurveCount && CurveHasNodes(c))
+                // A curve that a sweep of this run gave nodes is shared with a volume already
+                // meshed: dividing it again would leave two nodes at every place on it.
+                int n = 0;
+                const int32_t* list = CurveNodeList(c, &n);
+                if (c >= 0 && c < CurveCount && CurveHasNodes(c) && !(list && n > 0 && list[0] >= BrickRunFirstNode))
                     CurveTable[c].State = uint8_t(CurveTable[c].State & ~CurveMeshNodes);
             }
     }
@@ -202,6 +200,10 @@ int AddColumn(int32_t node, int32_t first, int32_t last)
     const int32_t top = last >= first ? last : node;
     if (TopNodeCount >= MaxNodes)
         return Overflowed();
+    if (RunColumns && last >= first && RunColumns[2 * std::size_t(node)] < 0) {
+        RunColumns[2 * std::size_t(node)] = first;
+        RunColumns[2 * std::size_t(node) + 1] = last;
+    }
     Sweep.ColumnIndex[std::size_t(node)] = int32_t(Sweep.Columns.size());
     Sweep.Columns.push_back({node, first, last});
     TopNodeMap[node] = top;
@@ -227,6 +229,19 @@ int StraightColumn(int32_t node, const float* step, int n)
 {
     if (Sweep.ColumnIndex[std::size_t(node)] >= 0)
         return 1;
+    if (RunColumns && RunColumns[2 * std::size_t(node)] >= 0) {
+        // A column made earlier in the run goes on from this node: taken when it runs the
+        // same way in as many steps.
+        const int32_t first = RunColumns[2 * std::size_t(node)], last = RunColumns[2 * std::size_t(node) + 1];
+        const NodeRecord& p = NodeTable[node];
+        const NodeRecord& q = NodeTable[first];
+        const double d[3] = {double(q.X) - p.X - step[0], double(q.Y) - p.Y - step[1], double(q.Z) - p.Z - step[2]};
+        const double len = std::sqrt(double(step[0]) * step[0] + double(step[1]) * step[1] + double(step[2]) * step[2]);
+        if (last - first + 1 == n && std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) <= 1e-3 * len) {
+            ProgressTick();
+            return AddColumn(node, first, last);
+        }
+    }
     const NodeRecord base = NodeTable[node];
     const int32_t first = NodeCount;
     for (int k = 1; k <= n; ++k) {
@@ -547,6 +562,30 @@ int GiveCurveNodes(int curve, const std::vector<int32_t>& list, int k1, int k2)
     return 1;
 }
 
+// The nodes of the list become the curve's when they run from one end key point of it to the
+// other through its middle (either way round). 1 when they did, 0 not, -1 on a full pool.
+int GiveIfOnCurve(int curve, std::vector<int32_t> list)
+{
+    if (curve < 0 || curve >= CurveCount || CurveHasNodes(curve) || CurveTable[curve].State == CurveStateDeleted
+        || list.size() < 2)
+        return 0;
+    int k1 = -1, k2 = -1;
+    CurveEndKeyPoints(curve, &k1, &k2);
+    if (k1 < 0 || k2 < 0 || k1 >= KeyPointCount || k2 >= KeyPointCount)
+        return 0;
+    const double tol = 1e-3 * (MeshLength > 0.0f ? double(MeshLength) : 1.0);
+    const KeyPointRecord& p1 = KeyPointTable[k1];
+    const KeyPointRecord& p2 = KeyPointTable[k2];
+    for (int dir = 0; dir < 2; ++dir) {
+        if (SamePlace(NodeTable[list.front()], p1, tol) && SamePlace(NodeTable[list.back()], p2, tol)
+            && MiddleMatches(curve, list, tol))
+            return GiveCurveNodes(curve, list, k1, k2) ? 1 : -1;
+        std::vector<int32_t> rev(list.rbegin(), list.rend());
+        list.swap(rev);
+    }
+    return 0;
+}
+
 // A curve without nodes on a face of the volume takes the top nodes of a base-loop curve
 // (a top curve) or one column of an end node of one (a side edge), whichever lies on it.
 int AssignCurve(const BrickMeshRecord& r, int curve)
@@ -554,14 +593,6 @@ int AssignCurve(const BrickMeshRecord& r, int curve)
     if (curve < 0 || curve >= CurveCount || CurveHasNodes(curve)
         || CurveTable[curve].State == CurveStateDeleted)
         return 1;
-    int k1 = -1, k2 = -1;
-    if (CurveEndKeyPoints(curve, &k1, &k2) != 1 && (k1 < 0 || k2 < 0))
-        return 1;
-    if (k1 < 0 || k2 < 0 || k1 >= KeyPointCount || k2 >= KeyPointCount)
-        return 1;
-    const double tol = 1e-3 * (MeshLength > 0.0f ? double(MeshLength) : 1.0);
-    const KeyPointRecord& p1 = KeyPointTable[k1];
-    const KeyPointRecord& p2 = KeyPointTable[k2];
     for (int i = 0; i < r.BaseCurveCount; ++i) {
         int n = 0;
         const int32_t* list = CurveNodeList(r.BaseCurves[i], &n);
@@ -576,13 +607,9 @@ int AssignCurve(const BrickMeshRecord& r, int curve)
             tops.push_back(ColumnNode(*c, ColumnLength(*c)));
         }
         if (int(tops.size()) == n && tops.front() != list[0]) {
-            for (int dir = 0; dir < 2; ++dir) {
-                if (SamePlace(NodeTable[tops.front()], p1, tol) && SamePlace(NodeTable[tops.back()], p2, tol)
-                    && MiddleMatches(curve, tops, tol))
-                    return GiveCurveNodes(curve, tops, k1, k2);
-                std::vector<int32_t> rev(tops.rbegin(), tops.rend());
-                tops.swap(rev);
-            }
+            const int given = GiveIfOnCurve(curve, tops);
+            if (given != 0)
+                return given > 0;
         }
         // Side edges above the two end nodes.
         for (int end = 0; end < 2; ++end) {
@@ -593,13 +620,9 @@ int AssignCurve(const BrickMeshRecord& r, int curve)
             col.push_back(c->Base);
             for (int32_t k = c->First; k <= c->Last; ++k)
                 col.push_back(k);
-            for (int dir = 0; dir < 2; ++dir) {
-                if (SamePlace(NodeTable[col.front()], p1, tol) && SamePlace(NodeTable[col.back()], p2, tol)
-                    && MiddleMatches(curve, col, tol))
-                    return GiveCurveNodes(curve, col, k1, k2);
-                std::vector<int32_t> rev(col.rbegin(), col.rend());
-                col.swap(rev);
-            }
+            const int given = GiveIfOnCurve(curve, col);
+            if (given != 0)
+                return given > 0;
         }
     }
     return 1;
@@ -617,6 +640,44 @@ int AssignFaceCurves(const BrickMeshRecord& r, int surface)
         for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j)
             if (!AssignCurve(r, LoopTable[l].Curves[j]))
                 return 0;
+    }
+    return 1;
+}
+
+// The curves of the surface a blend stands on take the top nodes of the columns over their
+// partners on the base side (MatchTopCurve), in the partner's node order.
+int MatchSourceCurves(int volume)
+{
+    const int source = VolumeTable[volume].BaseSurface;
+    if (!ValidSurfaceIndex(source))
+        return 1;
+    const SurfaceRecord& s = SurfaceTable[source];
+    for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots; ++k) {
+        const int l = s.Loops[k];
+        if (l < 0 || l >= LoopCount)
+            continue;
+        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j) {
+            const int curve = LoopTable[l].Curves[j];
+            int have = 0;
+            const int32_t* own = CurveNodeList(curve, &have);
+            if (!ValidCurveIndex(curve) || (CurveHasNodes(curve) && own && have > 0 && own[0] >= BrickRunFirstNode))
+                continue; // nodes a volume of this run already put there stay
+            const int partner = MatchTopCurve(volume, curve);
+            int n = 0;
+            const int32_t* list = partner >= 0 ? CurveNodeList(partner, &n) : nullptr;
+            std::vector<int32_t> tops;
+            for (int m = 0; list && m < n; ++m) {
+                const NodeColumn* c = NodeColumnOf(list[m]);
+                if (!c)
+                    break;
+                tops.push_back(ColumnNode(*c, ColumnLength(*c)));
+            }
+            if (!list || int(tops.size()) != n)
+                continue;
+            CurveTable[curve].State = uint8_t(CurveTable[curve].State & ~CurveMeshNodes);
+            if (GiveIfOnCurve(curve, tops) < 0)
+                return 0;
+        }
     }
     return 1;
 }
@@ -676,6 +737,214 @@ int RegisterThroughHoleWalls(const BrickMeshRecord& r, int corners)
             if (!AssignFaceCurves(r, wall))
                 return 0;
         }
+    }
+    return 1;
+}
+
+// A column of n1 steps of s1, then n2 steps of s2. With n2 > 0 the node after n1 steps lies on
+// a hole bottom: the hole volume swept later continues from it down this column.
+int SplitColumn(int32_t node, const float* s1, int n1, const float* s2, int n2)
+{
+    if (Sweep.ColumnIndex[std::size_t(node)] >= 0)
+        return 1;
+    const NodeRecord base = NodeTable[node];
+    const int32_t first = NodeCount;
+    for (int k = 1; k <= n1 + n2; ++k) {
+        const int a = k < n1 ? k : n1, b = k > n1 ? k - n1 : 0;
+        const float p[3] = {float(double(base.X) + a * double(s1[0]) + b * double(s2[0])),
+                            float(double(base.Y) + a * double(s1[1]) + b * double(s2[1])),
+                            float(double(base.Z) + a * double(s1[2]) + b * double(s2[2]))};
+        if (AddNode(p) < 0)
+            return 0;
+    }
+    ProgressTick();
+    if (n1 >= 1 && n2 > 0 && RunColumns) {
+        RunColumns[2 * std::size_t(first + n1 - 1)] = first + n1;
+        RunColumns[2 * std::size_t(first + n1 - 1) + 1] = first + n1 + n2 - 1;
+    }
+    return AddColumn(node, first, first + n1 + n2 - 1);
+}
+
+// The hole entry of the volume's record for a hole volume, or null.
+const BrickHoleEntry* HoleEntryOf(const BrickMeshRecord& r, int hole)
+{
+    for (int k = 0; k < r.HoleCount; ++k)
+        if (r.Holes[k].Volume == hole)
+            return &r.Holes[k];
+    return nullptr;
+}
+
+// The holes standing on the base surface keep the nodes of their base-loop curves, so that the
+// volumes of a stack continue from the same nodes.
+void NoteHoleCurves(int base)
+{
+    const SurfaceSweepRecord& b = SurfaceSweepRecords[base];
+    for (int k = 0; k < b.HoleCount; ++k) {
+        const int hole = b.Holes[k];
+        if (hole < 0 || hole >= VolumeCount)
+            continue;
+        const BrickMeshRecord& h = BrickMeshRecords[hole];
+        for (int i = 0; i < h.BaseCurveCount; ++i) {
+            const int c = h.BaseCurves[i];
+            if (!ValidCurveIndex(c))
+                continue;
+            CurveSweepRecord& rec = CurveSweepRecords[c];
+            if (rec.Count > 0)
+                break;
+            int n = 0;
+            const int32_t* list = CurveNodeList(c, &n);
+            for (int m = 0; list && m < n && rec.Count < BrickCurveNodeSlots; ++m)
+                rec.Nodes[rec.Count++] = list[m];
+        }
+    }
+}
+
+// Columns of the nodes on the boundaries of the holes of the volume: inside a hole's depth
+// with the step of the depth, below its bottom with the step of the rest.
+int HoleColumns(const BrickMeshRecord& r)
+{
+    for (int k = 0; k < r.HoleCount; ++k) {
+        const BrickHoleEntry& e = r.Holes[k];
+        if (e.Volume < 0 || e.Volume >= VolumeCount)
+            continue;
+        const BrickMeshRecord& h = BrickMeshRecords[e.Volume];
+        const int below = r.Layers - e.DepthLayers;
+        for (int i = 0; i < h.BaseCurveCount; ++i) {
+            if (!ValidCurveIndex(h.BaseCurves[i]))
+                continue;
+            const CurveSweepRecord& c = CurveSweepRecords[h.BaseCurves[i]];
+            for (int m = 0; m < c.Count; ++m) {
+                const int32_t node = c.Nodes[m];
+                if (node < 0 || node >= NodeCount || !Sweep.InBase[std::size_t(node)])
+                    continue;
+                if (!SplitColumn(node, e.DepthStep, e.DepthLayers, e.BelowStep, below > 0 ? below : 0))
+                    return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+// The column above a node to `levels` levels (the base node first).
+std::vector<int32_t> ColumnTo(int32_t node, int levels)
+{
+    std::vector<int32_t> out;
+    const NodeColumn* c = NodeColumnOf(node);
+    if (!c)
+        return out;
+    const int len = ColumnLength(*c) < levels ? ColumnLength(*c) : levels;
+    for (int k = 0; k <= len; ++k)
+        out.push_back(ColumnNode(*c, k));
+    return out;
+}
+
+// The sides of the holes standing on the base surface: each side, paired with the hole's
+// base-loop curve that bounds it, gets the element faces over that curve's nodes, up to the
+// hole bottom where the hole ends in this volume (below it the faces lie inside the solid).
+// Its bottom curve and its edges take the columns' nodes; the curves' records then hold the
+// nodes where this volume ends, for the next volume of the stack.
+int RegisterHoleSides(const BrickMeshRecord& r, int base, int corners)
+{
+    const SurfaceSweepRecord& b = SurfaceSweepRecords[base];
+    for (int k = 0; k < b.HoleCount; ++k) {
+        const int hole = b.Holes[k];
+        if (hole < 0 || hole >= VolumeCount)
+            continue;
+        const BrickMeshRecord& h = BrickMeshRecords[hole];
+        const BrickHoleEntry* e = HoleEntryOf(r, hole);
+        const int levels = e ? e->DepthLayers : r.Layers;
+        for (int i = 0; i < h.SideCount; ++i) {
+            ProgressTick();
+            const int side = h.Sides[i];
+            const int curve = SideCurve(h, i);
+            if (!ValidSurfaceIndex(side) || !ValidCurveIndex(curve))
+                continue;
+            const CurveSweepRecord& c = CurveSweepRecords[curve];
+            std::vector<int32_t> nodes, bottom;
+            for (int m = 0; m < c.Count; ++m) {
+                const std::vector<int32_t> col = ColumnTo(c.Nodes[m], levels);
+                if (col.empty())
+                    continue;
+                nodes.insert(nodes.end(), col.begin(), col.end());
+                bottom.push_back(col.back());
+            }
+            if (bottom.size() < 2)
+                continue;
+            BrickFacePiece* p = NewPiece(side);
+            if (!p || !RegisterFaces(p, nodes, corners))
+                return 0;
+            SurfaceTable[side].Status |= SurfaceStatusMeshedBit;
+            const std::vector<int32_t> lists[3] = {bottom, ColumnTo(c.Nodes[0], levels),
+                                                   ColumnTo(c.Nodes[c.Count - 1], levels)};
+            const SurfaceRecord& s = SurfaceTable[side];
+            for (int q = 0; q < s.LoopCount && q < SurfaceLoopSlots; ++q) {
+                const int l = s.Loops[q];
+                if (l < 0 || l >= LoopCount)
+                    continue;
+                for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j)
+                    for (const std::vector<int32_t>& list : lists)
+                        if (GiveIfOnCurve(LoopTable[l].Curves[j], list) < 0)
+                            return 0;
+            }
+        }
+        for (int i = 0; i < h.BaseCurveCount; ++i) {
+            if (!ValidCurveIndex(h.BaseCurves[i]))
+                continue;
+            CurveSweepRecord& c = CurveSweepRecords[h.BaseCurves[i]];
+            for (int m = 0; m < c.Count; ++m) {
+                const NodeColumn* col = NodeColumnOf(c.Nodes[m]);
+                if (col)
+                    c.Nodes[m] = ColumnNode(*col, ColumnLength(*col));
+            }
+        }
+    }
+    return 1;
+}
+
+// A face of a base surface that features stand on: the part around the features is meshed
+// with it, unless the features cover the whole face.
+bool FeaturesLeaveRing(int surface)
+{
+    float box[6];
+    if (!SurfaceExtents(surface, box))
+        return false;
+    const double tol = 1e-4 * (MeshLength > 0.0f ? double(MeshLength) : 1.0);
+    for (int f = 0; FeatureTable && f < FeatureCount; ++f) {
+        const FeatureRecord& r = FeatureTable[f];
+        if (r.PickedSurface != surface || r.Kind < 11 || r.Kind > 15)
+            continue;
+        if (r.Volume < VolumeCount && VolumeTable[r.Volume].Flag == 100)
+            continue;
+        float own[6];
+        if (r.FirstSurface >= SurfaceCount || !SurfaceExtents(r.FirstSurface, own))
+            continue;
+        for (int j = 0; j < 6; ++j)
+            if (std::fabs(double(own[j]) - box[j]) > tol)
+                return true;
+    }
+    return false;
+}
+
+// A curve of a base face without nodes takes those of a curve with nodes between the same two
+// places (the edge of a feature's profile lying on it).
+int BorrowCoincidentCurve(int curve)
+{
+    if (!ValidCurveIndex(curve) || CurveHasNodes(curve))
+        return 1;
+    int a1 = -1, a2 = -1;
+    CurveEndKeyPoints(curve, &a1, &a2);
+    if (a1 < 0 || a2 < 0 || a1 >= KeyPointCount || a2 >= KeyPointCount)
+        return 1;
+    for (int c = 0; c < CurveCount; ++c) {
+        if (c == curve || !CurveHasNodes(c) || CurveTable[c].Type != CurveTable[curve].Type)
+            continue;
+        int n = 0;
+        const int32_t* list = CurveNodeList(c, &n);
+        if (!list || n < 2 || list[0] < BrickRunFirstNode)
+            continue;
+        const int given = GiveIfOnCurve(curve, std::vector<int32_t>(list, list + n));
+        if (given != 0)
+            return given > 0;
     }
     return 1;
 }
@@ -822,6 +1091,69 @@ const NodeColumn* NodeColumnOf(int node)
     return i >= 0 ? &Sweep.Columns[std::size_t(i)] : nullptr;
 }
 
+namespace {
+
+// Key points that lie at one place (each coordinate within 0.00005, as stored).
+bool KeyPointsCoincide(int a, int b)
+{
+    if (a < 0 || b < 0 || a >= KeyPointCount || b >= KeyPointCount)
+        return false;
+    constexpr float tol = 0.00005f;
+    const KeyPointRecord& p = KeyPointTable[a];
+    const KeyPointRecord& q = KeyPointTable[b];
+    return std::fabs(p.X - q.X) < tol && std::fabs(p.Y - q.Y) < tol && std::fabs(p.Z - q.Z) < tol;
+}
+
+// Curves of one type between the same places: arcs by their middle key point, lines by their
+// two ends in either order; other types never match.
+bool CurvesMatch(int a, int b)
+{
+    if (!ValidCurveIndex(a) || !ValidCurveIndex(b) || CurveTable[a].Type != CurveTable[b].Type)
+        return false;
+    const CurveRecord& p = CurveTable[a];
+    const CurveRecord& q = CurveTable[b];
+    if (p.Type == CurveTypeArc)
+        return KeyPointsCoincide(p.ArcMiddle, q.ArcMiddle);
+    if (p.Type == CurveTypeLine)
+        return (KeyPointsCoincide(p.FirstKeyPoint, q.FirstKeyPoint) && KeyPointsCoincide(p.SecondKeyPoint, q.SecondKeyPoint))
+               || (KeyPointsCoincide(p.FirstKeyPoint, q.SecondKeyPoint)
+                   && KeyPointsCoincide(p.SecondKeyPoint, q.FirstKeyPoint));
+    return false;
+}
+
+} // namespace
+
+int MatchTopCurve(int volume, int curve)
+{
+    if (volume < 0 || volume >= VolumeCount)
+        return -1;
+    const VolumeRecord& v = VolumeTable[volume];
+    for (int i = 2; i < v.SurfaceCount && i < VolumeSurfaceSlots; ++i) {
+        const int f = v.Surfaces[i];
+        if (!ValidSurfaceIndex(f) || SurfaceTable[f].LoopCount < 1)
+            continue;
+        const int l = SurfaceTable[f].Loops[0];
+        if (l < 0 || l >= LoopCount || LoopTable[l].CurveCount < 3)
+            continue;
+        if (CurvesMatch(LoopTable[l].Curves[0], curve))
+            return LoopTable[l].Curves[2];
+    }
+    const BrickMeshRecord& r = BrickMeshRecords[volume];
+    // Not on a side: the base-loop curve in the same place of the source surface's loops.
+    const int source = v.BaseSurface;
+    int position = 0;
+    if (ValidSurfaceIndex(source))
+        for (int k = 0; k < SurfaceTable[source].LoopCount && k < SurfaceLoopSlots; ++k) {
+            const int l = SurfaceTable[source].Loops[k];
+            if (l < 0 || l >= LoopCount)
+                continue;
+            for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j, ++position)
+                if (LoopTable[l].Curves[j] == curve)
+                    return position < r.BaseCurveCount ? r.BaseCurves[position] : -1;
+        }
+    return -1;
+}
+
 int RevolveDivisions(double angle, double radius)
 {
     const double phi = std::fabs(angle);
@@ -877,34 +1209,69 @@ int SweepExtrudedVolume(int volume, int elementType)
     const int base = r.BaseSurface;
     if (!ValidSurfaceIndex(base) || corners == 0)
         return FailSweep();
-    // A face that swept volumes left pieces on is taken from them and not meshed again:
-    // meshing it too would put a second, unconnected mesh on the shared face.
+    // A face that swept volumes left pieces on is taken from them and not meshed again
+    // (meshing it too would put a second, unconnected mesh on the shared face), but for the
+    // part of it that features standing on it leave around themselves.
+    const int kind = VolumeTable[volume].Kind;
     const SurfaceSweepRecord& b = SurfaceSweepRecords[base];
-    if (r.RebasedFlag == 0 && b.BasePieceCount > 0) {
-        if (!TakeBasePieces(base))
-            return FailSweep();
-    } else if (b.SweptFlag == 0) {
-        if (!MeshBaseSurface(base, corners, true))
-            return FailSweep();
+    const bool pieces = r.RebasedFlag == 0 && b.BasePieceCount > 0;
+    if (pieces && !TakeBasePieces(base))
+        return FailSweep();
+    bool ring = false;
+    if (b.SweptFlag == 0) {
+        ring = pieces && FeaturesLeaveRing(base);
+        if (!pieces || ring) {
+            // The bottom of a hole keeps the nodes its host's columns gave its curves.
+            if (!MeshBaseSurface(base, corners, kind != VolumeKindExtruded13))
+                return FailSweep();
+        } else {
+            for (int i = 0; i < r.BaseCurveCount; ++i)
+                if (!BorrowCoincidentCurve(r.BaseCurves[i]))
+                    return FailSweep();
+        }
         for (int i = 0; i < b.SubSurfaceCount; ++i)
             if (ValidSurfaceIndex(b.SubSurfaces[i]) && !MeshBaseSurface(b.SubSurfaces[i], corners, false))
                 return FailSweep();
     }
-    const int source = VolumeTable[volume].BaseSurface;
+    NoteHoleCurves(base);
+    // A hole leaves its top where its host ends, on the host's source surface.
+    int source = BrickSourceSurface(volume);
+    if (kind == VolumeKindExtruded13 && r.HostLink > 0)
+        source = BrickSourceSurface(r.HostLink - 1);
     if (!RecordBasePiece(source, r.BlendFlag, SweptElementCount))
         return FailSweep();
     MeshServices.ProgressStart(int(Sweep.BaseNodes.size() + Sweep.BaseElements.size()), 0);
+    if (!HoleColumns(r))
+        return FailSweep();
     for (const int32_t node : Sweep.BaseNodes)
         if (!StraightColumn(node, r.Step, r.Layers))
             return FailSweep();
     if (!StraightElements(corners))
         return FailSweep();
-    const int kind = VolumeTable[volume].Kind;
+    if (ring) {
+        // The face lists the pieces of the volumes on it; the ring around them is this one's.
+        BrickFacePiece* p = NewPiece(base);
+        if (!p || !RegisterFaces(p, Sweep.BaseNodes, corners))
+            return FailSweep();
+    }
     if (kind != VolumeKindExtruded13 && !RegisterSides(r, corners))
+        return FailSweep();
+    if (!RegisterHoleSides(r, base, corners))
         return FailSweep();
     if (!RegisterThroughHoleWalls(r, corners))
         return FailSweep();
-    if (!RegisterTop(r.TopSurface, corners))
+    // A feature's block ends on its profile, which the feature took out of the model: its
+    // faces there lie on the surface the feature stands on.
+    int topFace = r.TopSurface;
+    if (kind != VolumeKindExtruded13 && ValidSurfaceIndex(topFace)
+        && SurfaceTable[topFace].Status == SurfaceStatusDeleted && SurfaceSweepRecords[topFace].TopFlag == 0) {
+        const int s = BrickSourceSurface(volume);
+        if (ValidSurfaceIndex(s))
+            topFace = s;
+    }
+    if (!RegisterTop(topFace, corners))
+        return FailSweep();
+    if (r.BlendFlag == 1 && !MatchSourceCurves(volume))
         return FailSweep();
     if (!AssignVolumeCurves(r, r.TopSurface))
         return FailSweep();
@@ -1028,6 +1395,8 @@ int SweepRevolvedVolume(int volume, int elementType)
                 return FailSweep();
         }
     }
+    if (v.Kind == VolumeKindRevolved27 && !MatchSourceCurves(volume))
+        return FailSweep();
     if (!AssignVolumeCurves(r, r.TopSurface))
         return FailSweep();
     if (corners == 3 && v.Kind == VolumeKindRevolved27) {

@@ -314,7 +314,7 @@ TEST_F(BrickTest, RefusalsLeaveTheModelAsItWas)
     MeshLength = 0.5f;
     const meshtest::TableImage before = meshtest::TableImage::Take();
     // The work area cannot be allocated: 900, nothing made, nothing kept.
-    for (int failAt = 0; failAt < 7; ++failAt) {
+    for (int failAt = 0; failAt < 8; ++failAt) {
         SCOPED_TRACE(failAt);
         BrickAllocFailAt = failAt;
         MeshErrorCode = 0;

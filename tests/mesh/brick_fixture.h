@@ -14,52 +14,8 @@
 
 namespace bricktest {
 
-class BrickTest : public meshtest::MeshCommandTest {
-protected:
-    void SetUp() override
-    {
-        MeshCommandTest::SetUp();
-        MaxNodes = 20000;
-        MaxElements = 40000;
-        ASSERT_EQ(AllocNodeElementTables(), 1);
-        BrickAllocFailAt = -1;
-    }
-    void TearDown() override
-    {
-        BrickFree();
-        MeshCommandTest::TearDown();
-    }
-
-    // A closed polygon of lines through the points of the plane z = 0, as a plane surface.
-    static int Polygon(std::initializer_list<std::array<double, 2>> points)
-    {
-        std::vector<int> k;
-        for (const auto& p : points)
-            k.push_back(Kp(p[0], p[1]));
-        LoopRecord& l = LoopTable[LoopCount];
-        l.CurveCount = 0;
-        for (std::size_t i = 0; i < k.size(); ++i)
-            l.Curves[l.CurveCount++] = Line(k[i], k[(i + 1) % k.size()]);
-        l.Direction = 1;
-        const int loop = LoopCount++;
-        return Surface({loop});
-    }
-
-    static int Square(double size) { return Polygon({{0, 0}, {size, 0}, {size, size}, {0, size}}); }
-
-    static void Extrude(int surface, double length)
-    {
-        const float up[3] = {0, 0, 1};
-        ASSERT_EQ(ExtrudeSolid(surface, up, float(length), GeneratorProfileExtrusion), 1);
-    }
-
-    // A turn about the y axis (the axis point A = (0, 1, 0), B = the origin).
-    static void Revolve(int surface, double angle)
-    {
-        const float a[3] = {0, 1, 0}, b[3] = {0, 0, 0};
-        ASSERT_EQ(RevolveSolid(surface, a, b, float(angle), GeneratorProfileRevolution), 1);
-    }
-
+// The checks of a swept solid mesh, on the node and element tables as they stand.
+struct BrickChecks {
     static std::array<double, 3> P(int node)
     {
         return {NodeTable[node].X, NodeTable[node].Y, NodeTable[node].Z};
@@ -201,6 +157,53 @@ protected:
             twins += !seen.insert(key).second;
         }
         return twins;
+    }
+};
+
+class BrickTest : public meshtest::MeshCommandTest, public BrickChecks {
+protected:
+    void SetUp() override
+    {
+        MeshCommandTest::SetUp();
+        MaxNodes = 20000;
+        MaxElements = 40000;
+        ASSERT_EQ(AllocNodeElementTables(), 1);
+        BrickAllocFailAt = -1;
+    }
+    void TearDown() override
+    {
+        BrickFree();
+        MeshCommandTest::TearDown();
+    }
+
+    // A closed polygon of lines through the points of the plane z = 0, as a plane surface.
+    static int Polygon(std::initializer_list<std::array<double, 2>> points)
+    {
+        std::vector<int> k;
+        for (const auto& p : points)
+            k.push_back(Kp(p[0], p[1]));
+        LoopRecord& l = LoopTable[LoopCount];
+        l.CurveCount = 0;
+        for (std::size_t i = 0; i < k.size(); ++i)
+            l.Curves[l.CurveCount++] = Line(k[i], k[(i + 1) % k.size()]);
+        l.Direction = 1;
+        const int loop = LoopCount++;
+        return Surface({loop});
+    }
+
+    static int Square(double size) { return Polygon({{0, 0}, {size, 0}, {size, size}, {0, size}}); }
+
+    static void Extrude(int surface, double length)
+    {
+        const float up[3] = {0, 0, 1};
+        ASSERT_EQ(ExtrudeSolid(surface, up, float(length), GeneratorProfileExtrusion), 1);
+    }
+
+    // A turn about the y axis (the axis point A = (0, 1, 0), B = the origin).
+    static void Revolve(int surface, double angle)
+    {
+        const float a[3] = {0, 1, 0}, b[3] = {0, 0, 0};
+        ASSERT_EQ(RevolveSolid(surface, a, b, float(angle), GeneratorProfileRevolution), 1);
     }
 };
 

@@ -1,0 +1,246 @@
+// Holes and stacks of feature volumes meshed by MSOLID, on models built as a user builds them:
+// a box from a sketch, then blind holes, extrusions and through holes placed on its faces, all
+// regenerated from the history.
+#include <cmath>
+
+#include "../geometry/feature_fixture.h"
+#include "brick_fixture.h"
+
+namespace {
+
+using bricktest::BrickChecks;
+
+class BrickHoleTest : public featuretest::FeatureRun, public BrickChecks {
+protected:
+    void TearDown() override
+    {
+        BrickFree();
+        FeatureRun::TearDown();
+    }
+    // Every element a brick that is not turned inside out, no two nodes in one place, no node
+    // that no element uses, and the mesh's volume.
+    static void ExpectSoundBricks(double volume)
+    {
+        const VolumeSum v = SumVolumes();
+        EXPECT_EQ(v.Others, 0);
+        EXPECT_GT(v.Solids, 0);
+        for (int e = 0; e < ElementCount; ++e)
+            EXPECT_EQ(ElementTable[e].TypeCode, ElementTypeBrick) << e;
+        EXPECT_GT(v.Smallest, 1e-6);
+        EXPECT_NEAR(v.Total, volume, 1e-3 * volume);
+        EXPECT_EQ(CoincidentNodes(), 0);
+        EXPECT_EQ(UnusedNodes(), 0);
+    }
+// Blocks stacked by extrusions on the top of the one below, each over the whole top face.
+    // Returns the top face of the stack.
+    static int StackOn(int top, std::initializer_list<float> heights)
+    {
+        for (float h : heights) {
+            SketchedSection(top, 0, 1, 0, 0, 10, 10);
+            AddFeature(OperatorExtrusion, top, h);
+            top = VolumeTable[VolumeCount - 1].Surfaces[1];
+        }
+        return top;
+    }
+    static void ExpectListedFaces(int surface)
+    {
+        SCOPED_TRACE(surface);
+        EXPECT_GT(SurfaceTable[surface].ElementCount, 0);
+        EXPECT_EQ(ListedFaces(surface), BrickFacesOn(surface));
+    }
+};
+
+// A 10 x 10 x 10 box with a 2 x 2 blind hole in its top, at depths from one layer to the
+// whole height; element sizes that divide the depth evenly and that do not.
+TEST_F(BrickHoleTest, BlindHoleOfAnyDepthMeshesConforming)
+{
+    struct Case {
+        float Depth;
+        const char* Mesh;
+    };
+    const Case cases[] = {{4.0f, "MSOLID,8,2"}, {1.0f, "MSOLID,8,2"}, {7.5f, "MSOLID,8,1.5"},
+                          {9.0f, "MSOLID,8,2.5"}, {10.0f, "MSOLID,8,2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Depth);
+        SCOPED_TRACE(c.Mesh);
+        Start();
+        int top = -1, bottom = -1;
+        Box(&top, &bottom);
+        SketchedSection(top, 0, 1, 4, 4, 6, 6);
+        AddFeature(OperatorBlindHole, top, c.Depth);
+        ASSERT_EQ(VolumeCount, 2);
+        ASSERT_EQ(RunCommand(c.Mesh), 1) << MeshErrorCode;
+        ExpectSoundBricks(1000.0 - 4.0 * c.Depth);
+        // The faces a user loads: the top around the hole, the bottom under it, the walls and
+        // the floor of the hole.
+        ExpectListedFaces(top);
+        ExpectListedFaces(bottom);
+        const VolumeRecord& hole = VolumeTable[1];
+        for (int i = 2; i < hole.SurfaceCount; ++i)
+            ExpectListedFaces(hole.Surfaces[i]);
+        if (c.Depth < 10.0f) {
+            ExpectListedFaces(hole.Surfaces[1]);
+            EXPECT_EQ(ElementGroupCount, 2);
+        } else {
+            EXPECT_EQ(ElementGroupCount, 1) << "a hole through the box leaves nothing of its own";
+        }
+        for (int k = 0; k < CurveCount; ++k) {
+            if (CurveTable[k].State != CurveStateDeleted && k < 24) {
+                EXPECT_TRUE(CurveHasNodes(k)) << "curve " << k;
+            }
+        }
+        StopInProcess();
+    }
+}
+
+// A through hole from the top of a stack of two and of three volumes down to the box's
+// bottom: every volume of the stack is cut, and the shared faces between them conform.
+TEST_F(BrickHoleTest, ThroughHoleAcrossStackedVolumes)
+{
+    struct Case {
+        std::vector<float> Heights;
+        const char* Mesh;
+    };
+    const Case cases[] = {{{5.0f}, "MSOLID,8,2"}, {{5.0f, 3.0f}, "MSOLID,8,2"}, {{4.0f, 2.5f}, "MSOLID,8,1.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mesh);
+        SCOPED_TRACE(c.Heights.size());
+        Start();
+        int top = -1, bottom = -1;
+        Box(&top, &bottom);
+        int stackTop = top;
+        double height = 10.0;
+        for (float h : c.Heights) {
+            stackTop = StackOn(stackTop, {h});
+            height += h;
+        }
+        SketchedSection(stackTop, 0, 1, 4, 4, 6, 6);
+        AddFeature(OperatorThroughHole, stackTop, 0.0f, bottom);
+        ASSERT_EQ(VolumeTable[VolumeCount - 1].Kind, VolumeKindNotBrick14);
+        ASSERT_EQ(RunCommand(c.Mesh), 1) << MeshErrorCode;
+        ExpectSoundBricks(100.0 * height - 4.0 * height);
+        EXPECT_EQ(ElementGroupCount, int(c.Heights.size()) + 1);
+        ExpectListedFaces(stackTop);
+        ExpectListedFaces(bottom);
+        const VolumeRecord& hole = VolumeTable[VolumeCount - 1];
+        for (int i = 2; i < hole.SurfaceCount; ++i)
+            ExpectListedFaces(hole.Surfaces[i]);
+        StopInProcess();
+    }
+}
+
+// A smaller block on the box's top: the box's top is the block's footprint and the ring
+// around it. A through hole from the block's top to the box's bottom cuts both.
+TEST_F(BrickHoleTest, ThroughHoleFromASmallerBlockOnTop)
+{
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    SketchedSection(top, 0, 1, 2, 2, 8, 8);
+    AddFeature(OperatorExtrusion, top, 5.0f);
+    const int blockTop = VolumeTable[1].Surfaces[1];
+    SketchedSection(blockTop, 0, 1, 4, 4, 6, 6);
+    AddFeature(OperatorThroughHole, blockTop, 0.0f, bottom);
+    ASSERT_EQ(RunCommand("MSOLID,8,1"), 1) << MeshErrorCode;
+    ExpectSoundBricks(1000.0 + 36.0 * 5.0 - 4.0 * 15.0);
+    ExpectListedFaces(top);
+    ExpectListedFaces(blockTop);
+    ExpectListedFaces(bottom);
+    StopInProcess();
+}
+
+// A blind hole deeper than the block it is drilled in goes on into the block below.
+TEST_F(BrickHoleTest, BlindHoleDeeperThanItsBlockGoesOnBelow)
+{
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    const int stackTop = StackOn(top, {4.0f});
+    SketchedSection(stackTop, 0, 1, 4, 4, 6, 6);
+    AddFeature(OperatorBlindHole, stackTop, 7.0f);
+    ASSERT_EQ(RunCommand("MSOLID,8,2"), 1) << MeshErrorCode;
+    ExpectSoundBricks(1400.0 - 4.0 * 7.0);
+    const VolumeRecord& hole = VolumeTable[VolumeCount - 1];
+    for (int i = 1; i < hole.SurfaceCount; ++i)
+        ExpectListedFaces(hole.Surfaces[i]);
+    StopInProcess();
+}
+
+} // namespace
+
+namespace {
+
+// A blend standing on a side face of the box (the side extruded in place): its layers run
+// along the box's, so the face the two share has one set of nodes.
+TEST_F(BrickHoleTest, BlendOnASideFaceConformsWithTheBoxBeside)
+{
+    for (const char* mesh : {"MSOLID,8,2", "MSOLID,8,3"}) {
+        SCOPED_TRACE(mesh);
+        Start();
+        int top = -1, bottom = -1;
+        Box(&top, &bottom);
+        int side = -1;
+        for (int f = 0; f < SurfaceCount; ++f) {
+            float box[6];
+            SurfaceExtents(f, box);
+            if (SurfaceTable[f].Status != SurfaceStatusDeleted && box[0] > 9.99f && box[1] < 10.01f)
+                side = f;
+        }
+        ASSERT_GE(side, 0);
+        Script("panel FEATURE Extrude Surface\n" + ClickSurface(side) + "answer TESTDLG OK 1008=4\n");
+        ASSERT_EQ(VolumeCount, 2);
+        ASSERT_EQ(VolumeTable[1].Kind, VolumeKindExtruded26);
+        ASSERT_EQ(RunCommand(mesh), 1) << MeshErrorCode;
+        ExpectSoundBricks(1000.0 + 4.0 * 10.0 * 10.0);
+        EXPECT_EQ(ElementGroupCount, 2);
+        for (int v = 0; v < 2; ++v)
+            for (int i = 0; i < VolumeTable[v].SurfaceCount; ++i)
+                if (VolumeTable[v].Surfaces[i] != side)
+                    ExpectListedFaces(VolumeTable[v].Surfaces[i]);
+        StopInProcess();
+    }
+}
+
+// A blend on the box's top: swept from its far end down onto the top, whose curves then take
+// the blend's nodes through their partners on the far end, and the box goes on from them.
+TEST_F(BrickHoleTest, BlendOnTheTopHandsItsNodesToTheTopCurves)
+{
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    Script("panel FEATURE Extrude Surface\n" + ClickSurface(top) + "answer TESTDLG OK 1008=4\n");
+    ASSERT_EQ(VolumeCount, 2);
+    ASSERT_EQ(VolumeTable[1].Kind, VolumeKindExtruded26);
+    // Each curve of the top is paired with its copy on the blend's far end, 4 above it.
+    const int far = VolumeTable[1].Surfaces[1];
+    const LoopRecord& loop = LoopTable[SurfaceTable[top].Loops[0]];
+    for (int j = 0; j < loop.CurveCount; ++j) {
+        const int c = loop.Curves[j];
+        const int partner = MatchTopCurve(1, c);
+        SCOPED_TRACE(c);
+        ASSERT_GE(partner, 0);
+        EXPECT_TRUE(SurfaceHasCurve(partner, far));
+        const KeyPointRecord& a = KeyPointTable[CurveTable[c].FirstKeyPoint];
+        const KeyPointRecord& b = KeyPointTable[CurveTable[partner].FirstKeyPoint];
+        EXPECT_NEAR(b.Z - a.Z, 4.0f, 1e-4);
+        EXPECT_NEAR(std::hypot(b.X - a.X, b.Y - a.Y), 0.0f, 1e-4);
+    }
+    ASSERT_EQ(RunCommand("MSOLID,8,2"), 1) << MeshErrorCode;
+    ExpectSoundBricks(1400.0);
+    for (int j = 0; j < loop.CurveCount; ++j) {
+        int n = 0;
+        const int32_t* list = CurveNodeList(loop.Curves[j], &n);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(n, 6);
+        for (int m = 0; m < n; ++m)
+            EXPECT_NEAR(NodeTable[list[m]].Z, 10.0f, 1e-4);
+    }
+    for (int v = 0; v < 2; ++v)
+        for (int i = 2; i < VolumeTable[v].SurfaceCount; ++i)
+            ExpectListedFaces(VolumeTable[v].Surfaces[i]);
+    ExpectListedFaces(far);
+    ExpectListedFaces(bottom);
+    StopInProcess();
+}
+
+} // namespace
