@@ -208,6 +208,8 @@ void ResetEngineStart() {
   LastEnginePid = 0;
 }
 
+int WriteDiskSpace() { return WriteDiskSpaceFile(HandOffFolder()); }
+
 int WriteSizingFiles() {
   const std::string folder = HandOffFolder();
   int ok = WriteSizingFile(folder);
