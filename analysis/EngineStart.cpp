@@ -210,6 +210,8 @@ void ResetEngineStart() {
   LastEnginePid = 0;
 }
 
+int WriteDiskSpace() { return WriteDiskSpaceFile(HandOffFolder()); }
+
 int WriteSizingFiles() {
   const std::string folder = HandOffFolder();
   int ok = WriteSizingFile(folder);
@@ -221,6 +223,12 @@ int WriteSizingFiles() {
 }
 
 int StartAnalysis() {
+  // Without a project the results would have no files to go to (they would stay under the
+  // hand-off name in the program folder while the run reported them saved).
+  if (ProjectName[0] == '\0') {
+    ShowMessage(255);
+    return 0;
+  }
   if (AnalysisType < 0 || AnalysisType == AnalysisTitleOnly) {
     ui::ShowMessageBox(MainWindow, NoteCaption, "No analysis has been set up.", ui::BoxOk,
                        ui::IconInfo);

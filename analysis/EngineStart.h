@@ -12,6 +12,9 @@ int StartAnalysis();
 int CheckRerun(int requestedType);
 // Writes "SYS0001.000" and "dspace.dat" and takes the helper nodes away again. 1 or 0.
 int WriteSizingFiles();
+// Writes "dspace.dat" of this run into the program folder (the sizing files of a model read
+// from a neutral file, whose run control file is its own). 1 or 0.
+int WriteDiskSpace();
 
 // Runs an analysis command line and starts the engine only when the command stored the
 // analysis: a refused line never starts a run on the control line of an older command.

@@ -77,7 +77,8 @@ int WriteAnalysisInput()
         return 0;
     }
     // A model read from a neutral file is written from its FEMAP tables, with its own run
-    // control file (no disk space or view factor file).
+    // control file and this run's disk space file (no view factor file): a missing or older
+    // "dspace.dat" would stop the engine or size it for another disk.
     if (NeutralFileModel() == 1) {
         int ok = WriteTitleSection(f) && WriteFemapAnalysisInput(f);
         ok = std::fflush(f) == 0 && !std::ferror(f) && ok;
@@ -88,7 +89,7 @@ int WriteAnalysisInput()
             PrintMessageValue("Error: cannot write file ", InputName);
             return 0;
         }
-        return WriteRunControl();
+        return WriteRunControl() && WriteDiskSpace();
     }
     // Surface-to-surface radiation: the tables fill while the load blocks are written.
     ViewFactorSetup();

@@ -90,6 +90,9 @@ int LoadCase = 0;
 int LoadKind = 0;
 uint8_t PressureHeader = 0;
 char DefaultDofCode[6] = {'0', '0', '0', '0', '0', '0'};
+int CsysSections = 0;                                          // "*CSYS" lines seen
+long MultipointSet = 0;                                        // set of the last "#MULTIPOINT"
+char MultipointCode[6] = {'0', '0', '0', '0', '0', '0'};      // and its six flags
 std::vector<std::string> SkippedBlocks;   // one message per block word
 int LoadRoomReported = 0;
 
@@ -265,6 +268,33 @@ void SkipBlock(const std::string& word)
     char text[160];
     std::snprintf(text, sizeof text, "The %.40s blocks of the QEL file are not read back.", word.c_str());
     Report(text);
+}
+
+// A line of "#MULTIPOINT" node numbers: one record a node, with the set number as its first
+// value and the set's flags as its code.
+void AddMultipointLine()
+{
+    for (std::size_t t = 0; t < Tokens.size(); ++t) {
+        if (Tokens[t].empty())
+            continue;   // the comma that ends the line
+        const long n = IntValue(t);
+        if (n < 1 || n > NodeCount) {
+            ReportNumber("node", n);
+            continue;
+        }
+        QelLoadRecord* r = NewLoadRecord();
+        if (!r)
+            return;
+        r->LoadCase = LoadCase;
+        r->Kind = BcKindMultipleConstraint;
+        r->NodeIndex = uint32_t(n - 1);
+        std::memcpy(r->DofCode, MultipointCode, 6);
+        std::memcpy(r->DefaultDofCode, MultipointCode, 6);
+        for (int k = 0; k < 6; ++k)
+            if (MultipointCode[k] == '1')
+                r->DofMask = uint8_t(r->DofMask | (1u << k));
+        r->Values[0] = float(MultipointSet);
+    }
 }
 
 void AddLoadLine()
@@ -444,6 +474,9 @@ void ResetQelReader()
     LoadKind = 0;
     PressureHeader = 0;
     std::memset(DefaultDofCode, '0', sizeof DefaultDofCode);
+    MultipointSet = 0;
+    CsysSections = 0;
+    std::memset(MultipointCode, '0', sizeof MultipointCode);
     SkippedBlocks.clear();
     LoadRoomReported = 0;
     InitialKind = 0;
@@ -496,6 +529,12 @@ int QelSectionCode(const char* line)
                 LoadCase = 0;
                 LoadKind = 0;
             }
+            // Sections the model has no table for here are named, not dropped in silence:
+            // the local systems (the second "*CSYS"; the first holds the fixed 0), print sets
+            // and prescribed displacements. A re-run still uses the file as it is.
+            if (h.Code == SectionPrint || h.Code == SectionPdisp
+                || (StartsWith(word, "*CSYS", 5) && ++CsysSections > 1))
+                SkipBlock(word.substr(0, word.find_first_of(" ,\t")));
             if (h.Code == SectionInitial && !InitialStarted) {
                 // The table is replaced by an empty one.
                 InitialStarted = 1;
@@ -819,6 +858,14 @@ int ReadQelLoads()
                 r->Values[k] = float(Value(1 + std::size_t(k)));
             return 1;
         }
+        if (StartsWith(w, "#MULTIPOINT", 6)) {
+            // "#MULTIPOINT set, nodes, six flags": the set's nodes follow, several a line.
+            LoadKind = BcKindMultipleConstraint;
+            MultipointSet = IntValue(1);
+            for (int k = 0; k < 6; ++k)
+                MultipointCode[k] = IntValue(3 + std::size_t(k)) == 1 ? '1' : '0';
+            return 1;
+        }
         for (int i = 0; i < LoadBlockWordCount; ++i)
             if (StartsWith(w, LoadBlockWords[i].Word, 6)) {
                 LoadKind = LoadBlockWords[i].Kind;
@@ -831,6 +878,10 @@ int ReadQelLoads()
             }
         SkipBlock(w);
         return 0;
+    }
+    if (LoadKind == BcKindMultipleConstraint) {
+        AddMultipointLine();
+        return 1;
     }
     AddLoadLine();
     return 1;

@@ -565,22 +565,54 @@ int WriteFemapLoads(FILE* f)
     return 1;
 }
 
+// A curve the engine cannot number is named and left out; the loads that name it then run
+// without it.
+void CurveNotWritten(const char* what, int id, int limit)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "The %s %d is over %d and is not written.", what, id, limit);
+    PrintMessage(text);
+}
+
 int WriteFemapCurves(FILE* f)
 {
     std::fprintf(f, "*CURVE\n");
     int count = FemapFunctionTable ? ProjectHeader.FemapFunctionCount : 0;
     if (count > FemapFunctionRecords)
         count = FemapFunctionRecords;
+    // The engine's limits of the three kinds (temperature curves go by the material number).
+    constexpr int TemperatureCurveLimit = 99;
+    constexpr int SpectrumPointLimit = 20;
     for (int i = 0; i < count; ++i) {
         const FemapFunctionRecord& fn = FemapFunctionTable[i];
         const int n = fn.PointCount < FemapPointLimit ? fn.PointCount : FemapPointLimit - 1;
         if (n < 1)
             continue;
-        const char* head = fn.FunctionType == 1 ? "#TIME"
-                         : fn.FunctionType == 2 ? "#TEMPH"
-                         : fn.FunctionType == 3 ? "#SPECTRUM" : nullptr;
-        if (head)
-            std::fprintf(f, "%s\n", head);
+        // The header carries the curve's number (the function id the loads name) and its point
+        // count, as the engine reads every curve block; a function of another type has no
+        // curve block, and its points are not written (they would join the curve before it).
+        const int id = fn.Index + 1;
+        if (fn.FunctionType == 1) {
+            if (id < 1 || id > EngineTimeCurveLimit) {
+                CurveNotWritten("time curve", id, EngineTimeCurveLimit);
+                continue;
+            }
+            std::fprintf(f, "#TIME %d 0 %d\n", id, n);
+        } else if (fn.FunctionType == 2) {
+            if (id < 1 || id > TemperatureCurveLimit) {
+                CurveNotWritten("temperature curve", id, TemperatureCurveLimit);
+                continue;
+            }
+            std::fprintf(f, "#TEMPH %d %d\n", id, n);
+        } else if (fn.FunctionType == 3) {
+            if (id < 1 || id > EngineSpectrumLimit) {
+                CurveNotWritten("spectrum curve", id, EngineSpectrumLimit);
+                continue;
+            }
+            std::fprintf(f, "#SPECTRUM %d %d 0\n", id, n < SpectrumPointLimit ? n : SpectrumPointLimit);
+        } else {
+            continue;
+        }
         for (int k = 1; k <= n; ++k) {
             std::fprintf(f, "%g %g ", fn.X[k], fn.Y[k]);
             if (k % 3 == 0 || k == n)

@@ -96,12 +96,8 @@ bool ToFloat(const char* text, float* out)
 
 // Reads one line of exactly `kinds` fields ('d' integer, 'f' float, 's' any text) into the
 // 32-bit slots of `out` (floats stored as their bits). `line` keeps the raw text.
-bool ReadFields(FILE* file, const char* kinds, int32_t* out, char* line = nullptr)
+bool ParseFields(const char* buffer, const char* kinds, int32_t* out)
 {
-    char local[BlockLineSize];
-    char* buffer = line ? line : local;
-    if (!ReadBlockLine(file, buffer, BlockLineSize))
-        return false;
     if (buffer[0] == '@')
         return false; // the block ended early
     char copy[BlockLineSize];
@@ -126,11 +122,42 @@ bool ReadFields(FILE* file, const char* kinds, int32_t* out, char* line = nullpt
     return true;
 }
 
+bool ReadFields(FILE* file, const char* kinds, int32_t* out)
+{
+    char buffer[BlockLineSize];
+    return ReadBlockLine(file, buffer, BlockLineSize) && ParseFields(buffer, kinds, out);
+}
+
 float AsFloat(int32_t bits)
 {
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
+}
+
+// A block value: six decimals ("%f") where they give the float back exactly, else the nine
+// significant digits that always do, so a model replayed from its journal is the same model.
+struct BlockFloat {
+    char Text[48];
+    explicit BlockFloat(float v)
+    {
+        std::snprintf(Text, sizeof Text, "%f", double(v));
+        const float back = std::strtof(Text, nullptr);
+        if (std::memcmp(&back, &v, sizeof v) != 0)
+            std::snprintf(Text, sizeof Text, "%.9g", double(v));
+    }
+};
+
+// Comma-joined block values of the given float words.
+void JoinFloats(char* line, int size, const float* values, int count, const char* tail = "")
+{
+    int at = 0;
+    line[0] = '\0';
+    for (int i = 0; i < count && at < size; ++i)
+        at += std::snprintf(line + at, std::size_t(size - at), "%s%s", i ? "," : "",
+                            BlockFloat(values[i]).Text);
+    if (at < size)
+        std::snprintf(line + at, std::size_t(size - at), "%s", tail);
 }
 
 bool ReadEndLine(FILE* file)
@@ -243,13 +270,16 @@ int WriteOperatorBlock(int operatorIndex)
     std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%d,%d", w[0], w[1], w[2], w[3], w[4], w[5],
                   SeamMergeFlag);
     Emit(line);
-    std::snprintf(line, sizeof line, "%f,%f,%f,%f,%f,%f,%d", double(AsFloat(w[6])),
-                  double(AsFloat(w[7])), double(AsFloat(w[8])), double(AsFloat(w[9])),
-                  double(AsFloat(w[10])), double(AsFloat(w[11])), w[12]);
+    float values[6];
+    char tail[24];
+    for (int i = 0; i < 6; ++i)
+        values[i] = AsFloat(w[6 + i]);
+    std::snprintf(tail, sizeof tail, ",%d", w[12]);
+    JoinFloats(line, sizeof line, values, 6, tail);
     Emit(line);
-    std::snprintf(line, sizeof line, "%f,%f,%f,%f,%f,%f", double(AsFloat(w[16])),
-                  double(AsFloat(w[17])), double(AsFloat(w[18])), double(AsFloat(w[19])),
-                  double(AsFloat(w[20])), double(AsFloat(w[21])));
+    for (int i = 0; i < 6; ++i)
+        values[i] = AsFloat(w[16 + i]);
+    JoinFloats(line, sizeof line, values, 6);
     Emit(line);
     if (w[1] == OperatorBlendExtrusion && w[12] > 0) {
         // No blend has more stages than the tables hold; the reader refuses such a count.
@@ -257,7 +287,8 @@ int WriteOperatorBlock(int operatorIndex)
         for (int i = 0; i < stages; ++i) {
             float height = 0.0f, ratio = 0.0f;
             HistoryServices.GetBlendStage(i, &height, &ratio);
-            std::snprintf(line, sizeof line, "%f,%f", double(height), double(ratio));
+            const float stage[2] = {height, ratio};
+            JoinFloats(line, sizeof line, stage, 2);
             Emit(line);
         }
     }
@@ -283,30 +314,49 @@ int WriteSectionBlock(int sectionIndex)
                   s.SurfaceFirstKeyPoint);
     Emit(line);
     for (const float* v : {s.Normal, s.XAxis, s.Origin}) {
-        std::snprintf(line, sizeof line, "%f,%f,%f", double(v[0]), double(v[1]), double(v[2]));
+        JoinFloats(line, sizeof line, v, 3);
         Emit(line);
     }
-    std::snprintf(line, sizeof line, "%f,%f,%f,%f,%f,%f", double(s.AxisStart[0]),
-                  double(s.AxisStart[1]), double(s.AxisStart[2]), double(s.AxisEnd[0]),
-                  double(s.AxisEnd[1]), double(s.AxisEnd[2]));
+    const float axis[6] = {s.AxisStart[0], s.AxisStart[1], s.AxisStart[2],
+                           s.AxisEnd[0],   s.AxisEnd[1],   s.AxisEnd[2]};
+    JoinFloats(line, sizeof line, axis, 6);
     Emit(line);
     for (int i = 0; i < s.KeyPointCount; ++i) {
         const KeyPointRecord& k = SectionKeyPointPool[s.FirstKeyPoint + i];
-        std::snprintf(line, sizeof line, "PT,%d,%f,%f,%f", i, double(k.X), double(k.Y),
-                      double(k.Z));
+        const float xyz[3] = {k.X, k.Y, k.Z};
+        char values[160];
+        // A construction point (a circle's centre) says so in a sixth field; it is drawn and
+        // meshed as none of the others are.
+        JoinFloats(values, sizeof values, xyz, 3,
+                   k.NodeLink == NodeLinkConstruction ? ",-2" : "");
+        std::snprintf(line, sizeof line, "PT,%d,%s", i, values);
         Emit(line);
     }
     for (int i = 0; i < s.CurveCount; ++i) {
         const CurveRecord& c = SectionCurvePool[s.FirstCurve + i];
-        if (c.Type == CurveTypeLine)
+        // The words of the other curve form that a creator filled (the sketch marks them -1,
+        // an arc keeps its start angle and sketch flags) follow as a tail, only when set, so
+        // the replayed record is the recorded one.
+        if (c.Type == CurveTypeLine) {
             std::snprintf(line, sizeof line, "SEG,%d,%d,%d", i, c.FirstKeyPoint,
                           c.SecondKeyPoint);
-        else if (c.Type == CurveTypeArc)
-            std::snprintf(line, sizeof line, "ARC,%d,%d,%d,%d,%d,%f,%f,%f,%f,%f", i, c.ArcCentre,
-                          c.ArcFirstEnd, c.ArcSecondEnd, c.ArcMiddle, double(c.Angle),
-                          double(c.Radius), double(c.Normal[0]), double(c.Normal[1]),
-                          double(c.Normal[2]));
-        else
+            if (c.ArcFirstEnd || c.ArcSecondEnd || c.ArcMiddle || c.ArcCentre) {
+                const std::size_t at = std::strlen(line);
+                std::snprintf(line + at, sizeof line - at, ",%d,%d,%d,%d", c.ArcFirstEnd,
+                              c.ArcSecondEnd, c.ArcMiddle, c.ArcCentre);
+            }
+        } else if (c.Type == CurveTypeArc) {
+            const float arc[5] = {c.Angle, c.Radius, c.Normal[0], c.Normal[1], c.Normal[2]};
+            char values[240];
+            JoinFloats(values, sizeof values, arc, 5);
+            std::snprintf(line, sizeof line, "ARC,%d,%d,%d,%d,%d,%s", i, c.ArcCentre,
+                          c.ArcFirstEnd, c.ArcSecondEnd, c.ArcMiddle, values);
+            if (c.FirstKeyPoint || c.SecondKeyPoint || c.StartAngle != 0.0f) {
+                const std::size_t at = std::strlen(line);
+                std::snprintf(line + at, sizeof line - at, ",%d,%d,%s", c.FirstKeyPoint,
+                              c.SecondKeyPoint, BlockFloat(c.StartAngle).Text);
+            }
+        } else
             // Kept one line a curve, so the reader stays in step; it carries no geometry.
             std::snprintf(line, sizeof line, "CRV,%d,%d", i, int(c.Type));
         Emit(line);
@@ -370,6 +420,9 @@ int ReadSectionBlock(FILE* journal)
 {
     if (!journal)
         return 0;
+    // A section block is refused without a message of its own (message 248 names a bad
+    // operator); the replay that reads it says where it stopped.
+    const auto RefuseBlock = [] { return 0; };
     if (!SectionKeyPointPool || !SectionCurvePool)
         return RefuseBlock();
     SectionRecord r = {};
@@ -408,10 +461,14 @@ int ReadSectionBlock(FILE* journal)
 
     std::vector<KeyPointRecord> points(std::size_t(k), KeyPointRecord{});
     for (int i = 0; i < k; ++i) {
-        if (!ReadFields(journal, "sdfff", v))
+        char text[BlockLineSize];
+        if (!ReadBlockLine(journal, text, BlockLineSize))
+            return RefuseBlock();
+        const bool construction = ParseFields(text, "sdfffd", v);
+        if (construction ? v[5] != NodeLinkConstruction : !ParseFields(text, "sdfff", v))
             return RefuseBlock();
         KeyPointRecord& p = points[std::size_t(i)];
-        p.NodeLink = NodeLinkNone;
+        p.NodeLink = construction ? NodeLinkConstruction : NodeLinkNone;
         p.X = AsFloat(v[2]);
         p.Y = AsFloat(v[3]);
         p.Z = AsFloat(v[4]);
@@ -427,24 +484,41 @@ int ReadSectionBlock(FILE* journal)
         cr.State = CurveStateNormal;
         char* fields[MaxFields];
         const int n = SplitFields(line, fields);
-        // Key point numbers are relative to the section and must lie inside it.
-        auto keyPoint = [k](const char* text, int32_t* out) {
-            return ToInt(text, out) && *out >= 0 && *out < k;
+        // Key point numbers are relative to the section. A placeholder section (the pipe's)
+        // keeps the model's first curve with its own key point numbers, which may lie past
+        // the section's points; a number only has to name a record of the live table that
+        // the section is restored into.
+        auto keyPoint = [](const char* text, int32_t* out) {
+            return ToInt(text, out) && *out >= 0 && *out < KeyPointCapacity;
+        };
+        // A word of the tail: -1 (none) or a key point of the live table.
+        auto tailWord = [](const char* text, int32_t* out) {
+            return ToInt(text, out) && *out >= -1 && *out < KeyPointCapacity;
         };
         if (line[0] == 'S') {
             int32_t index;
-            if (n != 4 || !ToInt(fields[1], &index) || !keyPoint(fields[2], &cr.FirstKeyPoint)
+            if ((n != 4 && n != 8) || !ToInt(fields[1], &index)
+                || !keyPoint(fields[2], &cr.FirstKeyPoint)
                 || !keyPoint(fields[3], &cr.SecondKeyPoint))
+                return RefuseBlock();
+            if (n == 8
+                && (!tailWord(fields[4], &cr.ArcFirstEnd) || !tailWord(fields[5], &cr.ArcSecondEnd)
+                    || !tailWord(fields[6], &cr.ArcMiddle) || !tailWord(fields[7], &cr.ArcCentre)))
                 return RefuseBlock();
             cr.Type = CurveTypeLine;
         } else if (line[0] == 'A') {
             int32_t index;
-            if (n != 11 || !ToInt(fields[1], &index) || !keyPoint(fields[2], &cr.ArcCentre)
-                || !keyPoint(fields[3], &cr.ArcFirstEnd)
+            if ((n != 11 && n != 14) || !ToInt(fields[1], &index)
+                || !keyPoint(fields[2], &cr.ArcCentre) || !keyPoint(fields[3], &cr.ArcFirstEnd)
                 || !keyPoint(fields[4], &cr.ArcSecondEnd) || !keyPoint(fields[5], &cr.ArcMiddle)
                 || !ToFloat(fields[6], &cr.Angle) || !ToFloat(fields[7], &cr.Radius)
                 || !ToFloat(fields[8], &cr.Normal[0]) || !ToFloat(fields[9], &cr.Normal[1])
                 || !ToFloat(fields[10], &cr.Normal[2]))
+                return RefuseBlock();
+            if (n == 14
+                && (!tailWord(fields[11], &cr.FirstKeyPoint)
+                    || !tailWord(fields[12], &cr.SecondKeyPoint)
+                    || !ToFloat(fields[13], &cr.StartAngle)))
                 return RefuseBlock();
             cr.Type = CurveTypeArc;
         }

@@ -594,7 +594,8 @@ int EnterSketchMode() {
     ModelStage = 3;
     return 1;
   }
-  if (!ProjectName[0] && !CreateNewProject()) return 0;
+  // CreateNewProject gives 0 once a name is set; without one there is no project to sketch in.
+  if (!ProjectName[0] && CreateNewProject() != 0) return 0;
   if (!ProjectName[0]) return 0;
   SketchStartKeyPoints = SketchStartCurves = 0;
   SketchRebased = 0;

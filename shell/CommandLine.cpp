@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "shell/Dialogs.h"
+#include "shell/Messages.h"
 #include "shell/MenuActions.h"
 #include "shell/Mouse.h"
 #include "shell/ProcessPanels.h"
@@ -211,6 +212,16 @@ int PromptString(char* out, int outSize, const char* def, const char* label) {
   CopyText(DialogFieldTable[1].DefaultText, DialogTextSize, def ? def : "");
   char answer[DialogTextSize];
   if (!PromptValue(answer, sizeof answer, caption)) return 0;
+  // A text cut by the dialog, or too long for the caller, is not taken: a cut name would
+  // name another file.
+  if ((DialogResultCut & (1u << 1)) ||
+      std::strlen(answer[0] ? answer : (def ? def : "")) >= static_cast<std::size_t>(outSize)) {
+    char text[160];
+    std::snprintf(text, sizeof text, "Error: The text typed for \"%.60s\" is too long; it is not taken.",
+                  label ? label : "");
+    PrintMessage(text);
+    return 0;
+  }
   CopyText(out, outSize, answer[0] ? answer : (def ? def : ""));
   return 1;
 }

@@ -20,6 +20,7 @@
 char DialogTitle[DialogTitleSize];
 char DialogTemplateName[DialogTemplateNameSize];
 DialogField DialogFieldTable[DialogFieldCount];
+uint32_t DialogResultCut = 0;
 int CancelFlag = 0;
 int PromptListKind = 0;
 int PromptUnitIndex = -1;
@@ -148,13 +149,16 @@ void InitSlot(ui::WindowId dialog, int slot, int unchecked) {
 void ReadSlot(ui::WindowId dialog, int slot) {
   const int id = SlotControl(slot);
   char* out = DialogFieldTable[slot].ResultText;
+  const uint32_t bit = slot >= 0 && slot < 32 ? (1u << slot) : 0u;
+  DialogResultCut &= ~bit;
   int kind = ui::ControlKindOf(dialog, id);
   if (kind == -1) {
     out[0] = '\0';
   } else if (kind == ui::ControlCheck || kind == ui::ControlRadio) {
     SetResultNumber(slot, ui::ControlChecked(dialog, id));
   } else {
-    ui::ControlTextInto(dialog, id, out, DialogResultLimit);
+    const int n = ui::ControlTextInto(dialog, id, out, DialogResultLimit);
+    if (n < static_cast<int>(ui::ControlText(dialog, id).size())) DialogResultCut |= bit;
   }
 }
 

@@ -29,6 +29,9 @@ using DialogCallbackFn = int (*)(ui::WindowId dialog);
 extern char DialogTitle[DialogTitleSize];
 extern char DialogTemplateName[DialogTemplateNameSize];
 extern DialogField DialogFieldTable[DialogFieldCount];
+// Bit s set: the text of field slot s, as read back from its control, was longer than a result
+// holds and was cut (set or cleared each time the slot is read).
+extern uint32_t DialogResultCut;
 extern int CancelFlag;
 extern int PromptListKind;
 extern int PromptUnitIndex;

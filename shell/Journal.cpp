@@ -156,15 +156,39 @@ int CopyJournalInto(FILE* file) {
   return 1;
 }
 
+namespace {
+// A refused history block ends the replay; the user is told where, so a model rebuilt only in
+// part is never taken for the whole.
+int StopAtBlock(FILE* file, long blockStart) {
+  // The line number of the block's marker: the lines before its start.
+  long lines = 1;
+  if (blockStart >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+    int c;
+    for (long at = 0; at < blockStart && (c = std::fgetc(file)) != EOF; ++at)
+      if (c == '\n') ++lines;
+  }
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "Error: The history block at line %ld of the session file cannot be read; the replay stops there.",
+                lines);
+  PrintMessage(text);
+  return 0;
+}
+}  // namespace
+
 int ReplaySessionFile(FILE* file) {
   char line[ReplayLineSize];
+  long lineStart = std::ftell(file);
   while (std::fgets(line, sizeof line, file)) {
+    const long blockStart = lineStart;
+    lineStart = std::ftell(file);
     std::size_t n = std::strlen(line);
     if (n == sizeof line - 1 && line[n - 1] != '\n') {
       // Longer than any line the journal writes: skipped whole, with a note.
       int c;
       while ((c = std::fgetc(file)) != EOF && c != '\n') {}
       PrintMessage("Error: A line of the session file is too long, it is skipped.");
+      lineStart = std::ftell(file);
       continue;
     }
     if (line[0] == '#') continue;
@@ -174,11 +198,13 @@ int ReplaySessionFile(FILE* file) {
     if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
     if (std::strncmp(line, "@SEC", 4) == 0) {
       // A refused block stops the replay: what follows would build on a wrong history.
-      if (!ReadSectionBlock(file)) return 0;
+      if (!ReadSectionBlock(file)) return StopAtBlock(file, blockStart);
       RegenerateGeometry();
+      lineStart = std::ftell(file);
     } else if (std::strncmp(line, "@OPE", 4) == 0) {
-      if (!ReadOperatorBlock(file)) return 0;
+      if (!ReadOperatorBlock(file)) return StopAtBlock(file, blockStart);
       RegenerateGeometry();
+      lineStart = std::ftell(file);
     } else {
       PrintMessage(line);
       ReplayCommand(line);

@@ -463,12 +463,25 @@ int RunHelpFileDialog(ui::WindowId, char* path, char* fileName, const char* init
 
 // ---- new, open, save, close, delete ---------------------------------------------------------
 
+namespace {
+// A declined override or a cancelled name leaves no project: the user is told, and the caller
+// goes no further (no unit system, no sketch grid, nothing to save or analyse).
+int NoProjectSet() {
+  ProjectName[0] = '\0';
+  ShowMessage(255);
+  return 0;
+}
+}  // namespace
+
 int NewProject() {
   EnsureNewProjectTemplate();
   DefaultProjectName(Outcome.Text);
   Outcome.Preset = 0;
   const int r = RunChoiceDialog("TESTDLG_NEW", "New Project");
-  if (r == 103) return NewProjectByFile();
+  if (r == 103) {
+    NewProjectByFile();
+    return ProjectName[0] != '\0' ? 1 : NoProjectSet();
+  }
   if (r != 1) {
     CancelFlag = 0;
     return 0;
@@ -477,9 +490,9 @@ int NewProject() {
     ProjectName[0] = '\0';
   } else if (!SettleProjectName(Outcome.Text, ProjectName)) {
     ProjectName[0] = '\0';
-    return 0;
+    return NoProjectSet();
   }
-  CreateNewProject();
+  if (CreateNewProject() != 0) return NoProjectSet();
   return 1;
 }
 
@@ -758,7 +771,7 @@ int WelcomeDialog() {
   const int automatic = Outcome.Check;
   switch (Outcome.Radio) {
     case 102:
-      NewProject();
+      if (!NewProject()) return 0;
       if (!automatic) {
         Print("The new project %s is set. Next choosing a unit system", ProjectName);
         if (UnitSystemDialog()) WriteUnitSystemLine();

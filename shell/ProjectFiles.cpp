@@ -1353,9 +1353,17 @@ int RetrieveProject(const char* base)
         return 1;
     }
     if (!any) {
-        // Nothing to read: the name is taken, the model stays as it is.
+        // Nothing to read. An open project keeps its name: taking the new one would write the
+        // model under a name the user only meant to read.
+        if (ProjectName[0] != '\0' && name != ProjectName)
+            return RefuseProject(base, "it has no project files (the open project keeps its name)");
+        // With no project open the name is taken, the model stays as it is, and the user is told.
         std::snprintf(ProjectName, ProjectNameSize, "%s", name.c_str());
         SetMainTitle();
+        char line[MessageBufferSize];
+        std::snprintf(line, sizeof line, "The project %.200s has no files yet; it is started as it stands.",
+                      name.c_str());
+        PrintMessage(line);
         return 0;
     }
 

@@ -551,3 +551,22 @@ TEST_F(EngineStartTest, NewInputFileAndItsHelperNodes) {
 
 }  // namespace
 }  // namespace analysistest
+
+namespace analysistest {
+namespace {
+
+// Without a project no analysis starts: no hand-off file, no input file, no engine, and the
+// user is told there is no project (the results would have nowhere to go).
+TEST_F(EngineStartTest, NoProjectStartsNoAnalysis) {
+  ASSERT_EQ(RunCommand("STATIC,0,0,0,0,0,0,0,0"), 1);
+  ProjectName[0] = '\0';
+  EXPECT_EQ(StartAnalysis(), 0);
+  EXPECT_TRUE(Starts.empty());
+  EXPECT_EQ(LastEnginePid, 0);
+  for (const char* f : {"ANINP", "qz_ana_z.qel", "qz_ana_z.QEL", "SYS0001.000", "dspace.dat"})
+    EXPECT_FALSE(os::FileExists(At(f))) << f;
+  EXPECT_STREQ(MessageListLine(0), "No project is running");
+}
+
+}  // namespace
+}  // namespace analysistest

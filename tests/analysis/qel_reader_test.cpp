@@ -276,8 +276,9 @@ TEST_F(QelReaderTest, LoadsFillTheTable) {
   EXPECT_FLOAT_EQ(cv[0]->Values[1], 20.0f);
   EXPECT_EQ(Records(BcKindHeatGeneration).size(), 1u);
   EXPECT_EQ(Records(BcKindCurrentGeneration).size(), 1u);
-  EXPECT_EQ(QelLoadCount, 14);
-  EXPECT_EQ(CountMessages("#MULTIPOINT blocks of the QEL file are not read back"), 1);
+  EXPECT_EQ(Records(BcKindMultipleConstraint).size(), 4u);   // set 1: nodes 1 to 4
+  EXPECT_EQ(QelLoadCount, 18);
+  EXPECT_EQ(CountMessages("#MULTIPOINT blocks of the QEL file are not read back"), 0);
   EXPECT_EQ(CountMessages("#DISPLACEMENT blocks of the QEL file are not read back"), 1);
   // The result display's load-case tests read the table.
   EXPECT_EQ(ResultQelLoadCaseUsed(1), 1);
@@ -411,6 +412,47 @@ TEST_F(QelReaderTest, RoundTripOfTypedModels) {
     ASSERT_EQ(WriteSizingFiles(), 1);
     EXPECT_EQ(ProblemSizeWords(shelltest::ReadFile(Path("SYS0001.000"))), ProblemSizeWords(sizing));
   }
+}
+
+// The multiple constraints of a typed model come back from its file, one record a node of
+// the set, with the set's number and directions; a section the model keeps no table for here
+// is named in the message list, never dropped in silence.
+TEST_F(QelReaderTest, MultipointSetsComeBackAndUnreadSectionsAreNamed) {
+  FreshState();
+  for (const char* line :
+       {"PT,0,0,0,0", "PT,1,4,0,0", "PT,2,4,3,0", "SEG,0,0,1", "SEG,1,1,2", "SEG,2,0,2",
+        "MPROP,1,0,210000,0.3,0,0,Steel", "CMPROP,1,0,0,0,0,0,0", "GTRUSS,1,0,1,2.5", "MTRUSS,1,0,2",
+        "STATIC 0 1 1 0 0 0 0 0", "CNST,1,0,3,0,0", "MCNST,1,1,3,1", "MCNST,1,2,3,1",
+        "FORCE,1,2,1,1000,0"})
+    ASSERT_EQ(RunCommand(line), 1) << line;
+  std::snprintf(ProjectName, ProjectNameSize, "%s", Path("RT").c_str());
+  ASSERT_EQ(WriteAnalysisInput(), 1);
+  const std::string file = shelltest::ReadFile(Path("qz_ana_z.QEL"));
+  ASSERT_NE(file.find("#MULTIPOINT 1,"), std::string::npos) << file;
+  FreshState();
+  ASSERT_EQ(ReadText(file), 1);
+  const auto sets = Records(BcKindMultipleConstraint);
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[0]->NodeIndex, 1u);
+  EXPECT_EQ(sets[1]->NodeIndex, 2u);
+  for (const QelLoadRecord* r : sets) {
+    EXPECT_FLOAT_EQ(r->Values[0], 1.0f);
+    EXPECT_EQ(r->DofMask, 3);
+  }
+  // The constraint before the block keeps its own record; the force after it is a force.
+  EXPECT_EQ(Records(BcKindConstraint).size(), 1u);
+  EXPECT_EQ(Records(BcKindForce).size(), 1u);
+  EXPECT_EQ(CountMessages("not read back"), 0);
+
+  // Local systems, print sets and prescribed displacements have no table here: each is named.
+  FreshState();
+  ASSERT_EQ(ReadText("*CONTROL,0,0,0,0,0,0,5,0,0,0\n*CSYS\n0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n"
+                     "*CSYS\n3,0,0,0,0,1,0,0,0,1,0\n*PRINT\n1,2\n*PDISP \n1,0,0,0\n*END\n"),
+            1);
+  EXPECT_EQ(NodeCount, 2);
+  EXPECT_EQ(CountMessages("The *CSYS blocks of the QEL file are not read back."), 1);
+  EXPECT_EQ(CountMessages("The *PRINT blocks of the QEL file are not read back."), 1);
+  EXPECT_EQ(CountMessages("The *PDISP blocks of the QEL file are not read back."), 1);
 }
 
 }  // namespace

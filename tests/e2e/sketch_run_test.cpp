@@ -67,7 +67,14 @@ TEST_F(SketchRun, RectangleFinishedByDoneIsTheSection) {
   const std::string j = Journal();
   EXPECT_NE(j.find("@SEC"), std::string::npos) << j;
   // The journalled key points are model coordinates, not pixels.
-  EXPECT_NE(j.find("PT,1,4.000000,1.000000,0.000000"), std::string::npos) << j;
+  // (written exactly, so within a float of the clicked grid point)
+  const std::size_t at = j.find("PT,1,");
+  ASSERT_NE(at, std::string::npos) << j;
+  float x = 0, y = 0, z = 1;
+  ASSERT_EQ(std::sscanf(j.c_str() + at, "PT,1,%f,%f,%f", &x, &y, &z), 3) << j;
+  EXPECT_NEAR(x, 4.0f, 1e-5f);
+  EXPECT_NEAR(y, 1.0f, 1e-5f);
+  EXPECT_EQ(z, 0.0f);
 }
 
 // Quit on a new sketch leaves nothing; Escape-free paths print "Ready.".

@@ -189,7 +189,8 @@ TEST_F(FemapInput, ForcesAndMomentsOfOneNodeShareALineAndCurvesGoByThree) {
   // FEMAP node 202 is node 2 of the written model.
   EXPECT_EQ(loads[1], "2 0 10 0 -3 0 0 7 ");
   const std::vector<std::string> curves = Section("*CURVE");
-  EXPECT_EQ(curves, (std::vector<std::string>{"#TIME", "1 1 2 4 3 9 ", "4 16 5 25 6 36 ", ""}))
+  // The curve block names its number (the function id the forces name) and its points.
+  EXPECT_EQ(curves, (std::vector<std::string>{"#TIME 1 0 6", "1 1 2 4 3 9 ", "4 16 5 25 6 36 ", ""}))
       << Input();
 }
 
@@ -239,6 +240,48 @@ TEST_F(FemapInput, ARodFromANeutralFileIsSolvedByTheEngine) {
   EXPECT_NEAR(r.Displacement(1, 2, 0), 0.01, 1e-11) << Input();
   EXPECT_NEAR(r.Displacement(1, 2, 1), 0.0, 1e-15);
   EXPECT_NEAR(r.Displacement(1, 1, 0), 0.0, 1e-15);
+}
+
+}  // namespace
+}  // namespace neutraltest
+
+namespace neutraltest {
+namespace {
+
+// The rod again, its force on a time function (block 420): the engine reads the curve block
+// and solves; the import writes this run's disk space file, in place of an older one.
+TEST_F(FemapInput, ARodWithAFunctionIsSolvedAndTheRunHasItsOwnSizingFiles) {
+  // An older run's disk space file, of another disk.
+  std::FILE* stale = std::fopen(Path("dspace.dat").c_str(), "w");
+  ASSERT_NE(stale, nullptr);
+  std::fputs("1,1\n", stale);
+  std::fclose(stale);
+  std::vector<std::string> set(21, "0,0,0,");
+  set[0] = "1,";
+  set[1] = "PULL";
+  set[2] = "0,0.,0,0,0,";
+  Append(&set, LoadEntry(2, 1, "1000.,0.,0.,0.,0.,", 1));
+  for (int i = 0; i < 4; ++i) set.push_back("-1,0,0,0,0,0,0,");
+  const std::vector<std::string> curve = {"1,1,", "RAMP", "1,0.,0.,", "2,1.,1.,", "-1,0.,0.,"};
+  // A function of a type without a curve block is left out, points and all.
+  const std::vector<std::string> other = {"2,9,", "OTHER", "1,0.,5.,", "2,1.,5.,", "-1,0.,0.,"};
+  Import(Header() + Steel() + Block(402, Property(1, 1, 1, {2.0})) +
+         Nodes({{0, 0, 0}, {4, 0, 0}}) + Block(404, Element(1, 1, 1, 0, {1, 2})) +
+         Block(506, ConstraintSet(1, {"1,1,0,1,1,1,1,1,1,0,", "2,1,0,0,1,0,0,0,0,0,"})) +
+         Block(507, set) + Block(420, curve) + Block(420, other));
+  EXPECT_EQ(Section("*CURVE"), (std::vector<std::string>{"#TIME 1 0 2", "0 0 1 1 "})) << Input();
+  EXPECT_NE(graphicstest::ReadFile(Path("dspace.dat")), "1,1\n");
+  int freeMB = -1, totalMB = -1;
+  ASSERT_EQ(std::sscanf(graphicstest::ReadFile(Path("dspace.dat")).c_str(), "%d,%d", &freeMB, &totalMB), 2);
+  EXPECT_GT(totalMB, 1);
+  std::istringstream run(graphicstest::ReadFile(Path("SYS0001.000")));
+  int n = 0, e = 0, eq = 0;
+  run >> n >> e >> eq;
+  const std::string sizes =
+      std::to_string(n) + "," + std::to_string(e) + "," + std::to_string(eq) + ",400000,8";
+  const FemapEngineRun r = RunEngineOnFemapInput(Path("engine"), Input(), sizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << "\n" << Input();
+  EXPECT_NEAR(r.Displacement(1, 2, 0), 0.01, 1e-11) << Input();
 }
 
 }  // namespace

@@ -156,6 +156,31 @@ TEST_F(JournalTest, ArcsAndOtherCurvesKeepOneLineEach)
     EXPECT_EQ(SectionCurvePoolCount, 3);
 }
 
+// The pipe's placeholder section holds the model's first key point and first curve; the
+// curve keeps the model's key point numbers, past the section's one point, and reads back.
+TEST_F(JournalTest, PlaceholderSectionWithCurvePastItsPointsReadsBack)
+{
+    for (int i = 0; i < 4; ++i)
+        KeyPointTable[i] = Point(float(i), 1);
+    CurveRecord arc = FreshCurve();
+    arc.Type = CurveTypeArc;
+    arc.ArcCentre = 3, arc.ArcFirstEnd = 1, arc.ArcSecondEnd = 0, arc.ArcMiddle = 2;
+    arc.Angle = 90.0f, arc.Radius = 4.0f, arc.Normal[2] = 1.0f;
+    CurveTable[0] = arc;
+    KeyPointCount = 1;
+    CurveCount = 1;
+    ASSERT_EQ(AddSection(), 1);
+    const std::string journal = Rec.Journal;
+    NewModel();
+    Rec.Messages.clear();
+    FILE* f = TextFile(BlockBody(journal, "@SECTION"));
+    ASSERT_EQ(ReadSectionBlock(f), 1);
+    std::fclose(f);
+    EXPECT_TRUE(Rec.Messages.empty());
+    EXPECT_EQ(HistoryBlock.SectionCount, 1);
+    EXPECT_EQ(std::memcmp(&SectionCurvePool[0], &arc, sizeof arc), 0);
+}
+
 TEST_F(JournalTest, BadBlocksAreRefusedAndChangeNothing)
 {
     AddStep(OperatorBaseSection, 0, 10);
@@ -186,7 +211,13 @@ TEST_F(JournalTest, BadBlocksAreRefusedAndChangeNothing)
         {"section end line missing", 1, sec + "SEG,0,0,1\nSEG,1,1,2\nSEG,2,2,0\nSTATIC,1,\n"},
         {"section index past the table", 1,
          "500" + sec.substr(1) + "SEG,0,0,1\nSEG,1,1,2\nSEG,2,2,0\n@END\n"},
-        {"section key point outside it", 1, sec + "SEG,0,0,1\nSEG,1,1,7\nSEG,2,2,0\n@END\n"},
+        {"section key point past the key point table", 1,
+         sec + "SEG,0,0,1\nSEG,1,1,2000\nSEG,2,2,0\n@END\n"},
+        {"section line tail past the key point table", 1,
+         sec + "SEG,0,0,1,-1,-1,-1,2000\nSEG,1,1,2\nSEG,2,2,0\n@END\n"},
+        {"section point not a construction point", 1,
+         "1,0,0,1,0\n-1,0,-1\n0,0,1\n1,0,0\n0,0,0\n0,1,0,0,0,0\nPT,0,0,0,0,5\n@END\n"},
+        {"section key point negative", 1, sec + "SEG,0,0,1\nSEG,1,1,-1\nSEG,2,2,0\n@END\n"},
         {"section arc short", 1, sec + "SEG,0,0,1\nARC,1,0,1,2,0\nSEG,2,2,0\n@END\n"},
         {"section point line short", 1,
          "1,0,0,3,0\n-1,0,-1\n0,0,1\n1,0,0\n0,0,0\n0,1,0,0,0,0\nPT,0,0,0\nPT,1,1,0,0\n"
@@ -204,7 +235,8 @@ TEST_F(JournalTest, BadBlocksAreRefusedAndChangeNothing)
         FILE* f = TextFile(c.Body);
         EXPECT_EQ(c.Section ? ReadSectionBlock(f) : ReadOperatorBlock(f), 0);
         std::fclose(f);
-        EXPECT_EQ(Rec.Messages, (std::vector<int>{248}));
+        // Message 248 names a bad operator; a section block is refused without it.
+        EXPECT_EQ(Rec.Messages, c.Section ? std::vector<int>{} : std::vector<int>{248});
         EXPECT_TRUE(HistoryBytes() == before);
     }
     // The same bodies with their end lines are taken (the cases fail for their fault alone).

@@ -231,8 +231,9 @@ TEST_F(ProjectCommands, ProjectFoldersAreCheckedBeforeAnythingIsWritten) {
   RouteMenuCommand(100);
   EXPECT_STREQ(ProjectName, "");
   EXPECT_FALSE(os::FileExists(Path("new")));
-  EXPECT_EQ(std::string(MessageListLine(0)),
+  EXPECT_EQ(std::string(MessageListLine(1)),
             "The folder " + Path("new/deeper") + " does not exist. The project is not set.");
+  EXPECT_EQ(std::string(MessageListLine(0)), "No project is running");
   Script("answer TESTDLG_NEW OK 102=" + job);
   Script("answer New Project Yes");
   RouteMenuCommand(100);
@@ -482,6 +483,61 @@ TEST_F(ProjectCommands, ExitAsksWithTheProjectNameAndSavesOnYes) {
   EXPECT_TRUE(os::FileExists(Base("leaving") + ".PRT"));
   EXPECT_TRUE(os::FileExists(Path("aninp")));   // kept on a saving exit
   EXPECT_EQ(ReadFile(Path("fileDat0")), "0\n1\n" + Base("leaving") + "\n");
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// A declined override, a cancelled name or a name the prompt cannot hold leaves no project:
+// the user is told, the welcome flow goes no further and nothing is saved or written.
+TEST_F(ProjectCommands, NoProjectAfterADeclinedOverrideOrANameThatDoesNotFit) {
+  const std::string taken = Base("taken");
+  WriteFile(taken + ".SES", "PT,1,1,1,\n");
+  Script("answer TESTDLG_WELCOME OK 102=1");
+  Script("answer TESTDLG_NEW OK 102=" + taken);
+  Script("answer NOTE: No");
+  Script("answer TESTDLG Cancel");   // the next name is not given
+  ui::ClearRecord();
+  EXPECT_EQ(WelcomeDialog(), 0);
+  EXPECT_STREQ(ProjectName, "");
+  EXPECT_STREQ(MessageListLine(0), "No project is running");
+  EXPECT_EQ(ui::FindRecord("Set Unit System"), -1);
+  EXPECT_EQ(ui::FindRecord("Please click Automatic on the top menu"), -1);
+  EXPECT_EQ(ReadFile(taken + ".SES"), "PT,1,1,1,\n");
+  EXPECT_EQ(FileMenu(105), 0);
+  EXPECT_STREQ(MessageListLine(0), "No project is running");
+
+  // The name prompt of the imports holds fewer characters than a project name: a longer
+  // typed name is refused whole, never taken cut.
+  std::string longName = Base("x");
+  longName += std::string(190 - longName.size(), 'y');
+  ASSERT_LT(longName.size(), static_cast<std::size_t>(ProjectNameSize));
+  Script("answer TESTDLG OK 1008=" + longName);
+  EXPECT_EQ(CreateNewProject(), 1);
+  EXPECT_STREQ(ProjectName, "");
+  EXPECT_NE(std::string(MessageListLine(0)).find("is too long; it is not taken."), std::string::npos)
+      << MessageListLine(0);
+}
+
+// PREAD of a name without project files leaves the open project's name, so the next save
+// writes where the model came from.
+TEST_F(ProjectCommands, PreadOfANameWithoutFilesKeepsTheOpenProject) {
+  FillModel();
+  const std::string base = SaveModel("kept");
+  const std::string model = Image();
+  EXPECT_EQ(RunCommand("PREAD,nothing"), 0);
+  EXPECT_EQ(std::string(ProjectName), base);
+  EXPECT_EQ(Image(), model);
+  EXPECT_NE(std::string(MessageListLine(0)).find("has no project files"), std::string::npos) << MessageListLine(0);
+  EXPECT_FALSE(os::FileExists(Path("nothing.PRT")));
+  // With no project open the name is taken, and the user is told the project is new.
+  CloseProjectReset();
+  EXPECT_EQ(RunCommand("PREAD,fresh"), 1);
+  EXPECT_EQ(std::string(ProjectName), Path("fresh"));
+  EXPECT_NE(std::string(MessageListLine(0)).find("has no files yet"), std::string::npos) << MessageListLine(0);
 }
 
 }  // namespace
