@@ -139,6 +139,35 @@ const char* LegendUnitName(int slot)
     return StandinUnitName(slot);
 }
 
+int ResultComponentName(int kind, int component, char* name, int size)
+{
+    if (!name || size < 1)
+        return 0;
+    name[0] = '\0';
+    const TitleRow* r = TitleFor(kind == ResultKindMode || kind == ResultKindBuckling ? ResultKindDisplacement : kind,
+                                 component);
+    if (!r)
+        return 0;
+    std::snprintf(name, static_cast<std::size_t>(size), "%s", r->Prefix);
+    for (int k = static_cast<int>(std::strlen(name)) - 1; k >= 0 && name[k] == ' '; --k)
+        name[k] = '\0';
+    return 1;
+}
+
+const char* ResultComponentUnit(int kind, int component)
+{
+    // A mode shape is normalised: its values have no unit.
+    if (kind == ResultKindMode || kind == ResultKindBuckling)
+        return "";
+    const TitleRow* r = TitleFor(kind, component);
+    if (!r || r->Unit == -2)
+        return "";
+    if (r->Unit >= 0)
+        return LegendUnitName(r->Unit);
+    const int chosen = PromptUnitIndex >= 0 && PromptUnitIndex < UnitSlots ? PromptUnitIndex : LegendUnitIndex;
+    return LegendUnitName(chosen);
+}
+
 int DrawLegendIfShown(int mode)
 {
     if (ShadingState.AnimationFlag)
@@ -195,14 +224,9 @@ int LegendNotes(char notes[LegendNoteCount][LegendTitleSize], const char* shapeN
         notes[i][0] = '\0';
     // A mode shape's values are those of its normalised shape: the component, with no unit.
     if ((ResultKind == ResultKindMode || ResultKind == ResultKindBuckling) && ResultComponent >= 0) {
-        const TitleRow* r = TitleFor(ResultKindDisplacement, ResultComponent);
-        if (r) {
-            char prefix[LegendTitleSize];
-            std::snprintf(prefix, sizeof prefix, "%s", r->Prefix);
-            for (int k = static_cast<int>(std::strlen(prefix)) - 1; k >= 0 && prefix[k] == ' '; --k)
-                prefix[k] = '\0';
-            std::snprintf(notes[n++], LegendTitleSize, "%s, normalised shape", prefix);
-        }
+        char name[48];
+        if (ResultComponentName(ResultKind, ResultComponent, name, sizeof name))
+            std::snprintf(notes[n++], LegendTitleSize, "%s, normalised shape", name);
     }
     if (shapeNote)
         std::snprintf(notes[n++], LegendTitleSize, "%s", shapeNote);

@@ -67,6 +67,12 @@ int BeamColourBarLabels(const char* title, int count, float minimum, float maxim
 // A box in the current colour as `height` horizontal lines; nothing for a height below 1.
 int FillLegendBox(int x, int y, int width, int height);
 
+// The name of a result component ("Displace Z", "Von Mises", "Temperature"; a mode shape's by
+// the displacement names) without the title's trailing blanks; 0 and "" for none.
+int ResultComponentName(int kind, int component, char* name, int size);
+// The unit of a result component as its legend names it ("" for none, and for mode shapes).
+const char* ResultComponentUnit(int kind, int component);
+
 // The unit name of a unit-table slot for the current unit system and language ("" unknown).
 const char* LegendUnitName(int slot);
 
