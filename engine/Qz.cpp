@@ -103,40 +103,6 @@ void List(const std::string& s) { WriteUnitLine(UnitListing, s.c_str()); }
   FinishRun();
 }
 
-void PrintControlInformation() {
-  List("");
-  List("");
-  List("");
-  List(std::string(62, '='));
-  List("C O N T R O L  I N F O R M A T I O N");
-  List("");
-  List("NUMBER OF NODAL POINTS . . . . . . . . . (NUMNP)   =" + FieldI(ModelCounts.NUMNP, 5));
-  List("NUMBER OF ELEMENTS . . . . . . . . . . . (NELEM)   =" + FieldI(ModelCounts.NELEM, 5));
-  List("NUMBER OF LOAD CASES . . . . . . . . . . (NUMLC)   =" + FieldI(LoadCaseControl.NUMLC, 5));
-  List("SOLUTION MODE  . . . . . . . . . . . . . (MODEX)   =" + FieldI(AnalysisControl.MODEX, 5));
-  for (const char* s : {"   EQ.0, STATIC ANALYSIS", "   EQ.1, FREQUENCY ANALYSIS", "   EQ.2, BUCKLING ANALYSIS",
-                        "   EQ.3, DYNAMIC ANALYSIS (DIRECT TIME INTEGRATION)", "   EQ.4, RESPONSE SPECTRUM ANALYSIS",
-                        "   EQ.5, HEAT TRANSFER ANALYSIS", "   EQ.6, ELECTRICAL    ANALYSIS", "   EQ.7, SEEPAGE       ANALYSIS",
-                        "   EQ.8, STRESS ANALYSIS"})
-    List(s);
-  List("RENUMBERING FLAG (0:YES, 1:NO) . . . . . (IRENM)   =" + FieldI(AnalysisControl.IRENM, 5));
-  List("STRESS CALCULATION FLAG (0:YES, 1:NO). . (ISTRS)   =" + FieldI(AnalysisControl.ISTRS, 5));
-  List("P-DELTA EFFECT FLAG (0:NO, 1:YES). . . . (IPDLT)   =" + FieldI(AnalysisControl.IPDLT, 5));
-  List("STRESS STIFFENING FLAG (0:NO, 1:YES) . . (IPSTF)   =" + FieldI(AnalysisControl.IPSTF, 5));
-  List("ANALYSIS AFTER HEAT TRANSFER ANALYSIS. . (IHMDX)   =" + FieldI(AnalysisControl.IHMDX, 5));
-  List("STEP NUMBER OF HEAT TRANCIENT ANALYSIS . (ITHSP)   =" + FieldI(AnalysisControl.ITHSP, 5));
-  if (NonlinearControl.NonlinearFlag == 1) {
-    List("");
-    List("");
-    List("NONLINEAR ANALYSIS CONTROL DATA");
-    List("MATERIAL NONLINEAR (0:NO;1:YES) . . . . . . . = " + FieldI(NonlinearControl.MaterialNonlinear, 9));
-    List("GEOMETRIC NONLINEAR (0:NO;1:YES). . . . . . . = " + FieldI(NonlinearControl.GeometricNonlinear, 9));
-    List("NUMBER OF TIME STEPS (NLSTP). . . . . . . . . = " + FieldI(NonlinearControl.NLSTP, 9));
-    List("NUMBER OF AUTOMATIC REFINEMENT (NAUTO). . . . = " + FieldI(NonlinearControl.NAUTO, 9));
-    List("MAXIMUM NUMBER OF ITERATIONS (ITERN). . . . . = " + FieldI(NonlinearControl.ITERN, 9));
-    List("CONVERGENCE TOLERANCE (CTOL). . . . . . . . . = " + FieldE(NonlinearControl.CTOL, 12, 4));
-  }
-}
 
 void StressHeading() {
   List("");
@@ -391,6 +357,42 @@ void CheckElementRoutines() {
 GapWorkTables GapWork;
 
 }  // namespace
+
+// The counts take eight columns: the node and element tables hold up to 9,000,000 entries.
+void PrintControlInformation() {
+  List("");
+  List("");
+  List("");
+  List(std::string(62, '='));
+  List("C O N T R O L  I N F O R M A T I O N");
+  List("");
+  List("NUMBER OF NODAL POINTS . . . . . . . . . (NUMNP)   =" + FieldI(ModelCounts.NUMNP, 8));
+  List("NUMBER OF ELEMENTS . . . . . . . . . . . (NELEM)   =" + FieldI(ModelCounts.NELEM, 8));
+  List("NUMBER OF LOAD CASES . . . . . . . . . . (NUMLC)   =" + FieldI(LoadCaseControl.NUMLC, 5));
+  List("SOLUTION MODE  . . . . . . . . . . . . . (MODEX)   =" + FieldI(AnalysisControl.MODEX, 5));
+  for (const char* s : {"   EQ.0, STATIC ANALYSIS", "   EQ.1, FREQUENCY ANALYSIS", "   EQ.2, BUCKLING ANALYSIS",
+                        "   EQ.3, DYNAMIC ANALYSIS (DIRECT TIME INTEGRATION)", "   EQ.4, RESPONSE SPECTRUM ANALYSIS",
+                        "   EQ.5, HEAT TRANSFER ANALYSIS", "   EQ.6, ELECTRICAL    ANALYSIS", "   EQ.7, SEEPAGE       ANALYSIS",
+                        "   EQ.8, STRESS ANALYSIS"})
+    List(s);
+  List("RENUMBERING FLAG (0:YES, 1:NO) . . . . . (IRENM)   =" + FieldI(AnalysisControl.IRENM, 5));
+  List("STRESS CALCULATION FLAG (0:YES, 1:NO). . (ISTRS)   =" + FieldI(AnalysisControl.ISTRS, 5));
+  List("P-DELTA EFFECT FLAG (0:NO, 1:YES). . . . (IPDLT)   =" + FieldI(AnalysisControl.IPDLT, 5));
+  List("STRESS STIFFENING FLAG (0:NO, 1:YES) . . (IPSTF)   =" + FieldI(AnalysisControl.IPSTF, 5));
+  List("ANALYSIS AFTER HEAT TRANSFER ANALYSIS. . (IHMDX)   =" + FieldI(AnalysisControl.IHMDX, 5));
+  List("STEP NUMBER OF HEAT TRANCIENT ANALYSIS . (ITHSP)   =" + FieldI(AnalysisControl.ITHSP, 5));
+  if (NonlinearControl.NonlinearFlag == 1) {
+    List("");
+    List("");
+    List("NONLINEAR ANALYSIS CONTROL DATA");
+    List("MATERIAL NONLINEAR (0:NO;1:YES) . . . . . . . = " + FieldI(NonlinearControl.MaterialNonlinear, 9));
+    List("GEOMETRIC NONLINEAR (0:NO;1:YES). . . . . . . = " + FieldI(NonlinearControl.GeometricNonlinear, 9));
+    List("NUMBER OF TIME STEPS (NLSTP). . . . . . . . . = " + FieldI(NonlinearControl.NLSTP, 9));
+    List("NUMBER OF AUTOMATIC REFINEMENT (NAUTO). . . . = " + FieldI(NonlinearControl.NAUTO, 9));
+    List("MAXIMUM NUMBER OF ITERATIONS (ITERN). . . . . = " + FieldI(NonlinearControl.ITERN, 9));
+    List("CONVERGENCE TOLERANCE (CTOL). . . . . . . . . = " + FieldE(NonlinearControl.CTOL, 12, 4));
+  }
+}
 
 void InstallAnalysisDriver() {
   AnalysisDriverEntry = &AnalysisDriver;

@@ -6,6 +6,8 @@
 
 // Runs the analysis; never returns (every run ends in EndOfRun).
 [[noreturn]] void AnalysisDriver(WorkArrayPartitionRecord& areas);
+// The listing's "C O N T R O L  I N F O R M A T I O N" block of the counts and flags read.
+void PrintControlInformation();
 // Makes AnalysisDriver the engine's driver and plugs the load reader into the input reader.
 void InstallAnalysisDriver();
 

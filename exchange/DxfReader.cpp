@@ -26,6 +26,7 @@ int32_t DxfBlockCount = 0;
 int DxfBlocksStored = 0;
 int DxfImportStopped = 0;
 int32_t DxfBadNumberCount = 0;
+int32_t DxfUnitSystem = -1;
 char DxfLastPath[DxfPathSize] = "";
 
 namespace {
@@ -113,6 +114,7 @@ void StartImportState()
     DxfBlocksStored = 0;
     DxfImportStopped = 0;
     DxfBadNumberCount = 0;
+    DxfUnitSystem = -1;
 }
 
 // The binary form of the format begins with this sentinel; it is not read.
@@ -311,6 +313,24 @@ int DxfHeader()
                 Printf("The drawing version text is longer than %d characters; it is cut.",
                        int(sizeof version) - 1);
             std::snprintf(version, sizeof version, "%s", DxfPair.ValueLine.c_str());
+            continue;
+        }
+        if (DxfPairIs(9, "$INSUNITS")) {
+            if (!DxfReadPair())
+                break;
+            if (DxfPair.Code != 70) {
+                DxfPair.PushedBack = 1;
+                continue;
+            }
+            // The drawing's length unit chooses the unit system of that length.
+            switch (DxfPairInt()) {
+            case 1: DxfUnitSystem = 0; break;   // inches
+            case 4: DxfUnitSystem = 4; break;   // millimetres
+            case 5: DxfUnitSystem = 1; break;   // centimetres
+            case 6: DxfUnitSystem = 2; break;   // metres
+            default: DxfUnitSystem = -1; break;
+            }
+            ImportTrace("C* INSUNITS=%d\n", int(DxfUnitSystem));
             continue;
         }
         for (Extent& e : extents) {
@@ -572,6 +592,7 @@ int ImportDxf()
     ImportAskTolerance("Tolerance of merging key points");
 
     DxfReadDrawing(path);
+    ImportUnitSystem(DxfUnitSystem);
     ViewTop();
     RefreshWireFrame(CurrentWindowIndex);
 

@@ -63,6 +63,9 @@ extern int DxfBlocksStored;
 extern int DxfImportStopped;
 // Numbers of the file that were not finite (or too large for a float), read as 0.
 extern int32_t DxfBadNumberCount;
+// The unit system the drawing's "$INSUNITS" names (inches 0, centimetres 1, metres 2,
+// millimetres 4), -1 when it names none of these.
+extern int32_t DxfUnitSystem;
 // The path chosen by the last import (the dialog starts from it).
 inline constexpr int DxfPathSize = 1024;
 extern char DxfLastPath[DxfPathSize];
@@ -184,6 +187,12 @@ int ImportAskFile(const char* title, const char* filter, const char* extension, 
 int ImportOpenTrace(const char* name);
 // Asks for MergeTolerance with `label` (default 0.001); a cancelled question keeps it.
 int ImportAskTolerance(const char* label);
+// The unit system of an imported model: `code` (0 to 5) when the file names one; otherwise the
+// user chooses it in the unit system dialog, as a new project asks (the choice journalled as
+// "UNSYS"); a cancelled dialog keeps UnitSystem. Then its unit words and menu check are set
+// and its name printed.
+// Returns the unit system.
+int ImportUnitSystem(int code);
 // Writes to ImportTraceFile when it is open.
 void ImportTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -52,6 +52,20 @@ int ImportAskTolerance(const char* label)
     return 1;
 }
 
+int ImportUnitSystem(int code)
+{
+    if (code >= 0 && code < UnitSystemCodes)
+        UnitSystem = code;
+    else if (UnitSystemDialog())
+        WriteUnitSystemLine();
+    UnitLabels();
+    CheckUnitSystemMenu();
+    char line[96];
+    std::snprintf(line, sizeof line, "The unit system of the imported model: %s.", UnitSystemName(UnitSystem));
+    PrintMessage(line);
+    return UnitSystem;
+}
+
 void ImportTrace(const char* format, ...)
 {
     if (!ImportTraceFile)

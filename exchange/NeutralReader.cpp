@@ -636,7 +636,10 @@ int ImportNeutralFile(const char* given)
     }
     ProjectState.FemapLinkMode = 1;
     UnitSystemBeforeImport = UnitSystem;
+    // A neutral file names no units: the user says which ones its numbers are in (a cancelled
+    // choice leaves the user-defined system).
     UnitSystem = 5;
+    ImportUnitSystem(-1);
 
     char piece[256];
     int stopped = 0;

@@ -12,6 +12,7 @@
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "results/ContourColour.h"
+#include "results/Legend.h"
 #include "results/PlotPipeline.h"
 #include "results/ResultCommands.h"
 #include "results/ResultReaders.h"
@@ -156,6 +157,23 @@ void ShowFrame(int index)
     ReleaseWindowDC(CurrentWindowIndex);
     ++AnimationPlay.FramesShown;
     AnimationPlay.LastFrame = index;
+}
+
+// The legend of a frame, drawn onto its picture with the screen's drawing routines (the
+// series keeps the shaded ones installed between frames).
+void FrameLegend(raster::Image& target, int frame)
+{
+    const int f = AnimationSettings.FrameCount;
+    if (f < 1 || !AcquirePictureDC(&target))
+        return;
+    const DeviceRoutines kept = DeviceRoutineTable;
+    UseScreenDevice();
+    const int k = frame % f;
+    // Frame k shows k steps of the shape; the second half of direction 4 runs the other way
+    // (DeformationFactor is negative by then).
+    AnimationFrameLegend(k, f, AnimationSettings.Style, static_cast<double>(DeformationFactor) * k);
+    ReleasePictureDC();
+    DeviceRoutineTable = kept;
 }
 
 } // namespace
@@ -389,6 +407,7 @@ int CaptureAnimationFrame(int frame)
         if (raster::Image* w = WindowSurface())
             raster::CopyImage(ShadingState.Memory, raster::MakeState(0), 0, 0, *w, raster::ImageRect(*w));
     }
+    FrameLegend(target, frame);
     // The last frame of the series stays in the back buffer, so a repaint shows it.
     if (frame == SeriesLength() - 1)
         IntoBackBuffer(target);

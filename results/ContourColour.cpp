@@ -68,12 +68,12 @@ void ScanRange(const float* v, int32_t n, float* maximum, float* minimum)
     *minimum = mn;
 }
 
-// level = count x (v - minimum) / (maximum - minimum) + 1e-12, clamped into the ramp; a span
-// of no size maps everything to the lowest level.
+// level = count x (v - minimum) / (maximum - minimum) + 1e-12, clamped into the ramp; a
+// uniform field maps everything to the lowest level.
 void MapLevels(const float* v, int32_t n, float maximum, float minimum)
 {
     double d = static_cast<double>(maximum) - minimum;
-    if (!(d > 1e-12))
+    if (UniformContourRange(maximum, minimum))
         d = 1e20;
     const float scale = static_cast<float>(ContourLevelCount / d);
     const float offset = static_cast<float>(1e-12 - static_cast<double>(minimum) * scale);
@@ -194,6 +194,13 @@ float ClampContourLevel(float level)
     return level > top ? top : level;
 }
 
+int UniformContourRange(float maximum, float minimum)
+{
+    const double d = static_cast<double>(maximum) - minimum;
+    const double size = std::fmax(std::fabs(static_cast<double>(maximum)), std::fabs(static_cast<double>(minimum)));
+    return !(d > 1e-12) || d <= 1e-5 * size ? 1 : 0;
+}
+
 int ValueToColour()
 {
     const float* v = ComponentValues();
@@ -248,7 +255,8 @@ int FrameValueToColour(int frame, int frames)
         return 0;
     const double span = static_cast<double>(ContourRange.Maximum) - ContourRange.Minimum;
     const double share = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 1.0;
-    const float scale = span > 0.0 ? static_cast<float>(ContourLevelCount / span * share) : 0.0f;
+    const bool uniform = UniformContourRange(ContourRange.Maximum, ContourRange.Minimum);
+    const float scale = span > 0.0 && !uniform ? static_cast<float>(ContourLevelCount / span * share) : 0.0f;
     const float offset = static_cast<float>(0.1 - static_cast<double>(ContourRange.Minimum) * scale);
     const int32_t n = LevelRoom(NodeCount);
     for (int32_t i = 0; i < n; ++i)

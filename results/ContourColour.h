@@ -63,6 +63,10 @@ int FrameValueRange();
 int FrameValueToColour(int frame, int frames);
 // A level kept within the ramp: 0 .. level count, just below the count.
 float ClampContourLevel(float level);
+// 1 when maximum and minimum lie within single-precision round-off of each other (a relative
+// span of 1e-5 of the larger size, or 1e-12 absolute): such a field is uniform, painted in the
+// lowest colour and labelled with one value, not stretched over the ramp by its noise.
+int UniformContourRange(float maximum, float minimum);
 
 // Ramp preparation of the contour pictures: the special contour into the ramp builder's band
 // words, BuildContourRamp, and the two spare entries past the last level given the last

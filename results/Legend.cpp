@@ -6,16 +6,21 @@
 
 #include "graphics/graphics.h"
 #include "platform/ui/ui.h"
+#include "results/Animation.h"
 #include "results/ContourColour.h"
+#include "results/ResultReaders.h"
 #include "results/ResultStore.h"
 #include "shell/shell.h"
 
 int32_t LegendUnitIndex = 0;
+int32_t ResultPictureDrawing = 0;
 ColourBarRecord LastColourBar;
 
 namespace {
 
 constexpr int UnitSlots = 40;
+constexpr int UnitTemperature = 5, UnitVoltage = 19, UnitRotation = 34;
+constexpr int NoteSpacing = 16;   // the note lines stand above the title, one text line apart
 constexpr int BarTitleX = 40, BarTitleY = 49, BarTop = 70, BarBoxWidth = 7, BarBoxHeight = 17;
 constexpr int BarLabelX = 52;
 constexpr int BeamBarTop = 30, BeamBoxWidth = 14, BeamBoxHeight = 12;
@@ -35,6 +40,7 @@ constexpr UnitRow KnownUnits[] = {
     {10, {"BTU/inch/s/F", "Cal/Cm/s/C", "W/M/K", "cW/cm/K", "mW/mm/K"}},
     {11, {"BTU*inch/lb/s^2/F", "Cal*Cm/Kgf/s^2/C", "J/Kg/K", "cJ/Kg/K", "mJ/Kg/K"}},
     {19, {"Volt", "Volt", "Volt", "Volt", "Volt"}},
+    {34, {"radian", "radian", "radian", "radian", "radian"}},
     {33, {"lb*s*s/in", "Kgf*s*s/Cm", "Kg", "Kg", "Kg"}},
 };
 
@@ -68,8 +74,9 @@ struct TitleRow {
 const TitleRow* TitleFor(int kind, int component)
 {
     static const TitleRow Displacement[] = {
-        {"Displace X   ", -1}, {"Displace Y   ", -1}, {"Displace Z   ", -1}, {"Rotation X", -2},
-        {"Rotation Y", -2},    {"Rotation Z", -2},    {"Sqrt XYZ   ", -1}};
+        {"Displace X   ", -1},       {"Displace Y   ", -1},       {"Displace Z   ", -1},
+        {"Rotation X   ", UnitRotation}, {"Rotation Y   ", UnitRotation}, {"Rotation Z   ", UnitRotation},
+        {"Sqrt XYZ   ", -1}};
     static const TitleRow Stress[] = {
         {"Sigma X   ", -1},  {"Sigma Y   ", -1}, {"Sigma Z   ", -1},     {"Tau xy   ", -1},
         {"Tau yz   ", -1},   {"Tau zx   ", -1},  {"Von Mises   ", -1},   {"Safety Factor", -2}};
@@ -78,11 +85,11 @@ const TitleRow* TitleFor(int kind, int component)
         {"Velocity X   ", -1}, {"Velocity Y   ", -1}, {"Velocity Z   ", -1},
         {"Accel X   ", -1},    {"Accel Y   ", -1},    {"Accel Z   ", -1}};
     static const TitleRow Thermal[] = {
-        {"Temperature", -2}, {"Heat Flux X   ", 14}, {"Heat Flux Y   ", 14}, {"Heat Flux Z   ", 14}};
+        {"Temperature   ", UnitTemperature}, {"Heat Flux X   ", 14}, {"Heat Flux Y   ", 14}, {"Heat Flux Z   ", 14}};
     static const TitleRow Seepage[] = {
         {"Head   ", 0}, {"Velocity X  ", 8}, {"Velocity Y  ", 8}, {"Velocity Z  ", 8}};
     static const TitleRow Electric[] = {
-        {"Voltage   ", -1}, {"Current X", -2}, {"Current Y", -2}, {"Current Z", -2}};
+        {"Voltage   ", UnitVoltage}, {"Current X", -2}, {"Current Y", -2}, {"Current Z", -2}};
     switch (kind) {
     case ResultKindDisplacement:
         return component >= 0 && component <= 6 ? &Displacement[component] : nullptr;
@@ -132,6 +139,35 @@ const char* LegendUnitName(int slot)
     return StandinUnitName(slot);
 }
 
+int ResultComponentName(int kind, int component, char* name, int size)
+{
+    if (!name || size < 1)
+        return 0;
+    name[0] = '\0';
+    const TitleRow* r = TitleFor(kind == ResultKindMode || kind == ResultKindBuckling ? ResultKindDisplacement : kind,
+                                 component);
+    if (!r)
+        return 0;
+    std::snprintf(name, static_cast<std::size_t>(size), "%s", r->Prefix);
+    for (int k = static_cast<int>(std::strlen(name)) - 1; k >= 0 && name[k] == ' '; --k)
+        name[k] = '\0';
+    return 1;
+}
+
+const char* ResultComponentUnit(int kind, int component)
+{
+    // A mode shape is normalised: its values have no unit.
+    if (kind == ResultKindMode || kind == ResultKindBuckling)
+        return "";
+    const TitleRow* r = TitleFor(kind, component);
+    if (!r || r->Unit == -2)
+        return "";
+    if (r->Unit >= 0)
+        return LegendUnitName(r->Unit);
+    const int chosen = PromptUnitIndex >= 0 && PromptUnitIndex < UnitSlots ? PromptUnitIndex : LegendUnitIndex;
+    return LegendUnitName(chosen);
+}
+
 int DrawLegendIfShown(int mode)
 {
     if (ShadingState.AnimationFlag)
@@ -144,8 +180,12 @@ int ModeHasLegend(int mode) { return mode == 107; }
 
 int ValueLegend(int mode)
 {
-    if (!ModeHasLegend(mode))
+    if (!ModeHasLegend(mode)) {
+        // The shaded shape of a result names its result and scale, without a colour bar.
+        if (mode == 51 && ResultPictureDrawing)
+            return ShapeLegend();
         return 0;
+    }
     char title[LegendTitleSize] = "";
     LegendTitle(title, sizeof title);
     ColourBarLabels(title, ContourRange.Minimum, ContourRange.Maximum);
@@ -157,17 +197,67 @@ int LegendTitle(char* text, int size)
     if (!text || size < 1)
         return 0;
     text[0] = '\0';
+    const std::size_t room = static_cast<std::size_t>(size);
     if (PromptUnitIndex < 0 || PromptUnitIndex >= UnitSlots)
         PromptUnitIndex = LegendUnitIndex;
     if (ResultKind == ResultKindMode) {
-        std::snprintf(text, static_cast<std::size_t>(size), "Mode Shape %d", CurrentResultStep + 1);
+        // The mode number and its frequency tell one mode picture from another.
+        std::snprintf(text, room, "Mode Shape %d   %g Hz", CurrentResultStep + 1,
+                      static_cast<double>(ModeValue) * RadiansToHertz);
     } else if (ResultKind == ResultKindBuckling) {
-        std::snprintf(text, static_cast<std::size_t>(size), "Mode Shape");
+        std::snprintf(text, room, "Buckling Mode, Load Case %d   Load Factor %g", CurrentResultStep + 1,
+                      static_cast<double>(BucklingLoadFactor));
     } else if (const TitleRow* r = TitleFor(ResultKind, ResultComponent)) {
         const char* unit = r->Unit == -2 ? "" : LegendUnitName(r->Unit == -1 ? PromptUnitIndex : r->Unit);
-        std::snprintf(text, static_cast<std::size_t>(size), "%s%s", r->Prefix, unit);
+        std::snprintf(text, room, "%s%s", r->Prefix, unit);
+    } else if (ResultComponent < 0 && (ResultKind == ResultKindDisplacement || ResultKind == ResultKindDynamic)) {
+        std::snprintf(text, room, "%s", ResultKind == ResultKindDynamic ? "Dynamic Displacement" : "Displacement");
     }
     LegendUnitIndex = PromptUnitIndex;
+    return 1;
+}
+
+int LegendNotes(char notes[LegendNoteCount][LegendTitleSize], const char* shapeNote)
+{
+    int n = 0;
+    for (int i = 0; i < LegendNoteCount; ++i)
+        notes[i][0] = '\0';
+    // A mode shape's values are those of its normalised shape: the component, with no unit.
+    if ((ResultKind == ResultKindMode || ResultKind == ResultKindBuckling) && ResultComponent >= 0) {
+        char name[48];
+        if (ResultComponentName(ResultKind, ResultComponent, name, sizeof name))
+            std::snprintf(notes[n++], LegendTitleSize, "%s, normalised shape", name);
+    }
+    if (shapeNote)
+        std::snprintf(notes[n++], LegendTitleSize, "%s", shapeNote);
+    else if (NodesDeformed())
+        std::snprintf(notes[n++], LegendTitleSize, "Deformed shape x %.4g", static_cast<double>(DeformationFactor));
+    return n;
+}
+
+int DrawLegendNotes(int count, const char notes[LegendNoteCount][LegendTitleSize])
+{
+    LastColourBar.NoteCount = 0;
+    for (int i = 0; i < count && i < LegendNoteCount; ++i) {
+        std::snprintf(LastColourBar.Notes[i], LegendTitleSize, "%s", notes[i]);
+        // The first note stands right above the title, the next above it.
+        DrawText(BarTitleX, BarTitleY - NoteSpacing * (count - i), LastColourBar.Notes[i]);
+        LastColourBar.NoteCount = i + 1;
+    }
+    return 1;
+}
+
+int ShapeLegend()
+{
+    char title[LegendTitleSize] = "";
+    LegendTitle(title, sizeof title);
+    char notes[LegendNoteCount][LegendTitleSize];
+    const int count = LegendNotes(notes, nullptr);
+    CopyTitle(title);
+    LastColourBar.Count = 0;
+    SetColour(ForegroundColourIndex);
+    DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
+    DrawLegendNotes(count, notes);
     return 1;
 }
 
@@ -182,36 +272,110 @@ int ColourBarBoxCount(int width)
     return 36;
 }
 
-int FormatBarLabel(char* out, int size, double value)
+int FormatBarLabel(char* out, int size, double value) { return FormatBarLabelDigits(out, size, value, 2); }
+
+int FormatBarLabelDigits(char* out, int size, double value, int decimals)
 {
     if (value >= 0.0)
-        return std::snprintf(out, static_cast<std::size_t>(size), " %3.2e", value);
-    return std::snprintf(out, static_cast<std::size_t>(size), "%3.2e", value);
+        return std::snprintf(out, static_cast<std::size_t>(size), " %3.*e", decimals, value);
+    return std::snprintf(out, static_cast<std::size_t>(size), "%3.*e", decimals, value);
+}
+
+int BarLabelDecimals(const double* values, int count)
+{
+    // Two decimals, or as many more as it takes for neighbouring labels to differ; single
+    // precision values hold no more than seven significant digits.
+    int decimals = 2;
+    for (; decimals < 6; ++decimals) {
+        char a[LegendLabelSize], b[LegendLabelSize];
+        bool apart = true;
+        for (int i = 0; i + 1 < count && apart; ++i) {
+            FormatBarLabelDigits(a, sizeof a, values[i], decimals);
+            FormatBarLabelDigits(b, sizeof b, values[i + 1], decimals);
+            apart = std::strcmp(a, b) != 0;
+        }
+        if (apart)
+            break;
+    }
+    return decimals;
 }
 
 int ColourBarLabels(const char* title, float minimum, float maximum)
 {
+    char notes[LegendNoteCount][LegendTitleSize];
+    const int noteCount = LegendNotes(notes, nullptr);
+    return ColourBarWithNotes(title, noteCount, notes, minimum, maximum);
+}
+
+int ColourBarWithNotes(const char* title, int noteCount, const char notes[LegendNoteCount][LegendTitleSize],
+                       float minimum, float maximum)
+{
     int w = 0;
     MainClientWidth(&w);
-    const int n = ColourBarBoxCount(w);
+    const bool uniform = UniformContourRange(maximum, minimum) != 0;
+    // A uniform field is one colour (the lowest level, as its nodes are painted) and one value.
+    const int n = uniform ? 1 : ColourBarBoxCount(w);
     CopyTitle(title);
     LastColourBar.Count = n;
     SetColour(ForegroundColourIndex);
     DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
-    const double step = (static_cast<double>(minimum) - maximum) / (n - 1);
-    double value = maximum;
+    DrawLegendNotes(noteCount, notes);
+    double values[ColourBarMostBoxes];
+    const double step = n > 1 ? (static_cast<double>(minimum) - maximum) / (n - 1) : 0.0;
+    for (int i = 0; i < n; ++i)
+        values[i] = maximum + i * step;
+    // The last box shows the minimum itself, not the sum of the steps.
+    values[n - 1] = uniform ? 0.5 * (static_cast<double>(maximum) + minimum) : minimum;
+    const int decimals = uniform ? 5 : BarLabelDecimals(values, n);
     int y = BarTop;
     for (int i = 0; i < n; ++i) {
-        SetContourColourForValue(n - 1 - i, n);
+        if (uniform)
+            SetContourColourForValue(0, ContourLevelCount);
+        else
+            SetContourColourForValue(n - 1 - i, n);
         FillLegendBox(BarTitleX, y, BarBoxWidth, BarBoxHeight);
         SetColour(ForegroundColourIndex);
-        // The last box shows the minimum itself, not the sum of the steps.
-        FormatBarLabel(LastColourBar.Labels[i], LegendLabelSize, i == n - 1 ? minimum : value);
+        FormatBarLabelDigits(LastColourBar.Labels[i], LegendLabelSize, values[i], decimals);
         DrawText(BarLabelX, y, LastColourBar.Labels[i]);
-        value += step;
         y += BarBoxHeight;
     }
     return 1;
+}
+
+int AnimationFrameLegend(int frame, int frames, int style, double shapeFactor)
+{
+    char title[LegendTitleSize] = "";
+    LegendTitle(title, sizeof title);
+    char shape[LegendTitleSize];
+    if (style == 21)
+        std::snprintf(shape, sizeof shape, "Frame %d of %d", frame + 1, frames);
+    else
+        std::snprintf(shape, sizeof shape, "Frame %d of %d, deformed shape x %.4g", frame + 1, frames, shapeFactor);
+    char notes[LegendNoteCount][LegendTitleSize];
+    const int count = LegendNotes(notes, shape);
+    if (style == 23) {
+        CopyTitle(title);
+        LastColourBar.Count = 0;
+        SetColour(ForegroundColourIndex);
+        DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
+        return DrawLegendNotes(count, notes);
+    }
+    // The colours grow over the series: frame k of F paints the full range over k / (F - 1) of
+    // the ramp, so its bar runs from the minimum up to minimum + span x (F - 1) / k.
+    const float minimum = ContourRange.Minimum, maximum = ContourRange.Maximum;
+    const double share = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 1.0;
+    if (UniformContourRange(maximum, minimum) || share >= 1.0)
+        return ColourBarWithNotes(title, count, notes, minimum, maximum);
+    if (share <= 0.0) {
+        // Every node still in the lowest colour: no bar to read values from yet.
+        CopyTitle(title);
+        LastColourBar.Count = 0;
+        SetColour(ForegroundColourIndex);
+        DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
+        return DrawLegendNotes(count, notes);
+    }
+    const double top = minimum + (static_cast<double>(maximum) - minimum) / share;
+    return ColourBarWithNotes(title, count, notes, minimum, static_cast<float>(top));
 }
 
 int BeamStressLegend(int code)
@@ -265,5 +429,6 @@ int FillLegendBox(int x, int y, int width, int height)
 void ResetLegend()
 {
     LegendUnitIndex = 0;
+    ResultPictureDrawing = 0;
     std::memset(&LastColourBar, 0, sizeof LastColourBar);
 }

@@ -290,6 +290,14 @@ int RenderPlot(int mode)
     return 1;
 }
 
+int RenderResultPlot(int mode)
+{
+    ResultPictureDrawing = 1;
+    RenderPlot(mode);
+    ResultPictureDrawing = 0;
+    return 1;
+}
+
 int RenderSurfacePlot(int mode, int surface)
 {
     PlotServices.SurfaceReport(surface);
@@ -631,7 +639,7 @@ int RedrawResultPlot()
         return 0;
     const int c = ResultComponent;
     if (c < 0)
-        return RenderPlot(PlotModeShaded);
+        return RenderResultPlot(PlotModeShaded);
     if (c == 41)
         return RenderPlot(PlotModeElements);
     if (c == 42)

@@ -53,6 +53,8 @@ struct PlotServiceTable {
 extern PlotServiceTable PlotServices;
 
 int RenderPlot(int mode);
+// RenderPlot of a picture of the loaded result (its shaded shape gets its legend).
+int RenderResultPlot(int mode);
 int RenderSurfacePlot(int mode, int surface);
 int PrepareContour(int mode);
 int DrawFaces(int mode);

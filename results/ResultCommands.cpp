@@ -325,7 +325,7 @@ int PlotResult()
         return 0;
     }
     if (ResultComponent < 0) {
-        RenderPlot(PlotModeShaded);
+        RenderResultPlot(PlotModeShaded);
         ReloadNodes();
     } else if (ResultComponent < ResultSlotCount) {
         ShadeToScreenFlag = 1;

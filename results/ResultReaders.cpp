@@ -562,9 +562,10 @@ int ReadBuckling()
             ResultArrays[k][n] = ResultZeroRule(values[6 * static_cast<int64_t>(n) + k]);
         ResultArrays[6][n] = Magnitude(ResultArrays[0][n], ResultArrays[1][n], ResultArrays[2][n]);
     }
+    BucklingLoadFactor = ResultZeroRule(factor);
     char line[96];
     std::snprintf(line, sizeof line, "The critical load factor of load case %d = %g", loadCase + 1,
-                  static_cast<double>(ResultZeroRule(factor)));
+                  static_cast<double>(BucklingLoadFactor));
     ResultPrint(line);
     return 1;
 }

@@ -33,6 +33,7 @@ ContourRangeRecord ContourClampRange;
 int32_t RangeClampPending = 0;
 int32_t DeformMode = 0;
 float ModeValue = 0.0f;
+float BucklingLoadFactor = 0.0f;
 int32_t FieldStepCount = 0;
 float* HistoryArrays[HistorySlotCount];
 int32_t ResultBlockAllocations = 0, ResultBlockFrees = 0, ResultAllocFailAt = -1;
@@ -285,6 +286,7 @@ int ResetResultStore()
     RangeClampPending = 0;
     DeformMode = 0;
     ModeValue = 0.0f;
+    BucklingLoadFactor = 0.0f;
     FieldStepCount = 0;
     ResetStressReader();
     return 1;

@@ -81,6 +81,7 @@ extern int32_t RangeClampPending;
 extern int32_t DeformMode;
 
 extern float ModeValue;      // stored frequency value (rad/s) of the last mode read
+extern float BucklingLoadFactor;   // critical load factor of the last buckling case read
 extern int32_t FieldStepCount;
 extern float* HistoryArrays[HistorySlotCount];
 

@@ -569,8 +569,9 @@ float NodeVonMises(const float s[6])
     const double sx = s[0], sy = s[1], sz = s[2], txy = s[3], tyz = s[4], tzx = s[5];
     const double v = (sz - sx) * (sz - sx) + (sx - sy) * (sx - sy) + (sy - sz) * (sy - sz) +
                      6.0 * (txy * txy + tyz * tyz + tzx * tzx);
-    // 0.707 stands for the square root of one half, as the stored results have it.
-    return v >= 0.0 ? static_cast<float>(0.707 * std::sqrt(v)) : 0.0f;
+    // sqrt(v / 2) exactly, as the engine's listing computes it: a rounded 0.707 would put every
+    // value 0.015 % below the listing's.
+    return v >= 0.0 ? static_cast<float>(std::sqrt(0.5 * v)) : 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -99,7 +99,7 @@ int LayerStiffness(int32_t element, const ShellLayerSetup& layers, int layer, do
 // The element-axis components (sx, sy, txy, tyz, tzx) turned into the axes P:
 // out = (s'11, s'22, 0, s'12, s'23, s'31).
 void TransformLayerStress(const double local[5], const double A[3][3], const double P[3][3], double out[6]);
-// Von Mises stress of (sx, sy, sz, txy, tyz, tzx) with the factor 0.707 of the stored results.
+// Von Mises stress of (sx, sy, sz, txy, tyz, tzx): sqrt(v / 2), the listing's value.
 float NodeVonMises(const float s[6]);
 // The six stresses, in slot order, of the chosen layer and surface of a shell entry.
 int ShellLayerStress(int32_t element, const double values[8], const double axes[18], double out[6]);

@@ -12,6 +12,7 @@
 #include "graphics/graphics.h"
 #include "results/Animation.h"
 #include "results/FieldResults.h"
+#include "results/Legend.h"
 #include "results/NodePicking.h"
 #include "results/ResultCommands.h"
 #include "results/ResultReaders.h"
@@ -283,7 +284,9 @@ int EdgeValues(const int32_t* list, int n, int count, const int* slots, std::vec
 
 int EdgeCurveStep()
 {
-    std::snprintf(ResultUnitLabel, sizeof ResultUnitLabel, "%s", UnitSlotWord(UnitSlotTemperature));
+    // The graph shows the plotted component along the edge: its unit over the distance's.
+    std::snprintf(ResultUnitLabel, sizeof ResultUnitLabel, "%s", ResultComponentUnit(ResultKind, ResultComponent));
+    std::snprintf(XyAxisUnitLabel, sizeof XyAxisUnitLabel, "%s", UnitSlotWord(UnitSlotLength));
     const int curve = PickEdge();
     if (curve < 0)
         return 0;

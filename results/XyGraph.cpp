@@ -2,6 +2,7 @@
 // the plots of the defined time, spectrum and material temperature curves.
 #include "results/XyGraphs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "platform/os/os.h"
 #include "properties/BcStore.h"
 #include "properties/Material.h"
+#include "results/Legend.h"
 #include "results/ResultCommands.h"
 #include "results/ResultServices.h"
 #include "results/ResultStore.h"
@@ -79,6 +81,15 @@ int Constant(int number)
 
 int Length(const char* s) { return static_cast<int>(std::strlen(s)); }
 
+// An axis title: the quantity, then its unit ("Displace Z   Meter", "Time   Second"); either
+// may be empty.
+void AxisTitle(char* out, int size, const char* quantity, const char* unit)
+{
+    const bool both = quantity && *quantity && unit && *unit;
+    std::snprintf(out, static_cast<std::size_t>(size), "%s%s%s", quantity ? quantity : "", both ? "   " : "",
+                  unit ? unit : "");
+}
+
 // The graph of curves ys[0 .. count-1] over x at points first .. end-1.
 int DrawGraph(const GraphStyle& st, float* const* ys, const float* x, int first, int end, int count,
               const int32_t* ids, const char (*names)[XyNameSize])
@@ -115,7 +126,27 @@ int DrawGraph(const GraphStyle& st, float* const* ys, const float* x, int first,
     const int cw = ScreenLayout.CharWidth > 0 ? ScreenLayout.CharWidth : 8;
     const int legendRow = H < 500 ? H - 60 : H - st.LegendRow;
     const int sample = H < 500 ? 35 : 43;
-    XyGraphLayout = {W, H, left, top, bottom, dx, dy, legendRow, sample, xmin, xmax, ymin, ymax, left};
+    XyGraphLayout = {W, H, left, top, bottom, dx, dy, legendRow, sample, xmin, xmax, ymin, ymax, left, "", "", ""};
+    // What the axes show: a history's quantity is its title's over the time; an edge graph
+    // shows its component (or the named variables) over the distance along the edge.
+    const char* yQuantity = "";
+    const char* xQuantity = "";
+    if (st.Title) {
+        if (XyCurveKind >= 0 && XyCurveKind <= 9) {
+            yQuantity = TitleOf(XyCurveKind);
+            xQuantity = "Time";
+        }
+    } else {
+        xQuantity = "Distance";
+    }
+    if (st.Legend == 1) {
+        if (!ResultComponentName(ResultKind, ResultComponent, XyGraphLayout.CurveName, sizeof XyGraphLayout.CurveName))
+            std::snprintf(XyGraphLayout.CurveName, sizeof XyGraphLayout.CurveName, "%s",
+                          ResultKind == ResultKindSeepage ? "Head" : ResultKind == ResultKindElectric ? "Voltage" : "Temp");
+        yQuantity = XyGraphLayout.CurveName;
+    }
+    AxisTitle(XyGraphLayout.YTitle, sizeof XyGraphLayout.YTitle, yQuantity, ResultUnitLabel);
+    AxisTitle(XyGraphLayout.XTitle, sizeof XyGraphLayout.XTitle, xQuantity, XyAxisUnitLabel);
 
     RefreshWindowDC();
     AcquireWindowDC(window);
@@ -136,7 +167,7 @@ int DrawGraph(const GraphStyle& st, float* const* ys, const float* x, int first,
         titleX = lx;
         titleY = ly - 30;
     }
-    Text(titleX, titleY, ResultUnitLabel);
+    Text(titleX, titleY, XyGraphLayout.YTitle);
     std::snprintf(label, sizeof label, "%g", static_cast<double>(ymin));
     Text(left - (Length(label) + 1) * cw - 30, bottom, label);
     const int labelRow = H - margin + dy / 3;
@@ -145,7 +176,11 @@ int DrawGraph(const GraphStyle& st, float* const* ys, const float* x, int first,
         titleX = left + 2 * k * dx - ((Length(label) + 1) / 2) * cw;
         Text(titleX, labelRow, label);
     }
-    Text(titleX, labelRow + 20, XyAxisUnitLabel);
+    // The x title ends inside the window, however long the quantity and unit are.
+    const int xTitleWidth = DeviceRoutineTable.DevTextWidth(XyGraphLayout.XTitle);
+    if (titleX + xTitleWidth > W - 5)
+        titleX = std::max(0, W - 5 - xTitleWidth);
+    Text(titleX, labelRow + 20, XyGraphLayout.XTitle);
     if (st.OriginLabel) {
         std::snprintf(label, sizeof label, "%g", static_cast<double>(xmin));
         Text(left - ((Length(label) + 1) / 2) * cw, labelRow, label);
@@ -173,8 +208,7 @@ int DrawGraph(const GraphStyle& st, float* const* ys, const float* x, int first,
             Text(left + 3 + c * (dx + 5), legendRow + 3, label);
         } else if (st.Legend == 1) {
             Line(left, legendRow, left + sample, legendRow);
-            Text(left, legendRow + 7,
-                 ResultKind == ResultKindSeepage ? "Head" : ResultKind == ResultKindElectric ? "Voltage" : "Temp");
+            Text(left, legendRow + 7, XyGraphLayout.CurveName);
         } else {
             const int sx = left + c * (dx + 5);
             Line(sx, legendRow, sx + sample, legendRow);

@@ -20,6 +20,8 @@ struct XyGraphLayoutRecord {
     int Width, Height, Left, Top, Bottom, Dx, Dy, LegendRow, SampleLength;
     float XMin, XMax, YMin, YMax;
     int LastPixelX;
+    // The axis titles and the edge graph's curve name as drawn.
+    char YTitle[96], XTitle[96], CurveName[48];
 };
 extern XyGraphLayoutRecord XyGraphLayout;
 

@@ -202,7 +202,8 @@ int ShowUnitSystem() {
 
 int ShowUnitSystemName() {
   if (FemapMode()) {
-    ShowComboName(5);
+    // A neutral file's model keeps the system chosen at its import (user defined by default).
+    ShowComboName(UnitSystem >= 0 && UnitSystem < UnitSystemCodes ? UnitSystem : 5);
     return 1;
   }
   if (UnitSystem < 0 || UnitSystem >= UnitSystemCodes) UnitSystem = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Loads.h"
+#include "engine/Qz.h"
 #include "engine_fixture.h"
 
 using enginetest::EngineRun;
@@ -207,6 +208,29 @@ TEST(InputLines, FreeValuesAreReadAsTheCLibraryReadsThem) {
     ASSERT_EQ(ReadFreeValues(t.c_str(), "i", &read, nullptr), counted);
     ASSERT_EQ(read, counted ? wanted : -7);
   }
+}
+
+// Counts up to the table limits fill their fields: no "*****" from 100,000 nodes on.
+void LargeCountsDriver(WorkArrayPartitionRecord& areas) {
+  InputArraysRecord arrays;
+  if (!InputArraysFromPartition(areas, arrays)) StopRun(" STOP - no room");
+  ReadInputFile(arrays);
+  ModelCounts.NUMNP = 123456;
+  ModelCounts.NELEM = 9000000;
+  PrintControlInformation();
+  EndOfRun();
+}
+
+TEST_F(InputRun, ControlInformationHoldsCountsUpToTheTableLimits) {
+  WriteHandOff();
+  WriteInput(std::string(Head) + "*NODES\n1 0 0 0 0\n*END\n");
+  AnalysisDriverEntry = LargeCountsDriver;
+  ASSERT_EQ(Run(), 0);
+  const std::string listing = Listing();
+  EXPECT_NE(listing.find("NUMBER OF NODAL POINTS . . . . . . . . . (NUMNP)   =  123456\n"), std::string::npos);
+  EXPECT_NE(listing.find("NUMBER OF ELEMENTS . . . . . . . . . . . (NELEM)   = 9000000\n"), std::string::npos);
+  EXPECT_NE(listing.find("NUMBER OF LOAD CASES . . . . . . . . . . (NUMLC)   =    "), std::string::npos);
+  EXPECT_EQ(listing.find("*****"), std::string::npos);
 }
 
 TEST_F(InputRun, NodesWithGenerationCylindricalSystemsAndRedefinition) {

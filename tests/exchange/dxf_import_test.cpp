@@ -39,6 +39,37 @@ TEST_F(DxfImport, ALineDrawingBecomesAProjectWithItsTrace) {
   EXPECT_EQ(HistoryBlock.SectionCount, 0);
 }
 
+TEST_F(DxfImport, TheDrawingsUnitsOrTheUsersChoiceGiveTheUnitSystem) {
+  const std::string line = Section("ENTITIES", LineEntity(0, 0, 0, 10, 0, 0));
+  const struct {
+    int InsUnits;     // -1: no $INSUNITS in the header
+    const char* Answer;
+    int System;
+  } cases[] = {
+      {4, "", 4},                                    // millimetres
+      {6, "", 2},                                    // metres
+      {1, "", 0},                                    // inches
+      {-1, "answer TESTDLG_UNITSYST OK 105=1", 3},   // none: the user picks CM Standard
+      {2, "answer TESTDLG_UNITSYST OK 102=1", 0},    // feet name no system here: asked
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.InsUnits);
+    ResetArea();
+    UnitSystem = 2;
+    const std::string header = c.InsUnits < 0 ? "" : Section("HEADER", P(9, "$INSUNITS") + P(70, c.InsUnits));
+    Script("menu 113");
+    Script("file " + WriteDrawing("units.dxf", Drawing(header + line)));
+    Script("answer TestDlg OK 1008=" + Path("units"));
+    Script("answer TestDlg OK 1008=0.001");
+    if (*c.Answer) Script(c.Answer);
+    Script("answer NOTE: No");
+    ui::RunScriptToEnd();
+    EXPECT_EQ(CurveCount, 1);
+    EXPECT_EQ(UnitSystem, c.System);
+    EXPECT_TRUE(Printed(std::string("The unit system of the imported model: ") + UnitSystemName(c.System) + "."));
+  }
+}
+
 TEST_F(DxfImport, YesRecordsTheGeometryAsABaseSectionInTheJournal) {
   Answers a;
   a.SaveToSession = "Yes";

@@ -33,6 +33,20 @@ TEST_F(NeutralImport, BlocksOpenCloseAndAreEchoedByteForByte) {
   EXPECT_EQ(std::string(LastNeutralFile), path);
 }
 
+TEST_F(NeutralImport, TheUserChoosesTheUnitSystemOfTheModel) {
+  // A neutral file names no units: the import asks as a new project does.
+  const std::string path = WriteDrawing("model.neu", Header("4.41,") + "   403\n" + Node(1, 0, 0, 0) + "\n   -1\n");
+  Script("menu 111");
+  Script("file " + path);
+  Script("answer TestDlg OK 1008=" + Path("model"));
+  Script("answer TESTDLG_UNITSYST OK 104=1");   // International
+  ui::RunScriptToEnd();
+  EXPECT_EQ(FemapLinkMode(), 1);
+  EXPECT_EQ(UnitSystem, 2);
+  EXPECT_STREQ(UnitSlotWord(UnitSlotStress), "Pascal");
+  EXPECT_TRUE(Printed("The unit system of the imported model: International Units."));
+}
+
 TEST_F(NeutralImport, MaterialRecordLengthsFollowTheVersion) {
   // Two short records of 32 lines each in version 4.41, of 33 lines in 4.4.
   for (const auto& [version, lines] : {std::pair<const char*, int>{"4.41,", 32}, {"4.4,", 33}}) {

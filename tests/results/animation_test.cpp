@@ -115,6 +115,14 @@ protected:
                 return true;
         return false;
     }
+    // Pixels away from the frame legends: the notes and title above y = 64 and the colour bar
+    // left of x = 150.
+    static bool OutsideLegend(const raster::Image& img, std::size_t p)
+    {
+        const int x = static_cast<int>(p % static_cast<std::size_t>(img.width));
+        const int y = static_cast<int>(p / static_cast<std::size_t>(img.width));
+        return x >= 150 && y >= 64;
+    }
     // Pixels of ramp colours other than the lowest.
     static int OtherRampPixels(const raster::Image& img)
     {
@@ -236,7 +244,9 @@ TEST_F(AnimationTest, ColourStyleGrowsOnTheUndeformedModel)
     const uint8_t background = Clock.Shown[0].pixels[0];
     for (std::size_t f = 1; f < Clock.Shown.size(); ++f)
         for (std::size_t p = 0; p < Clock.Shown[0].pixels.size(); ++p)
-            ASSERT_EQ(Clock.Shown[f].pixels[p] == background, Clock.Shown[0].pixels[p] == background) << f;
+            if (OutsideLegend(Clock.Shown[0], p)) {
+                ASSERT_EQ(Clock.Shown[f].pixels[p] == background, Clock.Shown[0].pixels[p] == background) << f;
+            }
     EXPECT_TRUE(SameNodes(before));
     // A repaint shows the last frame of the series.
     EXPECT_EQ(BackBuffer.Image.pixels, Clock.Shown[5].pixels);
@@ -286,7 +296,7 @@ TEST_F(AnimationTest, ShapeStyleEndsOnTheAdjustedDeformedPicture)
     ASSERT_EQ(reference.pixels.size(), Clock.Shown[5].pixels.size());
     int differ = 0;
     for (std::size_t p = 0; p < reference.pixels.size(); ++p)
-        differ += reference.pixels[p] != Clock.Shown[5].pixels[p];
+        differ += OutsideLegend(reference, p) && reference.pixels[p] != Clock.Shown[5].pixels[p];
     EXPECT_LE(differ, static_cast<int>(reference.pixels.size() / 500));   // rounding of the summed steps
     // The frames before it show a shape that is still moving.
     int moved = 0;
@@ -321,7 +331,9 @@ TEST_F(AnimationTest, NodesComeBackByteForByteAndZeroResultsDoNotMove)
             const uint8_t background = Clock.Shown[0].pixels[0];
             for (const raster::Image& f : Clock.Shown)
                 for (std::size_t p = 0; p < f.pixels.size(); p += 7)
-                    ASSERT_EQ(f.pixels[p] == background, Clock.Shown[0].pixels[p] == background);
+                    if (OutsideLegend(f, p)) {
+                        ASSERT_EQ(f.pixels[p] == background, Clock.Shown[0].pixels[p] == background);
+                    }
         }
         ReleaseResult();
     }
@@ -576,6 +588,72 @@ TEST_F(DynamicAnimationTest, StepsAdvanceAndStopPastTheStoredSteps)
     EXPECT_FLOAT_EQ(NodeTable[1].X, x0);
     ShadeAnimationFlag = 0;
     ResetAnimation();
+}
+
+} // namespace
+
+namespace {
+
+// Text pixels (the foreground colour) of a picture's rows y0 .. y1 - 1 from x = 40.
+int TextPixels(const raster::Image& img, int y0, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1 && y < img.height; ++y)
+        for (int x = 40; x < img.width; ++x)
+            n += img.pixels[static_cast<std::size_t>(y) * img.width + x] == ForegroundColourIndex;
+    return n;
+}
+
+TEST_F(AnimationTest, EveryFrameCarriesItsLegend)
+{
+    // A mode shape, shaded, out and back in both senses: each frame names the mode, its
+    // frequency and the frame's own scale.
+    LoadDisplacement(-1);
+    ResultKind = ResultKindMode;
+    CurrentResultStep = 0;
+    ModeValue = static_cast<float>(4.0 / 0.15915494);
+    DeformMode = 1;
+    AnimationSettings.Direction = 4;
+    AnimationSettings.RepeatCount = 1;
+    Clock.Keep = true;
+    ASSERT_EQ(AnimateResult(), 1);
+    EXPECT_EQ(AnimationSettings.Style, AnimationStyleShaded);
+    ASSERT_EQ(Clock.Shown.size(), 24u);
+    EXPECT_STREQ(LastColourBar.Title, "Mode Shape 1   4 Hz");
+    ASSERT_EQ(LastColourBar.NoteCount, 1);
+    EXPECT_EQ(std::string(LastColourBar.Notes[0]).rfind("Frame 6 of 6, deformed shape x -", 0), 0u) << LastColourBar.Notes[0];
+    for (const raster::Image& f : Clock.Shown) {
+        EXPECT_GT(TextPixels(f, 49, 63), 30);   // the title
+        EXPECT_GT(TextPixels(f, 33, 47), 30);   // the frame note
+    }
+    // Frames 1 and 6 differ in their note, not in their title.
+    int titleDiffer = 0, noteDiffer = 0;
+    const int w = Clock.Shown[0].width;
+    for (int y = 33; y < 63; ++y)
+        for (int x = 40; x < 100; ++x) {   // left of the plate
+            const bool differ = Clock.Shown[0].pixels[static_cast<std::size_t>(y) * w + x] !=
+                                Clock.Shown[5].pixels[static_cast<std::size_t>(y) * w + x];
+            (y >= 49 ? titleDiffer : noteDiffer) += differ;
+        }
+    EXPECT_EQ(titleDiffer, 0);
+    EXPECT_GT(noteDiffer, 0);
+
+    // The colour style: the last frame has the full bar, the first none.
+    ReleaseResult();
+    Clock = FakeClock{};
+    Clock.Keep = true;
+    LoadDisplacement(0);
+    DeformMode = 0;
+    AnimationSettings.Direction = 1;
+    ASSERT_EQ(AnimateResult(), 1);
+    EXPECT_STREQ(LastColourBar.Notes[0], "Frame 6 of 6");
+    EXPECT_EQ(LastColourBar.Count, 16);
+    char top[LegendLabelSize];
+    FormatBarLabel(top, sizeof top, ContourRange.Maximum);
+    EXPECT_STREQ(LastColourBar.Labels[0], top);
+    EXPECT_EQ(Clock.Shown.back().pixels[78u * Clock.Shown.back().width + 43],
+              ContourColourTable[static_cast<int>(15.5 * ContourLevelCount / 16)]);
+    EXPECT_EQ(Clock.Shown.front().pixels[78u * Clock.Shown.front().width + 43], Clock.Shown.front().pixels[0]);
 }
 
 } // namespace

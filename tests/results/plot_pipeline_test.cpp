@@ -72,7 +72,7 @@ TEST_F(PlotPipelineTest, ContourOfAPlateInTheTopViewHasTheExpectedColours) {
   EXPECT_EQ(ColourAt(20, 30), ColourWhite);
   EXPECT_EQ(ColourAt(20, -4), ColourWhite);
   // The legend: title, labels from the maximum down to the minimum, the top colour first.
-  EXPECT_STREQ(LastColourBar.Title, "Temperature");
+  EXPECT_STREQ(LastColourBar.Title, "Temperature   Kelvin");
   ASSERT_GT(LastColourBar.Count, 0);
   EXPECT_STREQ(LastColourBar.Labels[0], " 4.00e+01");
   EXPECT_STREQ(LastColourBar.Labels[LastColourBar.Count - 1], " 0.00e+00");
@@ -278,7 +278,7 @@ TEST_F(PlotPipelineTest, EmptyModelStillGetsItsLegend) {
   ViewTop();
   ASSERT_EQ(RenderPlot(PlotModeContour), 1);
   EXPECT_EQ(FaceListCount, 0);
-  EXPECT_STREQ(LastColourBar.Title, "Temperature");
+  EXPECT_STREQ(LastColourBar.Title, "Temperature   Kelvin");
   EXPECT_NE(At(43, 78), ColourWhite);
 }
 

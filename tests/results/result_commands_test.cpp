@@ -124,7 +124,13 @@ class ResultCommandTest : public plottest::PlotTest {
     EXPECT_EQ(std::string(LastColourBar.Title).rfind(title, 0), 0u) << LastColourBar.Title;
     ASSERT_GT(LastColourBar.Count, 0);
     char top[LegendLabelSize];
-    FormatBarLabel(top, sizeof top, ContourRange.Maximum);
+    if (UniformContourRange(ContourRange.Maximum, ContourRange.Minimum)) {
+      // A component that does not vary: one box, its value to six digits.
+      EXPECT_EQ(LastColourBar.Count, 1);
+      FormatBarLabelDigits(top, sizeof top, 0.5 * (double(ContourRange.Maximum) + ContourRange.Minimum), 5);
+    } else {
+      FormatBarLabel(top, sizeof top, ContourRange.Maximum);
+    }
     EXPECT_STREQ(LastColourBar.Labels[0], top);
     EXPECT_GT(Count(Picture(), ContourColourTable[0]) + Count(Picture(), ContourColourTable[59]), 0);
   }
@@ -727,7 +733,16 @@ TEST_F(StressCommandTest, StressItemsDrawEachComponent) {
     std::set<int> colours;
     for (uint8_t p : Picture().pixels)
       if (p >= ContourRampFirst && p < ContourRampFirst + 60) colours.insert(p);
-    EXPECT_GE(colours.size(), 5u);
+    if (r.Slot == 6) {
+      // The end shear P / A = 300 / 20 is the same everywhere: one colour, one label.
+      EXPECT_FLOAT_EQ(hi, -15.0f);
+      EXPECT_FLOAT_EQ(lo, -15.0f);
+      EXPECT_EQ(colours, std::set<int>{ContourColourTable[0]});
+      ASSERT_EQ(LastColourBar.Count, 1);
+      EXPECT_STREQ(LastColourBar.Labels[0], "-1.50000e+01");
+    } else {
+      EXPECT_GE(colours.size(), 5u);
+    }
     EXPECT_FLOAT_EQ(NodeTable[nx].X, 40.0f);   // drawn deformed, put back
     EXPECT_FLOAT_EQ(NodeTable[nx].Y, 0.0f);
   }

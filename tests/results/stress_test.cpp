@@ -57,15 +57,15 @@ TEST_F(AveragingTest, SharedNodeTakesTheMeanOfItsElements)
     // Volumes of the elements named by the entries.
     EXPECT_FLOAT_EQ(ElementResultValue(0), 2.5f);
     EXPECT_FLOAT_EQ(ElementResultValue(2), 7.5f);
-    // Von Mises with the factor 0.707, and the safety factor YDS / von Mises.
-    const double vm1 = 0.707 * std::sqrt(15.0 * 15 + 5 * 5 + (15.0 - 5) * (15 - 5));
+    // Von Mises sqrt(v / 2), and the safety factor YDS / von Mises.
+    const double vm1 = std::sqrt(0.5 * (15.0 * 15 + 5 * 5 + (15.0 - 5) * (15 - 5)));
     EXPECT_NEAR(Slot(9, 1), vm1, 1e-4);
     EXPECT_NEAR(Slot(10, 1), 250.0 / vm1, 1e-3);
     EXPECT_EQ(Slot(10, 4), 0.0f);
     const std::string line = LastText(NoticePrint);
     EXPECT_EQ(line.rfind("The maximum of Von Mises stress at the node 3 (x=2, y=0, z=0 [", 0), 0u) << line;
     char value[32];
-    std::snprintf(value, sizeof value, "  =  %f [", static_cast<double>(static_cast<float>(0.707 * std::sqrt(800.0))));
+    std::snprintf(value, sizeof value, "  =  %f [", static_cast<double>(static_cast<float>(std::sqrt(400.0))));
     EXPECT_NE(line.find(value), std::string::npos) << line;
 }
 
@@ -115,9 +115,9 @@ TEST_F(AveragingTest, ZeroVonMisesGivesAnInfiniteSafetyFactor)
     EXPECT_EQ(Slot(10, 1), std::numeric_limits<float>::infinity());
 }
 
-TEST(VonMises, UniaxialAndPureShearWithTheStoredFactor)
+TEST(VonMises, UniaxialPureShearAndHydrostaticAreExact)
 {
-    // 0.707 stands for sqrt(1/2): every value is 0.0151 % below the exact von Mises stress.
+    // The listing's value to float precision: a uniform 1.0E+05 field reads 100000, not 99984.9.
     const struct {
         float S[6];
         double Exact;
@@ -126,12 +126,12 @@ TEST(VonMises, UniaxialAndPureShearWithTheStoredFactor)
         {{0, 0, -100, 0, 0, 0}, 100.0},
         {{0, 0, 0, 50, 0, 0}, 50.0 * std::sqrt(3.0)},
         {{0, 0, 0, 0, 0, 50}, 50.0 * std::sqrt(3.0)},
+        {{1e5f, 1e5f, 0, 0, 0, 0}, 1e5},   // equal biaxial: the uniform pressure block
         {{80, 80, 80, 0, 0, 0}, 0.0},   // hydrostatic
     };
     for (const auto& c : cases) {
         const double got = NodeVonMises(c.S);
-        EXPECT_NEAR(got, c.Exact * 0.707 / std::sqrt(0.5), 1e-4 * (1 + c.Exact));
-        EXPECT_NEAR(got / (c.Exact + 1e-30), c.Exact > 0 ? 0.99984899 : 0.0, 1e-6);
+        EXPECT_FLOAT_EQ(got, static_cast<float>(c.Exact));
     }
 }
 
@@ -488,7 +488,7 @@ TEST_F(StressTest, ShellEntriesReadAtTheChosenSurface)
     ShellSurface = 0;
     ASSERT_EQ(ReadStress(), 1);
     EXPECT_NEAR(Slot(3, 2), 2e-3 * k, 1e-2);
-    EXPECT_NEAR(Slot(9, 2), 0.707 * std::sqrt(1 + 0.49 + 0.09) * 2e-3 * k, 1e-2);
+    EXPECT_NEAR(Slot(9, 2), std::sqrt(0.5 * (1 + 0.49 + 0.09)) * 2e-3 * k, 1e-2);
     ShellSurface = 1;
     ASSERT_EQ(ReadStress(), 1);
     EXPECT_NEAR(Slot(3, 2), 0.0, 1e-6);
@@ -528,7 +528,7 @@ TEST_F(StressTest, DynamicStressStepIsReadOnceWhateverTheCombination)
     ASSERT_GE(ResultNoticeCount, 2);
     char line[96];
     std::snprintf(line, sizeof line, "Time step 1, the maximum of Von Mises stress = %f [",
-                  static_cast<double>(static_cast<float>(0.707 * std::sqrt(2 * 1600.0))));
+                  static_cast<double>(static_cast<float>(std::sqrt(1600.0))));
     EXPECT_EQ(std::string(ResultNotices[ResultNoticeCount - 2].Text).rfind(line, 0), 0u)
         << ResultNotices[ResultNoticeCount - 2].Text;
     EXPECT_EQ(LastText(NoticePrint), "Plot dynamic stress at time step 1");

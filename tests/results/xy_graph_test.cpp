@@ -258,6 +258,49 @@ TEST_F(XyGraphTest, EdgeTableStartsAtTheEndNearerTheOrigin) {
   EXPECT_GE(IndexOf("The curve 1 is not meshed.. Finished."), 0);
 }
 
+TEST_F(XyGraphTest, EdgeCurveNamesTheComponentAndItsUnits) {
+  // A Z displacement along an edge of length 4: "Displace Z" in metres over the distance in
+  // metres, whatever graph was drawn before.
+  UnitSystem = 2;
+  const int a = Node(0, 0), b = Node(2, 0), c = Node(4, 0);
+  const int curve = Line(Kp(0, 0), Kp(4, 0));
+  int32_t list = 0;
+  ASSERT_EQ(ReserveListPoolWords(&list, 3), 1);
+  ListPoolWords(list)[0] = a;
+  ListPoolWords(list)[1] = b;
+  ListPoolWords(list)[2] = c;
+  CurveTable[curve].State = CurveStateNodesGenerated;
+  CurveTable[curve].NodeCount = 3;
+  CurveTable[curve].NodeList = list;
+  ASSERT_EQ(AllocResultBlock(ResultKindDisplacement, 7, NodeCount), 1);
+  ResultKind = ResultKindDisplacement;
+  ResultComponent = 2;
+  PromptUnitIndex = 0;
+  ResultLoaded = 1;
+  for (int n = 0; n < NodeCount; ++n) ResultArrays[2][n] = -0.001f * static_cast<float>(n * n);
+  std::snprintf(XyAxisUnitLabel, sizeof XyAxisUnitLabel, "Second");   // left by a history
+  ViewTop();
+  const float mid[3] = {1, 0, 0};
+  ClickAt(mid);
+  Script("click 2 2 right");
+  EXPECT_EQ(EdgeCurvePlot(), 1);
+  EXPECT_STREQ(XyGraphLayout.CurveName, "Displace Z");
+  EXPECT_STREQ(XyGraphLayout.YTitle, "Displace Z   Meter");
+  EXPECT_STREQ(XyGraphLayout.XTitle, "Distance   Meter");
+  EXPECT_FLOAT_EQ(XyGraphLayout.YMin, -0.004f);
+  EXPECT_FLOAT_EQ(XyGraphLayout.XMax, 4.0f);
+  // A temperature along the same edge keeps its own name and unit.
+  ASSERT_EQ(AllocResultBlock(ResultKindThermal, 5, NodeCount), 1);
+  ResultKind = ResultKindThermal;
+  ResultComponent = 0;
+  ResultLoaded = 1;
+  for (int n = 0; n < NodeCount; ++n) ResultArrays[0][n] = 300.0f + static_cast<float>(n);
+  ClickAt(mid);
+  Script("click 2 2 right");
+  EXPECT_EQ(EdgeCurvePlot(), 1);
+  EXPECT_STREQ(XyGraphLayout.YTitle, "Temperature   Kelvin");
+}
+
 TEST_F(XyGraphTest, ThermalHistoryEndsAtTheLastStoredStep) {
   Plate(1, 1, 10.0, 10.0);
   ViewTop();

@@ -160,10 +160,16 @@ TEST_F(Units, ComboChoiceIsReadBackAndWrittenOnce) {
   EXPECT_EQ(Combo(), "Metric Units");
   EXPECT_EQ(JournalCount(Journal(), "UNSYS,4,"), 0);
 
-  // In FEMAP link mode the combo shows the user-defined system.
+  // In FEMAP link mode the combo shows the system chosen at the import, the user-defined one
+  // unless one was chosen, and never reads the combo back.
   ProjectServices.FemapLinkMode = [] { return 1; };
+  UnitSystem = 5;
   ShowUnitSystemName();
   EXPECT_EQ(Combo(), "User Defined Units");
+  UnitSystem = 2;
+  ShowUnitSystemName();
+  EXPECT_EQ(Combo(), "International Units");
+  EXPECT_EQ(UnitSystem, 2);
 }
 
 TEST_F(Units, WriteUnitSystemLineWritesEachChoiceOnce) {
