@@ -22,6 +22,7 @@
 #include "properties/BcStore.h"
 #include "properties/GeomProp.h"
 #include "properties/Material.h"
+#include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuActions.h"
 #include "shell/Messages.h"
@@ -650,8 +651,16 @@ int ReadQelNodes()
         a += da, b += db, d += dd;
         if (g < 1)
             break;
-        if (g > MaxNodes)
-            continue;
+        if (g > MaxNodes) {
+            // The rest of the series lies beyond the table too: it ends here, not after
+            // stepping through every number up to the end node.
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "The node series of the QEL file passes the node table at %ld; the rest of the series is left out.",
+                          g);
+            Report(text);
+            break;
+        }
         StoreNode(int(g), c, a, b, d);
     }
     return 1;
@@ -1037,10 +1046,13 @@ int ReadQelStream(const char* path)
         PrintMessageValue("Can not find the QEL file", path ? path : "");
         return 0;
     }
-    ResetQelReader();
-    EmptyModel();
+    // The lines are taken first and every number checked, so a file with a value that is not
+    // finite replaces nothing of the model.
+    std::vector<std::string> lines;
     std::string line;
+    int number = 0, title = 0;
     while (std::getline(in, line)) {
+        ++number;
         if (!line.empty() && static_cast<unsigned char>(line[0]) == 255)
             break;
         if (line.size() > std::size_t(LineLimit))
@@ -1049,7 +1061,24 @@ int ReadQelStream(const char* path)
             line.pop_back();
         if (line.size() < 2 || line.compare(0, 2, "**") == 0)
             continue;
-        ReadSectionLine(line.c_str());
+        if (line[0] == '*') {
+            title = StartsWith(line, "*TITLE", 4);
+            if (StartsWith(line, "*END", 4)) {
+                lines.push_back(line);
+                break;
+            }
+        }
+        char word[64];
+        if (!title && NonFiniteWord(line.c_str(), word, sizeof word)) {
+            ReportNonFinite(path, number, word);
+            return 0;
+        }
+        lines.push_back(line);
+    }
+    ResetQelReader();
+    EmptyModel();
+    for (const std::string& l : lines) {
+        ReadSectionLine(l.c_str());
         if (SectionCode == SectionEnd)
             break;
     }

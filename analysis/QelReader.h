@@ -6,7 +6,8 @@
 // Reads "%s.QEL" (ProjectName, any letter case on disk) into a model emptied of nodes,
 // elements, groups, materials, properties, loads, initial conditions and curves, then shows it
 // in the top view with its elements. 1 when the file was read (to its end or "*END"); 0 after
-// "Can not find the QEL file <name>." when it cannot be opened.
+// "Can not find the QEL file <name>." when it cannot be opened, and 0 with the model as it was
+// when a number of the file is not finite (the message names the file and the line).
 int ReadQelFile();
 // Reads one already opened file; the same as ReadQelFile otherwise (tests and the above).
 int ReadQelStream(const char* path);

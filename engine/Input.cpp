@@ -208,6 +208,34 @@ void StopInputLine(const char* what) {
   StopRun(text);
 }
 
+void StopSeriesOutside(const char* what, int k, int k2, int inc, int capacity) {
+  const char* name = std::strcmp(what, "element") == 0 ? "Element" : "Node";
+  char text[200];
+  if (k < 1 || k > capacity) {
+    std::snprintf(text, sizeof text, "%s number %d is outside the %s capacity 1 to %d", name, k, what, capacity);
+    StopInputLine(text);
+  }
+  if (!((k2 > k && inc > 0) || (k2 < k && inc < 0))) return;
+  const int64_t last = int64_t(k) + (int64_t(k2) - k) / inc * inc;   // the member nearest K2
+  if (last >= 1 && last <= capacity) return;
+  std::snprintf(text, sizeof text, "%s %lld of the series %d to %d by %d is outside the %s capacity 1 to %d", name,
+                static_cast<long long>(last), k, k2, inc, what, capacity);
+  StopInputLine(text);
+}
+
+void WarnSeriesMember(const char* what, int member, int k, int k2, int inc) {
+  char text[200];
+  if (member == k)
+    std::snprintf(text, sizeof text, " Warning - input line %d: %s %d is not in the model; the line is not stored",
+                  static_cast<int>(InputLineState.LineNumber), what, member);
+  else
+    std::snprintf(text, sizeof text,
+                  " Warning - input line %d: %s %d of the series %d to %d by %d is not in the model; the series ends"
+                  " there",
+                  static_cast<int>(InputLineState.LineNumber), what, member, k, k2, inc);
+  WriteUnitLine(UnitListing, text);
+}
+
 // ---- the line machinery ---------------------------------------------------------------
 
 int SplitInputLine(const char* line, char* numbers, char* keyword, int& kind) {
@@ -627,17 +655,6 @@ void TransformNodalVector(int system, const double* point, int mode, double* T) 
 
 // ---- nodes ------------------------------------------------------------------------------
 
-namespace {
-
-[[noreturn]] void StopNodeCapacity(int node) {
-  char what[120];
-  std::snprintf(what, sizeof what, "Node number %d is outside the node capacity 1 to %d", node,
-                static_cast<int>(ProblemSizes.N));
-  StopInputLine(what);
-}
-
-}  // namespace
-
 void ReadNodes(const char* numbers, int, int) {
   int32_t iv[4] = {0, 0, 0, 0};
   double rv[6] = {};
@@ -659,9 +676,8 @@ void ReadNodes(const char* numbers, int, int) {
     type = local->Type;
   }
   if (type < 0 || type > 2) type = 0;
-  if (nd > ProblemSizes.N) StopNodeCapacity(nd);
+  StopSeriesOutside("node", nd, nd2, inc, ProblemSizes.N);
   for (;;) {
-    if (nd < 1 || nd > ProblemSizes.N) return;
     if (nd > ModelCounts.HighestNode) ModelCounts.HighestNode = nd;
     ModelCounts.NUMNP += 1;
     NodeExistence(nd) = 0;
@@ -756,8 +772,7 @@ void ReadNodalConstraintLine(const char* numbers) {
   }
   for (int k = 0; k < 6; ++k)
     if (ModelCounts.DefaultCodes[k] == 1) codes[k] = 1;
-  for (;;) {
-    if (nd < 1 || nd > ProblemSizes.N || NodeExistence(nd) < 0) return;
+  ForInputSeries(nd, nd2, inc, "node", ProblemSizes.N, [](int n) { return NodeExistence(n) >= 0; }, [&](int nd) {
     NodeConstraintSystem(nd) = csys;
     int prescribed = 0;
     for (int k = 0; k < 6; ++k) {
@@ -775,8 +790,7 @@ void ReadNodalConstraintLine(const char* numbers) {
       for (int k = 0; k < 6; ++k) InputArrays.PrescribedPool[at + k] = v[k];
       ModelCounts.NextPrescribedPosition += 6;
     }
-    if (!NextSeriesMember(nd, nd2, inc, &nd)) return;
-  }
+  });
 }
 
 void ReadMultipointNodes(const char* numbers) {

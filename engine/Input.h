@@ -17,6 +17,7 @@
 
 #include "engine/ElementTypes.h"
 #include "engine/fmain.h"
+#include "engine/util.h"
 
 // ---- control words ------------------------------------------------------------------
 
@@ -333,6 +334,30 @@ int ReadFreeValues(const char* numbers, const char* pattern, int32_t* ints, doub
 
 // Stops the run with " STOP - <what> (input line n)".
 [[noreturn]] void StopInputLine(const char* what);
+
+// An input series "K K2 INC" (K, K + INC, ... not passing K2; K alone when K2 and INC make no
+// series), treated alike for every kind of line: when any member lies outside 1 to `capacity`
+// the run stops naming the input line (" STOP - "), before anything is stored. `what` is
+// "node" or "element".
+void StopSeriesOutside(const char* what, int k, int k2, int inc, int capacity);
+// The warning line of a member that is inside the capacity but not in the model: the series
+// (and the line) ends there.
+void WarnSeriesMember(const char* what, int member, int k, int k2, int inc);
+// The series walked: fn(member) for each member that `defined` accepts; the first one it
+// refuses ends the series with the warning line.
+template <class Defined, class Fn>
+void ForInputSeries(int k, int k2, int inc, const char* what, int capacity, Defined defined, Fn fn) {
+  StopSeriesOutside(what, k, k2, inc, capacity);
+  const int first = k;
+  for (;;) {
+    if (!defined(k)) {
+      WarnSeriesMember(what, k, first, k2, inc);
+      return;
+    }
+    fn(k);
+    if (!NextSeriesMember(k, k2, inc, &k)) return;
+  }
+}
 
 // Listing of the model tables after reading (as ReadInputFile prints them).
 void PrintModelTables();

@@ -247,11 +247,8 @@ void ReadElementLine(const char* numbers) {
   int32_t nodes[MaxElementNodes] = {};
   for (int k = 0; k < enod; ++k) nodes[k] = v[1 + k];
   const int nel2 = v[enod + 1], inc = v[enod + 2], ninc = v[enod + 3];
-  if (nel > ProblemSizes.E)
-    StopElement("Element number %d is outside the element capacity 1 to %d", nel,
-                static_cast<int>(ProblemSizes.E), 0);
+  StopSeriesOutside("element", nel, nel2, inc, static_cast<int>(ProblemSizes.E));
   for (;;) {
-    if (nel < 1 || nel > ProblemSizes.E) return;
     StoreElement(nel, nodes, enod, g.ElementGroupType);
     if (!NextSeriesMember(nel, nel2, inc, &nel)) return;
     for (int k = 0; k < enod; ++k) {
@@ -384,26 +381,14 @@ void ReadCurves(const char* numbers, int, int) {
 
 // ---- initial conditions, prescribed displacements, print sets ------------------------
 
-namespace {
-
-[[noreturn]] void StopNodeIndex(const char* what, int node) {
-  char text[140];
-  std::snprintf(text, sizeof text, "%s: node %d is outside the node capacity 1 to %d", what, node,
-                static_cast<int>(ProblemSizes.N));
-  StopInputLine(text);
-}
-
-}  // namespace
-
 void ReadInitialVectorLine(const char* numbers, double* table, int capacity) {
   int32_t iv[3] = {0, 0, 0};
   double v[3] = {};
   if (ReadFreeValues(numbers, "irrrii", iv, v) < 6) return;
   int nd = iv[0];
   const int nd2 = iv[1], inc = iv[2];
-  if (nd < 1 || nd > capacity) StopNodeIndex("Initial condition", nd);
+  StopSeriesOutside("node", nd, nd2, inc, capacity);
   for (;;) {
-    if (nd < 1 || nd > capacity) return;
     for (int k = 0; k < 3; ++k) table[3 * static_cast<int64_t>(nd - 1) + k] = v[k];
     if (!NextSeriesMember(nd, nd2, inc, &nd)) return;
   }
@@ -447,15 +432,10 @@ void ReadInitialConditions(const char* numbers, int, int) {
   if (ReadFreeValues(numbers, "irii", iv, &value) < 4) return;
   int nd = iv[0];
   const int nd2 = iv[1], inc = iv[2];
-  if (nd < 1 || nd > ProblemSizes.N) StopNodeIndex("Initial field value", nd);
-  for (;;) {
-    if (nd < 1 || nd > ProblemSizes.N) return;
-    if (NodeExistence(nd) >= 0) {
-      InputArrays.InitialFieldValues[nd - 1] = value;
-      c.FieldValues += 1;
-    }
-    if (!NextSeriesMember(nd, nd2, inc, &nd)) return;
-  }
+  ForInputSeries(nd, nd2, inc, "node", ProblemSizes.N, [](int n) { return NodeExistence(n) >= 0; }, [&](int n) {
+    InputArrays.InitialFieldValues[n - 1] = value;
+    c.FieldValues += 1;
+  });
 }
 
 void ReadPrescribedDisplacements(const char* numbers, int, int) {

@@ -68,14 +68,6 @@ int ScanFields(const char* text, const char* pattern, int32_t* ints, double* rea
   return done;
 }
 
-// Runs fn over K, K + INC, ... not beyond K2 (input series); fn returns 0 to stop.
-template <class Fn>
-void ForSeries(int k, int k2, int inc, Fn fn) {
-  if (!fn(k)) return;
-  while (NextSeriesMember(k, k2, inc, &k))
-    if (!fn(k)) return;
-}
-
 bool NodeDefined(int n) { return n >= 1 && n <= ProblemSizes.N && n <= ModelCounts.HighestNode && NodeExistence(n) >= 0; }
 
 void MatTVec(const double* T, const double* in, double* out) {  // out = T-transposed in
@@ -217,11 +209,9 @@ void ReadForceLine(const char* numbers) {
   double rv[6] = {};
   if (ScanFields(numbers, "iirrrrrrii", iv, rv) < 10) return;
   const int lcs = iv[1];
-  ForSeries(iv[0], iv[2], iv[3], [&](int nd) {
-    if (nd < 1 || !NodeDefined(nd)) return false;
+  ForInputSeries(iv[0], iv[2], iv[3], "node", ProblemSizes.N, NodeDefined, [&](int nd) {
     std::memcpy(LoadReader.LoadBuffer, rv, sizeof rv);
     AddNodalLoad(nd, lcs, 6);
-    return true;
   });
 }
 
@@ -264,14 +254,12 @@ void ReadNodalTemperatureLine(const char* numbers) {
   int32_t iv[3] = {};
   double rv[1] = {};
   if (ScanFields(numbers, "irii", iv, rv) < 4) return;
-  ForSeries(iv[0], iv[1], iv[2], [&](int nd) {
-    if (!NodeDefined(nd)) return false;
+  ForInputSeries(iv[0], iv[1], iv[2], "node", ProblemSizes.N, NodeDefined, [&](int nd) {
     LoadRecord r;
     if (!ReadLoadRecord(LoadReader.CurrentSlot, nd, r)) std::memset(r.F, 0, sizeof r.F);
     r.Node = nd;
     r.Temperature = rv[0];
     WriteLoadRecord(LoadReader.CurrentSlot, nd, r);
-    return true;
   });
 }
 
@@ -288,9 +276,9 @@ void ReadPressureLine(const char* numbers) {
     const int g = ElementRecord(e)[ElemGroup];
     return g >= 1 && g <= MaxElementGroups ? g : 0;
   };
-  ForSeries(iv[0], iv[3], iv[4], [&](int nel) {
+  auto inModel = [&](int e) { return groupOf(e) != 0; };
+  ForInputSeries(iv[0], iv[3], iv[4], "element", static_cast<int>(ProblemSizes.E), inModel, [&](int nel) {
     const int g = groupOf(nel);
-    if (g == 0) return false;
     switch (EngineElementGroups[g].ElementGroupType) {
       case GroupTruss:
         break;
@@ -307,7 +295,6 @@ void ReadPressureLine(const char* numbers) {
         BeamLineLoads(nel, face, code, p[0], p[1]);
         break;
     }
-    return true;
   });
 }
 

@@ -218,6 +218,9 @@ int ParseRealField(const char* text, double* value, int* position);
 int IgesParseHollerith(const char* text, char* string, int* position);
 // The integer at the start of a text, limited to +-2147483647.
 int32_t NeutralLeadingInt(const char* text);
+// Set to 1 by the real and float field readers when a field's number is not finite (or beyond
+// single precision); the field itself reads 0. The neutral import clears it before each line.
+extern int FieldNotFinite;
 // The fields of a neutral-file line from left to right; a last field without its delimiter is
 // read to the line end. Once the record or the line has ended every further field reads 0.
 struct NeutralLineFields {

@@ -7,7 +7,18 @@
 
 #include "exchange/Exchange.h"
 
+int FieldNotFinite = 0;
+
 namespace {
+
+// A number single precision keeps; others are marked for the caller and read as 0.
+double Kept(double v)
+{
+    if (std::isfinite(v) && std::fabs(v) <= 3.4028234663852886e38)
+        return v;
+    FieldNotFinite = 1;
+    return 0.0;
+}
 
 // Length of the text within its first FieldColumns columns.
 int Span(const char* text)
@@ -118,7 +129,7 @@ double NeutralLineFields::Real()
         return 0.0;
     const int r = ParseRealField(Line + Position, &v, &Position);
     if (r == -2) {
-        v = std::strtod(Line + Position, nullptr);
+        v = Kept(std::strtod(Line + Position, nullptr));
         Ended = 1;
     } else if (r == -1) {
         Ended = 1;
@@ -136,8 +147,7 @@ int ParseFloatField(const char* text, float* value, int* position)
     char number[FieldBufferSize];
     if (!NumberField(text, &first, &d) || !NumberText(text, first, d, NumberFieldLimit, number))
         return -2;
-    const float v = std::strtof(number, nullptr);
-    *value = std::isfinite(v) ? v : 0.0f;
+    *value = static_cast<float>(Kept(std::strtod(number, nullptr)));
     *position += d + 1;
     return 1;
 }
@@ -152,8 +162,7 @@ int ParseRealField(const char* text, double* value, int* position)
     char number[FieldBufferSize];
     if (d < 0 || !NumberText(text, 0, d, FieldBufferSize - 1, number))
         return -2;
-    const double v = std::strtod(number, nullptr);
-    *value = std::isfinite(v) ? v : 0.0;
+    *value = Kept(std::strtod(number, nullptr));
     *position += d + 1;
     return 1;
 }

@@ -642,8 +642,8 @@ int ImportNeutralFile(const char* given)
     ImportUnitSystem(-1);
 
     char piece[256];
-    int stopped = 0;
-    while (std::fgets(piece, sizeof piece, in)) {
+    int stopped = 0, lineNumber = 1, notFinite = 0;
+    for (; std::fgets(piece, sizeof piece, in); lineNumber += std::strchr(piece, '\n') ? 1 : 0) {
         std::fputs(piece, echo);
         if (piece[0] == '\0')
             continue;
@@ -658,7 +658,12 @@ int ImportNeutralFile(const char* given)
         const BlockReader* r = ReaderOf(NeutralBlockId);
         if (!r)
             continue;
+        FieldNotFinite = 0;
         const int result = r->Read(piece);
+        if (FieldNotFinite) {
+            notFinite = lineNumber;
+            break;
+        }
         if (r->Block == 100)
             continue;
         if ((r->Block == 601 && result < 1) || (r->Block != 601 && result < 0)) {
@@ -669,6 +674,18 @@ int ImportNeutralFile(const char* given)
     }
     std::fclose(in);
     std::fclose(echo);
+    if (notFinite) {
+        // Nothing of the file is kept: the new project goes as it came.
+        char text[600];
+        std::snprintf(text, sizeof text,
+                      "The FEMAP neutral file %.400s, line %d: a number is not finite; nothing of the file is used.",
+                      path.c_str(), notFinite);
+        UnitSystem = UnitSystemBeforeImport;
+        CloseProjectReset();
+        PrintMessage(text);
+        ui::ShowMessageBox(MainWindow, "FEMAP Limitation Check", text, ui::BoxOk, ui::IconInfo);
+        return 0;
+    }
     if (stopped) {
         PrintMessage("The FEMAP neutral import stopped; the model is incomplete.");
         return 0;

@@ -159,8 +159,9 @@ int DecodeBmp(const uint8_t* data, size_t size, BmpPicture& pic, std::string* er
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return fail("the colour depth is not read");
   const int bottomUp = height > 0;
   if (height < 0) height = -height;
-  if (width <= 0 || height <= 0 || width > 32768 || height > 32768)
-    return fail("the width or the height is out of range");
+  if (width <= 0 || height <= 0) return fail("the width or the height is out of range");
+  if (width > raster::MaxRasterSide || height > raster::MaxRasterSide)
+    return fail("the picture is larger than the screen's raster limit");
   uint32_t colours = used;
   if (colours == 0) colours = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
   if (bits != 24 && colours > (1u << bits)) return fail("the colour count is out of range");
@@ -228,7 +229,13 @@ int ShowBmpFile(int, const char* path) {
   std::vector<uint8_t> data;
   if (!path || !ReadWholeFile(path, data)) return 0;
   BmpPicture pic;
-  if (!DecodeBmp(data.data(), data.size(), pic, nullptr)) return 0;
+  std::string why;
+  if (!DecodeBmp(data.data(), data.size(), pic, &why)) {
+    char line[700];
+    std::snprintf(line, sizeof line, "The picture %.400s is not shown: %s.", path, why.c_str());
+    PrintMessage(line);
+    return 0;
+  }
   raster::Image* target = CurrentPicture();
   if (!target) return 0;
   // The picture lands where SaveWindowBmp took it: its top-left at the window's, unscaled;

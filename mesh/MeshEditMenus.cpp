@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "graphics/GraphicsServices.h"
 #include "graphics/GraphicsWindow.h"
@@ -78,10 +79,13 @@ int PickCurveIndex()
 // The data lines of a text file: '#' lines and lines of one character or less are skipped, a
 // line longer than the buffer is cut (its rest is not a line of its own). f(line) gives 0 to
 // stop the reading.
+// f may also take the line's number in the file (1 the first line) as its second argument.
 template <class F> int ForDataLines(FILE* file, F f)
 {
     char line[201];
+    int number = 0;
     while (std::fgets(line, sizeof line, file)) {
+        ++number;
         const std::size_t len = std::strlen(line);
         if (len > 0 && line[len - 1] != '\n' && !std::feof(file)) {
             int c;
@@ -89,10 +93,39 @@ template <class F> int ForDataLines(FILE* file, F f)
         }
         if (line[0] == '#' || len < 2)
             continue;
-        if (!f(line))
+        int go;
+        if constexpr (std::is_invocable_v<F, const char*, int>)
+            go = f(line, number);
+        else
+            go = f(line);
+        if (!go)
             return 0;
     }
     return 1;
+}
+
+// Opens a node, element or gap file whose every number is finite; a file with a value that is
+// not (nan, inf, or beyond single precision) is refused as a whole, with the file and the line.
+FILE* OpenFiniteDataFile(const char* path)
+{
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return nullptr;
+    int bad = 0;
+    char word[64] = "";
+    ForDataLines(f, [&](const char* line, int number) {
+        if (!NonFiniteWord(line, word, sizeof word))
+            return 1;
+        bad = number;
+        return 0;
+    });
+    if (bad) {
+        std::fclose(f);
+        ReportNonFinite(path, bad, word);
+        return nullptr;
+    }
+    std::rewind(f);
+    return f;
 }
 
 // A data line of a node file: node number (1-based), x, y, z.
@@ -100,7 +133,7 @@ int NodeLine(const char* line, int* number, float* p)
 {
     if (!TokenizeCommand(line) || TokenCount < 4)
         return 0;
-    *number = std::atoi(TokenList[0]);
+    *number = BoundedInt(TokenList[0]);
     for (int k = 0; k < 3; ++k)
         p[k] = static_cast<float>(std::atof(TokenList[1 + k]));
     return 1;
@@ -163,7 +196,7 @@ int OpenNodeFileDialog(char* path, int size, int save) { return OpenTextFileDial
 int ModifyNodesFromFile(const char* path, int* used)
 {
     *used = 0;
-    FILE* f = std::fopen(path, "r");
+    FILE* f = OpenFiniteDataFile(path);
     if (!f)
         return 0;
     ForDataLines(f, [&](const char* line) {
@@ -188,7 +221,7 @@ int ModifyNodesFromFile(const char* path, int* used)
 int MnodeFromFile(const char* path, int* used)
 {
     *used = 0;
-    FILE* f = std::fopen(path, "r");
+    FILE* f = OpenFiniteDataFile(path);
     if (!f)
         return 0;
     const int r = ForDataLines(f, [&](const char* line) {
@@ -206,7 +239,7 @@ int MnodeFromFile(const char* path, int* used)
 
 int ReadGapFile(const char* path)
 {
-    FILE* f = std::fopen(path, "r");
+    FILE* f = OpenFiniteDataFile(path);
     if (!f)
         return 0;
     const int r = ForDataLines(f, [&](const char* line) {
@@ -214,9 +247,9 @@ int ReadGapFile(const char* path)
             Print("%s\nInput in this line is not right.", Trimmed(line).c_str());
             return 0;
         }
-        const int type = std::atoi(TokenList[0]);
-        const int n1 = std::atoi(TokenList[1]);
-        const int n2 = type == 0 ? 1 : std::atoi(TokenList[2]);
+        const int type = BoundedInt(TokenList[0]);
+        const int n1 = BoundedInt(TokenList[1]);
+        const int n2 = type == 0 ? 1 : BoundedInt(TokenList[2]);
         const float friction = TokenCount > 4 ? static_cast<float>(std::atof(TokenList[4])) : 0.0f;
         if (n1 < 1 || n2 < 1) {
             Print("%s\nInput in this line is not right.", Trimmed(line).c_str());
@@ -234,7 +267,7 @@ int ReadGapFile(const char* path)
 
 int ReadNodeAddFile(const char* path)
 {
-    FILE* f = std::fopen(path, "r");
+    FILE* f = OpenFiniteDataFile(path);
     if (!f)
         return 0;
     const int r = ForDataLines(f, [&](const char* line) {
@@ -251,7 +284,7 @@ int ReadNodeAddFile(const char* path)
 
 int ReadElementFile(const char* path)
 {
-    FILE* f = std::fopen(path, "r");
+    FILE* f = OpenFiniteDataFile(path);
     if (!f)
         return 0;
     const int r = ForDataLines(f, [&](const char* line) {
@@ -262,7 +295,7 @@ int ReadElementFile(const char* path)
             return 0;
         if (TokenCount < 6)
             return 1;
-        int count = std::atoi(TokenList[2]);
+        int count = BoundedInt(TokenList[2]);
         int code = 0;
         if (std::strncmp(key, "SHELL", 5) == 0)
             code = 81;
@@ -276,10 +309,11 @@ int ReadElementFile(const char* path)
             Print("%s\nInput in this line is not right.", Trimmed(line).c_str());
             return 1;
         }
-        const int p1 = std::atoi(TokenList[3]) - 1, p2 = std::atoi(TokenList[4]) - 1;
+        // Numbers read held inside the 32-bit range, so taking one off never overflows.
+        const int p1 = BoundedInt(TokenList[3]) - 1, p2 = BoundedInt(TokenList[4]) - 1;
         int nodes[10] = {};
         for (int k = 0; k < 10 && k < count && 6 + k < TokenCount; ++k)
-            nodes[k] = std::atoi(TokenList[6 + k]) - 1;
+            nodes[k] = BoundedInt(TokenList[6 + k]) - 1;
         Run("AELEM %d %d %d %d %d %d %d %d %d %d %d %d %d %d", count, code, p1, p2, nodes[0],
             nodes[1], nodes[2], nodes[3], nodes[4], nodes[5], nodes[6], nodes[7], nodes[8], nodes[9]);
         return MeshErrorCode > 0 ? 0 : 1;

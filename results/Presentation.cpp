@@ -146,7 +146,7 @@ int ParsePresentationLine(const char* line, PresentationLineRecord* out)
     p = NextWord(p, out->Keyword, sizeof out->Keyword, &fits);
     char number[32];
     NextWord(p, number, sizeof number, &fits);
-    out->Number = number[0] ? static_cast<int32_t>(std::strtol(number, nullptr, 10)) : 0;
+    out->Number = number[0] ? BoundedInt(number) : 0;
     for (char* c = out->Name; *c; ++c)
         *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     return 1;
@@ -194,6 +194,18 @@ int OpenPresentationFile(char* path, int size)
     return 1;
 }
 
+namespace {
+
+// The result component a line's number names (number - 1 or number + 2), worked out in 64 bits;
+// one outside the result slots is the first component (-1, no component, is kept).
+int ComponentOf(int number, int offset)
+{
+    const long long c = static_cast<long long>(number) + offset;
+    return c >= -1 && c < ResultSlotCount ? static_cast<int>(c) : 0;
+}
+
+} // namespace
+
 int PresentationAnimate(const char* base, int defaultKind, int number, int kind, int automatic)
 {
     ReleaseResult();
@@ -210,7 +222,7 @@ int PresentationAnimate(const char* base, int defaultKind, int number, int kind,
     case 1:
     case 2:
         ResultSource = 0;
-        ResultComponent = kind == 1 ? number - 1 : number + 2;
+        ResultComponent = ComponentOf(number, kind == 1 ? -1 : 2);
         DeformMode = 1;
         AnimationSettings.Direction = 2;
         CurrentResultStep = 0;
@@ -226,7 +238,7 @@ int PresentationAnimate(const char* base, int defaultKind, int number, int kind,
     case 4:
         ResultSource = 0;
         DeformMode = 1;
-        ResultComponent = number - 1;
+        ResultComponent = ComponentOf(number, -1);
         CurrentResultStep = 0;
         AnimationSettings.Direction = 2;
         break;
@@ -257,7 +269,7 @@ int PresentationAnimate(const char* base, int defaultKind, int number, int kind,
     case 10:
         ResultSource = 2;
         AnimationSettings.Direction = 2;
-        ResultComponent = kind == 9 ? number - 1 : number + 2;
+        ResultComponent = ComponentOf(number, kind == 9 ? -1 : 2);
         DeformMode = 1;
         CurrentResultStep = ControlRecord.LoadSteps > 0 ? ControlRecord.LoadSteps - 1 : 0;
         LoadCaseCombination.Cases[0] = static_cast<uint8_t>(CurrentResultStep & 0xff);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "shell/Dialogs.h"
@@ -367,4 +368,57 @@ int GetKeyPointArg(float* out, const float* def) {
 
 int GetViewPointArg(float* out, const float* def) {
   return GetTripleArg(out, def, "Input View Coordinates :", 1);
+}
+
+// ---- numbers of outside data ----------------------------------------------------------------
+
+int FiniteSingle(double v) { return std::isfinite(v) && std::fabs(v) <= 3.4028234663852886e38 ? 1 : 0; }
+
+int WholeNumber(const char* text, double* value) {
+  if (!text) return 0;
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (end == text) return 0;
+  while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
+  if (*end != '\0') return 0;
+  *value = v;
+  return 1;
+}
+
+int BoundedInt(const char* text) {
+  if (!text) return 0;
+  const long long v = std::strtoll(text, nullptr, 10);
+  return v > 2147483647LL ? 2147483647 : v < -2147483647LL ? -2147483647 : static_cast<int>(v);
+}
+
+int NonFiniteWord(const char* line, char* word, int size) {
+  if (!line || size < 1) return 0;
+  const char* p = line;
+  while (*p) {
+    while (*p == ' ' || *p == '\t' || *p == ',' || *p == ';' || *p == '\r' || *p == '\n') ++p;
+    const char* start = p;
+    while (*p && *p != ' ' && *p != '\t' && *p != ',' && *p != ';' && *p != '\r' && *p != '\n') ++p;
+    if (p == start) break;
+    char token[64];
+    const std::size_t n = static_cast<std::size_t>(p - start) < sizeof token - 1
+                              ? static_cast<std::size_t>(p - start) : sizeof token - 1;
+    std::memcpy(token, start, n);
+    token[n] = '\0';
+    double v = 0.0;
+    if (WholeNumber(token, &v) && !FiniteSingle(v)) {
+      std::snprintf(word, static_cast<std::size_t>(size), "%s", token);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void ReportNonFinite(const char* path, int line, const char* word) {
+  const char* name = path ? path : "";
+  if (const char* slash = std::strrchr(name, '/')) name = slash + 1;
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "The file %.200s, line %d: \"%.40s\" is not a finite number; nothing of the file is used.",
+                name, line, word ? word : "");
+  PrintMessage(text);
 }

@@ -54,3 +54,21 @@ int PromptTriple(float* out, const float* def, const char* label);
 // `size` bytes). 1 answered, 0 cancelled.
 int PromptValue(char* answer, int size, const char* caption);
 int PromptValue3(char* answer1, char* answer2, char* answer3, int size, const char* caption);
+
+// ---- numbers of outside data (the files a user hands the program) -------------------------
+
+// 1 when v is finite and stays finite in single precision (the model's coordinates).
+int FiniteSingle(double v);
+// The whole text read as a number: 1 with the value when strtod takes all of it (blanks and
+// a line end after it allowed), 0 otherwise ("D" exponents are not read here).
+int WholeNumber(const char* text, double* value);
+// The leading integer of a text, held inside -2147483647 .. 2147483647 so that n - 1 and
+// n + 1 of a number read from a file stay in range; 0 when the text starts with none.
+int BoundedInt(const char* text);
+// The first blank-, comma- or tab-separated word of a line that is a number but not a finite
+// one (a value single precision cannot keep counts as not finite), copied into `word`
+// (`size` bytes); 0 when the line has none.
+int NonFiniteWord(const char* line, char* word, int size);
+// "The file <name>, line <n>: "<word>" is not a finite number; nothing of the file is used."
+// in the message list (the file's own name, without its folder).
+void ReportNonFinite(const char* path, int line, const char* word);

@@ -359,10 +359,9 @@ int IsOwnHandler(const char* name) {
 }
 
 int ShellScriptHook(const char* line) {
-  if (std::strncmp(line, "command ", 8) == 0) {
-    RunCommand(line + 8);
-    return 1;
-  }
+  // A command the program refused (or a prompt of it cancelled) is a line it could not carry
+  // out: the layer records it as "script-failed".
+  if (std::strncmp(line, "command ", 8) == 0) return RunCommand(line + 8) ? 1 : 0;
   if (std::strncmp(line, "panel ", 6) == 0) return RunPanelScriptLine(line);
   std::vector<std::string> words = ui::SplitScriptWords(line);
   if (words.size() == 1 && words[0] == "wait-engine") return WaitForEngine();

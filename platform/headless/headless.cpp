@@ -28,6 +28,7 @@ struct HeadlessState {
   std::deque<QueuedAnswer> answers;
   std::deque<std::string> files;       // "" means cancel
   ScriptHook hook = nullptr;
+  std::string unanswered;   // the note of the last question that found no answer
   FieldKeyResolver resolver = nullptr;
   std::string clipboard;
 };
@@ -172,9 +173,13 @@ int TakeAnswer(const std::string& name, QueuedAnswer* out) {
   return 0;
 }
 
-int TakeFile(std::string* path) {
+// `question` names the dialog in the note of a question that finds no answer.
+int TakeFile(std::string* path, const std::string& question) {
   if (H.files.empty()) ReadAheadAnswers();
-  if (H.files.empty()) return 0;
+  if (H.files.empty()) {
+    H.unanswered = "no answer: the " + question + " is cancelled";
+    return 0;
+  }
   *path = H.files.front();
   H.files.pop_front();
   return path->empty() ? 0 : 1;
@@ -581,7 +586,11 @@ class Headless : public Backend {
     (void)text;
     QueuedAnswer a;
     int fallback = CancellingAnswer(buttons);
-    if (!TakeAnswer(caption, &a)) return fallback;
+    if (!TakeAnswer(caption, &a)) {
+      // A box with only OK asks nothing: no note.
+      if (buttons != BoxOk) H.unanswered = std::string("no answer: the box gets ") + AnswerName(fallback);
+      return fallback;
+    }
     int offered = 0;
     switch (buttons) {
       case BoxOk: offered = a.answer == AnswerOk; break;
@@ -600,6 +609,7 @@ class Headless : public Backend {
     DeliverPaints(dialog);
     QueuedAnswer a;
     int have = TakeAnswer(DialogTemplateOf(dialog), &a);
+    if (!have) Record("note", "no answer: the dialog " + DialogTemplateOf(dialog) + " is cancelled");
     if (have) {
       for (const auto& f : a.fields) {
         if (!DialogRunning(dialog)) break;
@@ -627,13 +637,19 @@ class Headless : public Backend {
     }
   }
 
+  std::string TakeUnansweredNote() override {
+    std::string note;
+    note.swap(H.unanswered);
+    return note;
+  }
+
   int FileDialog(int, WindowId, const FileDialogSpec&, std::string* path) override {
-    return TakeFile(path);
+    return TakeFile(path, "file dialog");
   }
 
   int PrintDialog(WindowId, const char*, PrintSetup* setup) override {
     std::string path;
-    if (!TakeFile(&path)) return 0;
+    if (!TakeFile(&path, "print dialog")) return 0;
     setup->toFile = 1;
     setup->path = path;
     return 1;
@@ -693,6 +709,7 @@ Headless TheHeadless;
 Backend* HeadlessBackend() { return &TheHeadless; }
 
 void ResetHeadless() {
+  H.unanswered.clear();
   H.script.clear();
   H.answers.clear();
   H.files.clear();

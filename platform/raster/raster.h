@@ -25,6 +25,10 @@ struct Rgb {
   uint8_t r, g, b;
 };
 
+// The widest and tallest raster a screen shows (an 8K display fits); a picture read from a file
+// beyond it is refused rather than made.
+constexpr int MaxRasterSide = 8192;
+
 // A picture of width x height palette indices, row 0 at the top.
 struct Image {
   int width = 0;

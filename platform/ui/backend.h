@@ -66,6 +66,9 @@ class Backend {
   virtual int FileDialog(int save, WindowId owner, const FileDialogSpec& desc, std::string* path) = 0;
   virtual int PrintDialog(WindowId owner, const char* title, PrintSetup* setup) = 0;
   virtual int PopupMenu(WindowId window, MenuId menu, int x, int y) = 0;
+  // The note of the last box, file or print dialog that found no answer and was given its
+  // cancelling button ("" when it had one); taken once, recorded after the question's line.
+  virtual std::string TakeUnansweredNote() { return ""; }
   virtual int PrinterAvailable() { return 1; }
   // Starts the program and lets it run on its own (it is reaped when it ends). 1 started.
   virtual int StartOutsideProgram(const std::vector<std::string>& argv);

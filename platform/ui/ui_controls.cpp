@@ -719,12 +719,19 @@ int CancellingAnswer(int buttons) {
   }
 }
 
+// The note of a question the backend answered by itself, after the question's own line.
+void RecordUnanswered() {
+  const std::string note = ActiveBackend().TakeUnansweredNote();
+  if (!note.empty()) Record("note", note);
+}
+
 int ShowMessageBox(WindowId owner, const char* caption, const char* text, int buttons, int icon) {
   if (buttons < BoxOk || buttons > BoxYesNoCancel) buttons = BoxOk;
   std::string c = caption ? caption : "";
   std::string t = text ? text : "";
   int answer = ActiveBackend().MessageBox(owner, c.c_str(), t.c_str(), buttons, icon);
   Record("box", Quote(c) + " | " + Quote(t) + " | " + AnswerName(answer));
+  RecordUnanswered();
   return answer;
 }
 
@@ -732,6 +739,7 @@ int AskOpenFile(WindowId owner, const FileDialogSpec& desc, std::string* path) {
   std::string chosen;
   int ok = ActiveBackend().FileDialog(0, owner, desc, &chosen);
   Record("file-open", Quote(desc.title ? desc.title : "") + " | " + (ok ? Quote(chosen) : "cancel"));
+  RecordUnanswered();
   if (ok && path) *path = chosen;
   return ok;
 }
@@ -746,6 +754,7 @@ int AskSaveFile(WindowId owner, const FileDialogSpec& desc, std::string* path) {
     if (base.find('.') == std::string::npos) chosen += std::string(".") + desc.defaultExtension;
   }
   Record("file-save", Quote(desc.title ? desc.title : "") + " | " + (ok ? Quote(chosen) : "cancel"));
+  RecordUnanswered();
   if (ok && path) *path = chosen;
   return ok;
 }
@@ -755,6 +764,7 @@ int AskPrint(WindowId owner, const char* title, PrintSetup* setup) {
   int ok = ActiveBackend().PrintDialog(owner, title ? title : "", &s);
   Record("print-dialog", Quote(title ? title : "") + " | " +
                              (ok ? (s.toFile ? Quote(s.path) : Quote(s.printerName)) : "cancel"));
+  RecordUnanswered();
   if (ok && setup) *setup = s;
   return ok;
 }

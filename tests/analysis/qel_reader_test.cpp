@@ -161,6 +161,37 @@ TEST_F(QelReaderTest, FullNodeTableIsReported) {
   EXPECT_GE(ui::FindRecord("box: \"Over Limitation\""), 0);
 }
 
+// A generation towards a far end node stops at the table's end at once (it used to step
+// through every number up to the end), with its message; the nodes inside are kept.
+TEST_F(QelReaderTest, GenerationBeyondTheTableEndsThere) {
+  ASSERT_EQ(ReadText("*NODES\n1 0 0 0 0 1999999999 1 1 0 0\n*END\n"), 1);
+  EXPECT_EQ(NodeCount, MaxNodes);
+  EXPECT_FLOAT_EQ(NodeTable[MaxNodes - 1].X, float(MaxNodes - 1));
+  const std::string message = "The node series of the QEL file passes the node table at " +
+                              std::to_string(MaxNodes + 1) + "; the rest of the series is left out.";
+  EXPECT_EQ(CountMessages(message.c_str()), 1);
+}
+
+// A value that is not finite, anywhere but in the title, refuses the whole file: the model
+// read before stays as it was and the message names the file and the line.
+TEST_F(QelReaderTest, NonFiniteValuesRefuseTheFile) {
+  ASSERT_EQ(ReadText("*NODES\n1 0 0 0 0\n2 0 1 0 0\n*END\n"), 1);
+  const char* bad[][2] = {
+      {"*TITLE\nnan inf\n*NODES\n1 0 0 0 0\n2 0 nan 0 0\n*END\n", "line 5: \"nan\""},
+      {"*NODES\n1 0 0 0 0\n2 0 1 inf 0\n*END\n", "line 3: \"inf\""},
+      {"*NODES\n1 0 0 0 0\n*MPROP 1 0\n2e8 0.3 1e39\n*END\n", "line 4: \"1e39\""},
+      {"*NODES\n1 0 0 0 0\n*LOADS 1\n#FORCES\n1 -INF 0 0 0 0 0 0 0\n*END\n", "line 5: \"-INF\""},
+  };
+  for (const auto& b : bad) {
+    ResetMessageList();
+    EXPECT_EQ(ReadText(b[0]), 0) << b[0];
+    EXPECT_EQ(CountMessages((std::string("The file RT.QEL, ") + b[1] + " is not a finite number").c_str()), 1)
+        << b[0];
+    EXPECT_EQ(NodeCount, 2);
+    EXPECT_FLOAT_EQ(NodeTable[1].X, 1.0f);
+  }
+}
+
 // Element groups: the words on their lengths, the type codes, generation, bad numbers.
 TEST_F(QelReaderTest, ElementGroupsAndGeneration) {
   ASSERT_EQ(ReadText("*NODES\n1 0 0 0 0 9 1 1 0 0\n"

@@ -70,6 +70,33 @@ TEST(BadEngineInput, ValuesAndModesThatCannotBeSolvedNeverEndAsASuccess) {
   EXPECT_NE(good.capture.find("ANALYSIS Success."), std::string::npos);
 }
 
+// A load series is treated as every other series: past the node capacity the run stops naming
+// the line; past the nodes of the model it ends with a warning line and the run goes on.
+TEST(BadEngineInput, LoadSeriesThatLeaveTheMeshAreNeverClippedSilently) {
+  const std::string model = TwoBars("0,0,0,0,0,0,5,0,0,0", "-1000");
+  const std::string line = "3,0,-1000,0,0,0,0,0,0,0\n";
+  auto withLine = [&](const std::string& loads) {
+    std::string s = model;
+    s.replace(s.find(line), line.size(), loads);
+    return s;
+  };
+  const Outcome past = RunIn("series_past", withLine("3,0,-1000,0,0,0,0,0,30,9\n"));
+  EXPECT_NE(past.status, 0);
+  EXPECT_NE(past.capture.find(" STOP - Node 30 of the series 3 to 30 by 9 is outside the node capacity 1 to"),
+            std::string::npos)
+      << past.capture;
+  const Outcome beyond = RunIn("series_beyond", withLine("3,0,-1000,0,0,0,0,0,6,1\n"));
+  EXPECT_EQ(beyond.status, 0) << beyond.capture;
+  EXPECT_NE(beyond.listing.find(" Warning - input line 22: node 4 of the series 3 to 6 by 1 is not in the model;"
+                                " the series ends there"),
+            std::string::npos)
+      << beyond.listing;
+  const Outcome pressure = RunIn("series_pressure", withLine("3,0,-1000,0,0,0,0,0,0,0\n#PRESSURE 0,0\n2,1,0,5,1,1.0\n"));
+  EXPECT_NE(pressure.listing.find(" Warning - input line 24: element 3 of the series 2 to 5 by 1 is not in the model;"),
+            std::string::npos)
+      << pressure.listing;
+}
+
 // The results go beside the project's files: a project line that climbs out of its folder is
 // refused, and nothing lands outside.
 TEST(BadEngineInput, AProjectLineThatLeavesItsFolderGetsNoResults) {

@@ -532,7 +532,7 @@ TEST_F(InputRun, BadIndexesStopWithTheLineOfTheFile) {
       {nodes + "*CURVE\n#TIME 2 0 501\n", "Time curve 2 has more than 500 points"},
       {nodes + "*CURVE\n#SPECTRUM 3 2 0.05\n", "Spectrum curve 3 is outside 1 to 2"},
       {nodes + "*CURVE\n#TEMPH 100 2\n", "Temperature curve 100 is outside 1 to 99"},
-      {nodes + "*INITIAL\n#VELOCITY\n101,1,2,3\n", "Initial condition: node 101 is outside"},
+      {nodes + "*INITIAL\n#VELOCITY\n101,1,2,3\n", "Node number 101 is outside the node capacity 1 to 100 (input line 5)"},
       {"*NODES\n200 0 0 0 0\n", "Node number 200 is outside the node capacity 1 to 100 (input line 2)"},
       {"*NODES\n1 7 0 0 0\n", "Node 1 uses coordinate system 7, which is not defined"},
       {"*CSYS\n50,0,0,0,0,1,0,0,0,1,0\n", "Coordinate system 50 exceeds the limit of 49"},
@@ -547,34 +547,72 @@ TEST_F(InputRun, BadIndexesStopWithTheLineOfTheFile) {
   }
 }
 
-// Series whose numbers reach the ends of the integer range end at the last member in range,
-// without an overflow (one of them once divided INT_MIN by -1).
-TEST_F(InputRun, SeriesAtTheEndsOfTheIntegerRangeEndQuietly) {
+// Series whose numbers reach the ends of the integer range are worked out without an overflow
+// (one of them once divided INT_MIN by -1): a series that passes the capacity stops the run
+// naming its line, one whose only member lies inside is read.
+TEST_F(InputRun, SeriesAtTheEndsOfTheIntegerRangeStopWithoutAnOverflow) {
   struct Case {
     std::string body;
-    std::vector<int> defined;   // nodes defined at the end
+    const char* stop;   // nullptr: read without a stop
   } cases[] = {
-      {"*NODES\n1 0 0 0 0 -2147483647 -1 1 0 0\n", {1}},
-      {"*NODES\n5 0 0 0 0 2147483647 2147483647 1 0 0\n", {5}},
-      {"*NODES\n100 0 0 0 0 -2147483648 -2147483648 1 0 0\n", {100}},
-      {"*NODES\n98 0 0 0 0 2147483647 1 1 0 0\n", {98, 99, 100}},
-      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n1,0,111111,-2147483647,-1\n"
-       "4,0,111111,2147483647,2147483647\n", {1, 2, 3, 4}},
-      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n1 1 2 -2147483647 -1 0\n"
-       "2 2 3 2147483647 2147483647 0\n", {1, 2, 3, 4}},
-      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*INITIAL\n#VELOCITY\n1,1,2,3,-2147483647,-1\n"
-       "4,1,2,3,2147483647,2147483647\n", {1, 2, 3, 4}},
+      {"*NODES\n1 0 0 0 0 -2147483647 -1 1 0 0\n", "Node -2147483647 of the series 1 to -2147483647 by -1"},
+      {"*NODES\n5 0 0 0 0 2147483647 2147483647 1 0 0\n", nullptr},
+      {"*NODES\n100 0 0 0 0 -2147483648 -2147483648 1 0 0\n", "Node -2147483548 of the series 100 to -2147483648"},
+      {"*NODES\n98 0 0 0 0 2147483647 1 1 0 0\n", "Node 2147483647 of the series 98 to 2147483647 by 1 is outside the node capacity 1 to 100 (input line 2)"},
+      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n1,0,111111,-2147483647,-1\n",
+       "(input line 5)"},
+      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n4,0,111111,2147483647,2147483647\n", nullptr},
+      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n1 1 2 -2147483647 -1 0\n",
+       "Element -2147483647 of the series 1 to -2147483647 by -1 is outside the element capacity 1 to 50"},
+      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n2 2 3 2147483647 2147483647 0\n", nullptr},
+      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*INITIAL\n#VELOCITY\n1,1,2,3,-2147483647,-1\n", "(input line 5)"},
+      {"*NODES\n1 0 0 0 0 4 1 1 0 0\n*INITIAL\n#VELOCITY\n4,1,2,3,2147483647,2147483647\n", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    EXPECT_EQ(Read(c.body + "*END\n"), 0) << Output;
-    EXPECT_EQ(Output.find(" STOP - "), std::string::npos) << Output;
-    ASSERT_EQ(Seen.Exists.size(), 100u);
-    std::vector<int> defined;
-    for (int n = 1; n <= 100; ++n)
-      if (Seen.Exists[n - 1] >= 0) defined.push_back(n);
-    EXPECT_EQ(defined, c.defined);
+    Output.clear();
+    EXPECT_EQ(Read(c.body + "*END\n"), c.stop ? 1 : 0) << Output;
+    if (c.stop) {
+      EXPECT_NE(Output.find(" STOP - "), std::string::npos) << Output;
+      EXPECT_NE(Output.find(c.stop), std::string::npos) << Output;
+    } else {
+      EXPECT_EQ(Output.find(" STOP - "), std::string::npos) << Output;
+    }
   }
+}
+
+// Every kind of series is treated alike: one that passes the node or element capacity stops
+// the run naming its line; one that reaches a node or element inside the capacity but not in
+// the model ends there with a warning line in the listing, never without a word.
+TEST_F(InputRun, SeriesThatLeaveTheMeshAreTreatedAlike) {
+  const std::string nodes = "*NODES\n1 0 0 0 0 4 1 1 0 0\n";
+  const struct {
+    std::string body;
+    const char* stop;
+  } stops[] = {
+      {"*NODES\n95 0 0 0 0 105 5 1 0 0\n", "Node 105 of the series 95 to 105 by 5 is outside the node capacity 1 to 100 (input line 2)"},
+      {nodes + "*ELEMENTS\n#TRUSS 1 2 1 1 0 0 0\n1 1 2 51 10 0\n", "Element 51 of the series 1 to 51 by 10 is outside the element capacity 1 to 50 (input line 5)"},
+      {nodes + "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n1,0,111111,101,100\n", "Node 101 of the series 1 to 101 by 100 is outside the node capacity 1 to 100 (input line 5)"},
+      {nodes + "*INITIAL\n#DISPLACEMENT\n3,1,2,3,103,50\n", "Node 103 of the series 3 to 103 by 50"},
+  };
+  for (const auto& c : stops) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(Read(c.body + "*END\n"), 1) << Output;
+    EXPECT_NE(Output.find(c.stop), std::string::npos) << Output;
+    EXPECT_NE(Listing().find(" STOP - "), std::string::npos);
+  }
+  // Inside the capacity, past the nodes defined: the constrained nodes up to the last one.
+  ASSERT_EQ(Read(nodes + "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n2,0,111111,10,1\n*END\n"), 0) << Output;
+  EXPECT_NE(Listing().find(" Warning - input line 5: node 5 of the series 2 to 10 by 1 is not in the model;"
+                           " the series ends there"),
+            std::string::npos)
+      << Listing();
+  EXPECT_EQ(Codes(4), std::vector<int>(6, 1));
+  EXPECT_EQ(Codes(1), std::vector<int>(6, 0));
+  ASSERT_EQ(Read(nodes + "*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n7,0,111111\n*END\n"), 0) << Output;
+  EXPECT_NE(Listing().find(" Warning - input line 5: node 7 is not in the model; the line is not stored"),
+            std::string::npos)
+      << Listing();
 }
 
 // The conventions shared with the main program's writer: the Poisson's ratios in the order

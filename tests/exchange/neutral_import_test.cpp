@@ -341,6 +341,27 @@ TEST_F(NeutralImport, IdsThatNameNothingStopWithTheBlockMessage) {
   }
 }
 
+// A number that is not finite, in a field or as the last value of a line, stops the import
+// with the file and its line named, and nothing of the file is kept: no project, no model.
+TEST_F(NeutralImport, NonFiniteNumbersRefuseTheWholeFile) {
+  const std::string cases[][2] = {
+      {Header() + Block(403, {Node(1, 0, 0, 0), "2,0,0,1,46,0,0,0,0,0,0,1.,0.,nan"}), "line 9"},
+      {Header() + Block(403, {Node(1, 0, 0, 0), "2,0,0,1,46,0,0,0,0,0,0,1.,inf,0.,0,"}), "line 9"},
+      {Header() + Block(403, {Node(1, 1e39, 0, 0)}), "line 8"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string path = Import(c[0], "model" + std::to_string(++n));
+    EXPECT_TRUE(PrintedPart("The FEMAP neutral file " + path + ", " + c[1] +
+                            ": a number is not finite; nothing of the file is used."))
+        << c[0];
+    EXPECT_STREQ(ProjectName, "");
+    EXPECT_EQ(NodeCount, 0);
+    EXPECT_EQ(FemapNodeCount, 0);
+    EXPECT_EQ(FemapLinkMode(), 0);
+  }
+}
+
 TEST_F(NeutralImport, RefusalsLeaveEverythingAsItWas) {
   std::snprintf(ProjectName, ProjectNameSize, "%s", Path("open").c_str());
   EXPECT_EQ(ImportNeutralFile(""), 0);   // message 134

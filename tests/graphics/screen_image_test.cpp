@@ -146,6 +146,45 @@ TEST_F(ScreenImageTest, SaveAndOpenThroughTheEditMenu) {
   EXPECT_EQ(ShowBmpFile(0, (folder + "/missing.bmp").c_str()), 0);
 }
 
+// A picture wider or taller than the screen's raster limit is refused before anything is made
+// for it (a 1-bit picture of 32768 x 32768 would have asked for 3 GB), and the window says so.
+TEST_F(ScreenImageTest, PictureBeyondTheRasterLimitIsRefused) {
+  const int sides[][2] = {{raster::MaxRasterSide + 1, 1}, {1, raster::MaxRasterSide + 1}, {32768, 32768}};
+  for (const auto& side : sides) {
+    // A 1-bit picture with all its rows present, so only the size refuses it.
+    const size_t row = static_cast<size_t>(BmpRowBytes(side[0], 1));
+    std::vector<uint8_t> bmp(62, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    Put32(bmp, 10, 62);
+    Put32(bmp, 14, 40);
+    Put32(bmp, 18, static_cast<uint32_t>(side[0]));
+    Put32(bmp, 22, static_cast<uint32_t>(side[1]));
+    bmp[26] = 1;
+    bmp[28] = 1;
+    bmp.resize(62 + (side[1] > 1 && side[0] > 1 ? 16 : row * static_cast<size_t>(side[1])), 0);
+    BmpPicture pic;
+    std::string why;
+    EXPECT_EQ(DecodeBmp(bmp.data(), bmp.size(), pic, &why), 0) << side[0] << " x " << side[1];
+    EXPECT_EQ(why, "the picture is larger than the screen's raster limit");
+    EXPECT_TRUE(pic.Pixels.empty());
+    const std::string path = folder + "/huge.bmp";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
+                                                static_cast<std::streamsize>(bmp.size()));
+    EXPECT_EQ(ShowBmpFile(0, path.c_str()), 0);
+    EXPECT_EQ(std::string(MessageListLine(0)),
+              "The picture " + path + " is not shown: the picture is larger than the screen's raster limit.");
+  }
+  // The limit itself is a picture like any other.
+  raster::Image img;
+  raster::InitImage(img, raster::MaxRasterSide, 1, 0);
+  std::vector<uint8_t> edge;
+  ASSERT_EQ(EncodeWindowBmp(img, edge), 1);
+  BmpPicture pic;
+  EXPECT_EQ(DecodeBmp(edge.data(), edge.size(), pic, nullptr), 1);
+  EXPECT_EQ(pic.Width, raster::MaxRasterSide);
+}
+
 std::deque<GraphicsLocator> Events;
 int FakeDrag(int* x1, int* y1, int* x2, int* y2) {
   if (Events.size() < 2) return 2;

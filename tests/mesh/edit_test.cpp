@@ -277,6 +277,45 @@ TEST_F(MeshEditTest, NodeFilesRoundTripAndBadLinesAreReported)
     EXPECT_TRUE(HasMessage("File is not founf. Try again."));
 }
 
+// Numbers at the ends of the 32-bit range are held there (taking one off a material, property
+// or node number never overflows) and refused by the element command; a value that is not finite
+// refuses the whole node, element or gap file, named with its line, and nothing of it is used.
+TEST_F(MeshEditTest, FileNumbersOutOfRangeOrNotFiniteAreRefused)
+{
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(RunCommand("ANODE 0 0 0"), 1);
+    Write("far.txt", "1 TRUSS 2 -2147483648 1 0 1 2\n2 TRUSS 2 1 2147483648 0 1 2\n"
+                     "3 TRUSS 2 1 1 0 -2147483648 2\n4 TRUSS 2 1 1 0 99999999999 2\n");
+    ui::AddScriptLine(("file " + Path("far.txt")).c_str());
+    AddElementsByFile();
+    EXPECT_EQ(ElementCount, 0);
+
+    struct Case {
+        const char* text;
+        int (*handler)();
+        const char* message;
+    } cases[] = {
+        {"#\n1 5 6 7\n2 nan 0 0\n", ModifyNodesByFile, "line 3: \"nan\""},
+        {"1 1 1 1\n2 0 -inf 0\n", AddNodesByFile, "line 2: \"-inf\""},
+        {"1 0 0 1e39\n", AddNodesByFile, "line 1: \"1e39\""},
+        {"1 1 2 0 infinity 0 0 0\n", AddGapsByFile, "line 1: \"infinity\""},
+        {"1 TRUSS 2 1 1 0 1 2\n2 TRUSS 2 1 1 NaN 2 3\n", AddElementsByFile, "line 2: \"NaN\""},
+    };
+    const std::string nodes(reinterpret_cast<const char*>(NodeTable), sizeof(NodeRecord) * 3);
+    for (const Case& c : cases) {
+        Write("bad.txt", c.text);
+        ui::AddScriptLine(("file " + Path("bad.txt")).c_str());
+        EXPECT_EQ(c.handler(), 0) << c.text;
+        EXPECT_TRUE(HasMessage(std::string("The file bad.txt, ") + c.message +
+                               " is not a finite number; nothing of the file is used."))
+            << c.text;
+        EXPECT_EQ(NodeCount, 3);
+        EXPECT_EQ(ElementCount, 0);
+        EXPECT_EQ(ElementGroupCount, 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(NodeTable), sizeof(NodeRecord) * 3), nodes);
+    }
+}
+
 TEST_F(MeshEditTest, EditingCommandsRefuseAFemapLinkedModel)
 {
     for (int k = 0; k < 3; ++k)

@@ -91,6 +91,15 @@ TEST_F(Headless, AnAnswerServesOneQuestionOnlyAndAnswersAfterTheAskingLineAreRea
   // The record keeps the order of what was shown.
   int a = ui::FindRecord("\"a\""), b = ui::FindRecord("\"b\""), c = ui::FindRecord("\"c\"");
   EXPECT_TRUE(a >= 0 && a < b && b < c);
+  // Only the box that found no answer is followed by a note of it; a box with only OK asks
+  // nothing and gets none.
+  EXPECT_EQ(ui::RecordLine(c + 1), "note: no answer: the box gets No");
+  EXPECT_NE(ui::RecordLine(a + 1).rfind("note:", 0), 0u);
+  EXPECT_NE(ui::RecordLine(b + 1).rfind("note:", 0), 0u);
+  ui::ShowMessageBox(0, "Info", "d", ui::BoxOk);
+  ui::ShowMessageBox(0, "Question", "e", ui::BoxOkCancel);
+  EXPECT_EQ(ui::FindRecord("note: no answer: the box gets OK"), -1);
+  EXPECT_EQ(ui::RecordLine(ui::FindRecord("\"e\"") + 1), "note: no answer: the box gets Cancel");
 }
 
 // ---- dialogs ---------------------------------------------------------------------------------

@@ -159,6 +159,21 @@ TEST_F(PresentationTest, AutomaticPlaysEachAnimationItsCyclesAndSkipsLines)
     EXPECT_GE(ui::FindRecord("Presentation"), 0);
 }
 
+// Numbers at the ends of the 32-bit range (and beyond it) name no component: the first one is
+// shown, and taking one off or adding two to them never overflows.
+TEST_F(PresentationTest, NumbersAtTheEndsOfTheRangeNameTheFirstComponent)
+{
+    PresentationLineRecord r;
+    ASSERT_EQ(ParsePresentationLine("plate di 99999999999\n", &r), 1);
+    EXPECT_EQ(r.Number, 2147483647);
+    ASSERT_EQ(ParsePresentationLine("plate di -2147483648\n", &r), 1);
+    EXPECT_EQ(r.Number, -2147483647);
+    WriteDemo("plate di 2147483647\nplate di -2147483648\nplate NONLINEARS 2147483647\nplate di 2\n");
+    Start("102=1 103=1 104=1");
+    EXPECT_EQ(Printed("The animation is done. Done. Success."), 3);
+    EXPECT_EQ(ResultComponent, 1);   // the last line: component 2 - 1
+}
+
 TEST_F(PresentationTest, WithoutAutomaticEveryAnimationWaitsForAClick)
 {
     WriteDemo("Plate di 7\n");
