@@ -1173,7 +1173,9 @@ int FieldAnalysis(WorkArrayPartitionRecord& /*areas*/, const int32_t* order) {
   FieldEquationNumbers(order);
   const int neq = Run.NEQ;
   StatusCount("NUMBER OF EQUATIONS", neq, 3);
-  if (neq == 0) return 1;
+  if (neq == 0)
+    StopRun(Run.N < 1 ? " STOP - The model has no nodes: there is nothing to solve"
+                      : " STOP - The model has no free equation: every value is prescribed");
   const int32_t header[2] = {Run.N, h.NHTS};
   WriteBlock(UnitFieldResults, header, 0, 8);
 

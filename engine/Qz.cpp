@@ -295,6 +295,19 @@ void InitialStiffnessProduct(WorkArrayPartitionRecord& areas, int neq) {
     InitialStiffnessForce[i] -= (a[0] * areas.A3[i] + a[1] * SolverAreas.Damping[i]) * u0[i];
 }
 
+// A response spectrum needs its curve: spectrum 1, and spectrum 2 too when one is given for
+// the second damping, each of two points or more.
+void CheckSpectrumCurves() {
+  for (int n = 1; n <= std::max(1, std::min<int>(LastSpectrumCurve, MaxSpectra)); ++n)
+    if (SpectrumCurves[n].Points < 2) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    " STOP - The response spectrum needs spectrum curve %d of two points or more (it has %d)", n,
+                    static_cast<int>(std::max(0, SpectrumCurves[n].Points)));
+      DriverStop(text);
+    }
+}
+
 // Direct time integration on the factorised effective stiffness; the run ends after it.
 [[noreturn]] void DynamicSolution(WorkArrayPartitionRecord& areas, int neq, int64_t blockSize) {
   AssembleLoadVector(1, Vector1.data(), Curves.data(), areas.A3, InputArrays.Coordinates, InputArrays.ConstraintCodes);
@@ -528,7 +541,10 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
     LoadCaseControl.CaseNumbers[1] = 1;
   }
   const int neq = Skyline.NEQ;
-  if (neq == 0) FinishRun();
+  if (neq == 0)
+    DriverStop(ModelCounts.NUMNP < 1 ? " STOP - The model has no nodes: there is nothing to solve"
+                                     : " STOP - The model has no free equation: every freedom is fixed or suppressed");
+  if (AnalysisControl.MODEX == 4) CheckSpectrumCurves();
   if (neq > ProblemSizes.Q) DriverStop(" STOP -  Number of equations exceed the limitation ", false);
   if (5 * static_cast<int64_t>(neq) + 1 > areas.Size[2]) DriverStop(" STOP -  Required storage exceed the limitation", false);
   if (AnalysisControl.MODEX == 1 || AnalysisControl.MODEX == 4) {

@@ -73,6 +73,37 @@ TEST(RunGuards, NonFiniteValuesStopTheRunWhereTheyArise) {
   }
 }
 
+// A response spectrum without its curve, and a model without anything to solve, stop with a
+// message instead of ending in success with every result 0.
+TEST(RunGuards, NothingToSolveStops) {
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* message;
+  } cases[] = {
+      {"no_spectrum", Chain("4,1,1,0,0,0,5,0,0,0", "2 0.05 1 0 0 0 0"),
+       "The response spectrum needs spectrum curve 1 of two points or more (it has 0)"},
+      {"second_spectrum", Chain("4,1,1,0,0,0,5,0,0,0", "2 0.05 1 0 0 0 0", false,
+                                "*CURVE\n#SPECTRUM 1 2 0.02\n0.1,1,1000,1,0,0\n#SPECTRUM 2 1 0.1\n0.1,1,0,0,0,0\n"),
+       "The response spectrum needs spectrum curve 2 of two points or more (it has 1)"},
+      {"no_nodes", "*TITLE\nEmpty\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*END\n", "The model has no nodes"},
+      {"all_fixed",
+       "*TITLE\nFixed\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n*CONSTRAINTS\n"
+       "#NODAL 0,0,0,0,0,0\n1,0,111111\n2,0,111111\n*MPROP,1,0\n100,0.3,0,2,0,0,0,0,0,0\n*GPROP,1,1\n1\n"
+       "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,0,0,0\n*END\n",
+       "The model has no free equation"},
+      {"field_no_nodes", "*TITLE\nEmpty\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*END\n", "The model has no nodes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectStop(RunIn(c.name, c.input), c.message);
+  }
+  // With its curve the same spectrum run is solved.
+  const Outcome good = RunIn("spectrum", Chain("4,1,1,0,0,0,5,0,0,0", "2 0.05 1 0 0 0 0", false,
+                                               "*CURVE\n#SPECTRUM 1 2 0.05\n0.1,1,1000,1,0,0\n"));
+  EXPECT_EQ(good.status, 0) << good.capture;
+}
+
 // Every count of the control lines is bounded as the analysis commands bound it; a count beyond
 // is refused on its line, before any matrix is formed.
 TEST(RunGuards, CountsBeyondTheCommandBoundsAreRefusedOnTheirLine) {
