@@ -119,6 +119,41 @@ void ClearOutputs(int nd, int nd2, double* R) {
   for (int i = 1; i <= nd && i <= MaxElementValues; i++) e.LumpedMass[i] = 0.0;
 }
 
+// The rotation about the normal tied to the rotation of the membrane field at the element's
+// centre: a stiffness k (theta_z - omega)^2 with the row g of theta_z - omega on the element's
+// global freedoms. The edge terms of the membrane restrain only differences of theta_z between
+// the nodes; without the tie, where neighbouring facets are not coplanar, a node's rotation about
+// one facet's normal is the bending rotation of the next facet and nothing but that facet's
+// transverse shear holds it, so thick shells on warped meshes grow flexible as the mesh is
+// refined. k is the section's in-plane shear stiffness over the area, scaled by
+// phi / (1 + phi) with phi = H^2 / area, so that thin facets are not stiffened.
+// 0 for a degenerate element.
+int RotationTie(int n, double* g, double& k) {
+  const CurrentElementData& e = CurrentElement;
+  k = 0.0;
+  for (int i = 0; i < 6 * n; i++) g[i] = 0.0;
+  ShellPoint p;
+  const double rc = n == 3 ? 1.0 / 3.0 : 0.0;
+  EvaluatePoint(n, rc, rc, n == 3 ? 1.0 : 4.0, RuleOf(n).factor, p);
+  if (!(p.dA >= ElementSmall)) return 0;
+  double row[MaxShellValues];
+  ShellRotationMismatch(e.Coord, p.N, p.DN, p.axes, n, p.det, rc, rc, p.a, p.b, p.c, row);
+  for (int t = 0; t < 2 * n; t++)
+    for (int m = 0; m < 3; m++)
+      for (int c = 0; c < 3; c++) g[3 * t + m] += row[3 * t + c] * p.axes[c + 3 * m];
+  const double H = e.Layers.Z[e.Layers.Count + 1] - e.Layers.Z[1];
+  const double phi = H * H / p.dA;
+  k = phi / (1.0 + phi) * At(ShellSection.ABD, 6, 3, 3) * p.dA;
+  return 1;
+}
+
+void AddRotationTie(int n, int nd2, double* S) {
+  double g[MaxShellValues], k = 0.0;
+  if (!RotationTie(n, g, k)) return;
+  for (int i = 0; i < nd2; i++)
+    for (int j = 0; j < nd2; j++) S[j * nd2 + i] += k * g[i] * g[j];
+}
+
 }  // namespace
 
 int SetShellLayerTable(ShellMaterialLookup lookup, char* message, int messageSize) {
@@ -241,36 +276,77 @@ void ShellLayerMatrices(int, int nlay) {
   }
 }
 
+namespace {
+
+// In-plane geometry of a point: local node coordinates, the inverse Jacobian terms and the
+// derivatives of the shape functions along the point's axes. 0 for a degenerate point.
+struct PlaneFrame {
+  double x[5] = {}, y[5] = {}, dx[5] = {}, dy[5] = {};
+  double J11 = 0, J12 = 0, J21 = 0, J22 = 0, det = 0;
+};
+
+int FrameOf(const double* X, const double* DN, const double* axes, int n, double det, double a, double b,
+            double c, PlaneFrame& f) {
+  if (n == 3) {
+    if (a == 0.0 || c == 0.0) return 0;
+    f.x[2] = a, f.x[3] = b, f.y[3] = c;
+    f.dx[1] = -1.0 / a, f.dx[2] = 1.0 / a, f.dx[3] = 0.0;
+    f.dy[1] = (b - a) / (a * c), f.dy[2] = -b / (a * c), f.dy[3] = 1.0 / c;
+    return 1;
+  }
+  if (det == 0.0) return 0;
+  f.det = det;
+  for (int k = 1; k <= 4; k++) {
+    const double* Xk = X + 3 * (k - 1);
+    for (int j = 0; j < 3; j++) {
+      f.x[k] += Xk[j] * axes[0 + 3 * j];
+      f.y[k] += Xk[j] * axes[1 + 3 * j];
+    }
+  }
+  for (int k = 1; k <= 4; k++) {
+    double dr = DN[(k - 1) * 3], ds = DN[(k - 1) * 3 + 1];
+    f.J11 += dr * f.x[k], f.J12 += dr * f.y[k], f.J21 += ds * f.x[k], f.J22 += ds * f.y[k];
+  }
+  for (int k = 1; k <= 4; k++) {
+    double dr = DN[(k - 1) * 3], ds = DN[(k - 1) * 3 + 1];
+    f.dx[k] = (f.J22 * dr - f.J12 * ds) / det;
+    f.dy[k] = (-f.J21 * dr + f.J11 * ds) / det;
+  }
+  return 1;
+}
+
+// Derivatives along x and y of the mid-side function of edge `edge` (from node edge to the
+// next) at (r, s).
+void EdgeFunctionDerivatives(const PlaneFrame& f, int n, int edge, double r, double s, double& px, double& py) {
+  int i = edge, j = edge % n + 1;
+  if (n == 3) {
+    px = 4.0 / 3.0 * (f.dx[i] + f.dx[j]);
+    py = 4.0 / 3.0 * (f.dy[i] + f.dy[j]);
+    return;
+  }
+  double pr = 0, ps = 0;
+  switch (edge) {
+    case 1: pr = -r * (1.0 - s), ps = -(1.0 - r * r) / 2.0; break;
+    case 2: pr = (1.0 - s * s) / 2.0, ps = -s * (1.0 + r); break;
+    case 3: pr = -r * (1.0 + s), ps = (1.0 - r * r) / 2.0; break;
+    default: pr = -(1.0 - s * s) / 2.0, ps = -s * (1.0 - r); break;
+  }
+  px = (f.J22 * pr - f.J12 * ps) / f.det;
+  py = (-f.J21 * pr + f.J11 * ps) / f.det;
+}
+
+inline int Col(int k, int dof) { return 6 * (k - 1) + dof; }
+
+}  // namespace
+
 void ShellStrainMatrix(int, const double* X, const double*, const double* DN, const double* axes,
                        int n, double det, double r, double s, double* B, double* Bs, double a,
                        double b, double c) {
-  double x[5] = {}, y[5] = {}, dx[5] = {}, dy[5] = {};
-  double J11 = 0, J12 = 0, J21 = 0, J22 = 0;
-  if (n == 3) {
-    if (a == 0.0 || c == 0.0) return;
-    x[2] = a, x[3] = b, y[3] = c;
-    dx[1] = -1.0 / a, dx[2] = 1.0 / a, dx[3] = 0.0;
-    dy[1] = (b - a) / (a * c), dy[2] = -b / (a * c), dy[3] = 1.0 / c;
-  } else {
-    if (det == 0.0) return;
-    for (int k = 1; k <= 4; k++) {
-      const double* Xk = X + 3 * (k - 1);
-      for (int j = 0; j < 3; j++) {
-        x[k] += Xk[j] * axes[0 + 3 * j];
-        y[k] += Xk[j] * axes[1 + 3 * j];
-      }
-    }
-    for (int k = 1; k <= 4; k++) {
-      double dr = DN[(k - 1) * 3], ds = DN[(k - 1) * 3 + 1];
-      J11 += dr * x[k], J12 += dr * y[k], J21 += ds * x[k], J22 += ds * y[k];
-    }
-    for (int k = 1; k <= 4; k++) {
-      double dr = DN[(k - 1) * 3], ds = DN[(k - 1) * 3 + 1];
-      dx[k] = (J22 * dr - J12 * ds) / det;
-      dy[k] = (-J21 * dr + J11 * ds) / det;
-    }
-  }
-  auto col = [](int k, int dof) { return 6 * (k - 1) + dof; };
+  PlaneFrame f;
+  if (!FrameOf(X, DN, axes, n, det, a, b, c, f)) return;
+  const double *x = f.x, *y = f.y, *dx = f.dx, *dy = f.dy;
+  const double J11 = f.J11, J12 = f.J12, J21 = f.J21, J22 = f.J22;
+  auto col = Col;
   for (int k = 1; k <= n; k++) {
     Bm(B, 1, col(k, 1)) = dx[k];
     Bm(B, 2, col(k, 2)) = dy[k];
@@ -285,20 +361,7 @@ void ShellStrainMatrix(int, const double* X, const double*, const double* DN, co
   for (int edge = 1; edge <= n; edge++) {
     int i = edge, j = edge % n + 1;
     double px, py;
-    if (n == 3) {
-      px = 4.0 / 3.0 * (dx[i] + dx[j]);
-      py = 4.0 / 3.0 * (dy[i] + dy[j]);
-    } else {
-      double pr = 0, ps = 0;
-      switch (edge) {
-        case 1: pr = -r * (1.0 - s), ps = -(1.0 - r * r) / 2.0; break;
-        case 2: pr = (1.0 - s * s) / 2.0, ps = -s * (1.0 + r); break;
-        case 3: pr = -r * (1.0 + s), ps = (1.0 - r * r) / 2.0; break;
-        default: pr = -(1.0 - s * s) / 2.0, ps = -s * (1.0 - r); break;
-      }
-      px = (J22 * pr - J12 * ps) / det;
-      py = (-J21 * pr + J11 * ps) / det;
-    }
+    EdgeFunctionDerivatives(f, n, edge, r, s, px, py);
     double dyij = y[j] - y[i], dxij = x[j] - x[i];
     double ux = px * dyij / 8.0, uy = py * dyij / 8.0;
     double vx = -px * dxij / 8.0, vy = -py * dxij / 8.0;
@@ -338,6 +401,27 @@ void ShellStrainMatrix(int, const double* X, const double*, const double* DN, co
     double gsz = ((1.0 + r) * tie[2][m] + (1.0 - r) * tie[3][m]) / 2.0;
     Bsm(Bs, 1, m) = (J22 * grz - J12 * gsz) / det;
     Bsm(Bs, 2, m) = (-J21 * grz + J11 * gsz) / det;
+  }
+}
+
+void ShellRotationMismatch(const double* X, const double* N, const double* DN, const double* axes, int n,
+                           double det, double r, double s, double a, double b, double c, double* row) {
+  for (int m = 0; m < 6 * n; m++) row[m] = 0.0;
+  PlaneFrame f;
+  if (!FrameOf(X, DN, axes, n, det, a, b, c, f)) return;
+  // theta_z - (v,x - u,y) / 2, the edge displacements included.
+  for (int k = 1; k <= n; k++) {
+    row[Col(k, 6) - 1] += N[k];
+    row[Col(k, 2) - 1] -= 0.5 * f.dx[k];
+    row[Col(k, 1) - 1] += 0.5 * f.dy[k];
+  }
+  for (int edge = 1; edge <= n; edge++) {
+    int i = edge, j = edge % n + 1;
+    double px, py;
+    EdgeFunctionDerivatives(f, n, edge, r, s, px, py);
+    double uy = py * (f.y[j] - f.y[i]) / 8.0, vx = -px * (f.x[j] - f.x[i]) / 8.0;
+    double w = -0.5 * (vx - uy);
+    row[Col(j, 6) - 1] += w, row[Col(i, 6) - 1] -= w;
   }
 }
 
@@ -414,6 +498,7 @@ int ShellStiffness(int nel, int nlay, int reuse, int, int op4, int, int nd, int 
     a11 = ABDp[0];
     for (int j = 0; j < 3; j++) normal[j] = p.axes[2 + 3 * j];
   }
+  if (reuse != 1) AddRotationTie(n, nd2, Sadd);
   e.Volume = volume;
   double block[18];
   memcpy(block, e.T, 9 * sizeof(double));
@@ -593,6 +678,14 @@ int ShellStresses(int nel, int nlay, int, int op2, int, int nd, int nd2, double*
     }
     TriplesToGlobal(e.T, nd2, loc, glob);
     for (int j = 1; j <= nd; j++) e.Force[j] -= glob[j];
+  }
+  {
+    double g[MaxShellValues], k = 0.0;
+    if (RotationTie(n, g, k)) {
+      double mismatch = 0.0;
+      for (int j = 0; j < nd2; j++) mismatch += g[j] * e.U[j + 1];
+      for (int j = 1; j <= nd; j++) e.Force[j] -= k * mismatch * g[j - 1];
+    }
   }
   // Resultants and strains at the nodes, from the points.
   double NS[5][8] = {}, NE[5][8] = {};

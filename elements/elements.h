@@ -393,6 +393,10 @@ void ShellStrainMatrix(int nel, const double* X, const double* N, const double* 
                        const double* axes, int n, double det, double r, double s, double* B,
                        double* Bs, double a, double b, double c);
 void ProjectOnShellAxes(const double* axes, double* B, double* Bs, int n);
+// Row (6n local freedoms) of theta_z - (v,x - u,y) / 2 at (r, s): the rotation about the normal
+// against the rotation of the membrane field.
+void ShellRotationMismatch(const double* X, const double* N, const double* DN, const double* axes, int n,
+                           double det, double r, double s, double a, double b, double c, double* row);
 int ShellStiffness(int nel, int nlay, int reuse, int op2, int op4, int npack, int nd, int nd2,
                    double* S, double* R, int lc);
 int ShellGeometricStiffness(int nel, int nlay, int reuse, int op2, int npack, int nd, int nd2,

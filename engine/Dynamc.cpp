@@ -1,6 +1,7 @@
 // Time curves and the dynamic analysis by direct time integration: the Newmark trapezoidal
 // rule on the effective stiffness that the driver has factorised once.
 #include "engine/Dynamc.h"
+#include "engine/fmain.h"
 
 #include <algorithm>
 #include <climits>
@@ -166,6 +167,21 @@ void NewmarkIntegration(NewmarkArrays& w) {
     }
   }
 
+  CurveStepCache curves;
+  if (flags[2] < 1) {
+    // No accelerations given: the start takes those that balance the initial load,
+    // m A0 = R(t0) - C V0 - K U0, so that a load applied at once acts at once.
+    BeginCurveStep(curves, time);
+    for (int i = 0; i < neq; ++i) {
+      double f = w.Force[i];
+      if (f != 0.0) f = w.DisplacementCodes[i] < 0 ? 0.0 : f * CurveStepFactor(curves, w.ForceCurves[i]);
+      const double ku = w.InitialStiffnessForce ? w.InitialStiffnessForce[i] : 0.0;
+      w.A[i] = w.Mass[i] > 0.0 ? (f - w.Damping[i] * w.V[i] - ku) / w.Mass[i] : 0.0;
+      if (w.AccelerationCodes[i] < 0)
+        w.A[i] = CurveStepFactor(curves, -w.AccelerationCodes[i]) * w.AccelerationAmplitudes[i];
+    }
+  }
+
   ReadBlock(UnitDynamic, w.StepIndex, 24 * N + 41, 4LL * DynamicStepIndexLength);
   {
     // The index names only so many steps: say so when the storing interval asks for more.
@@ -195,7 +211,6 @@ void NewmarkIntegration(NewmarkArrays& w) {
 
   const int printEvery[3] = {AnalysisControl.PrintOptions[0], AnalysisControl.PrintOptions[1],
                              AnalysisControl.PrintOptions[2]};
-  CurveStepCache curves;
   char text[32];
   for (int step = 1; step <= nstep; ++step) {
     std::copy(w.U, w.U + neq, w.UPrevious);
@@ -232,6 +247,14 @@ void NewmarkIntegration(NewmarkArrays& w) {
         w.A[i] = CurveStepFactor(curves, -w.AccelerationCodes[i]) * w.AccelerationAmplitudes[i];
     }
 
+    {
+      static const char* const names[3] = {"displacements", "velocities", "accelerations"};
+      for (int k = 0; k < 3; ++k) {
+        char what[80];
+        std::snprintf(what, sizeof what, "The %s of time step %d", names[k], step);
+        StopUnlessFinite(state[k], neq, what);
+      }
+    }
     for (int k = 0; k < 3; ++k)
       if (printEvery[k] > 0 && step % printEvery[k] == 0)
         WriteDisplacements(step, state[k], nullptr, 2 + k, time, w.Coordinates, w.ConstraintSystems, w.Id,

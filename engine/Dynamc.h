@@ -53,6 +53,8 @@ struct NewmarkArrays {
   const int32_t* AccelerationCodes = nullptr;
   const double* AccelerationAmplitudes = nullptr;
   int32_t* StepIndex = nullptr;             // 20000 entries, read from ".DYS"
+  // K U0 of a displaced start (null: U0 = 0); used when no initial accelerations are given.
+  const double* InitialStiffnessForce = nullptr;
   // What the state tables need.
   double* Coordinates = nullptr;
   const int32_t* ConstraintSystems = nullptr;

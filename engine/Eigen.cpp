@@ -436,6 +436,11 @@ int SubspaceIteration(EigenArrays& a) {
       if (!(a.RTOLV[i - 1] <= fc.RTOL)) all = false;
     }
     norm = std::sqrt(norm);
+    {
+      char what[80];
+      std::snprintf(what, sizeof what, "The error norm of subspace iteration %d", nite);
+      StopUnlessFinite(&norm, 1, what);
+    }
     if (all) {
       iconv = 1;
       continue;
@@ -457,6 +462,12 @@ int SubspaceIteration(EigenArrays& a) {
     const double f = a.EIGV[i - 1] / (2.0 * std::numbers::pi);
     List(FieldI(i, 5) + "     " + FieldE(a.EIGV[i - 1], 17, 7) + FieldE(f, 17, 7));
   }
+  StopUnlessFinite(a.EIGV, nroot, "The frequencies");
+  for (int i = 1; i <= nroot; ++i) {
+    char what[40];
+    std::snprintf(what, sizeof what, "Mode shape %d", i);
+    StopUnlessFinite(col(i), n, what);
+  }
   WriteBlock(UnitEigen, a.EIGV, 41, 8LL * nc);
   for (int i = 1; i <= nroot; ++i) {
     WriteVectorSlot(UnitEigen, i, P, col(i), neq);
@@ -467,6 +478,8 @@ int SubspaceIteration(EigenArrays& a) {
     const char* text = "STRUCTURAL MAXIMUM RESPONSE CALCULATION";
     ShowStatusLine(text, static_cast<int>(std::strlen(text)), 3 + 8, 8, 0, 0);
     ResponseSpectrum(a.EIGV, a.X, a.Mass, a.Work, a.Id, neq, nroot);
+    StopUnlessFinite(&SpectrumModes.Factor[1], std::min(nroot, MaxSpectrumModes), "The modal factors of the response spectrum");
+    StopUnlessFinite(a.Work, n, "The displacements of the response spectrum");
     WriteDisplacements(a.SpectrumCaseIndex, a.Work, a.Work, 5, 0.0, a.Coordinates, a.ConstraintSystems, a.Id,
                        a.NodeTable);
   }
@@ -554,7 +567,11 @@ void InverseIteration(BucklingArrays& a) {
     RayleighQuotientStep(a.GeometricBlocks, a.Y, a.X, neq, eigOld, eig, last, fc.RTOL, a.DiagonalPointers, err,
                          a.GeometricUnit);
     List(FieldI(nite, 10) + std::string(11, ' ') + FieldE(-eig, 13, 6) + std::string(5, ' ') + FieldE(err, 12, 4));
+    char what[80];
+    std::snprintf(what, sizeof what, "The buckling eigenvalue of inverse iteration %d", nite);
+    StopUnlessFinite(&eig, 1, what);
   } while (last != 1);
+  StopUnlessFinite(a.X, n, "The buckling mode");
   EigenTimes.Inverse = Now() - start;
   EigenTimes.InverseIterations = nite;
   Normalize(a.X, n);

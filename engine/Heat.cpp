@@ -4,6 +4,7 @@
 // conductivity and radiation. Results: the nodal result file (unit 22) and the gradient file
 // (unit 30), and, for a following structural run, the temperatures in ".LDS".
 #include "engine/Heat.h"
+#include "engine/fmain.h"
 
 #include <algorithm>
 #include <chrono>
@@ -1172,7 +1173,9 @@ int FieldAnalysis(WorkArrayPartitionRecord& /*areas*/, const int32_t* order) {
   FieldEquationNumbers(order);
   const int neq = Run.NEQ;
   StatusCount("NUMBER OF EQUATIONS", neq, 3);
-  if (neq == 0) return 1;
+  if (neq == 0)
+    StopRun(Run.N < 1 ? " STOP - The model has no nodes: there is nothing to solve"
+                      : " STOP - The model has no free equation: every value is prescribed");
   const int32_t header[2] = {Run.N, h.NHTS};
   WriteBlock(UnitFieldResults, header, 0, 8);
 
@@ -1311,6 +1314,11 @@ int FieldAnalysis(WorkArrayPartitionRecord& /*areas*/, const int32_t* order) {
                     " WARNING - no convergence within %d iterations (step %d): last change measure %.4E",
                     Run.MITU, step, change);
       List(line);
+    }
+    {
+      char what[80];
+      std::snprintf(what, sizeof what, "The nodal values of field step %d", step);
+      StopUnlessFinite(Run.R.data(), neq, what);
     }
     const int a = Run.MITU > 1 ? std::min(k, Run.MITU) + 1 : 1;
     Run.Told = Run.R;

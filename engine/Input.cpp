@@ -439,6 +439,21 @@ void ReadTitle(const char* numbers, int, int) {
   TitleLines[counter][80] = '\0';
 }
 
+namespace {
+
+// A count of the control lines outside the range that the analysis commands of the set-up
+// program accept stops the run at its input line.
+int CountInRange(int32_t value, int32_t low, int32_t high, const char* what) {
+  if (value >= low && value <= high) return 1;
+  char text[160];
+  std::snprintf(text, sizeof text, "%s must be from %d to %d, not %d", what, static_cast<int>(low),
+                static_cast<int>(high), static_cast<int>(value));
+  StopInputLine(text);
+  return 0;
+}
+
+}  // namespace
+
 void ReadControlData(const char* numbers, int, int) {
   AnalysisControlRecord& c = AnalysisControl;
   if (c.ContinuationKind < 0) c.ContinuationKind = c.MODEX;
@@ -452,6 +467,9 @@ void ReadControlData(const char* numbers, int, int) {
     n.MaterialNonlinear = iv[0]; n.GeometricNonlinear = iv[1]; n.NLSTP = iv[2];
     n.NAUTO = iv[3]; n.ITERN = iv[4];
     n.CTOL = rv[0]; n.StartTime = rv[1]; n.EndTime = rv[2];
+    ok = ok && CountInRange(n.NLSTP, 0, 100000, "The number of load steps") &&
+         CountInRange(n.NAUTO, 0, 100000, "The number of automatic refinements") &&
+         CountInRange(n.ITERN, 0, 100000, "The number of iterations of a load step");
     if (ok) {
       if (n.NLSTP == 0) n.NLSTP = 1;
       if (n.CTOL < SmallLimit) n.CTOL = static_cast<double>(1.0e-5f);
@@ -466,6 +484,8 @@ void ReadControlData(const char* numbers, int, int) {
     ok = ReadFreeValues(numbers, "iiriri", iv, rv) == 6;
     f.NROOT = iv[0]; f.MITER = iv[1]; f.IFSH = iv[2]; f.IPMS = iv[3];
     f.RTOL = rv[0]; f.FSHT = rv[1];
+    ok = ok && CountInRange(f.NROOT, 0, 1000, "The number of eigenvalues") &&
+         CountInRange(f.MITER, 0, 100000, "The number of subspace iterations");
     if (ok) {
       if (f.IFSH != 1) f.FSHT = 0.0;
       f.EigenShift = f.FSHT > 0.0 ? f.FSHT * f.FSHT : -(f.FSHT * f.FSHT);
@@ -476,6 +496,7 @@ void ReadControlData(const char* numbers, int, int) {
     double rv[1] = {f.RTOL};
     ok = ReadFreeValues(numbers, "iri", iv, rv) == 3;
     f.MITER = iv[0]; f.IPMS = iv[1]; f.RTOL = rv[0];
+    ok = ok && CountInRange(f.MITER, 0, 2000, "The number of buckling iterations");
   } else if (kind == 3) {
     DynamicControlRecord& d = DynamicControl;
     int32_t iv[1] = {d.TimeSteps};
@@ -483,6 +504,7 @@ void ReadControlData(const char* numbers, int, int) {
     ok = ReadFreeValues(numbers, "rrirr", iv, rv) == 5;
     d.TimeSteps = iv[0];
     d.StartTime = rv[0]; d.EndTime = rv[1]; d.DampingAlpha = rv[2]; d.DampingBeta = rv[3];
+    ok = ok && CountInRange(d.TimeSteps, 0, 99999, "The number of time steps of the dynamic analysis");
     if (ok) {
       if (d.TimeSteps < 1) d.TimeSteps = 1;
       d.DeltaT = (d.EndTime - d.StartTime) / d.TimeSteps;
@@ -534,6 +556,8 @@ void ReadControlData(const char* numbers, int, int) {
     ok = ReadFreeValues(numbers, "iriiiri", iv, rv) == 7;
     h.NHTS = iv[0]; h.ITMNL = iv[1]; h.IRDNL = iv[2]; h.MTITER = iv[3]; h.TemperatureUnit = iv[4];
     h.DLTA = rv[0]; h.CTOL = rv[1];
+    ok = ok && CountInRange(h.NHTS, 0, 99999, "The number of time steps of the field analysis") &&
+         CountInRange(h.MTITER, 0, 1000, "The number of iterations of the field analysis");
   } else {
     return;   // kinds 6, 7, 8 read nothing
   }

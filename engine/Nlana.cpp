@@ -1,6 +1,7 @@
 // Nonlinear static analysis: stepping, Newton-Raphson iteration with automatic refinement, the
 // nonlinear element loop, and the restart database and step result files.
 #include "engine/Nlana.h"
+#include "engine/fmain.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,7 @@ namespace {
 // The small limits of the stepping, single-precision values widened.
 constexpr double kNormFloor = static_cast<double>(1.0e-12f);
 constexpr double kStepEnd = static_cast<double>(1.0e-9f);
+constexpr double kMaxLoadSteps = 100000.0;  // the most load steps a run may ask for
 constexpr double kWarningNorm = static_cast<double>(0.1f);
 constexpr double kDefaultTolerance = static_cast<double>(1.0e-5f);
 constexpr int kBase = 3;
@@ -1091,7 +1093,14 @@ int NonlinearStatic(NonlinearArrays& a) {
           for (int i = 0; i < neq; ++i) a.U[i] += a.DU[i];
         }
         if (!accepted) {
-          switch (DecideNoConvergence(st.RefinementLevel, c.NAUTO, st.ConvergenceState, maxIterations, st.ErrorNorm)) {
+          // Each level cuts the rest of the step into five times as many sub-steps. The
+          // refinement stops, whatever count was asked for, before a step would take more
+          // sub-steps than a run may have steps, or a sub-increment would fall below the
+          // step-end tolerance.
+          const bool deeper = std::pow(5.0, st.RefinementLevel + 1) <= kMaxLoadSteps &&
+                              st.CurrentIncrement / 5.0 > kStepEnd;
+          const int refinements = deeper ? c.NAUTO : st.RefinementLevel;
+          switch (DecideNoConvergence(st.RefinementLevel, refinements, st.ConvergenceState, maxIterations, st.ErrorNorm)) {
             case RefineStep:
               st.RefinementLevel += 1;
               Status("AUTOMATIC REFINEMENT OF TIME STEP      (LEVEL NO.     ", 8);
@@ -1129,6 +1138,11 @@ int NonlinearStatic(NonlinearArrays& a) {
           NonlinearElement.GeometricNonlinear = 0;
           c.GeometricNonlinear = 0;
         }
+      }
+      {
+        char what[80];
+        std::snprintf(what, sizeof what, "The displacements of load step %d", step);
+        StopUnlessFinite(a.U, neq, what);
       }
       if (st.RefinementState <= 0) {
         WriteNonlinearDisplacements(a.U, 1, st.LoadFactor, a.ConstraintSystems, a.Id, a.NodeTable,

@@ -132,6 +132,9 @@ void OpenResultBlockFile(const char* extension, int unit, int kind, const int32_
 // Equation vectors of the solution (outside the work array's integer area A2, which need not
 // hold doubles on their own alignment).
 std::vector<double> Vector1, Vector2;
+// K U0 of a dynamic run that starts displaced, taken from the effective stiffness before its
+// factorisation (empty when the run starts undisplaced or is given its accelerations).
+std::vector<double> InitialStiffnessForce;
 std::vector<int32_t> Curves, Heights, NodeUsed, Positions;
 std::vector<int32_t> RenumberTables, Adjacency;
 
@@ -242,6 +245,35 @@ void FrequencySolution(WorkArrayPartitionRecord& areas, int neq, int64_t blockSi
   SpectrumHandedOver = 1;
 }
 
+// K U0 = K^ U0 - (a0 m + a1 C) U0 for a run that starts displaced without given accelerations:
+// the start needs the acceleration that balances the initial load, and K itself is gone once
+// the effective stiffness is factorised.
+void InitialStiffnessProduct(WorkArrayPartitionRecord& areas, int neq) {
+  InitialStiffnessForce.clear();
+  if (InitialConditionCounts.AccelerationLines >= 1 || InitialConditionCounts.DisplacementLines < 1 || neq <= 0) return;
+  const int64_t n = neq;
+  std::vector<double> u0(static_cast<size_t>(n), 0.0);
+  ReadBlock(UnitDynamic, u0.data(), 24 * static_cast<int64_t>(ModelCounts.HighestNode) + 41 + 80000, 8 * n);
+  InitialStiffnessForce.assign(static_cast<size_t>(n), 0.0);
+  SkylineMatrixProduct(SolverAreas.Blocks, u0.data(), InitialStiffnessForce.data(), areas.A1, neq, UnitStiffness);
+  const double* a = DynamicControl.A;
+  for (int64_t i = 0; i < n; ++i)
+    InitialStiffnessForce[i] -= (a[0] * areas.A3[i] + a[1] * SolverAreas.Damping[i]) * u0[i];
+}
+
+// A response spectrum needs its curve: spectrum 1, and spectrum 2 too when one is given for
+// the second damping, each of two points or more.
+void CheckSpectrumCurves() {
+  for (int n = 1; n <= std::max(1, std::min<int>(LastSpectrumCurve, MaxSpectra)); ++n)
+    if (SpectrumCurves[n].Points < 2) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    " STOP - The response spectrum needs spectrum curve %d of two points or more (it has %d)", n,
+                    static_cast<int>(std::max(0, SpectrumCurves[n].Points)));
+      DriverStop(text);
+    }
+}
+
 // Direct time integration on the factorised effective stiffness; the run ends after it.
 [[noreturn]] void DynamicSolution(WorkArrayPartitionRecord& areas, int neq, int64_t blockSize) {
   AssembleLoadVector(1, Vector1.data(), Curves.data(), areas.A3, InputArrays.Coordinates, InputArrays.ConstraintCodes);
@@ -281,6 +313,7 @@ void FrequencySolution(WorkArrayPartitionRecord& areas, int neq, int64_t blockSi
   w.ConstraintSystems = InputArrays.ConstraintSystem;
   w.Id = InputArrays.ConstraintCodes;
   w.NodeTable = InputArrays.NodeExists;
+  w.InitialStiffnessForce = InitialStiffnessForce.empty() ? nullptr : InitialStiffnessForce.data();
   Status("DIRECT TIME INTEGRATION          (TIME =", 8);
   NewmarkIntegration(w);
   Stamp(5);
@@ -510,7 +543,10 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
     LoadCaseControl.CaseNumbers[1] = 1;
   }
   const int neq = Skyline.NEQ;
-  if (neq == 0) FinishRun();
+  if (neq == 0)
+    DriverStop(ModelCounts.NUMNP < 1 ? " STOP - The model has no nodes: there is nothing to solve"
+                                     : " STOP - The model has no free equation: every freedom is fixed or suppressed");
+  if (AnalysisControl.MODEX == 4) CheckSpectrumCurves();
   if (neq > ProblemSizes.Q) DriverStop(" STOP -  Number of equations exceed the limitation ", false);
   if (5 * static_cast<int64_t>(neq) + 1 > areas.Size[2]) DriverStop(" STOP -  Required storage exceed the limitation", false);
   if (AnalysisControl.MODEX == 1 || AnalysisControl.MODEX == 4) {
@@ -680,6 +716,7 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
     List("MINIMUM DIAGONAL STIFFNESS (" + FieldI(AssemblyState.MinDiagonalEquation, 5) + ") . . . . . . . . =" +
          FieldE(AssemblyState.MinDiagonal, 13, 6));
     Stamp(3);
+    if (modex == 3) InitialStiffnessProduct(areas, neq);
     std::fill(Vector2.begin(), Vector2.end(), 0.0);
     Status(" STIFFNESS MATRIX DECOMPOSITION", 8);
     StartProgress(neq);

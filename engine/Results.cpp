@@ -100,8 +100,8 @@ int CreateDynamicFile(const char* name, int unit, int& errorFlag, const int32_t*
   const int interval = AnalysisControl.PrintOptions[0];
   const int64_t first = 24 * n + 41 + 80000 + 24 * neq;
   if (interval > 0) {
-    const int m = (nstep + interval - 1) / interval;
-    for (int j = 1; j <= m; ++j) {
+    const int64_t m = (static_cast<int64_t>(nstep) + interval - 1) / interval;
+    for (int64_t j = 1; j <= m; ++j) {
       const int64_t entry = static_cast<int64_t>(j - 1) * interval;  // 0-based (j - 1) i + 1
       const int64_t position = first + (j - 1) * 24 * neq;
       // The index holds 32-bit positions: a step it cannot name is not stored.

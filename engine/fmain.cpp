@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -961,6 +962,16 @@ void StopRun(const char* text) {
   WriteUnitLine(UnitListing, text);
   WriteUnitLine(UnitSizing, text);
   EndOfRun();
+}
+
+void StopUnlessFinite(const double* v, int64_t n, const char* what) {
+  for (int64_t i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) {
+      char text[200];
+      std::snprintf(text, sizeof text, " STOP - %s: not a finite number (value %lld)", what,
+                    static_cast<long long>(i + 1));
+      StopRun(text);
+    }
 }
 
 // ---- the worker, the run and the program entry --------------------------------------

@@ -213,6 +213,9 @@ void ResetFaceGroupTables();
 // Sets ErrorFlag, shows the text on the status line (a " STOP" text becomes the STOP box),
 // writes it to the listing and the sizing file when open, then EndOfRun.
 [[noreturn]] void StopRun(const char* text);
+// Stops the run with " STOP - <what>: not a finite number (value i)" when any of the n values
+// is infinite or not a number; returns when all are finite.
+void StopUnlessFinite(const double* v, int64_t n, const char* what);
 int SaveRestartAndResults();
 void RenameResults();
 // Longest project name (path without extension) that results are copied to.

@@ -359,6 +359,48 @@ TEST_F(InputEngineTest, SpectrumRunOfTheTypedTruss)
     ExpectRel(r.Displacement(1, KpNode(2), 1), std::sqrt(sum[2]));
 }
 
+// Time curves and two spectra through both programs: the set-up program writes the spectra
+// under their own numbers after two time curves, and the engine takes spectrum 1 (damping 0.02,
+// S = 100) and spectrum 2 (damping 0.10, S = 200) for the modal damping 0.05 between them:
+// S = 100 + (0.05 - 0.02) / 0.08 * 100 = 137.5 at every frequency.
+TEST_F(InputEngineTest, SpectraAfterTimeCurvesKeepTheirNumbersInBothPrograms)
+{
+    PlaneTruss();
+    Run({"SPEC 0 0 0 0 0 3 0.05 1 0 0 0", "CNST,1,0,3,0,0", "CNST,1,1,2,0,0"});
+    auto curve = [](LoadCurveRecord* table, int32_t& count, int slot, int number, int mark, float y,
+                    float damping) {
+        LoadCurveRecord& c = table[slot];
+        c = LoadCurveRecord{};
+        c.Number = number;
+        c.Mark = mark;
+        c.PairCount = 2;
+        c.X[0] = 0.0f;
+        c.Y[0] = y;
+        c.X[1] = 1000.0f;
+        c.Y[1] = y;
+        c.Damping = damping;
+        if (slot >= count) count = slot + 1;
+    };
+    curve(TimeCurveTable, TimeCurveCount, 0, 1, TimeCurveMark, 1.0f, 0.0f);
+    curve(TimeCurveTable, TimeCurveCount, 1, 2, TimeCurveMark, 2.0f, 0.0f);
+    curve(SpectrumCurveTable, SpectrumCurveCount, 0, 1, SpectrumCurveMark, 100.0f, 0.02f);
+    curve(SpectrumCurveTable, SpectrumCurveCount, 1, 2, SpectrumCurveMark, 200.0f, 0.10f);
+    const std::string input = InputFile(Nodes() + kTrussModelMaterial + Elements("#TRUSS 1 2 1 1 0 0 0", 2));
+    ASSERT_NE(input.find("#TIME 2 "), std::string::npos) << input;
+    ASSERT_NE(input.find("#SPECTRUM 1 2 0.02"), std::string::npos) << input;
+    ASSERT_NE(input.find("#SPECTRUM 2 2 0.1"), std::string::npos) << input;
+    const auto r = RunEngine(input, "10,10,60,16000,8");
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing << input;
+    const size_t table = r.Listing.find("FREQUENCY  PARTICIPATION FACTOR");
+    ASSERT_NE(table, std::string::npos) << r.Listing;
+    const std::string rows = r.Listing.substr(table, 400);
+    for (const char* mode : {"    1     ", "    2     ", "    3     "}) {
+        const size_t at = rows.find(mode);
+        ASSERT_NE(at, std::string::npos) << rows;
+        EXPECT_EQ(rows.substr(at + 27, 17), "    0.1375000E+03") << rows;
+    }
+}
+
 // Curves and initial conditions as the engine reads them: time curves of pairs and of
 // harmonic terms, a spectrum under its own number, the specific-heat curve in its own table,
 // initial displacements and velocities of the typed entities.

@@ -360,7 +360,15 @@ TEST_F(WholeRun, TheProgramExitsWithStatusOneOnAStop) {
   ASSERT_GT(pid, 0);
   EXPECT_EQ(os::WaitProgram(pid), 1);
   WriteHandOff();   // the stop message replaced the lines after line 1
+  // A model with nothing to solve stops too; one bar pulled at its end is solved.
   WriteInput("*TITLE\nexit status\n*END\n");
+  pid = os::StartProgram({program, "--headless"}, Folder);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(os::WaitProgram(pid), 1);
+  WriteHandOff();
+  WriteInput("*TITLE\nexit status\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n"
+             "*CONSTRAINTS\n#NODAL 0,1,1,1,1,1\n1,0,111111\n*MPROP,1,0\n100,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n"
+             "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,0,0,0\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,1,0,0,0,0,0,0,0\n*END\n");
   pid = os::StartProgram({program, "--headless"}, Folder);
   ASSERT_GT(pid, 0);
   EXPECT_EQ(os::WaitProgram(pid), 0);

@@ -138,6 +138,20 @@ TEST(NonlinearStatic, CollapseStopsTheLoadCase) {
   EXPECT_EQ(CountOf(r.Listing, " TIME STEP NUMBER ="), 3);
 }
 
+// A collapse asked to refine up to the largest count the commands allow: each level cuts the
+// rest of the step into five times as many sub-steps, so the refinement stops at 7 levels
+// (78125 sub-steps; an eighth would pass the 100000 steps a run may have), and the load case
+// stops as without refinement.
+TEST(NonlinearStatic, RefinementEndsWhereTheIncrementCannotReachTheStepEnd) {
+  const double Py = SIGY * A;
+  const NonlinearRun r =
+      RunNonlinear("collapse_refined", BarDeck(NonlinearLine(1, 0, 4, 100000, 5, 1e-8, 0.0, 1.0), 1.5 * Py, 0.0), kSizes);
+  EXPECT_NE(r.Status, 0);
+  EXPECT_NE(r.Listing.find(" Stop - Problem failed for this load case "), std::string::npos) << r.Listing.substr(0, 3000);
+  const int refinements = CountOf(r.Listing, " PERFORM AUTOMATIC REFINEMENT OF TIME STEP ");
+  EXPECT_EQ(refinements, 7);
+}
+
 TEST(NonlinearStatic, NoConvergenceDecisions) {
   struct Case {
     int level, nauto, state, maxIterations;

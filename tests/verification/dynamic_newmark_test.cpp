@@ -177,6 +177,44 @@ TEST(DynamicNewmark, UndampedOscillatorFollowsTheTrapezoidalPhase) {
   EXPECT_EQ(r.listing.find("STOP"), std::string::npos);
 }
 
+// Without given initial accelerations the rule starts from those that balance the initial
+// load, m A0 = R(t0) - C V0 - K U0. Then a free vibration from u0 = 1 follows the trapezoidal
+// phase u_n = cos(2 n atan(w dt / 2)), and a force of 50 applied at t0 without a curve (a
+// suddenly applied load, from rest) gives u_n = (P / k) (1 - cos(2 n atan(w dt / 2))): both to
+// round-off, with every step as the recurrence started from that acceleration.
+TEST(DynamicNewmark, StartFromTheAccelerationThatBalancesTheInitialLoad) {
+  struct Case {
+    const char* name;
+    const char* initial;
+    const char* loads;
+    double u0, P;
+  };
+  const Case cases[] = {
+      {"free vibration from u0 = 1, no initial acceleration given", "*INITIAL\n#DISPLACEMENT\n2,1,0,0\n", "", 1.0, 0.0},
+      {"suddenly applied force P = 50 from rest, no time curve", "", "#FORCES 0,0,0,0,0,0\n2,0,50,0,0,0,0,0\n", 0.0, 50.0},
+      {"u0 = 1 and P = 50 together, no initial acceleration given", "*INITIAL\n#DISPLACEMENT\n2,1,0,0\n",
+       "#FORCES 0,0,0,0,0,0\n2,0,50,0,0,0,0,0\n", 1.0, 50.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Oscillator o;
+    o.initial = c.initial;
+    o.loads = c.loads;
+    o.print = "*PRINT,1,0,0,0\n";
+    const DynamicRun r = RunModel("start", o.Input());
+    ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+    ASSERT_EQ(r.Neq(), 1);
+    static double P;
+    P = c.P;
+    const Recurrence h = NewmarkByHand(100, 1, 0, 0.01, 100, c.u0, 0, c.P - 100 * c.u0, [](double) { return P; });
+    for (int n = 1; n <= 100; ++n) ASSERT_NEAR(r.Stored(n, 0), h.U[n - 1], 1e-12) << n;
+    const double phase = 2 * 100 * std::atan(10 * 0.01 / 2);
+    const double exact = c.P / 100 + (c.u0 - c.P / 100) * std::cos(phase);
+    verification::Record({"Newmark", "bar with density", std::string(c.name) + ": u at t = 1 (w = 10, dt = 0.01)",
+                          r.Stored(100, 0), exact, 1e-10, kTrapezoidal});
+  }
+}
+
 // The same oscillator under a harmonic force 50 sin(7 t) (amplitude 50 on curve type 1 with c1 = 1, c2 = 7) with
 // stiffness-proportional damping beta = 0.01 (c = beta k = 1) and Rayleigh alpha = 0.5
 // (c += alpha m): every stored step equals the recurrence of the rule written out by hand

@@ -359,6 +359,115 @@ TEST(ShellStrip, ClampedStripWithTipLoadFollowsBeamTheory) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Warped facets
+// ---------------------------------------------------------------------------------------------
+
+// A strip of length 12 and width 1.1 twisted by 90 degrees from root to tip (the width turns
+// from global y to global z), nx x ny cells, nodes row by row.
+ShellMesh TwistedStrip(int nx, int ny, int enod) {
+  ShellMesh m(nx, ny, 12.0, 1.1, enod);
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      const double x = 12.0 * i / nx, eta = -0.55 + 1.1 * j / ny, th = M_PI / 2 * x / 12.0;
+      m.xyz[j * (nx + 1) + i + 1] = {x, eta * std::cos(th), eta * std::sin(th)};
+    }
+  return m;
+}
+
+// Tip deflection along global `dir` (1: y, 2: z) of the twisted strip clamped at its root,
+// under a load P shared by the tip nodes in that direction.
+double TwistedTip(int nx, int ny, int enod, double t, double P, int dir) {
+  const ShellMesh m = TwistedStrip(nx, ny, enod);
+  ShellModel s;
+  for (int k = 1; k <= m.Nodes(); ++k)
+    if (m.xyz[k][0] == 0) s.constraints += std::to_string(k) + ",0,111111\n";
+  s.materials = Isotropic(1, 29.0e6, 0.22);
+  s.properties = PropertyBlock(1, {t});
+  std::ostringstream l;
+  l.precision(17);
+  l << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int j = 0; j <= ny; ++j) {
+    const int k = j * (nx + 1) + nx + 1;
+    l << k << ",0,0," << (dir == 1 ? P / (ny + 1) : 0.0) << "," << (dir == 2 ? P / (ny + 1) : 0.0) << ",0,0,0,0,0\n";
+  }
+  s.loads = l.str();
+  ShellRun r = RunShell("twisted" + std::to_string(enod) + "_" + std::to_string(nx), ShellInput(m, s), Sizes(m));
+  EXPECT_EQ(r.status, 0) << r.capture << r.listing.substr(0, 4000);
+  double w = 0.0;
+  for (int j = 0; j <= ny; ++j) w += r.Displacement(j * (nx + 1) + nx + 1, dir);
+  return w / (ny + 1);
+}
+
+// The twisted beam of MacNeal and Harder (1985): E = 29.0e6, nu = 0.22, clamped at the root,
+// a unit tip load in the plane of the tip (global z) or normal to it (global y). Thick
+// (t = 0.32): 5.424e-3 and 1.754e-3; thin (t = 0.0032, load 1e-6): 5.256e-3 and 1.294e-3.
+// Every facet is warped and no two neighbours are coplanar: the answers converge from the
+// coarse mesh on, and do not run away as the mesh is refined.
+TEST(ShellWarped, TwistedBeamConvergesToItsReference) {
+  const char* source = "MacNeal & Harder, Finite Elements in Analysis and Design 1 (1985) 3-20, twisted beam";
+  struct Case {
+    double t, P;
+    int dir;
+    double reference;
+    const char* quantity;
+  };
+  const Case cases[] = {
+      {0.32, 1.0, 2, 5.424e-3, "twisted beam t = 0.32, in-plane tip load, tip deflection"},
+      {0.32, 1.0, 1, 1.754e-3, "twisted beam t = 0.32, out-of-plane tip load, tip deflection"},
+      {0.0032, 1e-6, 2, 5.256e-3, "twisted beam t = 0.0032, in-plane tip load, tip deflection"},
+      {0.0032, 1e-6, 1, 1.294e-3, "twisted beam t = 0.0032, out-of-plane tip load, tip deflection"},
+  };
+  for (const Case& c : cases)
+    for (int enod : {4, 3}) {
+      // The constant-curvature triangle converges slowly on thin sections; it is shown thick only.
+      if (enod == 3 && c.t < 0.01) continue;
+      SCOPED_TRACE(std::string(c.quantity) + ", " + ElementName(enod));
+      for (int level : {1, 2}) {
+        const int nx = 12 << level, ny = 2 << level;
+        const double w = TwistedTip(nx, ny, enod, c.t, c.P, c.dir);
+        Record({ElementName(enod), CellMesh(nx, ny, enod), c.quantity, w, c.reference, level == 1 ? 0.02 : 0.01,
+                source});
+      }
+    }
+}
+
+// A patch of warped facets (the MacNeal-Harder patch with its inner nodes lifted off the plane
+// of the corners) whose boundary nodes are given one rigid motion, a translation and a rotation
+// about an oblique axis: the inner nodes follow it to round-off, at any thickness.
+TEST(ShellWarped, RigidMotionOfAWarpedPatchIsReproduced) {
+  const double tr[3] = {1e-3, -2e-3, 5e-4}, om[3] = {2e-3, -1e-3, 3e-3};
+  for (int enod : {4, 3})
+    for (double t : {0.05, 0.0005}) {
+      SCOPED_TRACE(std::string(ElementName(enod)) + ", t = " + std::to_string(t));
+      ShellMesh m = MacNealHarderPatch(enod);
+      const double lift[9] = {0, 0, 0, 0, 0, 0.011, -0.008, 0.013, -0.006};
+      for (int n = 1; n <= 8; ++n) m.xyz[n][2] = lift[n];
+      auto field = [&](int n, double* v) {
+        const double* X = m.xyz[n].data();
+        v[0] = tr[0] + om[1] * X[2] - om[2] * X[1];
+        v[1] = tr[1] + om[2] * X[0] - om[0] * X[2];
+        v[2] = tr[2] + om[0] * X[1] - om[1] * X[0];
+        for (int j = 0; j < 3; ++j) v[3 + j] = om[j];
+      };
+      ShellModel s;
+      for (int n = 1; n <= 4; ++n) {
+        double v[6];
+        field(n, v);
+        s.constraints += Prescribe(n, v);
+      }
+      s.materials = Isotropic(1, 1.0e6, 0.25);
+      s.properties = PropertyBlock(1, {t});
+      ShellRun r = RunShell("warped_patch" + std::to_string(enod), ShellInput(m, s), Sizes(m));
+      ASSERT_EQ(r.status, 0) << r.capture << r.listing;
+      for (int n = 5; n <= 8; ++n) {
+        double v[6];
+        field(n, v);
+        for (int j = 0; j < 6; ++j) EXPECT_NEAR(r.Displacement(n, j), v[j], 1e-9 * 3e-3) << "node " << n << " value " << j;
+      }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -517,6 +626,53 @@ TEST(ShellElement, FlatElementHasNoRotationalMassAboutItsNormal) {
 }
 
 // An element whose nodes lie on one line: the warning, and nothing at all from the element.
+// A warped quadrilateral (corners off one plane) and a triangle fan of it: every rigid-body
+// motion (three translations, three rotations about global axes through the origin) has no
+// strain energy, whatever the element's thickness.
+TEST(ShellElement, RigidMotionsOfAWarpedFacetCostNoEnergy) {
+  const double E = 29e6, nu = 0.22;
+  TestMaterials[1] = IsotropicWords(E, nu);
+  const std::vector<std::array<double, 3>> quad = {{0, -0.55, 0}, {0.5, -0.54, -0.06}, {0.48, 0.56, 0.07}, {0.02, 0.5, 0.01}};
+  for (int enod : {4, 3})
+    for (double t : {0.32, 0.0032}) {
+      SCOPED_TRACE(std::to_string(enod) + " nodes, t = " + std::to_string(t));
+      std::vector<std::array<double, 3>> xyz = quad;
+      if (enod == 3) xyz.pop_back();
+      SetUpShell(enod, xyz, 1, {t});
+      const int nd = 6 * enod;
+      std::vector<double> s(nd * nd, 0.0), R(nd, 0.0);
+      int nel = 1, reuse = 0, npack = 0, ndv = nd, nd2 = nd, lc = 1;
+      ElementControl.Numlc = 1;
+      ElementPhase = 1;
+      ASSERT_EQ(ShellElementGroup(nel, reuse, npack, s.data(), ndv, nd2, R.data(), lc, nullptr), 1);
+      double big = 0.0;
+      for (double v : s) big = std::max(big, std::fabs(v));
+      for (int mode = 0; mode < 6; ++mode) {
+        std::vector<double> u(nd, 0.0);
+        for (int k = 0; k < enod; ++k) {
+          if (mode < 3) {
+            u[6 * k + mode] = 1.0;
+          } else {
+            double w[3] = {0, 0, 0};
+            w[mode - 3] = 1.0;
+            const double* X = xyz[k].data();
+            u[6 * k + 0] = w[1] * X[2] - w[2] * X[1];
+            u[6 * k + 1] = w[2] * X[0] - w[0] * X[2];
+            u[6 * k + 2] = w[0] * X[1] - w[1] * X[0];
+            u[6 * k + 3 + mode - 3] = 1.0;
+          }
+        }
+        double worst = 0.0;
+        for (int i = 0; i < nd; ++i) {
+          double f = 0.0;
+          for (int j = 0; j < nd; ++j) f += s[j * nd + i] * u[j];
+          worst = std::max(worst, std::fabs(f));
+        }
+        EXPECT_LT(worst, 1e-9 * big) << "mode " << mode;
+      }
+    }
+}
+
 TEST(ShellElement, DegenerateElementWarnsAndContributesNothing) {
   TestMaterials[1] = IsotropicWords(1e6, 0.3, 1.0, 1e-5);
   SetUpShell(3, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 1, {0.1});
