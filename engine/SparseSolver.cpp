@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/Colsol.h"
-#include "engine/Parallel.h"
 #include "engine/fmain.h"
 
 #ifdef QZANA_HAVE_CHOLMOD
@@ -108,15 +107,14 @@ SparseState& State() {
   return s;
 }
 
-// The threaded BLAS takes the engine's thread count, when it offers a way to set it. The
-// library's own OpenMP loops (it clears supernodes on a few threads) are kept on the calling
-// thread: their workers wait spinning between the many small loops, which on a busy machine
-// costs more than the loops themselves.
+// The BLAS works on the calling thread: its threaded triangular kernels round differently for
+// different thread counts, and the files of a run must not depend on them. The library's own
+// OpenMP loops (it clears supernodes on a few threads) are kept there too.
 void SetBlasThreads() {
   using SetCount = void (*)(int);
   static SetCount blas = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
   static SetCount levels = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
-  if (blas) blas(EngineThreadCount());
+  if (blas) blas(1);
   if (levels) levels(0);
 }
 

@@ -118,6 +118,30 @@ inline DeckRun RunDeck(const std::string& name, const std::string& deck, const s
     EXPECT_EQ(sparse.Status, r.Status) << name << " on the sparse factorisation:\n" << sparse.Listing;
     EXPECT_EQ(sparse.Dis.empty(), r.Dis.empty()) << name;
     EXPECT_LE(DisplacementDifference(r.Dis, sparse.Dis), solverTolerance) << name << ": displacements of the two factorisations";
+    // Eigenvalues (converged to the deck's tolerance, not to rounding), the buckling factor and
+    // the count of eigenvalues below a shift (the signs of the pivots).
+    using enginetest::At;
+    const std::string roots = "NUMBER OF EIGENVALUES . . . . . . . .(NROOT) = ";
+    const size_t at = r.Listing.find(roots);
+    const int values = r.Eig.size() == sparse.Eig.size() && r.Eig.size() > 21 && at != std::string::npos
+                           ? std::min(std::atoi(r.Listing.c_str() + at + roots.size()), At<int32_t>(r.Eig, 1 + 4 * 4))
+                           : 0;
+    EXPECT_EQ(r.Eig.size(), sparse.Eig.size()) << name;
+    for (int i = 1; i <= values; ++i) {
+      const double a = At<double>(r.Eig, 41 + 8 * (i - 1)), b = At<double>(sparse.Eig, 41 + 8 * (i - 1));
+      EXPECT_LE(std::fabs(a - b), 1e-8 * std::fabs(a)) << name << ": eigenvalue " << i;
+    }
+    if (r.Buk.size() > 253 && r.Buk.size() == sparse.Buk.size()) {
+      const size_t at = 4 * static_cast<size_t>(At<int32_t>(r.Buk, 1)) + 245;
+      EXPECT_LE(std::fabs(At<double>(r.Buk, at) - At<double>(sparse.Buk, at)), 1e-8 * std::fabs(At<double>(r.Buk, at)))
+          << name << ": buckling factor";
+    }
+    const std::string below = "NUMBER OF EIGENVALUES SMALLER THAN FSHT . .  = ";
+    const size_t p = r.Listing.find(below), q = sparse.Listing.find(below);
+    EXPECT_EQ(p == std::string::npos, q == std::string::npos) << name;
+    if (p != std::string::npos && q != std::string::npos) {
+      EXPECT_EQ(r.Listing.substr(p, below.size() + 8), sparse.Listing.substr(q, below.size() + 8)) << name;
+    }
   }
   SetEquationSolver(-1);
   return r;
