@@ -17,12 +17,16 @@
 #include <thread>
 
 #include "engine/Parallel.h"
+#include "engine/SparseSolver.h"
 #include "engine/util.h"
 #include "engine/solver_services.h"
 
 SkylineControl Skyline;
 
-void ResetSkylineControl() { Skyline = SkylineControl(); }
+void ResetSkylineControl() {
+  Skyline = SkylineControl();
+  ResetEquationSolver();
+}
 
 namespace {
 
@@ -775,6 +779,7 @@ int FirstBlockNeeded(int k, const int* dp) {
 }
 
 int SolveSkyline(double* slot1, double* slot2, const int* dp, double*, double* pivots, int unit) {
+  if (SparseSolverActive(unit)) return SparseFactorise(slot1, dp, pivots, unit);
   const int neq = Skyline.NEQ;
   const int nbk = Skyline.NBK;
   const int64_t B = Skyline.BlockSize;
@@ -911,6 +916,7 @@ QZ_KERNEL void SolveOverBlocks(double* slot, const int* dp, double* v, const dou
 void ReduceAndBackSubstitute(double* slot, const int* dp, double* v, const double* pivots,
                              int neq, int n, int unit) {
   if (neq <= 0 || n <= 0) return;
+  if (SparseSolverActive(unit)) return SparseSolve(v, neq, n);
   SolveOverBlocks(slot, dp, v, pivots, neq, n, unit, Skyline.NBK, Skyline.BlockFirstColumn);
 }
 
@@ -923,6 +929,7 @@ void ReduceAndBackSubstituteInMemory(const double* profile, const int* dp, doubl
 }
 
 int LoadFactorisedProfile(double* profile, double* slot, const int* dp, int unit) {
+  if (SparseSolverActive(unit)) return 0;  // the factor is not a profile
   const int nbk = Skyline.NBK;
   const int64_t B = Skyline.BlockSize;
   const std::vector<int>& first = Skyline.BlockFirstColumn;

@@ -22,6 +22,7 @@
 #include "engine/Qz.h"
 #include "engine/Renum.h"
 #include "engine/Results.h"
+#include "engine/SparseSolver.h"
 #include "engine/StaticOutput.h"
 #include "engine/solver_services.h"
 
@@ -549,6 +550,10 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   if (AnalysisControl.MODEX == 4) CheckSpectrumCurves();
   if (neq > ProblemSizes.Q) DriverStop(" STOP -  Number of equations exceed the limitation ", false);
   if (5 * static_cast<int64_t>(neq) + 1 > areas.Size[2]) DriverStop(" STOP -  Required storage exceed the limitation", false);
+  {
+    std::string refused;
+    if (!ChooseEquationSolver(neq, UnitStiffness, refused)) DriverStop(refused);
+  }
   if (AnalysisControl.MODEX == 1 || AnalysisControl.MODEX == 4) {
     const int64_t nroot = FrequencyControl.NROOT;
     const int64_t nc = std::min(2 * nroot + 2, nroot + 8);
@@ -607,6 +612,11 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   List("MAXIMUM HALF BANDWIDTH  . . . . . . . . . . .(MK ) =" + FieldI(Skyline.MK, 9));
   List("MEAN HALF BANDWIDTH . . . . . . . . . . . . .(MM ) =" + FieldI(Skyline.NWK / neq, 9));
   List("NUMBER OF STIFFNESS BLOCKS. . . . . . . . . .(NBK) =" + FieldI(Skyline.NBK, 9));
+  {
+    char solver[16];
+    std::snprintf(solver, sizeof solver, "%9s", EquationSolverName());
+    List(std::string("EQUATION SOLVER . . . . . . . . . . . . . . . . . =") + solver);
+  }
 
   int modex = AnalysisControl.MODEX;
   switch (modex) {

@@ -8,6 +8,7 @@
 //   Qz.h      the analysis driver, with the solver, loads, assembly and result files below it
 //   Dynamc.h  time curves (CurveValue) and the direct time integration
 //   Eigen.h   subspace iteration, response spectrum, buckling by inverse iteration
+//   SparseSolver.h  the sparse direct factorisation of large models and the solver choice
 #pragma once
 
 #include "engine/Window.h"
@@ -17,3 +18,4 @@
 #include "engine/Qz.h"
 #include "engine/Dynamc.h"
 #include "engine/Eigen.h"
+#include "engine/SparseSolver.h"

@@ -5,7 +5,8 @@ pkgs=(build-essential cmake ninja-build pkg-config git
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       libfreetype-dev libpng-dev fonts-dejavu-core
       qt6-base-dev libgl-dev xvfb xauth adwaita-icon-theme
-      clang libclang-rt-dev)
+      clang libclang-rt-dev
+      libsuitesparse-dev libmetis-dev libopenblas-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

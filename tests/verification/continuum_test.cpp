@@ -349,8 +349,11 @@ TEST(Verification, StraightCantileverReachesTheReferenceTipDisplacements) {
       for (const TipNode& n : tip)
         loads << n.node << ",0," << (direction == 0 ? n.share : 0.0) << "," << (direction == 1 ? n.share : 0.0)
               << ",0,0,0,0,0,0\n";
+      // The slender eight-node meshes are conditioned so that the rounding of either
+      // factorisation reaches about 2e-10 of the tip deflection.
       const DeckRun r = RunDeck(std::string("cantilever_") + names[c.shape] + std::to_string(c.enod) + "_" + std::to_string(direction),
-                            PlaneDeck(m, 0, E, nu, t, cons.str(), loads.str()), Sizes(m.Nodes(), 6));
+                            PlaneDeck(m, 0, E, nu, t, cons.str(), loads.str()), Sizes(m.Nodes(), 6),
+                            c.enod == 8 ? 5e-10 : 1e-10);
       ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
       double sum = 0.0;
       for (const TipNode& n : tip) sum += r.Displacement(n.node, direction);

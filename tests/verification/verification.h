@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "../engine/engine_in_folder.h"
+#include "engine/SparseSolver.h"
 
 namespace verification {
 
@@ -61,9 +63,31 @@ struct DeckRun {
   }
 };
 
-// Runs `deck` in a fresh folder; `sizes` is the sizing line (nodes, elements, equations, work
-// array, blocks).
-inline DeckRun RunDeck(const std::string& name, const std::string& deck, const std::string& sizes) {
+// Largest difference of the displacements of two ".DIS" files, relative to the largest
+// displacement of its case block (the block's leading value relative to itself); 1 when their
+// layouts differ.
+inline double DisplacementDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  using enginetest::At;
+  if (a.size() != b.size() || a.size() < 5) return a.size() == b.size() ? 0.0 : 1.0;
+  const int64_t N = At<int32_t>(a, 1);
+  if (N != At<int32_t>(b, 1) || N < 1) return 1.0;
+  const size_t first = 4 * static_cast<size_t>(N) + 245, block = 48 * static_cast<size_t>(N) + 8;
+  double worst = 0.0;
+  for (size_t at = first; at + block <= a.size(); at += block) {
+    double scale = 0.0, diff = 0.0;
+    for (size_t q = at + 8; q < at + block; q += 8) {
+      scale = std::max(scale, std::fabs(At<double>(a, q)));
+      diff = std::max(diff, std::fabs(At<double>(a, q) - At<double>(b, q)));
+    }
+    // The block's leading word (the case's energy) against itself.
+    const double e = At<double>(a, at), f = At<double>(b, at);
+    worst = std::max(worst, std::fabs(e - f) / std::max(std::fabs(e), 1e-300));
+    worst = std::max(worst, scale > 0.0 ? diff / scale : diff);
+  }
+  return worst;
+}
+
+inline DeckRun RunDeckOnce(const std::string& name, const std::string& deck, const std::string& sizes) {
   DeckRun r;
   const fs::path dir = fs::temp_directory_path() / ("qz_verify_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -76,6 +100,50 @@ inline DeckRun RunDeck(const std::string& name, const std::string& deck, const s
   r.Eig = enginetest::ReadBytes(dir / "model.EIG");
   r.Buk = enginetest::ReadBytes(dir / "model.BUK");
   if (!std::getenv("QZ_VERIFY_KEEP")) fs::remove_all(dir);  // QZ_VERIFY_KEEP=1 keeps the run folders
+  return r;
+}
+
+// Runs `deck` in a fresh folder; `sizes` is the sizing line (nodes, elements, equations, work
+// array, blocks). The deck runs on the profile factorisation and, when the engine has it, once
+// more on the sparse one: that run must end the same way with the same displacements within
+// 1e-10 of the largest of each case (`solverTolerance`: a deck whose matrix is so badly
+// conditioned that the profile method's own rounding reaches further names its bound).
+inline DeckRun RunDeck(const std::string& name, const std::string& deck, const std::string& sizes,
+                       double solverTolerance = 1e-10) {
+  SetEquationSolver(SolverProfile);
+  DeckRun r = RunDeckOnce(name, deck, sizes);
+  if (SparseSolverBuilt()) {
+    SetEquationSolver(SolverSparse);
+    const DeckRun sparse = RunDeckOnce(name + "_sparse", deck, sizes);
+    EXPECT_EQ(sparse.Status, r.Status) << name << " on the sparse factorisation:\n" << sparse.Listing;
+    EXPECT_EQ(sparse.Dis.empty(), r.Dis.empty()) << name;
+    EXPECT_LE(DisplacementDifference(r.Dis, sparse.Dis), solverTolerance) << name << ": displacements of the two factorisations";
+    // Eigenvalues (converged to the deck's tolerance, not to rounding), the buckling factor and
+    // the count of eigenvalues below a shift (the signs of the pivots).
+    using enginetest::At;
+    const std::string roots = "NUMBER OF EIGENVALUES . . . . . . . .(NROOT) = ";
+    const size_t at = r.Listing.find(roots);
+    const int values = r.Eig.size() == sparse.Eig.size() && r.Eig.size() > 21 && at != std::string::npos
+                           ? std::min(std::atoi(r.Listing.c_str() + at + roots.size()), At<int32_t>(r.Eig, 1 + 4 * 4))
+                           : 0;
+    EXPECT_EQ(r.Eig.size(), sparse.Eig.size()) << name;
+    for (int i = 1; i <= values; ++i) {
+      const double a = At<double>(r.Eig, 41 + 8 * (i - 1)), b = At<double>(sparse.Eig, 41 + 8 * (i - 1));
+      EXPECT_LE(std::fabs(a - b), 1e-8 * std::fabs(a)) << name << ": eigenvalue " << i;
+    }
+    if (r.Buk.size() > 253 && r.Buk.size() == sparse.Buk.size()) {
+      const size_t at = 4 * static_cast<size_t>(At<int32_t>(r.Buk, 1)) + 245;
+      EXPECT_LE(std::fabs(At<double>(r.Buk, at) - At<double>(sparse.Buk, at)), 1e-8 * std::fabs(At<double>(r.Buk, at)))
+          << name << ": buckling factor";
+    }
+    const std::string below = "NUMBER OF EIGENVALUES SMALLER THAN FSHT . .  = ";
+    const size_t p = r.Listing.find(below), q = sparse.Listing.find(below);
+    EXPECT_EQ(p == std::string::npos, q == std::string::npos) << name;
+    if (p != std::string::npos && q != std::string::npos) {
+      EXPECT_EQ(r.Listing.substr(p, below.size() + 8), sparse.Listing.substr(q, below.size() + 8)) << name;
+    }
+  }
+  SetEquationSolver(-1);
   return r;
 }
 

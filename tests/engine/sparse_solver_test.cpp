@@ -1,0 +1,241 @@
+// The choice of the factorisation (QZANA_SOLVER, the size of the model) and whole runs on the
+// sparse factorisation against the profile method: static in memory and out of core, Newmark
+// steps and nonlinear steps; a matrix that is not positive definite stops on both; one thread
+// and several write the same files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Parallel.h"
+#include "engine/SparseSolver.h"
+#include "engine_in_folder.h"
+#include "nonlinear_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using enginetest::At;
+
+struct SolverRun {
+  int Status = -1;
+  std::string Listing;
+  std::vector<unsigned char> Dis, Ndr, Dys, Nlu;
+};
+
+// Runs `deck` with the factorisation `kind` on `threads` threads.
+SolverRun RunWith(const std::string& tag, const std::string& deck, const std::string& sizes, int kind, int threads = 1) {
+  SetEquationSolver(kind);
+  SetEngineThreadCount(threads);
+  const fs::path dir = fs::temp_directory_path() / ("qz_sparse_" + tag + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string capture;
+  SolverRun r;
+  r.Status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, deck, &capture);
+  r.Listing = enginetest::RunListing(dir.string(), (dir / "model").string(), r.Status);
+  r.Dis = enginetest::ReadBytes(dir / "model.DIS");
+  r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
+  r.Dys = enginetest::ReadBytes(dir / "model.DYS");
+  r.Nlu = enginetest::ReadBytes(dir / "model.NLU");
+  fs::remove_all(dir);
+  SetEngineThreadCount(0);
+  SetEquationSolver(-1);
+  return r;
+}
+
+// An n x n plate of plane-stress quadrilaterals, bottom edge fixed, top edge pulled sideways.
+std::string PlateDeck(int n) {
+  std::ostringstream s;
+  s.precision(17);
+  const int m = n + 1;
+  s << "*TITLE\nSparse\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) s << j * m + i + 1 << ",0," << i * 0.5 << "," << j * 0.25 + 0.01 * i << ",0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
+  for (int i = 0; i < m; ++i) s << i + 1 << ",0,11\n";
+  s << "*MPROP,1,0\n2.0e5,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1.0\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * m + i + 1;
+      s << ++e << "," << a << "," << a + 1 << "," << a + m + 1 << "," << a + m << "\n";
+    }
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int i = 0; i < m; ++i) s << n * m + i + 1 << ",0,1.0,0.5,0,0,0,0,0,0\n";
+  s << "*END\n";
+  return s.str();
+}
+
+std::string PlateSizes(int n, int memory) {
+  const int nodes = (n + 1) * (n + 1);
+  return std::to_string(nodes + 10) + "," + std::to_string(n * n + 10) + "," + std::to_string(2 * nodes + 60) +
+         ",2000000," + std::to_string(memory);
+}
+
+// The doubles of a file from byte `from` on, eight bytes each.
+std::vector<double> Doubles(const std::vector<unsigned char>& b, size_t from) {
+  std::vector<double> v;
+  for (size_t at = from; at + 8 <= b.size(); at += 8) v.push_back(At<double>(b, at));
+  return v;
+}
+
+double RelativeDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size() || a.empty()) return 1.0;
+  double scale = 0.0, diff = 0.0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    scale = std::max(scale, std::fabs(a[i]));
+    diff = std::max(diff, std::fabs(a[i] - b[i]));
+  }
+  return scale > 0.0 ? diff / scale : diff;
+}
+
+std::vector<double> Displacements(const SolverRun& r) {
+  const size_t n = static_cast<size_t>(At<int32_t>(r.Dis, 1));
+  return Doubles(r.Dis, 4 * n + 245 + 8);
+}
+
+std::string SolverLine(const std::string& listing) {
+  const size_t at = listing.find("EQUATION SOLVER . .");
+  return at == std::string::npos ? "" : listing.substr(at, listing.find('\n', at) - at);
+}
+
+TEST(EquationSolverSetting, NamesTheTwoMethodsAndRefusesOthers) {
+  struct Case {
+    const char* text;
+    int kind;
+  } cases[] = {{nullptr, SolverAutomatic}, {"", SolverAutomatic}, {"profile", SolverProfile},
+               {"SPARSE", SolverSparse},   {"Sparse", SolverSparse},  {"skyline", -1},
+               {"sparse ", -1},            {"1", -1}};
+  for (const Case& c : cases) EXPECT_EQ(ParseSolverSetting(c.text), c.kind) << (c.text ? c.text : "(unset)");
+}
+
+TEST(EquationSolverRun, TheSettingChoosesTheSolverAndTheListingNamesIt) {
+  const std::string deck = PlateDeck(6), sizes = PlateSizes(6, 64);
+  const SolverRun automatic = RunWith("auto", deck, sizes, SolverAutomatic);
+  ASSERT_EQ(automatic.Status, 0) << automatic.Listing;
+  EXPECT_EQ(SolverLine(automatic.Listing), "EQUATION SOLVER . . . . . . . . . . . . . . . . . =  PROFILE");
+  if (!SparseSolverBuilt()) {
+    const SolverRun refused = RunWith("refused", deck, sizes, SolverSparse);
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Listing.find("which this engine was built without"), std::string::npos) << refused.Listing;
+    return;
+  }
+  const SolverRun sparse = RunWith("sparse", deck, sizes, SolverSparse);
+  ASSERT_EQ(sparse.Status, 0) << sparse.Listing;
+  EXPECT_EQ(SolverLine(sparse.Listing), "EQUATION SOLVER . . . . . . . . . . . . . . . . . =   SPARSE");
+  // Unset, a model from the threshold on takes the sparse path.
+  int n = 1;
+  while (2 * (n + 1) * n < SparseSolverThreshold) ++n;
+  const SolverRun large = RunWith("large", PlateDeck(n), PlateSizes(n, 256), SolverAutomatic, 4);
+  ASSERT_EQ(large.Status, 0);
+  EXPECT_EQ(SolverLine(large.Listing), "EQUATION SOLVER . . . . . . . . . . . . . . . . . =   SPARSE");
+  // A setting the engine does not know stops the run before anything is solved.
+  ::setenv("QZANA_SOLVER", "skyline", 1);
+  const SolverRun bad = RunWith("bad", deck, sizes, -1);
+  ::unsetenv("QZANA_SOLVER");
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_NE(bad.Listing.find(" STOP - QZANA_SOLVER is \"skyline\": it must be profile or sparse"), std::string::npos)
+      << bad.Listing;
+  EXPECT_EQ(bad.Listing.find("LINEAR ANALYSIS LOAD CASE"), std::string::npos);
+  ::setenv("QZANA_SOLVER", "sparse", 1);
+  const SolverRun fromEnvironment = RunWith("environment", deck, sizes, -1);
+  ::unsetenv("QZANA_SOLVER");
+  EXPECT_EQ(SolverLine(fromEnvironment.Listing), "EQUATION SOLVER . . . . . . . . . . . . . . . . . =   SPARSE");
+}
+
+TEST(EquationSolverRun, SparseAndProfileGiveTheSameDisplacementsInMemoryAndOutOfCore) {
+  if (!SparseSolverBuilt()) GTEST_SKIP() << "built without the sparse solver";
+  struct Case {
+    const char* name;
+    int n, memory;
+    const char* blocks;
+  } cases[] = {{"in_memory", 30, 64, "(NBK) =        1"}, {"out_of_core", 70, 4, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string deck = PlateDeck(c.n), sizes = PlateSizes(c.n, c.memory);
+    const SolverRun profile = RunWith(std::string(c.name) + "_p", deck, sizes, SolverProfile);
+    const SolverRun sparse = RunWith(std::string(c.name) + "_s", deck, sizes, SolverSparse);
+    const SolverRun sparseMany = RunWith(std::string(c.name) + "_s5", deck, sizes, SolverSparse, 5);
+    ASSERT_EQ(profile.Status, 0) << profile.Listing;
+    ASSERT_EQ(sparse.Status, 0) << sparse.Listing;
+    if (*c.blocks) {
+      EXPECT_NE(sparse.Listing.find(c.blocks), std::string::npos);
+    } else {
+      EXPECT_EQ(sparse.Listing.find("(NBK) =        1"), std::string::npos);  // several blocks
+    }
+    EXPECT_LE(RelativeDifference(Displacements(profile), Displacements(sparse)), 1e-10);
+    EXPECT_EQ(profile.Ndr.size(), sparse.Ndr.size());
+    // One thread and several: the same files, byte for byte.
+    EXPECT_TRUE(sparse.Dis == sparseMany.Dis);
+    EXPECT_TRUE(sparse.Ndr == sparseMany.Ndr);
+  }
+}
+
+TEST(EquationSolverRun, AMatrixThatIsNotPositiveDefiniteStopsOnBothPaths) {
+  // Node 2 between two bars along x is free across them: its y equation has no stiffness.
+  const std::string deck =
+      "*TITLE\nMechanism\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,2,0,0\n"
+      "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,111111\n3,0,111111\n"
+      "*MPROP,1,0\n100,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n"
+      "1,1,2,0,0,0\n2,2,3,0,0,0\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,1,1,0,0,0,0,0,0\n*END\n";
+  std::vector<int> kinds = {SolverProfile};
+  if (SparseSolverBuilt()) kinds.push_back(SolverSparse);
+  for (int kind : kinds) {
+    SCOPED_TRACE(kind == SolverSparse ? "sparse" : "profile");
+    const SolverRun r = RunWith("mechanism", deck, "10,10,30,16000,8", kind);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Listing.find(" STOP - Stiffness matrix not positive definite"), std::string::npos) << r.Listing;
+    EXPECT_NE(r.Listing.find("has the nonpositive pivot of   0.0000E+00"), std::string::npos) << r.Listing;
+    EXPECT_TRUE(r.Dis.empty());
+  }
+}
+
+// A chain of bars along x (node 1 fixed) released from a stretched tip: Newmark steps.
+std::string ChainDynamicDeck(int bars) {
+  std::ostringstream s;
+  s << "*TITLE\nChain\n*CONTROL,3,1,1,0,0,0,5,0,0,0\n0 1 50 0.01 0.001\n*PRINT,1,1,1,0\n*NODES\n";
+  for (int i = 1; i <= bars + 1; ++i) s << i << ",0," << i - 1 << ",0,0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,1,1,1,1,1\n1,0,111111\n*MPROP,1,0\n100,0.3,0,2,0,0,0,0,0,0\n*GPROP,1,1\n1\n";
+  s << "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n";
+  for (int i = 1; i <= bars; ++i) s << i << "," << i << "," << i + 1 << ",0,0,0\n";
+  s << "*CURVE\n*INITIAL\n#DISPLACEMENT\n" << bars + 1 << ",1,0,0\n*END\n";
+  return s.str();
+}
+
+TEST(EquationSolverRun, NewmarkAndNonlinearStepsUseTheSparseFactorisationAlike) {
+  if (!SparseSolverBuilt()) GTEST_SKIP() << "built without the sparse solver";
+  {
+    const std::string deck = ChainDynamicDeck(40);
+    const SolverRun profile = RunWith("newmark_p", deck, "50,50,60,16000,8", SolverProfile);
+    const SolverRun sparse = RunWith("newmark_s", deck, "50,50,60,16000,8", SolverSparse);
+    ASSERT_EQ(profile.Status, 0) << profile.Listing;
+    ASSERT_EQ(sparse.Status, 0) << sparse.Listing;
+    EXPECT_NE(SolverLine(sparse.Listing).find("SPARSE"), std::string::npos);
+    ASSERT_GT(profile.Dys.size(), 1000u);
+    // The stored steps from the first index entry on.
+    const size_t from = static_cast<size_t>(At<int32_t>(profile.Dys, static_cast<size_t>(At<int32_t>(profile.Dys, 29))));
+    EXPECT_LE(RelativeDifference(Doubles(profile.Dys, from), Doubles(sparse.Dys, from)), 1e-10);
+  }
+  {
+    using nonlineartest::NonlinearLine;
+    const std::string deck = nonlineartest::PlasticPlateDeck(40, NonlinearLine(1, 0, 3, 0, 20, 1e-9, 0.0, 1.0), 1.1);
+    const std::string sizes = "1691,1610,3422,2000000,64";
+    const SolverRun profile = RunWith("nonlinear_p", deck, sizes, SolverProfile);
+    const SolverRun sparse = RunWith("nonlinear_s", deck, sizes, SolverSparse);
+    ASSERT_EQ(profile.Status, 0) << profile.Listing;
+    ASSERT_EQ(sparse.Status, 0) << sparse.Listing;
+    EXPECT_NE(profile.Listing.find("SIGY"), std::string::npos);
+    ASSERT_EQ(profile.Nlu.size(), sparse.Nlu.size());
+    const size_t from = static_cast<size_t>(At<int32_t>(profile.Nlu, 1 + 4 * 9));
+    EXPECT_LE(RelativeDifference(Doubles(profile.Nlu, from), Doubles(sparse.Nlu, from)), 1e-9);
+  }
+}
+
+}  // namespace
