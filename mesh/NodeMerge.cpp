@@ -244,6 +244,58 @@ int MergeSurfaceNodes()
     return MergePasses(surfaceNode, any, true, float(MeshLength / 4000.0));
 }
 
+int MergeNewSurfaceNodes(int32_t firstNew)
+{
+    if (!NodeTable || NodeCount <= 1 || firstNew >= NodeCount)
+        return 1;
+    if (firstNew < 0)
+        firstNew = 0;
+    std::vector<uint8_t> surfaceNode;
+    std::vector<int32_t> target, map;
+    std::vector<NodeRecord> copy;
+    std::vector<NodeFlagRecord> flagCopy;
+    const int32_t n = NodeCount;
+    try {
+        if (!SurfaceNodeFlags(surfaceNode))
+            return 0;
+        copy.assign(NodeTable, NodeTable + n);
+        if (NodeFlagTable)
+            flagCopy.assign(NodeFlagTable, NodeFlagTable + n);
+        target.resize(std::size_t(n));
+        map.resize(std::size_t(n));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    const float t = float(MeshLength / 4000.0);
+    for (int32_t i = 0; i < n; ++i) {
+        target[i] = i;
+        if (i < firstNew || !surfaceNode[i])
+            continue;
+        for (int32_t j = 0; j < i; ++j)
+            if (surfaceNode[j] && target[j] == j && Within(copy[i], copy[j], t)) {
+                target[i] = j;
+                break;
+            }
+    }
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i)
+        map[i] = target[i] == i ? kept++ : map[target[i]];
+    if (kept == n)
+        return 1;
+    RemapNodeReferences(map.data());
+    for (int32_t i = 0; i < n; ++i)
+        if (target[i] == i) {
+            NodeTable[map[i]] = copy[i];
+            if (NodeFlagTable)
+                NodeFlagTable[map[i]] = flagCopy[i];
+        }
+    std::memset(static_cast<void*>(NodeTable + kept), 0, sizeof(NodeRecord) * std::size_t(n - kept));
+    if (NodeFlagTable)
+        std::memset(static_cast<void*>(NodeFlagTable + kept), 0, sizeof(NodeFlagRecord) * std::size_t(n - kept));
+    NodeCount = kept;
+    return 1;
+}
+
 int MergeAllNodes(double tolerance)
 {
     if (!NodeTable || NodeCount <= 1)
