@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "geometry/geometry.h"
 #include "graphics/graphics.h"
@@ -175,6 +176,34 @@ class FeatureRun : public e2e::ExampleRun {
         value ? std::string("answer TESTDLG OK 1008=") + value + "\n" : std::string("answer TESTDLG Cancel\n");
     Script(std::string("panel FEATURE ") + item + "\n" + pick + Rectangle(m, x0, y0, x1, y1, (box[4] + box[5]) * 0.5) +
            answer);
+  }
+  // The counts and every live record of the geometry tables, byte for byte.
+  static std::vector<unsigned char> GeometryTables() {
+    std::vector<unsigned char> out;
+    auto add = [&out](const void* p, std::size_t n) {
+      const auto* b = static_cast<const unsigned char*>(p);
+      out.insert(out.end(), b, b + n);
+    };
+    const int counts[7] = {KeyPointCount, CurveCount, LoopCount, SurfaceCount, SolidCount, FeatureCount, VolumeCount};
+    add(counts, sizeof counts);
+    add(KeyPointTable, sizeof(KeyPointRecord) * static_cast<std::size_t>(KeyPointCount));
+    add(CurveTable, sizeof(CurveRecord) * static_cast<std::size_t>(CurveCount));
+    add(LoopTable, sizeof(LoopRecord) * static_cast<std::size_t>(LoopCount));
+    add(SurfaceTable, sizeof(SurfaceRecord) * static_cast<std::size_t>(SurfaceCount));
+    add(SolidTable, sizeof(SolidRecord) * static_cast<std::size_t>(SolidCount));
+    add(FeatureTable, sizeof(FeatureRecord) * static_cast<std::size_t>(FeatureCount));
+    add(VolumeTable, sizeof(VolumeRecord) * static_cast<std::size_t>(VolumeCount));
+    return out;
+  }
+  // The first live surface facing +x that stays below z = 10 (the box side at x = 10); -1 if none.
+  static int BoxSideFacingX() {
+    for (int f = 0; f < SurfaceCount; ++f) {
+      float n[3], box[6];
+      SurfaceNormal(f, n);
+      SurfaceExtents(f, box);
+      if (SurfaceTable[f].Status != SurfaceStatusDeleted && n[0] > 0.99f && box[5] < 10.01f) return f;
+    }
+    return -1;
   }
   // A box 10 x 10 x 10 from the base sketch (GEOMETRY "Extrude"); the top and bottom faces.
   void Box(int* top, int* bottom) {

@@ -9,24 +9,6 @@
 namespace featuretest {
 namespace {
 
-std::vector<unsigned char> GeometryTables() {
-  std::vector<unsigned char> out;
-  auto add = [&out](const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    out.insert(out.end(), b, b + n);
-  };
-  const int counts[7] = {KeyPointCount, CurveCount, LoopCount, SurfaceCount, SolidCount, FeatureCount, VolumeCount};
-  add(counts, sizeof counts);
-  add(KeyPointTable, sizeof(KeyPointRecord) * static_cast<std::size_t>(KeyPointCount));
-  add(CurveTable, sizeof(CurveRecord) * static_cast<std::size_t>(CurveCount));
-  add(LoopTable, sizeof(LoopRecord) * static_cast<std::size_t>(LoopCount));
-  add(SurfaceTable, sizeof(SurfaceRecord) * static_cast<std::size_t>(SurfaceCount));
-  add(SolidTable, sizeof(SolidRecord) * static_cast<std::size_t>(SolidCount));
-  add(FeatureTable, sizeof(FeatureRecord) * static_cast<std::size_t>(FeatureCount));
-  add(VolumeTable, sizeof(VolumeRecord) * static_cast<std::size_t>(VolumeCount));
-  return out;
-}
-
 // Where two table dumps first differ: the table, the record and the byte in it.
 std::string FirstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
   std::size_t i = 0;
@@ -114,13 +96,7 @@ TEST_F(JournalRebuild, ProfileExtrusionAndSurfaceSweeps) {
   Box(&top, &bottom);
   Script("panel FEATURE Extrude Surface\n" + ClickSurface(top) + "answer TESTDLG OK 1008=4\n");
   ASSERT_EQ(HistoryBlock.OperatorCount, 2);
-  int side = -1;
-  for (int f = 0; f < SurfaceCount && side < 0; ++f) {
-    float n[3], box[6];
-    SurfaceNormal(f, n);
-    SurfaceExtents(f, box);
-    if (SurfaceTable[f].Status != SurfaceStatusDeleted && n[0] > 0.99f && box[5] < 10.01f) side = f;
-  }
+  const int side = BoxSideFacingX();
   ASSERT_GE(side, 0);
   Script("panel FEATURE Rotate Surface\n" + ClickSurface(side) +
          "answer TestDlg_Sweep_axis OK 102=10 103=0 104=0 105=10 106=10 107=0\nanswer TESTDLG OK 1008=90\n");
