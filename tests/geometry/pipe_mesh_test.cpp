@@ -294,7 +294,9 @@ TEST_F(PipeMeshRun, EachSurfaceMeshKeepsTheNodesBeforeItAndMeetsThem) {
     RunCommand(line);
     ASSERT_EQ(MeshErrorCode, 0);
     ASSERT_GE(NodeCount, int(before.size()));
-    EXPECT_EQ(std::memcmp(before.data(), NodeTable, sizeof(NodeRecord) * before.size()), 0);
+    if (!before.empty()) {
+      EXPECT_EQ(std::memcmp(before.data(), NodeTable, sizeof(NodeRecord) * before.size()), 0);
+    }
   }
   EXPECT_GT(SurfaceTable[PipeVolume().Surfaces[2]].ElementCount, 0);
   int doubled = 0;
