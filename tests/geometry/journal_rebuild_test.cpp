@@ -91,25 +91,38 @@ TEST_F(JournalRebuild, EntitiesInSpaceAndAFillet) {
   ExpectJournalRebuildsTheModel();
 }
 
-// The profile turned a quarter about the y axis.
-TEST_F(JournalRebuild, ProfileRevolution) {
+// A profile swept by one GEOMETRY command: the sketch of the square (x0, y0)-(x1, y1), the
+// panel item with its dialog answer, and the one operator it records.
+struct ProfileSweepCase {
+  const char* name;
+  double x0, y0, x1, y1;
+  const char* script;
+  int kind;
+};
+
+class ProfileSweepRebuild : public JournalRebuild, public ::testing::WithParamInterface<ProfileSweepCase> {};
+
+TEST_P(ProfileSweepRebuild, TheJournalRebuildsTheSweep) {
+  const ProfileSweepCase& c = GetParam();
   Start();
-  BaseSketch(1, 1, 3, 3);
-  Script("panel GEOMETRY Rotate\nanswer TESTDLG OK 1008=90\n");
+  BaseSketch(c.x0, c.y0, c.x1, c.y1);
+  Script(c.script);
   ASSERT_EQ(HistoryBlock.OperatorCount, 1);
-  ASSERT_EQ(Op(0).Word[1], OperatorProfileRevolution);
+  ASSERT_EQ(Op(0).Word[1], c.kind);
   ExpectJournalRebuildsTheModel();
 }
 
-// The profile blended in three stages that shrink and rise.
-TEST_F(JournalRebuild, ProfileBlend) {
-  Start();
-  BaseSketch(0, 0, 2, 2);
-  Script("panel GEOMETRY Blend\nanswer TestDlg_v3_blend OK 102=0.75 103=1 104=3\n");
-  ASSERT_EQ(HistoryBlock.OperatorCount, 1);
-  ASSERT_EQ(Op(0).Word[1], OperatorBlendExtrusion);
-  ExpectJournalRebuildsTheModel();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ProfileSweepRebuild,
+    ::testing::Values(
+        // a quarter turn about the y axis
+        ProfileSweepCase{"Revolution", 1, 1, 3, 3, "panel GEOMETRY Rotate\nanswer TESTDLG OK 1008=90\n",
+                         OperatorProfileRevolution},
+        // three stages that shrink and rise
+        ProfileSweepCase{"Blend", 0, 0, 2, 2,
+                         "panel GEOMETRY Blend\nanswer TestDlg_v3_blend OK 102=0.75 103=1 104=3\n",
+                         OperatorBlendExtrusion}),
+    [](const ::testing::TestParamInfo<ProfileSweepCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace featuretest
