@@ -140,6 +140,54 @@ int CopyFileInto(FILE* from, FILE* to)
 
 std::string WorkFilePath() { return os::JoinPath(HandOffFolder(), WorkFileName); }
 
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    const auto na = std::filesystem::file_size(a, ec);
+    if (ec)
+        return false;
+    const auto nb = std::filesystem::file_size(b, ec);
+    if (ec || na != nb)
+        return false;
+    FILE* fa = std::fopen(a.c_str(), "rb");
+    FILE* fb = std::fopen(b.c_str(), "rb");
+    bool same = fa && fb;
+    char x[8192], y[8192];
+    while (same) {
+        const std::size_t n = std::fread(x, 1, sizeof x, fa);
+        same = std::fread(y, 1, sizeof y, fb) == n && std::memcmp(x, y, n) == 0;
+        if (n == 0)
+            break;
+    }
+    if (fa)
+        std::fclose(fa);
+    if (fb)
+        std::fclose(fb);
+    return same;
+}
+
+// The file the results go to: "%s.neu" of the project, unless a file of that name (in any
+// letter case) is the imported neutral file itself (the import was named after it, or the
+// file holds just what the import read): then "%s-results.neu" beside it, so the model the
+// user imported is never overwritten.
+std::string ResultNeutralPath(const char* echoName)
+{
+    const std::filesystem::path base(ProjectName);
+    const std::string folder = base.has_parent_path() ? base.parent_path().string() : std::string(".");
+    const std::string plain = std::string(ProjectName) + ".neu";
+    const std::string found = os::FindFileNoCase(folder, base.filename().string() + ".neu");
+    std::error_code ec;
+    const bool exists = std::filesystem::is_regular_file(found, ec);
+    bool imported = false;
+    if (exists) {
+        imported = LastNeutralFile[0] != '\0' && std::filesystem::equivalent(found, LastNeutralFile, ec);
+        imported = imported || SameBytes(found, echoName);
+    }
+    if (!imported)
+        return exists ? found : plain;
+    return std::string(ProjectName) + "-results.neu";
+}
+
 void RemoveFileIfThere(const std::string& path)
 {
     std::error_code ec;
@@ -391,9 +439,8 @@ int SaveAsNeutral()
         return 0;
     const std::string work = WorkFilePath();
     char echoName[ProjectNameSize + 8];
-    char neuName[ProjectNameSize + 8];
     std::snprintf(echoName, sizeof echoName, "%s.ech", ProjectName);
-    std::snprintf(neuName, sizeof neuName, "%s.neu", ProjectName);
+    const std::string neuName = ResultNeutralPath(echoName);
     FILE* echo = std::fopen(echoName, "rb");
     if (!echo) {
         PrintMessageValue("Error: The echo of the imported neutral file cannot be opened.", echoName);
@@ -407,7 +454,7 @@ int SaveAsNeutral()
         return 0;
     }
     // "%s.neu" is built under a scratch name: an older one stays whole until the new one is.
-    const std::string scratch = std::string(neuName) + ".part";
+    const std::string scratch = neuName + ".part";
     FILE* out = std::fopen(scratch.c_str(), "wb");
     int ok = out != nullptr;
     ok = ok && CopyFileInto(echo, out);
@@ -416,16 +463,16 @@ int SaveAsNeutral()
     std::fclose(results);
     if (out)
         ok = (std::fclose(out) == 0) && ok;
-    ok = ok && std::rename(scratch.c_str(), neuName) == 0;
+    ok = ok && std::rename(scratch.c_str(), neuName.c_str()) == 0;
     if (!ok) {
         RemoveFileIfThere(scratch);
         RemoveFileIfThere(work);
-        PrintMessageValue("Error: The FEMAP neutral file cannot be written.", neuName);
+        PrintMessageValue("Error: The FEMAP neutral file cannot be written.", neuName.c_str());
         return 0;
     }
     RemoveFileIfThere(work);
-    char text[ProjectNameSize + 64];
-    std::snprintf(text, sizeof text, "The results are saved into FEMAP neutral file %s.NEU", ProjectName);
+    char text[ProjectNameSize + 96];
+    std::snprintf(text, sizeof text, "The results are saved into FEMAP neutral file %s", neuName.c_str());
     ShowExportBox(text);
     return 1;
 }

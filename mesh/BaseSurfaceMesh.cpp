@@ -498,6 +498,157 @@ int SlantOffsets(int surface, int slantCase, double a, double b, double c, doubl
 
 // ---- The route ----------------------------------------------------------------------------------
 
+namespace {
+
+// The two end key points of a line or an arc (unchecked); 0 for other curves.
+int CurveEnds(const CurveRecord& c, int* first, int* second)
+{
+    if (c.Type == CurveTypeArc) {
+        *first = c.ArcFirstEnd;
+        *second = c.ArcSecondEnd;
+        return 1;
+    }
+    if (c.Type == CurveTypeLine) {
+        *first = c.FirstKeyPoint;
+        *second = c.SecondKeyPoint;
+        return 1;
+    }
+    return 0;
+}
+
+// Flat position at fraction f (0 at the flat curve's first end, 1 at its second) along a flat
+// line or arc of the unrolled model (z = 0).
+void FlatPointAt(const CurveRecord& c, int first, int second, double f, float* out)
+{
+    const KeyPointRecord& a = KeyPointTable[first];
+    const KeyPointRecord& b = KeyPointTable[second];
+    out[2] = 0.0f;
+    if (c.Type == CurveTypeArc && c.ArcCentre >= 0 && c.ArcCentre < KeyPointCount
+        && c.ArcMiddle >= 0 && c.ArcMiddle < KeyPointCount) {
+        const KeyPointRecord& o = KeyPointTable[c.ArcCentre];
+        const KeyPointRecord& m = KeyPointTable[c.ArcMiddle];
+        const double a0 = std::atan2(double(a.Y) - o.Y, double(a.X) - o.X);
+        const double a1 = std::atan2(double(b.Y) - o.Y, double(b.X) - o.X);
+        const double am = std::atan2(double(m.Y) - o.Y, double(m.X) - o.X);
+        // The sweep that passes the middle point: counter-clockwise when the middle lies
+        // between the ends that way, else clockwise.
+        auto ccw = [](double from, double to) {
+            double d = to - from;
+            while (d < 0)
+                d += 2 * M_PI;
+            while (d >= 2 * M_PI)
+                d -= 2 * M_PI;
+            return d;
+        };
+        const double sweepCcw = ccw(a0, a1);
+        const double sweep = ccw(a0, am) <= sweepCcw ? sweepCcw : sweepCcw - 2 * M_PI;
+        const double r = std::hypot(double(a.X) - o.X, double(a.Y) - o.Y);
+        const double t = a0 + f * sweep;
+        out[0] = float(o.X + r * std::cos(t));
+        out[1] = float(o.Y + r * std::sin(t));
+        return;
+    }
+    out[0] = float(a.X + f * (double(b.X) - a.X));
+    out[1] = float(a.Y + f * (double(b.Y) - a.Y));
+}
+
+// The real curves of the flat model that are meshed already lend it their nodes: the flat
+// curve takes the real node list (in its own direction) and its end key points the real end
+// nodes, and for the flat meshing those nodes stand at their places on the flat curve (by
+// their share of the real curve's length). The flat mesh then meets the surfaces meshed before
+// it on their own nodes; the old coordinates come back afterwards, to the bit.
+int AdoptMeshedEdges(const NodeRecord* original)
+{
+    const GeometryTableSet& g = GeometrySnapshotTables;
+    for (std::size_t rc = 0; rc < CurveMap.size(); ++rc) {
+        const int fc = CurveMap[rc];
+        if (fc < 0 || fc >= CurveCount)
+            continue;
+        const CurveRecord& real = g.CurveTable[rc];
+        const uint8_t meshed = CurveMeshNodes | CurveMeshMidNodes;
+        if (!(real.State & CurveMeshNodes) || (real.State & ~meshed) || real.NodeCount < 2)
+            continue;
+        const int32_t* list = PoolList(real.NodeList, real.NodeCount);
+        int ra = 0, rb = 0, fa = 0, fb = 0;
+        if (!list || !CurveEnds(real, &ra, &rb) || !CurveEnds(CurveTable[fc], &fa, &fb))
+            continue;
+        if (ra < 0 || rb < 0 || std::size_t(ra) >= KeyPointMap.size() || std::size_t(rb) >= KeyPointMap.size()
+            || fa < 0 || fb < 0 || fa >= KeyPointCount || fb >= KeyPointCount)
+            continue;
+        const bool same = KeyPointMap[std::size_t(ra)] == fa && KeyPointMap[std::size_t(rb)] == fb;
+        const bool swapped = KeyPointMap[std::size_t(ra)] == fb && KeyPointMap[std::size_t(rb)] == fa;
+        if (!same && !swapped)
+            continue; // the flat curve's ends do not stand for the real ones: new nodes
+        // A list handed over by an earlier unrolled mesh may run from either end: its first
+        // node tells which (the end key point it lies on).
+        auto gap = [&](int node, int k) {
+            const NodeRecord& p = original[node];
+            const KeyPointRecord& q = g.KeyPointTable[k];
+            return std::hypot(double(p.X) - q.X, double(p.Y) - q.Y, double(p.Z) - q.Z);
+        };
+        if (list[0] < 0 || list[0] >= NodesBeforeCall)
+            continue;
+        const bool fromA = gap(list[0], ra) <= gap(list[0], rb);
+        const bool reversed = same ? !fromA : fromA;
+        const int n = real.NodeCount;
+        bool valid = true;
+        for (int i = 0; i < n && valid; ++i)
+            valid = list[i] >= 0 && list[i] < NodesBeforeCall;
+        if (!valid)
+            continue;
+        int32_t at = 0;
+        if (!ReserveListPoolWords(&at, n))
+            return 0;
+        list = PoolList(real.NodeList, real.NodeCount); // the pool may have moved
+        int32_t* mine = ListPoolWords(at);
+        for (int i = 0; i < n; ++i)
+            mine[i] = list[reversed ? n - 1 - i : i];
+        // The share of the real curve's length up to each node, in the flat direction.
+        std::vector<double> along(std::size_t(n), 0.0);
+        for (int i = 1; i < n; ++i) {
+            const NodeRecord& p = original[mine[i - 1]];
+            const NodeRecord& q = original[mine[i]];
+            along[std::size_t(i)] = along[std::size_t(i - 1)]
+                + std::sqrt(double(q.X - p.X) * (q.X - p.X) + double(q.Y - p.Y) * (q.Y - p.Y)
+                            + double(q.Z - p.Z) * (q.Z - p.Z));
+        }
+        const double total = along[std::size_t(n - 1)];
+        if (!(total > 0.0))
+            continue;
+        // An end that another borrowed edge gave a different node keeps the flat mesh's own
+        // nodes on this edge (the corner would hold two nodes).
+        const int32_t la = KeyPointTable[fa].NodeLink, lb = KeyPointTable[fb].NodeLink;
+        if ((la >= 0 && la != mine[0]) || (lb >= 0 && lb != mine[n - 1])) {
+            ListPool.Used = at;
+            continue;
+        }
+        CurveRecord& flat = CurveTable[fc];
+        for (int i = 0; i < n; ++i) {
+            float q[3];
+            FlatPointAt(flat, fa, fb, i == n - 1 ? 1.0 : along[std::size_t(i)] / total, q);
+            NodeTable[mine[i]] = NodeRecord{q[0], q[1], q[2]};
+        }
+        KeyPointTable[fa].NodeLink = mine[0];
+        KeyPointTable[fb].NodeLink = mine[n - 1];
+        flat.State = real.State;
+        flat.NodeCount = n;
+        flat.NodeList = at;
+    }
+    // A real key point with a node of its own (a corner met by a mesh before) lends it too.
+    for (std::size_t k = 0; k < KeyPointMap.size(); ++k) {
+        const int fk = KeyPointMap[k];
+        const int node = g.KeyPointTable[k].NodeLink;
+        if (fk < 0 || fk >= KeyPointCount || node < 0 || node >= NodesBeforeCall
+            || KeyPointTable[fk].NodeLink >= 0)
+            continue;
+        KeyPointTable[fk].NodeLink = node;
+        NodeTable[node] = NodeRecord{KeyPointTable[fk].X, KeyPointTable[fk].Y, KeyPointTable[fk].Z};
+    }
+    return 1;
+}
+
+} // namespace
+
 int MeshOnBaseSurface(int surface, int kind)
 {
     int mode = 0;
@@ -531,6 +682,10 @@ int MeshOnBaseSurface(int surface, int kind)
         return 1; // handled, without elements
     }
     SurfaceTable[0].Status = SurfaceStatusNotMeshed;
+    if (st.Coordinates && !AdoptMeshedEdges(st.Coordinates)) {
+        PutBack(st, true);
+        return 0;
+    }
     const int meshed = IsQuadraticKind(kind) ? MeshSurfaceQuadratic(0, kind / 2)
                                              : MeshSurfaceLinear(0, kind);
     if (!meshed || MeshErrorCode != 0 || !WrapMeshBack(surface)) {

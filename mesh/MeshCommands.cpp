@@ -571,7 +571,7 @@ int ExecMshell()
         return 0;
     SetMeshLength(h);
     MeshServices.SelectCurrentWindow();
-    const int32_t e0 = ElementCount;
+    const int32_t e0 = ElementCount, n0 = NodeCount;
     const int32_t unrolled = BaseSurfaceMeshCount;
     if (type == OneSurface) {
         if (MeshOneShell(index, kind, h) == 0)
@@ -580,8 +580,13 @@ int ExecMshell()
         if (!MeshWholeShell(kind, h))
             return 0;
     }
-    if (MeshServices.FreeMeshFlag() == 1 || BaseSurfaceMeshCount != unrolled)
+    // The free mesh merges its surfaces. A surface meshed on its base surface stands on the
+    // nodes of the edges meshed before it; a corner it still made again joins the node in
+    // its place, and every node made before the command keeps its number and coordinates.
+    if (MeshServices.FreeMeshFlag() == 1)
         MergeSurfaceNodes();
+    else if (BaseSurfaceMeshCount != unrolled)
+        MergeNewSurfaceNodes(n0);
     StampSurfaceCodes(e0, kind, false, 0);
     return 1;
 }
@@ -614,7 +619,7 @@ int ExecMplate()
         ThicknessNotNeeded = 1;
     MeshServices.ClearElementDisplay();
     MeshServices.SelectCurrentWindow();
-    const int32_t e0 = ElementCount;
+    const int32_t e0 = ElementCount, n0 = NodeCount;
     const int32_t unrolled = BaseSurfaceMeshCount;
     if (type == OneSurface) {
         if (!MeshOnePlate(index, kind, h))
@@ -623,8 +628,10 @@ int ExecMplate()
         if (!MeshWholePlate(kind, h))
             return 0;
     }
-    if (MeshServices.FreeMeshFlag() == 1 || FlatRevolvedVolume() || BaseSurfaceMeshCount != unrolled)
+    if (MeshServices.FreeMeshFlag() == 1 || FlatRevolvedVolume())
         MergeSurfaceNodes();
+    else if (BaseSurfaceMeshCount != unrolled)
+        MergeNewSurfaceNodes(n0);
     StampSurfaceCodes(e0, kind, true, PlaneType);
     return 1;
 }

@@ -128,6 +128,63 @@ bool Within(const NodeRecord& a, const NodeRecord& b, float t)
     return std::fabs(a.X - b.X) <= t && std::fabs(a.Y - b.Y) <= t && std::fabs(a.Z - b.Z) <= t;
 }
 
+// The node tables as they stood before a merge, with room for where each node goes (target)
+// and its new number (map).
+struct MergeState {
+    std::vector<NodeRecord> copy;
+    std::vector<NodeFlagRecord> flagCopy;
+    std::vector<int32_t> target, map;
+    bool Take()
+    {
+        const int32_t n = NodeCount;
+        try {
+            copy.assign(NodeTable, NodeTable + n);
+            if (NodeFlagTable)
+                flagCopy.assign(NodeFlagTable, NodeFlagTable + n);
+            target.resize(std::size_t(n));
+            map.resize(std::size_t(n));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        for (int32_t i = 0; i < n; ++i)
+            target[i] = i;
+        return true;
+    }
+    // Every node goes to its (resolved) target: the kept nodes move down in order and every
+    // reference is renumbered.
+    void Keep(bool progress)
+    {
+        const int32_t n = int32_t(copy.size());
+        int32_t kept = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (target[i] == i)
+                map[i] = kept++;
+            if (progress)
+                MeshServices.ProgressStep();
+        }
+        for (int32_t i = 0; i < n; ++i)
+            if (target[i] != i)
+                map[i] = map[target[i]];
+        RemapNodeReferences(map.data());
+        for (int32_t i = 0; i < n; ++i) {
+            if (target[i] == i) {
+                NodeTable[map[i]] = copy[i];
+                if (NodeFlagTable)
+                    NodeFlagTable[map[i]] = flagCopy[i];
+            }
+            if (progress)
+                MeshServices.ProgressStep();
+        }
+        if (kept < n) {
+            std::memset(static_cast<void*>(NodeTable + kept), 0, sizeof(NodeRecord) * std::size_t(n - kept));
+            if (NodeFlagTable)
+                std::memset(static_cast<void*>(NodeFlagTable + kept), 0,
+                            sizeof(NodeFlagRecord) * std::size_t(n - kept));
+        }
+        NodeCount = kept;
+    }
+};
+
 // The merge passes: each candidate node i (candidate[i]) goes to the first later node j that
 // may take it (partner[j]) within t; chains are followed, the kept nodes are moved down in
 // order and every reference renumbered.
@@ -135,27 +192,17 @@ int MergePasses(const std::vector<uint8_t>& candidate, const std::vector<uint8_t
                 bool partnerIsFlagged, float t)
 {
     const int32_t n = NodeCount;
-    std::vector<NodeRecord> copy;
-    std::vector<NodeFlagRecord> flagCopy;
-    std::vector<int32_t> target, map;
-    try {
-        copy.assign(NodeTable, NodeTable + n);
-        if (NodeFlagTable)
-            flagCopy.assign(NodeFlagTable, NodeFlagTable + n);
-        target.resize(std::size_t(n));
-        map.resize(std::size_t(n));
-    } catch (const std::bad_alloc&) {
+    MergeState m;
+    if (!m.Take())
         return 0;
-    }
     MeshServices.ProgressStart(n, 0);
     for (int32_t i = 0; i < n; ++i) {
-        target[i] = i;
         if (candidate[i]) {
             for (int32_t j = i + 1; j < n; ++j) {
                 if (bool(partner[j]) != partnerIsFlagged)
                     continue;
-                if (Within(copy[i], copy[j], t)) {
-                    target[i] = j;
+                if (Within(m.copy[i], m.copy[j], t)) {
+                    m.target[i] = j;
                     break;
                 }
             }
@@ -164,35 +211,11 @@ int MergePasses(const std::vector<uint8_t>& candidate, const std::vector<uint8_t
     }
     // A node always goes to a later one, so a pass from the top resolves every chain.
     for (int32_t i = n - 1; i >= 0; --i) {
-        if (target[i] != i)
-            target[i] = target[target[i]];
+        if (m.target[i] != i)
+            m.target[i] = m.target[m.target[i]];
         MeshServices.ProgressStep();
     }
-    int32_t kept = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        if (target[i] == i)
-            map[i] = kept++;
-        MeshServices.ProgressStep();
-    }
-    for (int32_t i = 0; i < n; ++i)
-        if (target[i] != i)
-            map[i] = map[target[i]];
-    RemapNodeReferences(map.data());
-    for (int32_t i = 0; i < n; ++i) {
-        if (target[i] == i) {
-            NodeTable[map[i]] = copy[i];
-            if (NodeFlagTable)
-                NodeFlagTable[map[i]] = flagCopy[i];
-        }
-        MeshServices.ProgressStep();
-    }
-    if (kept < n) {
-        std::memset(static_cast<void*>(NodeTable + kept), 0, sizeof(NodeRecord) * std::size_t(n - kept));
-        if (NodeFlagTable)
-            std::memset(static_cast<void*>(NodeFlagTable + kept), 0,
-                        sizeof(NodeFlagRecord) * std::size_t(n - kept));
-    }
-    NodeCount = kept;
+    m.Keep(true);
     MeshServices.ProgressEnd();
     return 1;
 }
@@ -242,6 +265,32 @@ int MergeSurfaceNodes()
         return 0;
     }
     return MergePasses(surfaceNode, any, true, float(MeshLength / 4000.0));
+}
+
+int MergeNewSurfaceNodes(int32_t firstNew)
+{
+    if (!NodeTable || NodeCount <= 1 || firstNew >= NodeCount)
+        return 1;
+    if (firstNew < 0)
+        firstNew = 0;
+    std::vector<uint8_t> surfaceNode;
+    MergeState m;
+    if (!SurfaceNodeFlags(surfaceNode) || !m.Take())
+        return 0;
+    const int32_t n = NodeCount;
+    const float t = float(MeshLength / 4000.0);
+    // A new node goes to an earlier kept one, so every target is already final.
+    for (int32_t i = firstNew; i < n; ++i) {
+        if (!surfaceNode[i])
+            continue;
+        for (int32_t j = 0; j < i; ++j)
+            if (surfaceNode[j] && m.target[j] == j && Within(m.copy[i], m.copy[j], t)) {
+                m.target[i] = j;
+                break;
+            }
+    }
+    m.Keep(false);
+    return 1;
 }
 
 int MergeAllNodes(double tolerance)

@@ -12,6 +12,10 @@ int MergeNodes();
 // Merges coincident surface nodes (within MeshLength / 4000 in each coordinate). 1 done, 0
 // when the working arrays cannot be allocated (nothing changed).
 int MergeSurfaceNodes();
+// The same test for the surface nodes made since `firstNew` only: each joins the first earlier
+// surface node in its place, so every node below `firstNew` keeps its number and coordinates.
+// 1 done, 0 when the working arrays cannot be allocated (nothing changed).
+int MergeNewSurfaceNodes(int32_t firstNew);
 // The general pass of MERGE with tolerance t (after the surface merge). 1 done, 0 when the
 // working arrays cannot be allocated.
 int MergeAllNodes(double tolerance);

@@ -432,7 +432,9 @@ int LayerStiffness(int32_t element, const ShellLayerSetup& layers, int layer, do
     double E1, E2, nu12, G12, G13, G23;
     if (mat->MaterialKind == MaterialIsotropic) {
         const double EX = c[0], nu = c[1];
-        E1 = E2 = EX * (e.ShellFlag == 1 ? 1e-07 : 1.0);
+        // A shell marked by the neutral-file writer is a shell like any other: the engine
+        // takes its modulus as it stands, and so do the stresses shown and exported.
+        E1 = E2 = EX;
         nu12 = nu;
         G12 = G13 = G23 = EX * 0.5 / (nu + 1.0);
     } else if (mat->MaterialKind == MaterialOrthotropic) {

@@ -140,7 +140,28 @@ TEST_F(FemapExport, StaticResultsOfASolidFollowTheImportedFile) {
   // The work file is gone and the user was told where the results are.
   EXPECT_FALSE(std::filesystem::exists(WorkFile()));
   EXPECT_TRUE(BoxShown("String_test|The results are saved into FEMAP neutral file " +
-                       std::string(ProjectName) + ".NEU"))
+                       std::string(ProjectName) + ".neu"))
+      << RecordDump();
+}
+
+// A project named after the neutral file it came from: the export writes a new file beside
+// the imported one, which stays as it was, and the box names the file written.
+TEST_F(FemapExport, TheImportedFileIsNeverOverwritten) {
+  ImportAndSolveBrick();
+  const std::string imported = graphicstest::ReadFile(Path("model.neu"));
+  // The project takes the neutral file's own name.
+  const std::string job = std::filesystem::path(ProjectName).filename().string() + ".";
+  for (const auto& f : std::filesystem::directory_iterator(Path(""))) {
+    const std::string name = f.path().filename().string();
+    if (name.rfind(job, 0) == 0) std::filesystem::rename(f.path(), Path(("model." + name.substr(job.size())).c_str()));
+  }
+  std::snprintf(ProjectName, ProjectNameSize, "%s", Path("model").c_str());
+  Export("answer TESTDLG_FEMAPOUT OK 211=1 102=1 \"110=Brick pull\"");
+  EXPECT_EQ(graphicstest::ReadFile(Path("model.neu")), imported);
+  const std::string written = graphicstest::ReadFile(Path("model-results.neu"));
+  ASSERT_GT(written.size(), imported.size()) << RecordDump();
+  EXPECT_EQ(written.compare(0, imported.size(), imported), 0);
+  EXPECT_TRUE(BoxShown("String_test|The results are saved into FEMAP neutral file " + Path("model-results.neu")))
       << RecordDump();
 }
 

@@ -23,13 +23,6 @@ class Entities3DRun : public FeatureRun {
     ui::ClearRecord();
     ResetMessageList();
   }
-  static std::string ClickKeyPoint(int k) {
-    const KeyPointRecord& r = KeyPointTable[k];
-    const float p[3] = {r.X, r.Y, r.Z};
-    int px[2];
-    ViewToPixel(px, p);
-    return "click " + std::to_string(px[0]) + " " + std::to_string(px[1]) + "\n";
-  }
   static void Point(int k, float* p) {
     p[0] = KeyPointTable[k].X, p[1] = KeyPointTable[k].Y, p[2] = KeyPointTable[k].Z;
   }

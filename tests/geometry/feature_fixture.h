@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "geometry/geometry.h"
 #include "graphics/graphics.h"
@@ -63,6 +64,14 @@ class FeatureRun : public e2e::ExampleRun {
     return "click " + std::to_string(px[0]) + " " + std::to_string(px[1]) + "\n";
   }
   // The two clicks that pick surface s: its first two lines.
+  // A click on key point k of the current view.
+  static std::string ClickKeyPoint(int k) {
+    const KeyPointRecord& r = KeyPointTable[k];
+    const float p[3] = {r.X, r.Y, r.Z};
+    int px[2];
+    ViewToPixel(px, p);
+    return "click " + std::to_string(px[0]) + " " + std::to_string(px[1]) + "\n";
+  }
   static std::string ClickSurface(int s) {
     const LoopRecord& l = LoopTable[SurfaceTable[s].Loops[0]];
     std::string out;
@@ -175,6 +184,72 @@ class FeatureRun : public e2e::ExampleRun {
         value ? std::string("answer TESTDLG OK 1008=") + value + "\n" : std::string("answer TESTDLG Cancel\n");
     Script(std::string("panel FEATURE ") + item + "\n" + pick + Rectangle(m, x0, y0, x1, y1, (box[4] + box[5]) * 0.5) +
            answer);
+  }
+  // The counts and every live record of the geometry tables, byte for byte.
+  static std::vector<unsigned char> GeometryTables() {
+    std::vector<unsigned char> out;
+    auto add = [&out](const void* p, std::size_t n) {
+      const auto* b = static_cast<const unsigned char*>(p);
+      out.insert(out.end(), b, b + n);
+    };
+    const int counts[7] = {KeyPointCount, CurveCount, LoopCount, SurfaceCount, SolidCount, FeatureCount, VolumeCount};
+    add(counts, sizeof counts);
+    add(KeyPointTable, sizeof(KeyPointRecord) * static_cast<std::size_t>(KeyPointCount));
+    add(CurveTable, sizeof(CurveRecord) * static_cast<std::size_t>(CurveCount));
+    add(LoopTable, sizeof(LoopRecord) * static_cast<std::size_t>(LoopCount));
+    add(SurfaceTable, sizeof(SurfaceRecord) * static_cast<std::size_t>(SurfaceCount));
+    add(SolidTable, sizeof(SolidRecord) * static_cast<std::size_t>(SolidCount));
+    add(FeatureTable, sizeof(FeatureRecord) * static_cast<std::size_t>(FeatureCount));
+    add(VolumeTable, sizeof(VolumeRecord) * static_cast<std::size_t>(VolumeCount));
+    return out;
+  }
+  // Where two table dumps first differ: the table, the record and the byte in it.
+  static std::string FirstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    if (i < 28) return "in the counts";
+    const int counts[7] = {KeyPointCount, CurveCount, LoopCount, SurfaceCount, SolidCount, FeatureCount, VolumeCount};
+    const std::size_t sizes[7] = {sizeof(KeyPointRecord), sizeof(CurveRecord),   sizeof(LoopRecord),
+                                  sizeof(SurfaceRecord),  sizeof(SolidRecord),   sizeof(FeatureRecord),
+                                  sizeof(VolumeRecord)};
+    const char* names[7] = {"key point", "curve", "loop", "surface", "solid", "feature", "volume"};
+    std::size_t at = i - 28;
+    for (int t = 0; t < 7; ++t) {
+      const std::size_t n = sizes[t] * static_cast<std::size_t>(counts[t]);
+      if (at < n)
+        return std::string(names[t]) + " " + std::to_string(at / sizes[t]) + ", byte " + std::to_string(at % sizes[t]);
+      at -= n;
+    }
+    return "past the tables";
+  }
+  // Saves, closes, replays the saved session file and compares what it rebuilt.
+  void ExpectJournalRebuildsTheModel() {
+    const int operators = HistoryBlock.OperatorCount, sections = HistoryBlock.SectionCount;
+    ASSERT_GT(operators, 0);
+    Script("menu 105\n");
+    const std::vector<unsigned char> saved = GeometryTables();
+    const std::string ses = Path("job.SES");
+    ASSERT_TRUE(os::FileExists(ses));
+    Script("answer Close Project No\nmenu 104\n");
+    ASSERT_EQ(ProjectName[0], '\0');
+    ASSERT_EQ(KeyPointCount, 0);
+    Script("menu 102\nfile " + ses + "\n");
+    EXPECT_TRUE(PrintedPart("The new database is recreated. Done. Success."));
+    EXPECT_FALSE(PrintedPart("cannot be read"));
+    EXPECT_EQ(HistoryBlock.OperatorCount, operators);
+    EXPECT_EQ(HistoryBlock.SectionCount, sections);
+    const std::vector<unsigned char> rebuilt = GeometryTables();
+    EXPECT_TRUE(rebuilt == saved) << "first difference: " << FirstDifference(saved, rebuilt);
+  }
+  // The first live surface facing +x that stays below z = 10 (the box side at x = 10); -1 if none.
+  static int BoxSideFacingX() {
+    for (int f = 0; f < SurfaceCount; ++f) {
+      float n[3], box[6];
+      SurfaceNormal(f, n);
+      SurfaceExtents(f, box);
+      if (SurfaceTable[f].Status != SurfaceStatusDeleted && n[0] > 0.99f && box[5] < 10.01f) return f;
+    }
+    return -1;
   }
   // A box 10 x 10 x 10 from the base sketch (GEOMETRY "Extrude"); the top and bottom faces.
   void Box(int* top, int* bottom) {

@@ -185,13 +185,7 @@ TEST_F(SweepRun, SurfaceSweepsInPlace) {
   ZRange(&lo, &hi);
   EXPECT_NEAR(hi, 14.0f, 1e-4);
 
-  int side = -1;
-  for (int f = 0; f < SurfaceCount && side < 0; ++f) {
-    float n[3], box[6];
-    SurfaceNormal(f, n);
-    SurfaceExtents(f, box);
-    if (SurfaceTable[f].Status != SurfaceStatusDeleted && n[0] > 0.99f && box[5] < 10.01f) side = f;
-  }
+  const int side = BoxSideFacingX();
   ASSERT_GE(side, 0);
   Script("panel FEATURE Rotate Surface\n" + ClickSurface(side) +
          "answer TestDlg_Sweep_axis OK 102=10 103=0 104=0 105=10 106=10 107=0\nanswer TESTDLG OK 1008=90\n");

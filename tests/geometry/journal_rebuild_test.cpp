@@ -9,65 +9,8 @@
 namespace featuretest {
 namespace {
 
-std::vector<unsigned char> GeometryTables() {
-  std::vector<unsigned char> out;
-  auto add = [&out](const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    out.insert(out.end(), b, b + n);
-  };
-  const int counts[7] = {KeyPointCount, CurveCount, LoopCount, SurfaceCount, SolidCount, FeatureCount, VolumeCount};
-  add(counts, sizeof counts);
-  add(KeyPointTable, sizeof(KeyPointRecord) * static_cast<std::size_t>(KeyPointCount));
-  add(CurveTable, sizeof(CurveRecord) * static_cast<std::size_t>(CurveCount));
-  add(LoopTable, sizeof(LoopRecord) * static_cast<std::size_t>(LoopCount));
-  add(SurfaceTable, sizeof(SurfaceRecord) * static_cast<std::size_t>(SurfaceCount));
-  add(SolidTable, sizeof(SolidRecord) * static_cast<std::size_t>(SolidCount));
-  add(FeatureTable, sizeof(FeatureRecord) * static_cast<std::size_t>(FeatureCount));
-  add(VolumeTable, sizeof(VolumeRecord) * static_cast<std::size_t>(VolumeCount));
-  return out;
-}
-
-// Where two table dumps first differ: the table, the record and the byte in it.
-std::string FirstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-  std::size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  if (i < 28) return "in the counts";
-  const int counts[7] = {KeyPointCount, CurveCount, LoopCount, SurfaceCount, SolidCount, FeatureCount, VolumeCount};
-  const std::size_t sizes[7] = {sizeof(KeyPointRecord), sizeof(CurveRecord),   sizeof(LoopRecord),
-                                sizeof(SurfaceRecord),  sizeof(SolidRecord),   sizeof(FeatureRecord),
-                                sizeof(VolumeRecord)};
-  const char* names[7] = {"key point", "curve", "loop", "surface", "solid", "feature", "volume"};
-  std::size_t at = i - 28;
-  for (int t = 0; t < 7; ++t) {
-    const std::size_t n = sizes[t] * static_cast<std::size_t>(counts[t]);
-    if (at < n)
-      return std::string(names[t]) + " " + std::to_string(at / sizes[t]) + ", byte " + std::to_string(at % sizes[t]);
-    at -= n;
-  }
-  return "past the tables";
-}
-
 class JournalRebuild : public FeatureRun {
  protected:
-  // Saves, closes, replays the saved session file and compares what it rebuilt.
-  void ExpectJournalRebuildsTheModel() {
-    const int operators = HistoryBlock.OperatorCount, sections = HistoryBlock.SectionCount;
-    ASSERT_GT(operators, 0);
-    Script("menu 105\n");
-    const std::vector<unsigned char> saved = GeometryTables();
-    const std::string ses = Path("job.SES");
-    ASSERT_TRUE(os::FileExists(ses));
-    Script("answer Close Project No\nmenu 104\n");
-    ASSERT_EQ(ProjectName[0], '\0');
-    ASSERT_EQ(KeyPointCount, 0);
-    Script("menu 102\nfile " + ses + "\n");
-    EXPECT_TRUE(PrintedPart("The new database is recreated. Done. Success."));
-    EXPECT_FALSE(PrintedPart("cannot be read"));
-    EXPECT_EQ(HistoryBlock.OperatorCount, operators);
-    EXPECT_EQ(HistoryBlock.SectionCount, sections);
-    const std::vector<unsigned char> rebuilt = GeometryTables();
-    EXPECT_TRUE(rebuilt == saved) << "first difference: " << FirstDifference(saved, rebuilt);
-  }
   // A cylinder of radius 4 about (5, 5), 10 long along z; its side surface of arcs.
   int Cylinder() {
     Script("panel GEOMETRY Sketch\npanel SKETCH Circle\n" + Pixel("click", SketchMatrix, 5, 5) +
@@ -114,19 +57,72 @@ TEST_F(JournalRebuild, ProfileExtrusionAndSurfaceSweeps) {
   Box(&top, &bottom);
   Script("panel FEATURE Extrude Surface\n" + ClickSurface(top) + "answer TESTDLG OK 1008=4\n");
   ASSERT_EQ(HistoryBlock.OperatorCount, 2);
-  int side = -1;
-  for (int f = 0; f < SurfaceCount && side < 0; ++f) {
-    float n[3], box[6];
-    SurfaceNormal(f, n);
-    SurfaceExtents(f, box);
-    if (SurfaceTable[f].Status != SurfaceStatusDeleted && n[0] > 0.99f && box[5] < 10.01f) side = f;
-  }
+  const int side = BoxSideFacingX();
   ASSERT_GE(side, 0);
   Script("panel FEATURE Rotate Surface\n" + ClickSurface(side) +
          "answer TestDlg_Sweep_axis OK 102=10 103=0 104=0 105=10 106=10 107=0\nanswer TESTDLG OK 1008=90\n");
   ASSERT_EQ(HistoryBlock.OperatorCount, 3);
   ExpectJournalRebuildsTheModel();
 }
+
+// The entities in space on a box: points, a line and an arc between key points, a plane
+// surface over a chain of curves and a fillet in a corner of the top face.
+TEST_F(JournalRebuild, EntitiesInSpaceAndAFillet) {
+  Start();
+  int top = -1, bottom = -1;
+  Box(&top, &bottom);
+  ASSERT_EQ(KeyPointCount, 8);
+  Script("panel FEATURE Point3D\nanswer TestDlg_v3 OK 102=5 103=0 104=0\nanswer TestDlg_v3 Cancel\n");
+  ASSERT_EQ(KeyPointCount, 9);
+  ASSERT_EQ(RegenerateGeometry(), 1);
+  Script("panel FEATURE Line3D\n" + ClickKeyPoint(0) + ClickKeyPoint(5));
+  ASSERT_EQ(CurveCount, 13);
+  Script("panel FEATURE Plane Surface\n" + ClickCurve(12) + ClickCurve(6) + ClickCurve(0));
+  Script("panel FEATURE Arc3D\n" + ClickKeyPoint(0) + ClickKeyPoint(6) + ClickKeyPoint(1));
+  const int before = HistoryBlock.OperatorCount;
+  Script("panel FEATURE Fillet3D\n" + ClickCurve(4) + ClickCurve(7) + "answer TESTDLG OK 1008=2\n");
+  ASSERT_EQ(HistoryBlock.OperatorCount, before + 1);
+  const int kinds[5] = {OperatorPoint3D, OperatorLine3D, OperatorPlaneSurface, OperatorArc3D, OperatorFillet3D};
+  for (int kind : kinds) {
+    int n = 0;
+    for (int i = 0; i < HistoryBlock.OperatorCount; ++i) n += Op(i).Word[1] == kind;
+    EXPECT_GT(n, 0) << kind;
+  }
+  ExpectJournalRebuildsTheModel();
+}
+
+// A profile swept by one GEOMETRY command: the sketch of the square (x0, y0)-(x1, y1), the
+// panel item with its dialog answer, and the one operator it records.
+struct ProfileSweepCase {
+  const char* name;
+  double x0, y0, x1, y1;
+  const char* script;
+  int kind;
+};
+
+class ProfileSweepRebuild : public JournalRebuild, public ::testing::WithParamInterface<ProfileSweepCase> {};
+
+TEST_P(ProfileSweepRebuild, TheJournalRebuildsTheSweep) {
+  const ProfileSweepCase& c = GetParam();
+  Start();
+  BaseSketch(c.x0, c.y0, c.x1, c.y1);
+  Script(c.script);
+  ASSERT_EQ(HistoryBlock.OperatorCount, 1);
+  ASSERT_EQ(Op(0).Word[1], c.kind);
+  ExpectJournalRebuildsTheModel();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ProfileSweepRebuild,
+    ::testing::Values(
+        // a quarter turn about the y axis
+        ProfileSweepCase{"Revolution", 1, 1, 3, 3, "panel GEOMETRY Rotate\nanswer TESTDLG OK 1008=90\n",
+                         OperatorProfileRevolution},
+        // three stages that shrink and rise
+        ProfileSweepCase{"Blend", 0, 0, 2, 2,
+                         "panel GEOMETRY Blend\nanswer TestDlg_v3_blend OK 102=0.75 103=1 104=3\n",
+                         OperatorBlendExtrusion}),
+    [](const ::testing::TestParamInfo<ProfileSweepCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace featuretest

@@ -277,6 +277,38 @@ TEST_F(PipeMeshRun, PipeSideWaitsForItsCylinder) {
   EXPECT_EQ(GeometryWithoutMesh(), geometry);
 }
 
+// Surface by surface, as a user meshes a model: every MSHELL keeps each node that existed before
+// it (its number and its coordinates, to the bit) and stands on the nodes of the edges meshed
+// before it, so the pieces are one mesh with no two nodes in one place and nothing to merge.
+TEST_F(PipeMeshRun, EachSurfaceMeshKeepsTheNodesBeforeItAndMeetsThem) {
+  Model("107=1");
+  std::vector<int> order;
+  for (int s = 0; s < SurfaceCount; ++s)
+    if (s != side && SurfaceTable[s].Status != SurfaceStatusDeleted) order.push_back(s);
+  order.insert(order.begin(), side);   // the pipe's sides need the cylinder side first
+  for (int s : order) {
+    SCOPED_TRACE(s);
+    const std::vector<NodeRecord> before(NodeTable, NodeTable + NodeCount);
+    char line[64];
+    std::snprintf(line, sizeof line, "MSHELL,2,%d,4,0.5", s);
+    RunCommand(line);
+    ASSERT_EQ(MeshErrorCode, 0);
+    ASSERT_GE(NodeCount, int(before.size()));
+    if (!before.empty()) {
+      EXPECT_EQ(std::memcmp(before.data(), NodeTable, sizeof(NodeRecord) * before.size()), 0);
+    }
+  }
+  EXPECT_GT(SurfaceTable[PipeVolume().Surfaces[2]].ElementCount, 0);
+  int doubled = 0;
+  for (int i = 0; i < NodeCount; ++i)
+    for (int j = i + 1; j < NodeCount; ++j)
+      if (Gap(At(i), At(j)) < 1e-4) ++doubled;
+  EXPECT_EQ(doubled, 0);
+  const int nodes = NodeCount;
+  ASSERT_EQ(RunCommand("MERGE 0.001"), 1);
+  EXPECT_EQ(NodeCount, nodes);
+}
+
 // The arcs of the sketched circle, and their copies on the cylinder and on the pipe, carry a unit
 // normal, so a click on any of them in the 3-D view picks it.
 TEST_F(PipeMeshRun, ArcsOfTheModelHaveUnitNormalsAndTakeAClick) {

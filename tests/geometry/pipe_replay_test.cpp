@@ -19,25 +19,6 @@ Counts Now() {
   return {KeyPointCount, CurveCount, LoopCount, SurfaceCount, SolidCount, FeatureCount, VolumeCount};
 }
 
-// Every live record of the geometry tables, byte for byte.
-std::vector<unsigned char> Tables() {
-  std::vector<unsigned char> out;
-  auto add = [&out](const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    out.insert(out.end(), b, b + n);
-  };
-  const Counts c = Now();
-  add(&c, sizeof c);
-  add(KeyPointTable, sizeof(KeyPointRecord) * static_cast<std::size_t>(KeyPointCount));
-  add(CurveTable, sizeof(CurveRecord) * static_cast<std::size_t>(CurveCount));
-  add(LoopTable, sizeof(LoopRecord) * static_cast<std::size_t>(LoopCount));
-  add(SurfaceTable, sizeof(SurfaceRecord) * static_cast<std::size_t>(SurfaceCount));
-  add(SolidTable, sizeof(SolidRecord) * static_cast<std::size_t>(SolidCount));
-  add(FeatureTable, sizeof(FeatureRecord) * static_cast<std::size_t>(FeatureCount));
-  add(VolumeTable, sizeof(VolumeRecord) * static_cast<std::size_t>(VolumeCount));
-  return out;
-}
-
 class PipeRun : public FeatureRun {
  protected:
   // A cylinder of radius 4 about (5, 5) and length 10 along z: a sketched circle extruded.
@@ -165,18 +146,18 @@ TEST_F(PipeRun, ExtrudePipeBuildsThePipeOnTheCylinder) {
 // redo brings the same pipe back.
 TEST_F(PipeRun, RegeneratingThePipeGivesTheSameTables) {
   Cylinder();
-  const std::vector<unsigned char> cylinder = Tables();
+  const std::vector<unsigned char> cylinder = GeometryTables();
   ExtrudePipe("107=1.5 106=2 105=30");
   ASSERT_EQ(VolumeCount, 2);
-  const std::vector<unsigned char> first = Tables();
+  const std::vector<unsigned char> first = GeometryTables();
   ASSERT_EQ(RegenerateGeometry(), 1);
-  EXPECT_EQ(Tables(), first);
+  EXPECT_EQ(GeometryTables(), first);
   ASSERT_EQ(RegenerateGeometry(), 1);
-  EXPECT_EQ(Tables(), first);
+  EXPECT_EQ(GeometryTables(), first);
   ASSERT_EQ(RunCommand("UNDOFEAT"), 1);
-  EXPECT_EQ(Tables(), cylinder);
+  EXPECT_EQ(GeometryTables(), cylinder);
   ASSERT_EQ(RunCommand("REDOFEAT"), 1);
-  EXPECT_EQ(Tables(), first);
+  EXPECT_EQ(GeometryTables(), first);
 }
 
 // A pipe as wide as the cylinder or wider, or of no width, is refused in the dialog: no
@@ -184,12 +165,12 @@ TEST_F(PipeRun, RegeneratingThePipeGivesTheSameTables) {
 TEST_F(PipeRun, PipeRadiusOutsideTheCylinderIsRefused) {
   Cylinder();
   for (const char* radius : {"107=4", "107=5", "107=0", "107=-1"}) {
-    const std::vector<unsigned char> tables = Tables();
+    const std::vector<unsigned char> tables = GeometryTables();
     const int operators = HistoryBlock.OperatorCount, sections = HistoryBlock.SectionCount;
     ExtrudePipe(radius);
     EXPECT_EQ(HistoryBlock.OperatorCount, operators) << radius;
     EXPECT_EQ(HistoryBlock.SectionCount, sections) << radius;
-    EXPECT_EQ(Tables(), tables) << radius;
+    EXPECT_EQ(GeometryTables(), tables) << radius;
     EXPECT_TRUE(PrintedPart("The pipe radius must be above 0 and below the cylinder radius 4.")) << radius;
   }
 }
@@ -237,30 +218,30 @@ TEST_F(PipeRun, DegenerateCylinderLeavesTheModelUnchanged) {
   float d[3] = {7, 7, 7};
   EXPECT_EQ(PipeAxisDirection(side, 5.0f, 0.3f, 1.5707964f, d), 0);
   EXPECT_FLOAT_EQ(d[0], 7.0f);
-  std::vector<unsigned char> tables = Tables();
+  std::vector<unsigned char> tables = GeometryTables();
   EXPECT_EQ(ReplayPipe(&section, &op), 0);
-  EXPECT_EQ(Tables(), tables);
+  EXPECT_EQ(GeometryTables(), tables);
   EXPECT_TRUE(Printed("The pipe of feature 1 has no cylinder to stand on."));
 
   // The profile (bottom) surface: its first boundary is two arcs, no third curve.
   op.Word[4] = VolumeTable[0].Surfaces[0];
   EXPECT_EQ(ReplayPipe(&section, &op), 0);
-  EXPECT_EQ(Tables(), tables);
+  EXPECT_EQ(GeometryTables(), tables);
 
   // A wrong volume index read back from a file: refused after the frame, model unchanged.
   ASSERT_EQ(RegenerateGeometry(), 1);
   op.Word[4] = side;
   op.Word[3] = 7;
-  tables = Tables();
+  tables = GeometryTables();
   EXPECT_EQ(ReplayPipe(&section, &op), 0);
-  EXPECT_EQ(Tables(), tables);
+  EXPECT_EQ(GeometryTables(), tables);
   EXPECT_TRUE(Printed("The pipe of feature 1 is not built."));
 
   // A pipe radius at the cylinder's radius that reached the history anyway.
   op.Word[3] = 0;
   SetOperatorFloat(op, 18, kCylinderRadius);
   EXPECT_EQ(ReplayPipe(&section, &op), 0);
-  EXPECT_EQ(Tables(), tables);
+  EXPECT_EQ(GeometryTables(), tables);
 
   // Three key points on one line.
   const int k = KeyPointCount, c = CurveCount;

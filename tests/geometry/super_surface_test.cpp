@@ -157,6 +157,16 @@ TEST_F(SuperSurfaceTest, ModifyingAMeshedSurfaceDeletesTheMeshAndRunsMsuper) {
   EXPECT_EQ(SurfaceCount, 2);
 }
 
+// The journal of a made and a modified super surface rebuilds the same model.
+TEST_F(SuperSurfaceTest, TheJournalRebuildsTheMadeAndModifiedSurface) {
+  Make();
+  Modify("answer TestDlg_super16 OK 100=1.5 133=2 148=-1");
+  ASSERT_EQ(HistoryBlock.OperatorCount, 3);
+  ASSERT_EQ(Op(2).Word[1], OperatorSuperSurfaceModify);
+  ExpectJournalRebuildsTheModel();
+  EXPECT_FLOAT_EQ(KeyPointTable[First].Z, 2.0f);
+}
+
 // The pick decides: a plane surface, or nothing, opens no dialog; without a section the
 // command says so before it picks.
 TEST_F(SuperSurfaceTest, OnlyASuperSurfaceIsModified) {

@@ -280,6 +280,23 @@ TEST_F(SurfaceOnBaseTest, SetSurfaceOnBaseFromThePanel) {
   EXPECT_EQ(SurfaceCount, 1);
 }
 
+// The journal of surfaces set on the base, a rectangle over the sketch and a torus inside it,
+// rebuilds the same model.
+TEST_F(SurfaceOnBaseTest, TheJournalRebuildsTheSurfacesOnTheBase) {
+  Start();
+  BaseSketch(0, 0, 10, 10);
+  float m[16];
+  BaseFrame(m);
+  Script("panel GEOMETRY SetSurfaceOnBase\nanswer TESTDLG_BASE_SF OK 102=1\n" + Pixel("click", m, -1, -1) +
+         Pixel("click", m, 11, 11));
+  BaseFrame(m);
+  Script("panel GEOMETRY SetSurfaceOnBase\nanswer TESTDLG_BASE_SF OK 104=1\n" + Pixel("click", m, 5, 5) +
+         Pixel("click", m, 5, 9) + Pixel("click", m, 6, 5));
+  ASSERT_EQ(HistoryBlock.OperatorCount, 3);
+  ASSERT_EQ(Op(2).Word[1], OperatorSurfaceOnBase);
+  ExpectJournalRebuildsTheModel();
+}
+
 // Curves typed without a sketch become the base section when the command starts; with no
 // curve at all the command asks for a profile and records nothing.
 TEST_F(SurfaceOnBaseTest, TypedCurvesBecomeTheBaseSection) {

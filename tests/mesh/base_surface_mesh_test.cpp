@@ -643,6 +643,7 @@ TEST_F(BaseSurfaceTest, PipeSidesAreWrappedOntoThePipeAndMeetTheBase)
     for (int k = 0; k < 4; ++k)
         ASSERT_TRUE(CurveTable[rim[k]].State & CurveMeshNodes) << k;
     const GeometryImage before = GeometryImage::Take();
+    std::vector<int> earlierNodes;
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         const int e0 = ElementCount, n0 = NodeCount;
@@ -654,7 +655,11 @@ TEST_F(BaseSurfaceTest, PipeSidesAreWrappedOntoThePipeAndMeetTheBase)
         EXPECT_EQ(CurveNodes(rim[k]), rimNodes); // the base's rim keeps its own nodes
         int onRim = 0;
         for (int node : SurfaceNodes(sides[k])) {
-            ASSERT_GE(node, n0);
+            // A node of the side is new, or one it stands on: the base's rim or an edge of a
+            // side meshed before it.
+            const bool rimNode = std::find(rimNodes.begin(), rimNodes.end(), node) != rimNodes.end();
+            const bool earlier = std::find(earlierNodes.begin(), earlierNodes.end(), node) != earlierNodes.end();
+            ASSERT_TRUE(node >= n0 || rimNode || earlier) << node;
             double q[3], radial = 0, along = 0;
             for (int d = 0; d < 3; ++d)
                 q[d] = P(node)[d] - O[d];
@@ -665,11 +670,14 @@ TEST_F(BaseSurfaceTest, PipeSidesAreWrappedOntoThePipeAndMeetTheBase)
             EXPECT_NEAR(std::sqrt(radial), R, 0.02) << node;
             EXPECT_GE(along, -depth(M_PI / 2) - 1e-3) << node;
             EXPECT_LE(along, length + 1e-4) << node;
+            onRim += rimNode;
             for (int r : rimNodes)
-                onRim += Distance(P(node), P(r)) < 1e-5;
+                EXPECT_TRUE(r == node || Distance(P(node), P(r)) > 1e-5) << node << " doubles " << r;
         }
-        // The edge on the cylinder lies on the base's rim nodes.
-        EXPECT_GE(onRim, int(rimNodes.size()));
+        // The edge on the cylinder is the base's rim nodes themselves: no node of its own.
+        EXPECT_EQ(onRim, int(rimNodes.size()));
+        for (int node : SurfaceNodes(sides[k]))
+            earlierNodes.push_back(node);
     }
     ExpectSameGeometry(before, GeometryImage::Take());
 }

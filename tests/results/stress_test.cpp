@@ -386,12 +386,13 @@ TEST_F(StressTest, ShellSurfaceStressesOfOneLayerFromMembraneAndBending)
         EXPECT_NEAR(s[5], G * 2e-4, 1e-6 * G);
         EXPECT_NEAR(s[4], 0.0, 1e-9);
     }
-    // Scaled elements take Young's modulus x 1e-07 in the plane, the shear modulus unscaled.
+    // A shell marked by the neutral-file writer has the stresses the engine lists: its
+    // modulus is not scaled.
     ElementTable[e].ShellFlag = 1;
     ShellSurface = 0;
     double s[6];
     ASSERT_EQ(ShellLayerStress(e, values, axes, s), 1);
-    EXPECT_NEAR(s[0], 2e-3 * k * 1e-7, 1e-6 * 2e-3 * k * 1e-7);
+    EXPECT_NEAR(s[0], 2e-3 * k, 1e-6 * 2e-3 * k);
     EXPECT_NEAR(s[5], G * 2e-4, 1e-6 * G);
 }
 
