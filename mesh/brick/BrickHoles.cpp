@@ -34,14 +34,15 @@ int FacePosition(int volume, int s, int from)
     return -1;
 }
 
-// The latest volume before `before` that can carry a hole and has s among its faces after the
-// first; its position there into *position. -1 none.
+// The latest volume before `before` that can carry a hole and has s among its faces; its
+// position there into *position. -1 none. (A hole on the first face, where the volume's sweep
+// ends, is meshed by sweeping the volume the other way, when nothing else touches it.)
 int HoleHost(int s, int before, int* position)
 {
     for (int w = before - 1; w >= 0; --w) {
         if (!CanHostHole(w))
             continue;
-        const int p = FacePosition(w, s, 1);
+        const int p = FacePosition(w, s, 0);
         if (p >= 0) {
             *position = p;
             return w;
@@ -111,6 +112,44 @@ void HoleOutline(BrickMeshRecord& r, int volume)
         r.Sides[r.SideCount++] = v.Surfaces[i];
 }
 
+// No other volume shares a face with the volume: its sweep may run either way.
+bool Isolated(int volume)
+{
+    const VolumeRecord& v = VolumeTable[volume];
+    for (int w = 0; w < VolumeCount; ++w) {
+        if (w == volume || !CanHostHole(w))
+            continue;
+        const VolumeRecord& o = VolumeTable[w];
+        for (int i = 0; i < o.SurfaceCount && i < VolumeSurfaceSlots; ++i)
+            if (FacePosition(volume, o.Surfaces[i], 0) >= 0)
+                return false;
+        if (FacePosition(volume, BrickSourceSurface(w), 0) >= 0)
+            return false;
+    }
+    (void)v;
+    return true;
+}
+
+// The volume swept from its end face back to its base face.
+void ReverseSweep(int volume, int elementType)
+{
+    BrickMeshRecord& r = BrickMeshRecords[volume];
+    const int t = r.BaseSurface;
+    r.BaseSurface = r.TopSurface;
+    r.TopSurface = t;
+    BrickStraightStep(r, std::fabs(r.StepLength) * float(r.Layers), r.Layers, elementType);
+    r.BaseCurveCount = 0;
+    const SurfaceRecord& s = SurfaceTable[r.BaseSurface];
+    for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots; ++k) {
+        const int l = s.Loops[k];
+        if (l < 0 || l >= LoopCount)
+            continue;
+        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots && r.BaseCurveCount < BrickLoopCurveSlots; ++j)
+            r.BaseCurves[r.BaseCurveCount++] = LoopTable[l].Curves[j];
+    }
+    SurfaceSweepRecords[r.BaseSurface].SweptFlag = 0;
+}
+
 // One step of the host search of a hole with a depth, from volume `before` on surface s.
 int HoleStep(int hole, int s, int before, int elementType)
 {
@@ -122,17 +161,18 @@ int HoleStep(int hole, int s, int before, int elementType)
         r.Status = r.PassCount > 0 ? HoleStatusThrough : HoleStatusNoHost;
         return -1;
     }
-    const int hostSource = BrickSourceSurface(host);
-    const bool onSideSource = ValidSurface(hostSource) && SurfaceTable[hostSource].Kind == SurfaceKindExtrusionSide;
-    if (position != 1 || onSideSource || BrickMeshRecords[host].Status < 0) {
-        // On a side of the host, on the face its sweep ends on, or in a host standing on the
-        // side of another volume: the layers of the host do not run along the hole.
+    BrickMeshRecord& h = BrickMeshRecords[host];
+    if (s == h.TopSurface && h.HoleCount == 0 && h.Status >= 0 && Isolated(host))
+        ReverseSweep(host, elementType);
+    if (s != h.BaseSurface || h.Status < 0 || h.Layers < 1) {
+        // On a side of the host, or on the face its sweep ends on where the host cannot be
+        // swept the other way: the layers of the host do not run along the hole.
         r.Status = HoleStatusOnSide;
         r.HostLink = host + 1;
         return -1;
     }
-    BrickMeshRecord& h = BrickMeshRecords[host];
-    const float length = std::fabs(VolumeTable[host].SweepValue);
+    (void)position;
+    const float length = std::fabs(h.StepLength) * float(h.Layers);
     const float depth = r.StepLength;
     const float tolerance = 1e-5f * (length > 1.0f ? length : 1.0f);
     if (!AddHoleToSurface(h.BaseSurface, hole))

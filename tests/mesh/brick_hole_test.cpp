@@ -57,17 +57,20 @@ TEST_F(BrickHoleTest, BlindHoleOfAnyDepthMeshesConforming)
     struct Case {
         float Depth;
         const char* Mesh;
+        bool FromBelow; // drilled into the bottom, where the box's own sweep ends
     };
-    const Case cases[] = {{4.0f, "MSOLID,8,2"}, {1.0f, "MSOLID,8,2"}, {7.5f, "MSOLID,8,1.5"},
-                          {9.0f, "MSOLID,8,2.5"}, {10.0f, "MSOLID,8,2"}};
+    const Case cases[] = {{4.0f, "MSOLID,8,2", false}, {1.0f, "MSOLID,8,2", false}, {7.5f, "MSOLID,8,1.5", false},
+                          {9.0f, "MSOLID,8,2.5", false}, {10.0f, "MSOLID,8,2", false}, {4.0f, "MSOLID,8,2", true},
+                          {6.5f, "MSOLID,8,1.5", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Depth);
         SCOPED_TRACE(c.Mesh);
+        SCOPED_TRACE(c.FromBelow);
         Start();
         int top = -1, bottom = -1;
         Box(&top, &bottom);
-        SketchedSection(top, 0, 1, 4, 4, 6, 6);
-        AddFeature(OperatorBlindHole, top, c.Depth);
+        SketchedSection(c.FromBelow ? bottom : top, 0, 1, 4, 4, 6, 6);
+        AddFeature(OperatorBlindHole, c.FromBelow ? bottom : top, c.Depth);
         ASSERT_EQ(VolumeCount, 2);
         ASSERT_EQ(RunCommand(c.Mesh), 1) << MeshErrorCode;
         ExpectSoundBricks(1000.0 - 4.0 * c.Depth);
@@ -240,6 +243,35 @@ TEST_F(BrickHoleTest, BlendOnTheTopHandsItsNodesToTheTopCurves)
             ExpectListedFaces(VolumeTable[v].Surfaces[i]);
     ExpectListedFaces(far);
     ExpectListedFaces(bottom);
+    StopInProcess();
+}
+
+// A blind hole in a side of the box: the box's layers run across it, so the run is refused
+// with the reason, and nothing is made.
+TEST_F(BrickHoleTest, HoleOnASideIsRefusedAndChangesNothing)
+{
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    int side = -1;
+    for (int f = 0; f < SurfaceCount; ++f) {
+        float box[6];
+        SurfaceExtents(f, box);
+        if (SurfaceTable[f].Status != SurfaceStatusDeleted && box[0] > 9.99f && box[1] < 10.01f)
+            side = f;
+    }
+    ASSERT_GE(side, 0);
+    SketchedSection(side, 1, 2, 4, 4, 6, 6);
+    AddFeature(OperatorBlindHole, side, 3.0f);
+    ASSERT_EQ(VolumeCount, 2);
+    ASSERT_EQ(VolumeTable[1].Kind, VolumeKindExtruded13);
+    const meshtest::TableImage before = meshtest::TableImage::Take();
+    EXPECT_EQ(RunCommand("MSOLID,8,2"), 0);
+    EXPECT_TRUE(Printed("The hole volume 2 stands on a side of volume 1 and cannot be meshed as a solid."));
+    EXPECT_EQ(BrickAllocated, 0);
+    EXPECT_EQ(NodeCount, 0);
+    EXPECT_EQ(ElementCount, 0);
+    meshtest::ExpectSameTables(before, meshtest::TableImage::Take());
     StopInProcess();
 }
 
