@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Limits of the work area
@@ -206,6 +207,9 @@ int RebaseBlendVolume(int volume, int elementType);
 // The surface a volume stands on: for the volume of a feature, the surface the feature was
 // placed on; otherwise the profile it was swept from (word 4).
 int BrickSourceSurface(int volume);
+// The curves of every loop of the surface in loop order (of its first loop only), bounded by
+// the table slots; empty for an index out of range.
+std::vector<int32_t> BrickSurfaceCurves(int surface, bool firstLoopOnly);
 // Face `word` of the volume (17 end face, 18 base face, 19 on the sides), or -1.
 int BrickVolumeFace(int volume, int word);
 // Layer count n and step of a straight sweep of `length` in n layers from the record's base

@@ -99,13 +99,9 @@ int PassThroughEntry(BrickMeshRecord& host, int hole)
 void HoleOutline(BrickMeshRecord& r, int volume)
 {
     r.BaseCurveCount = 0;
-    const int face = BrickVolumeFace(volume, 17);
-    if (ValidSurface(face) && SurfaceTable[face].LoopCount > 0) {
-        const int l = SurfaceTable[face].Loops[0];
-        if (l >= 0 && l < LoopCount)
-            for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots && r.BaseCurveCount < BrickLoopCurveSlots; ++j)
-                r.BaseCurves[r.BaseCurveCount++] = LoopTable[l].Curves[j];
-    }
+    for (int32_t c : BrickSurfaceCurves(BrickVolumeFace(volume, 17), true))
+        if (r.BaseCurveCount < BrickLoopCurveSlots)
+            r.BaseCurves[r.BaseCurveCount++] = c;
     r.SideCount = 0;
     const VolumeRecord& v = VolumeTable[volume];
     for (int i = 2; i < v.SurfaceCount && i < VolumeSurfaceSlots && r.SideCount < BrickLoopCurveSlots; ++i)
@@ -139,14 +135,9 @@ void ReverseSweep(int volume, int elementType)
     r.TopSurface = t;
     BrickStraightStep(r, std::fabs(r.StepLength) * float(r.Layers), r.Layers, elementType);
     r.BaseCurveCount = 0;
-    const SurfaceRecord& s = SurfaceTable[r.BaseSurface];
-    for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots; ++k) {
-        const int l = s.Loops[k];
-        if (l < 0 || l >= LoopCount)
-            continue;
-        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots && r.BaseCurveCount < BrickLoopCurveSlots; ++j)
-            r.BaseCurves[r.BaseCurveCount++] = LoopTable[l].Curves[j];
-    }
+    for (int32_t c : BrickSurfaceCurves(r.BaseSurface, false))
+        if (r.BaseCurveCount < BrickLoopCurveSlots)
+            r.BaseCurves[r.BaseCurveCount++] = c;
     SurfaceSweepRecords[r.BaseSurface].SweptFlag = 0;
 }
 
@@ -194,6 +185,23 @@ int HoleStep(int hole, int s, int before, int elementType)
 }
 
 } // namespace
+
+std::vector<int32_t> BrickSurfaceCurves(int surface, bool firstLoopOnly)
+{
+    std::vector<int32_t> out;
+    if (!ValidSurface(surface))
+        return out;
+    const SurfaceRecord& s = SurfaceTable[surface];
+    const int loops = firstLoopOnly ? (s.LoopCount > 0 ? 1 : 0) : s.LoopCount;
+    for (int k = 0; k < loops && k < SurfaceLoopSlots; ++k) {
+        const int l = s.Loops[k];
+        if (l < 0 || l >= LoopCount)
+            continue;
+        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j)
+            out.push_back(LoopTable[l].Curves[j]);
+    }
+    return out;
+}
 
 int BrickVolumeFace(int volume, int word)
 {
@@ -412,17 +420,11 @@ namespace {
 
 bool SharesCurve(int a, int b)
 {
-    if (!ValidSurface(a) || !ValidSurface(b))
+    if (!ValidSurface(b))
         return false;
-    const SurfaceRecord& s = SurfaceTable[a];
-    for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots; ++k) {
-        const int l = s.Loops[k];
-        if (l < 0 || l >= LoopCount)
-            continue;
-        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j)
-            if (SurfaceHasCurve(LoopTable[l].Curves[j], b))
-                return true;
-    }
+    for (int32_t c : BrickSurfaceCurves(a, false))
+        if (SurfaceHasCurve(c, b))
+            return true;
     return false;
 }
 
@@ -471,16 +473,13 @@ int RebaseBlendVolume(int volume, int elementType)
     // Every curve of the base's first loop: the sides pair with the ones they stand on, and
     // the one on the partner's side hands its columns to the partner's face.
     r.BaseCurveCount = 0;
-    const SurfaceRecord& base = SurfaceTable[r.BaseSurface];
     SurfaceSweepRecord& b = SurfaceSweepRecords[r.BaseSurface];
     b.LoopCurveCount = 0;
-    if (base.LoopCount > 0 && base.Loops[0] >= 0 && base.Loops[0] < LoopCount) {
-        const LoopRecord& l = LoopTable[base.Loops[0]];
-        for (int j = 0; j < l.CurveCount && j < LoopCurveSlots && r.BaseCurveCount < BrickLoopCurveSlots; ++j) {
-            r.BaseCurves[r.BaseCurveCount++] = l.Curves[j];
-            if (j >= 1 && b.LoopCurveCount < BrickSurfaceListSlots)
-                b.LoopCurves[b.LoopCurveCount++] = l.Curves[j];
-        }
+    const std::vector<int32_t> curves = BrickSurfaceCurves(r.BaseSurface, true);
+    for (std::size_t j = 0; j < curves.size() && r.BaseCurveCount < BrickLoopCurveSlots; ++j) {
+        r.BaseCurves[r.BaseCurveCount++] = curves[j];
+        if (j >= 1 && b.LoopCurveCount < BrickSurfaceListSlots)
+            b.LoopCurves[b.LoopCurveCount++] = curves[j];
     }
     r.SideCount = 0;
     for (int side : chosen->Sides) {

@@ -630,17 +630,9 @@ int AssignCurve(const BrickMeshRecord& r, int curve)
 
 int AssignFaceCurves(const BrickMeshRecord& r, int surface)
 {
-    if (!ValidSurfaceIndex(surface))
-        return 1;
-    const SurfaceRecord& s = SurfaceTable[surface];
-    for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots; ++k) {
-        const int l = s.Loops[k];
-        if (l < 0 || l >= LoopCount)
-            continue;
-        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j)
-            if (!AssignCurve(r, LoopTable[l].Curves[j]))
-                return 0;
-    }
+    for (int32_t c : BrickSurfaceCurves(surface, false))
+        if (!AssignCurve(r, c))
+            return 0;
     return 1;
 }
 
@@ -648,36 +640,26 @@ int AssignFaceCurves(const BrickMeshRecord& r, int surface)
 // partners on the base side (MatchTopCurve), in the partner's node order.
 int MatchSourceCurves(int volume)
 {
-    const int source = VolumeTable[volume].BaseSurface;
-    if (!ValidSurfaceIndex(source))
-        return 1;
-    const SurfaceRecord& s = SurfaceTable[source];
-    for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots; ++k) {
-        const int l = s.Loops[k];
-        if (l < 0 || l >= LoopCount)
-            continue;
-        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j) {
-            const int curve = LoopTable[l].Curves[j];
-            int have = 0;
-            const int32_t* own = CurveNodeList(curve, &have);
-            if (!ValidCurveIndex(curve) || (CurveHasNodes(curve) && own && have > 0 && own[0] >= BrickRunFirstNode))
-                continue; // nodes a volume of this run already put there stay
-            const int partner = MatchTopCurve(volume, curve);
-            int n = 0;
-            const int32_t* list = partner >= 0 ? CurveNodeList(partner, &n) : nullptr;
-            std::vector<int32_t> tops;
-            for (int m = 0; list && m < n; ++m) {
-                const NodeColumn* c = NodeColumnOf(list[m]);
-                if (!c)
-                    break;
-                tops.push_back(ColumnNode(*c, ColumnLength(*c)));
-            }
-            if (!list || int(tops.size()) != n)
-                continue;
-            CurveTable[curve].State = uint8_t(CurveTable[curve].State & ~CurveMeshNodes);
-            if (GiveIfOnCurve(curve, tops) < 0)
-                return 0;
+    for (const int32_t curve : BrickSurfaceCurves(VolumeTable[volume].BaseSurface, false)) {
+        int have = 0;
+        const int32_t* own = CurveNodeList(curve, &have);
+        if (!ValidCurveIndex(curve) || (CurveHasNodes(curve) && own && have > 0 && own[0] >= BrickRunFirstNode))
+            continue; // nodes a volume of this run already put there stay
+        const int partner = MatchTopCurve(volume, curve);
+        int n = 0;
+        const int32_t* list = partner >= 0 ? CurveNodeList(partner, &n) : nullptr;
+        std::vector<int32_t> tops;
+        for (int m = 0; list && m < n; ++m) {
+            const NodeColumn* c = NodeColumnOf(list[m]);
+            if (!c)
+                break;
+            tops.push_back(ColumnNode(*c, ColumnLength(*c)));
         }
+        if (!list || int(tops.size()) != n)
+            continue;
+        CurveTable[curve].State = uint8_t(CurveTable[curve].State & ~CurveMeshNodes);
+        if (GiveIfOnCurve(curve, tops) < 0)
+            return 0;
     }
     return 1;
 }
@@ -774,15 +756,22 @@ const BrickHoleEntry* HoleEntryOf(const BrickMeshRecord& r, int hole)
     return nullptr;
 }
 
+// The hole volumes standing on the surface.
+std::vector<int> HolesOn(int surface)
+{
+    std::vector<int> out;
+    const SurfaceSweepRecord& b = SurfaceSweepRecords[surface];
+    for (int k = 0; k < b.HoleCount; ++k)
+        if (b.Holes[k] >= 0 && b.Holes[k] < VolumeCount)
+            out.push_back(b.Holes[k]);
+    return out;
+}
+
 // The holes standing on the base surface keep the nodes of their base-loop curves, so that the
 // volumes of a stack continue from the same nodes.
 void NoteHoleCurves(int base)
 {
-    const SurfaceSweepRecord& b = SurfaceSweepRecords[base];
-    for (int k = 0; k < b.HoleCount; ++k) {
-        const int hole = b.Holes[k];
-        if (hole < 0 || hole >= VolumeCount)
-            continue;
+    for (const int hole : HolesOn(base)) {
         const BrickMeshRecord& h = BrickMeshRecords[hole];
         for (int i = 0; i < h.BaseCurveCount; ++i) {
             const int c = h.BaseCurves[i];
@@ -845,11 +834,7 @@ std::vector<int32_t> ColumnTo(int32_t node, int levels)
 // nodes where this volume ends, for the next volume of the stack.
 int RegisterHoleSides(const BrickMeshRecord& r, int base, int corners)
 {
-    const SurfaceSweepRecord& b = SurfaceSweepRecords[base];
-    for (int k = 0; k < b.HoleCount; ++k) {
-        const int hole = b.Holes[k];
-        if (hole < 0 || hole >= VolumeCount)
-            continue;
+    for (const int hole : HolesOn(base)) {
         const BrickMeshRecord& h = BrickMeshRecords[hole];
         const BrickHoleEntry* e = HoleEntryOf(r, hole);
         const int levels = e ? e->DepthLayers : r.Layers;
@@ -876,16 +861,10 @@ int RegisterHoleSides(const BrickMeshRecord& r, int base, int corners)
             SurfaceTable[side].Status |= SurfaceStatusMeshedBit;
             const std::vector<int32_t> lists[3] = {bottom, ColumnTo(c.Nodes[0], levels),
                                                    ColumnTo(c.Nodes[c.Count - 1], levels)};
-            const SurfaceRecord& s = SurfaceTable[side];
-            for (int q = 0; q < s.LoopCount && q < SurfaceLoopSlots; ++q) {
-                const int l = s.Loops[q];
-                if (l < 0 || l >= LoopCount)
-                    continue;
-                for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j)
-                    for (const std::vector<int32_t>& list : lists)
-                        if (GiveIfOnCurve(LoopTable[l].Curves[j], list) < 0)
-                            return 0;
-            }
+            for (const int32_t edge : BrickSurfaceCurves(side, false))
+                for (const std::vector<int32_t>& list : lists)
+                    if (GiveIfOnCurve(edge, list) < 0)
+                        return 0;
         }
         for (int i = 0; i < h.BaseCurveCount; ++i) {
             if (!ValidCurveIndex(h.BaseCurves[i]))
@@ -1140,17 +1119,10 @@ int MatchTopCurve(int volume, int curve)
     }
     const BrickMeshRecord& r = BrickMeshRecords[volume];
     // Not on a side: the base-loop curve in the same place of the source surface's loops.
-    const int source = v.BaseSurface;
-    int position = 0;
-    if (ValidSurfaceIndex(source))
-        for (int k = 0; k < SurfaceTable[source].LoopCount && k < SurfaceLoopSlots; ++k) {
-            const int l = SurfaceTable[source].Loops[k];
-            if (l < 0 || l >= LoopCount)
-                continue;
-            for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j, ++position)
-                if (LoopTable[l].Curves[j] == curve)
-                    return position < r.BaseCurveCount ? r.BaseCurves[position] : -1;
-        }
+    const std::vector<int32_t> curves = BrickSurfaceCurves(v.BaseSurface, false);
+    for (std::size_t position = 0; position < curves.size(); ++position)
+        if (curves[position] == curve)
+            return int(position) < r.BaseCurveCount ? r.BaseCurves[position] : -1;
     return -1;
 }
 

@@ -182,13 +182,7 @@ TEST_F(BrickHoleTest, BlendOnASideFaceConformsWithTheBoxBeside)
         Start();
         int top = -1, bottom = -1;
         Box(&top, &bottom);
-        int side = -1;
-        for (int f = 0; f < SurfaceCount; ++f) {
-            float box[6];
-            SurfaceExtents(f, box);
-            if (SurfaceTable[f].Status != SurfaceStatusDeleted && box[0] > 9.99f && box[1] < 10.01f)
-                side = f;
-        }
+        const int side = FaceOnPlane(0, 10.0f);
         ASSERT_GE(side, 0);
         Script("panel FEATURE Extrude Surface\n" + ClickSurface(side) + "answer TESTDLG OK 1008=4\n");
         ASSERT_EQ(VolumeCount, 2);
@@ -253,13 +247,7 @@ TEST_F(BrickHoleTest, HoleOnASideIsRefusedAndChangesNothing)
     Start();
     int top = -1, bottom = -1;
     Box(&top, &bottom);
-    int side = -1;
-    for (int f = 0; f < SurfaceCount; ++f) {
-        float box[6];
-        SurfaceExtents(f, box);
-        if (SurfaceTable[f].Status != SurfaceStatusDeleted && box[0] > 9.99f && box[1] < 10.01f)
-            side = f;
-    }
+    const int side = FaceOnPlane(0, 10.0f);
     ASSERT_GE(side, 0);
     SketchedSection(side, 1, 2, 4, 4, 6, 6);
     AddFeature(OperatorBlindHole, side, 3.0f);
