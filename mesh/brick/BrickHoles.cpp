@@ -351,7 +351,6 @@ int SplitHoleLayers(int hole, int host, float hostLength, float depth, int eleme
 
 int SetupThroughHoleBase(int volume, int elementType)
 {
-    (void)elementType;
     BrickMeshRecord& r = BrickMeshRecords[volume];
     r.Solid = VolumeTable[volume].OwnerSolid;
     r.PassCount = 0;
@@ -375,6 +374,24 @@ int SetupThroughHoleBase(int volume, int elementType)
     }
     if (host < 0)
         return -1;
+    BrickMeshRecord& h = BrickMeshRecords[host];
+    if (position >= 2 && VolumeTable[host].Kind == VolumeKindExtruded26 && VolumeTable[host].SurfaceCount == 6) {
+        const int source = BrickSourceSurface(host);
+        if (!(ValidSurface(source) && SurfaceTable[source].Kind == SurfaceKindExtrusionSide)
+            && !PartnerBlendSetup(host, elementType)) {
+            r.Status = HoleStatusOnSide;
+            r.HostLink = host + 1;
+            return -1;
+        }
+    }
+    if (entry == h.TopSurface && h.HoleCount == 0 && h.Status >= 0 && Isolated(host))
+        ReverseSweep(host, elementType);
+    if (entry != h.BaseSurface || h.Status < 0) {
+        // The host's layers run across the hole: it cannot be cut out of them.
+        r.Status = HoleStatusOnSide;
+        r.HostLink = host + 1;
+        return -1;
+    }
     if (!AddHoleToSurface(entry, volume))
         return -1;
     r.HostLink = host + 1;
@@ -492,4 +509,38 @@ int RebaseBlendVolume(int volume, int elementType)
         b.Sides[b.SideCount++] = r.Sides[i];
     b.SweptFlag = 0;
     return 1;
+}
+
+int PartnerBlendSetup(int host, int elementType)
+{
+    BrickMeshRecord& r = BrickMeshRecords[host];
+    const int source = BrickSourceSurface(host);
+    int partner = -1, p = 0;
+    for (int w = 0; w < host && partner < 0; ++w) {
+        if (VolumeTable[w].Kind != VolumeKindExtruded26 || VolumeTable[w].Flag == 100)
+            continue;
+        const int at = FacePosition(w, source, 1);
+        if (at >= 1) {
+            partner = w;
+            p = at; // 1-based, counted from the second face
+        }
+    }
+    // Only a partner swept along the volume beside it gives lengths that run along the host.
+    if (partner < 0 || BrickMeshRecords[partner].Partner < 0)
+        return 0;
+    const BrickMeshRecord& q = BrickMeshRecords[partner];
+    r.BlendFlag = 0;
+    r.OwnLength = VolumeTable[host].SweepValue;
+    if (p == 1) {
+        r.PartnerLength = q.PartnerLength;
+        r.KeyPointDistance = q.KeyPointDistance;
+    } else if (p == 2 || p == 4) {
+        r.PartnerLength = q.KeyPointDistance;
+        r.KeyPointDistance = q.OwnLength;
+    } else {
+        r.PartnerLength = q.PartnerLength;
+        r.KeyPointDistance = q.OwnLength;
+    }
+    r.Partner = partner;
+    return RebaseBlendVolume(host, elementType);
 }

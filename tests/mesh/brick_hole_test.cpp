@@ -240,26 +240,66 @@ TEST_F(BrickHoleTest, BlendOnTheTopHandsItsNodesToTheTopCurves)
     StopInProcess();
 }
 
-// A blind hole in a side of the box: the box's layers run across it, so the run is refused
-// with the reason, and nothing is made.
+// A hole in a side of the box, blind or through to the other side: the box's layers run across
+// it, so the run is refused with the reason, and nothing is made.
 TEST_F(BrickHoleTest, HoleOnASideIsRefusedAndChangesNothing)
 {
     Start();
     int top = -1, bottom = -1;
     Box(&top, &bottom);
-    const int side = FaceOnPlane(0, 10.0f);
-    ASSERT_GE(side, 0);
-    SketchedSection(side, 1, 2, 4, 4, 6, 6);
-    AddFeature(OperatorBlindHole, side, 3.0f);
+    for (const bool through : {false, true}) {
+        SCOPED_TRACE(through);
+        if (through) {
+            // Across the box from one side to the other.
+            Start();
+            Box(&top, &bottom);
+        }
+        const int side = FaceOnPlane(0, 10.0f);
+        ASSERT_GE(side, 0);
+        SketchedSection(side, 1, 2, 4, 4, 6, 6);
+        if (through)
+            AddFeature(OperatorThroughHole, side, 0.0f, FaceOnPlane(0, 0.0f));
+        else
+            AddFeature(OperatorBlindHole, side, 3.0f);
+        ASSERT_EQ(VolumeCount, 2);
+        ASSERT_EQ(VolumeTable[1].Kind, through ? VolumeKindNotBrick14 : VolumeKindExtruded13);
+        const meshtest::TableImage before = meshtest::TableImage::Take();
+        EXPECT_EQ(RunCommand("MSOLID,8,2"), 0);
+        EXPECT_TRUE(Printed("The hole volume 2 stands on a side of volume 1 and cannot be meshed as a solid."));
+        EXPECT_EQ(BrickAllocated, 0);
+        EXPECT_EQ(NodeCount, 0);
+        EXPECT_EQ(ElementCount, 0);
+        meshtest::ExpectSameTables(before, meshtest::TableImage::Take());
+        StopInProcess();
+    }
+}
+
+// A blind hole in the top of a blend standing on the box's side: the blend's layers run down
+// from its top, so the hole is cut from them as from the box's.
+TEST_F(BrickHoleTest, BlindHoleInABlendOnASide)
+{
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    Script("panel FEATURE Extrude Surface\n" + ClickSurface(FaceOnPlane(0, 10.0f)) + "answer TESTDLG OK 1008=4\n");
     ASSERT_EQ(VolumeCount, 2);
-    ASSERT_EQ(VolumeTable[1].Kind, VolumeKindExtruded13);
-    const meshtest::TableImage before = meshtest::TableImage::Take();
-    EXPECT_EQ(RunCommand("MSOLID,8,2"), 0);
-    EXPECT_TRUE(Printed("The hole volume 2 stands on a side of volume 1 and cannot be meshed as a solid."));
-    EXPECT_EQ(BrickAllocated, 0);
-    EXPECT_EQ(NodeCount, 0);
-    EXPECT_EQ(ElementCount, 0);
-    meshtest::ExpectSameTables(before, meshtest::TableImage::Take());
+    int blendTop = -1;
+    for (int i = 0; i < VolumeTable[1].SurfaceCount; ++i) {
+        float box[6];
+        SurfaceExtents(VolumeTable[1].Surfaces[i], box);
+        if (box[4] > 9.99f && box[5] < 10.01f)
+            blendTop = VolumeTable[1].Surfaces[i];
+    }
+    ASSERT_GE(blendTop, 0);
+    SketchedSection(blendTop, 0, 1, 11, 4, 13, 6);
+    AddFeature(OperatorBlindHole, blendTop, 5.0f);
+    ASSERT_EQ(VolumeCount, 3);
+    ASSERT_EQ(RunCommand("MSOLID,8,2"), 1) << MeshErrorCode;
+    ExpectSoundBricks(1400.0 - 4.0 * 5.0);
+    const VolumeRecord& hole = VolumeTable[2];
+    for (int i = 1; i < hole.SurfaceCount; ++i)
+        ExpectListedFaces(hole.Surfaces[i]);
+    ExpectListedFaces(blendTop);
     StopInProcess();
 }
 
