@@ -303,4 +303,38 @@ TEST_F(BrickHoleTest, BlindHoleInABlendOnASide)
     StopInProcess();
 }
 
+// Two blends in a row on the box's side, and a through hole down the second: the second blend
+// is re-based on the first's lengths so that its layers run down along the box's.
+TEST_F(BrickHoleTest, ThroughHoleInABlendOnABlend)
+{
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    Script("panel FEATURE Extrude Surface\n" + ClickSurface(FaceOnPlane(0, 10.0f)) + "answer TESTDLG OK 1008=4\n");
+    Script("panel FEATURE Extrude Surface\n" + ClickSurface(FaceOnPlane(0, 14.0f)) + "answer TESTDLG OK 1008=3\n");
+    ASSERT_EQ(VolumeCount, 3);
+    int upper = -1, lower = -1;
+    for (int i = 0; i < VolumeTable[2].SurfaceCount; ++i) {
+        float box[6];
+        SurfaceExtents(VolumeTable[2].Surfaces[i], box);
+        if (box[4] > 9.99f && box[5] < 10.01f)
+            upper = VolumeTable[2].Surfaces[i];
+        if (box[4] > -0.01f && box[5] < 0.01f)
+            lower = VolumeTable[2].Surfaces[i];
+    }
+    ASSERT_GE(upper, 0);
+    ASSERT_GE(lower, 0);
+    SketchedSection(upper, 0, 1, 14.5, 4, 16.5, 6);
+    AddFeature(OperatorThroughHole, upper, 0.0f, lower);
+    ASSERT_EQ(VolumeCount, 4);
+    ASSERT_EQ(RunCommand("MSOLID,8,2"), 1) << MeshErrorCode;
+    ExpectSoundBricks(1000.0 + 400.0 + 300.0 - 40.0);
+    const VolumeRecord& hole = VolumeTable[3];
+    for (int i = 2; i < hole.SurfaceCount; ++i)
+        ExpectListedFaces(hole.Surfaces[i]);
+    ExpectListedFaces(upper);
+    ExpectListedFaces(lower);
+    StopInProcess();
+}
+
 } // namespace
