@@ -3,6 +3,7 @@
 // element faces of the side faces, the top face and the curves of the volume.
 #include "mesh/brick/Brick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -255,6 +256,16 @@ int StraightColumn(int32_t node, const float* step, int n)
     return AddColumn(node, first, first + n - 1);
 }
 
+// Six times the signed volume of the tetrahedron of four nodes.
+double SignedTetVolume(const int* n)
+{
+    const NodeRecord& a = NodeTable[n[0]];
+    const double u[3] = {double(NodeTable[n[1]].X) - a.X, double(NodeTable[n[1]].Y) - a.Y, double(NodeTable[n[1]].Z) - a.Z};
+    const double v[3] = {double(NodeTable[n[2]].X) - a.X, double(NodeTable[n[2]].Y) - a.Y, double(NodeTable[n[2]].Z) - a.Z};
+    const double w[3] = {double(NodeTable[n[3]].X) - a.X, double(NodeTable[n[3]].Y) - a.Y, double(NodeTable[n[3]].Z) - a.Z};
+    return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
+}
+
 // The solids of one layer between the bottom level and the top level of the columns.
 int StraightLayer(int corners, int count, const NodeColumn* const* c, int layer)
 {
@@ -282,12 +293,23 @@ int StraightLayer(int corners, int count, const NodeColumn* const* c, int layer)
             B[i] = ColumnNode(*c[i], layer);
             T[i] = ColumnNode(*c[i], layer + 1);
         }
-        const int t1[4] = {B[0], B[2], B[1], T[2]};
-        const int t2[4] = {B[0], T[2], B[1], T[0]};
-        const int t3[4] = {T[0], T[2], B[1], T[1]};
-        AddTetraElement(t1);
-        AddTetraElement(t2);
-        return AddTetraElement(t3);
+        // The three tetrahedra of the prism cut each of its side faces from the bottom node of
+        // the earlier-made column to the top node of the other. The cut then depends only on
+        // the two columns of the face, so the prism beside it, in this volume or another that
+        // goes on along the same columns, cuts the face the same way: the tetrahedra meet face
+        // to face.
+        int o[3] = {0, 1, 2};
+        std::sort(o, o + 3, [&](int a, int b) { return c[a]->First < c[b]->First; });
+        int tets[3][4] = {{B[o[0]], B[o[1]], B[o[2]], T[o[2]]},
+                          {B[o[0]], B[o[1]], T[o[1]], T[o[2]]},
+                          {B[o[0]], T[o[0]], T[o[1]], T[o[2]]}};
+        int ok = 1;
+        for (int* t : tets) {
+            if (SignedTetVolume(t) < 0.0)
+                std::swap(t[1], t[2]);
+            ok = AddTetraElement(t);
+        }
+        return ok;
     }
     if (count == 6 && corners == 6) {
         // Corners a, b, c; mid-side d on a-b, e on b-c, f on c-a; node levels B, M, T.

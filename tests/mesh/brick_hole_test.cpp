@@ -337,4 +337,43 @@ TEST_F(BrickHoleTest, ThroughHoleInABlendOnABlend)
     StopInProcess();
 }
 
+// The same models meshed with tetrahedra: three to a prism, cut alike on every face two prisms
+// share, in one volume or across two, so the only faces used once make the solid's surface.
+TEST_F(BrickHoleTest, TetrahedraOfHolesStacksAndBlendsMeetFaceToFace)
+{
+    enum Model { Plain, BlindHole, ThroughStack, SideBlend };
+    struct Case {
+        Model Kind;
+        double Volume, Surface;
+    };
+    const Case cases[] = {{Plain, 1000.0, 600.0},
+                          {BlindHole, 1000.0 - 16.0, 600.0 + 32.0},
+                          {ThroughStack, 1500.0 - 60.0, 2.0 * 96.0 + 4.0 * 15.0 * 10.0 + 4.0 * 2.0 * 15.0},
+                          {SideBlend, 1400.0, 2.0 * 140.0 + 2.0 * 140.0 + 2.0 * 100.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        Start();
+        int top = -1, bottom = -1;
+        Box(&top, &bottom);
+        if (c.Kind == BlindHole) {
+            SketchedSection(top, 0, 1, 4, 4, 6, 6);
+            AddFeature(OperatorBlindHole, top, 4.0f);
+        } else if (c.Kind == ThroughStack) {
+            const int stackTop = StackOn(top, {5.0f});
+            SketchedSection(stackTop, 0, 1, 4, 4, 6, 6);
+            AddFeature(OperatorThroughHole, stackTop, 0.0f, bottom);
+        } else if (c.Kind == SideBlend) {
+            Script("panel FEATURE Extrude Surface\n" + ClickSurface(FaceOnPlane(0, 10.0f)) + "answer TESTDLG OK 1008=4\n");
+        }
+        ASSERT_EQ(RunCommand("MSOLID,4,2"), 1) << MeshErrorCode;
+        const VolumeSum v = SumVolumes();
+        EXPECT_EQ(v.Others, 0);
+        EXPECT_GT(v.Smallest, 1e-6);
+        EXPECT_NEAR(v.Total, c.Volume, 1e-3 * c.Volume);
+        EXPECT_EQ(CoincidentNodes(), 0);
+        EXPECT_NEAR(TetBoundaryArea(), c.Surface, 1e-3 * c.Surface);
+        StopInProcess();
+    }
+}
+
 } // namespace
