@@ -376,4 +376,67 @@ TEST_F(BrickHoleTest, TetrahedraOfHolesStacksAndBlendsMeetFaceToFace)
     }
 }
 
+// A round blind hole drilled through the panels (the circle sketched on the top): the mesh's
+// hole is the polygon of the nodes on its arcs, so the mesh's volume is the solid's within the
+// chord error of those arcs.
+TEST_F(BrickHoleTest, RoundBlindHoleWithinTheChordError)
+{
+    constexpr double R = 2.0, Depth = 4.0;
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    float box[6], m[16];
+    SurfaceExtents(top, box);
+    SurfaceSketchFrame(top, m);
+    const double z = (box[4] + box[5]) * 0.5;
+    Script("panel FEATURE Blind hole\n" + ClickSurface(top) + "panel SKETCH Circle\n" + Pixel("click", m, 5, 5, z)
+           + Pixel("move", m, 5 + R, 5, z) + Pixel("click", m, 5 + R, 5, z) + "panel SKETCH Done\n"
+           + "answer TESTDLG OK 1008=4\n");
+    ASSERT_EQ(VolumeCount, 2);
+    ASSERT_EQ(VolumeTable[1].Kind, VolumeKindExtruded13);
+    ASSERT_EQ(RunCommand("MSOLID,8,1"), 1) << MeshErrorCode;
+    // The polygon the nodes of the hole's top arcs make, as a fan about the hole's axis.
+    double polygon = 0.0;
+    const int profile = VolumeTable[1].Surfaces[0];
+    const LoopRecord& loop = LoopTable[SurfaceTable[profile].Loops[0]];
+    for (int j = 0; j < loop.CurveCount; ++j) {
+        ASSERT_EQ(CurveTable[loop.Curves[j]].Type, CurveTypeArc);
+        int n = 0;
+        const int32_t* list = CurveNodeList(loop.Curves[j], &n);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(n, 3);
+        for (int i = 0; i + 1 < n; ++i) {
+            const auto a = P(list[i]), b = P(list[i + 1]);
+            polygon += 0.5 * std::fabs((a[0] - 5) * (b[1] - 5) - (a[1] - 5) * (b[0] - 5));
+        }
+    }
+    const double solid = 1000.0 - M_PI * R * R * Depth;
+    const double chordError = (M_PI * R * R - polygon) * Depth;
+    EXPECT_GT(chordError, 0.0);
+    EXPECT_LT(chordError, 0.05 * M_PI * R * R * Depth);
+    ExpectSoundBricks(1000.0 - polygon * Depth);
+    EXPECT_LE(std::fabs(SumVolumes().Total - solid), chordError + 1e-3);
+    // Each wall stands on one arc: four layers down to the floor over each of its segments. (A
+    // floor element at the rim may have three nodes on the wall's arcs: its face lies on the
+    // floor, not on the wall.)
+    const VolumeRecord& hole = VolumeTable[1];
+    ExpectListedFaces(hole.Surfaces[1]);
+    for (int i = 2; i < hole.SurfaceCount; ++i) {
+        const int wall = hole.Surfaces[i];
+        SCOPED_TRACE(wall);
+        int arc = -1;
+        for (int j = 0; j < loop.CurveCount; ++j)
+            if (SurfaceHasCurve(loop.Curves[j], wall))
+                arc = loop.Curves[j];
+        ASSERT_GE(arc, 0);
+        int n = 0;
+        CurveNodeList(arc, &n);
+        const auto listed = ListedFaces(wall), on = BrickFacesOn(wall);
+        EXPECT_EQ(int(listed.size()), (n - 1) * 4);
+        for (const auto& f : listed)
+            EXPECT_EQ(on.count(f), 1u) << f.first << " " << f.second;
+    }
+    StopInProcess();
+}
+
 } // namespace
