@@ -152,6 +152,24 @@ TEST_F(BrickHoleTest, ThroughHoleFromASmallerBlockOnTop)
     StopInProcess();
 }
 
+// A through hole that ends on the face between two blocks: the block below stays whole, its
+// base meshed under the hole too.
+TEST_F(BrickHoleTest, ThroughHoleEndingOnTheFaceBetweenTwoBlocks)
+{
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    const int stackTop = StackOn(top, {5.0f});
+    SketchedSection(stackTop, 0, 1, 4, 4, 6, 6);
+    AddFeature(OperatorThroughHole, stackTop, 0.0f, top);
+    ASSERT_EQ(VolumeTable[VolumeCount - 1].Kind, VolumeKindNotBrick14);
+    ASSERT_EQ(RunCommand("MSOLID,8,2"), 1) << MeshErrorCode;
+    ExpectSoundBricks(1500.0 - 4.0 * 5.0);
+    ExpectListedFaces(stackTop);
+    ExpectListedFaces(bottom);
+    StopInProcess();
+}
+
 // A blind hole deeper than the block it is drilled in goes on into the block below.
 TEST_F(BrickHoleTest, BlindHoleDeeperThanItsBlockGoesOnBelow)
 {
