@@ -34,20 +34,14 @@ int FacePosition(int volume, int s, int from)
     return -1;
 }
 
-// The latest volume before `before` that can carry a hole and has s among its faces; its
-// position there into *position. -1 none. (A hole on the first face, where the volume's sweep
-// ends, is meshed by sweeping the volume the other way, when nothing else touches it.)
-int HoleHost(int s, int before, int* position)
+// The latest volume before `before` that can carry a hole and has s among its faces; -1 none.
+// (A hole on the first face, where the volume's sweep ends, is meshed by sweeping the volume
+// the other way, when nothing else touches it.)
+int HoleHost(int s, int before)
 {
-    for (int w = before - 1; w >= 0; --w) {
-        if (!CanHostHole(w))
-            continue;
-        const int p = FacePosition(w, s, 0);
-        if (p >= 0) {
-            *position = p;
+    for (int w = before - 1; w >= 0; --w)
+        if (CanHostHole(w) && FacePosition(w, s, 0) >= 0)
             return w;
-        }
-    }
     return -1;
 }
 
@@ -111,7 +105,6 @@ void HoleOutline(BrickMeshRecord& r, int volume)
 // No other volume shares a face with the volume: its sweep may run either way.
 bool Isolated(int volume)
 {
-    const VolumeRecord& v = VolumeTable[volume];
     for (int w = 0; w < VolumeCount; ++w) {
         if (w == volume || !CanHostHole(w))
             continue;
@@ -122,7 +115,6 @@ bool Isolated(int volume)
         if (FacePosition(volume, BrickSourceSurface(w), 0) >= 0)
             return false;
     }
-    (void)v;
     return true;
 }
 
@@ -145,8 +137,7 @@ void ReverseSweep(int volume, int elementType)
 int HoleStep(int hole, int s, int before, int elementType)
 {
     BrickMeshRecord& r = BrickMeshRecords[hole];
-    int position = -1;
-    const int host = HoleHost(s, before, &position);
+    const int host = HoleHost(s, before);
     if (host < 0) {
         // Below the last volume it passes the hole leaves the solid: nothing of it is swept.
         r.Status = r.PassCount > 0 ? HoleStatusThrough : HoleStatusNoHost;
@@ -162,7 +153,6 @@ int HoleStep(int hole, int s, int before, int elementType)
         r.HostLink = host + 1;
         return -1;
     }
-    (void)position;
     const float length = std::fabs(h.StepLength) * float(h.Layers);
     const float depth = r.StepLength;
     const float tolerance = 1e-5f * (length > 1.0f ? length : 1.0f);

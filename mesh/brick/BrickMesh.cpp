@@ -251,7 +251,7 @@ void ReportUnmeshable(int v)
                       "The hole volume %d stands on a side of volume %d and cannot be meshed as a solid.",
                       v + 1, r.HostLink > 0 ? r.HostLink : 0);
     else if (r.Status == HoleStatusNoHost)
-        std::snprintf(text, sizeof text, "The hole volume %d stands on no volume and cannot be meshed as a solid.",
+        std::snprintf(text, sizeof text, "The hole volume %d stands on no extruded volume and cannot be meshed as a solid.",
                       v + 1);
     else
         std::snprintf(text, sizeof text, "The volume %d cannot be meshed as a solid.", v + 1);
