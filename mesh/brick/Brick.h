@@ -28,6 +28,7 @@ inline constexpr int32_t HoleStatusOnSide = -40;   // a hole where the sweep of 
 inline constexpr int32_t VolumeStatusRefused = -41; // a volume this mesher cannot sweep
 inline constexpr int32_t HoleStatusThrough = -42;  // a hole whose depth reaches through its hosts
 inline constexpr int32_t HoleStatusNoHost = -43;   // a hole that stands on no volume
+inline constexpr int32_t HoleStatusOnEnd = -44;    // on the face where its host's sweep ends
 
 // The revolution angle above which a revolved volume is not meshed with bricks (as stored).
 inline constexpr float BrickRightAngleLimit = 1.57079635f;

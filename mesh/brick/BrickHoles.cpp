@@ -149,7 +149,7 @@ int HoleStep(int hole, int s, int before, int elementType)
     if (s != h.BaseSurface || h.Status < 0 || h.Layers < 1) {
         // On a side of the host, or on the face its sweep ends on where the host cannot be
         // swept the other way: the layers of the host do not run along the hole.
-        r.Status = HoleStatusOnSide;
+        r.Status = s == h.TopSurface ? HoleStatusOnEnd : HoleStatusOnSide;
         r.HostLink = host + 1;
         return -1;
     }

@@ -292,6 +292,26 @@ TEST_F(BrickHoleTest, HoleOnASideIsRefusedAndChangesNothing)
     }
 }
 
+// A blind hole drilled up into a box that carries a block on its top: the box's layers run
+// down from the block, and with the block there it cannot be swept the other way.
+TEST_F(BrickHoleTest, HoleFromBelowABoxUnderABlockIsRefused)
+{
+    Start();
+    int top = -1, bottom = -1;
+    Box(&top, &bottom);
+    StackOn(top, {4.0f});
+    SketchedSection(bottom, 0, 1, 4, 4, 6, 6);
+    AddFeature(OperatorBlindHole, bottom, 3.0f);
+    ASSERT_EQ(VolumeCount, 3);
+    const meshtest::TableImage before = meshtest::TableImage::Take();
+    EXPECT_EQ(RunCommand("MSOLID,8,2"), 0);
+    EXPECT_TRUE(Printed("The hole volume 3 enters volume 1 through the face its mesh is swept to, and cannot be "
+                        "meshed as a solid."));
+    EXPECT_EQ(NodeCount, 0);
+    meshtest::ExpectSameTables(before, meshtest::TableImage::Take());
+    StopInProcess();
+}
+
 // A blind hole in the top of a blend standing on the box's side: the blend's layers run down
 // from its top, so the hole is cut from them as from the box's.
 TEST_F(BrickHoleTest, BlindHoleInABlendOnASide)
