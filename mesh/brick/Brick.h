@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Limits of the work area
@@ -27,6 +28,7 @@ inline constexpr int32_t HoleStatusOnSide = -40;   // a hole where the sweep of 
 inline constexpr int32_t VolumeStatusRefused = -41; // a volume this mesher cannot sweep
 inline constexpr int32_t HoleStatusThrough = -42;  // a hole whose depth reaches through its hosts
 inline constexpr int32_t HoleStatusNoHost = -43;   // a hole that stands on no volume
+inline constexpr int32_t HoleStatusOnEnd = -44;    // on the face where its host's sweep ends
 
 // The revolution angle above which a revolved volume is not meshed with bricks (as stored).
 inline constexpr float BrickRightAngleLimit = 1.57079635f;
@@ -206,6 +208,9 @@ int RebaseBlendVolume(int volume, int elementType);
 // The surface a volume stands on: for the volume of a feature, the surface the feature was
 // placed on; otherwise the profile it was swept from (word 4).
 int BrickSourceSurface(int volume);
+// The curves of every loop of the surface in loop order (of its first loop only), bounded by
+// the table slots; empty for an index out of range.
+std::vector<int32_t> BrickSurfaceCurves(int surface, bool firstLoopOnly);
 // Face `word` of the volume (17 end face, 18 base face, 19 on the sides), or -1.
 int BrickVolumeFace(int volume, int word);
 // Layer count n and step of a straight sweep of `length` in n layers from the record's base

@@ -34,19 +34,14 @@ int FacePosition(int volume, int s, int from)
     return -1;
 }
 
-// The latest volume before `before` that can carry a hole and has s among its faces after the
-// first; its position there into *position. -1 none.
-int HoleHost(int s, int before, int* position)
+// The latest volume before `before` that can carry a hole and has s among its faces; -1 none.
+// (A hole on the first face, where the volume's sweep ends, is meshed by sweeping the volume
+// the other way, when nothing else touches it.)
+int HoleHost(int s, int before)
 {
-    for (int w = before - 1; w >= 0; --w) {
-        if (!CanHostHole(w))
-            continue;
-        const int p = FacePosition(w, s, 1);
-        if (p >= 0) {
-            *position = p;
+    for (int w = before - 1; w >= 0; --w)
+        if (CanHostHole(w) && FacePosition(w, s, 0) >= 0)
             return w;
-        }
-    }
     return -1;
 }
 
@@ -98,41 +93,67 @@ int PassThroughEntry(BrickMeshRecord& host, int hole)
 void HoleOutline(BrickMeshRecord& r, int volume)
 {
     r.BaseCurveCount = 0;
-    const int face = BrickVolumeFace(volume, 17);
-    if (ValidSurface(face) && SurfaceTable[face].LoopCount > 0) {
-        const int l = SurfaceTable[face].Loops[0];
-        if (l >= 0 && l < LoopCount)
-            for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots && r.BaseCurveCount < BrickLoopCurveSlots; ++j)
-                r.BaseCurves[r.BaseCurveCount++] = LoopTable[l].Curves[j];
-    }
+    for (int32_t c : BrickSurfaceCurves(BrickVolumeFace(volume, 17), true))
+        if (r.BaseCurveCount < BrickLoopCurveSlots)
+            r.BaseCurves[r.BaseCurveCount++] = c;
     r.SideCount = 0;
     const VolumeRecord& v = VolumeTable[volume];
     for (int i = 2; i < v.SurfaceCount && i < VolumeSurfaceSlots && r.SideCount < BrickLoopCurveSlots; ++i)
         r.Sides[r.SideCount++] = v.Surfaces[i];
 }
 
+// No other volume shares a face with the volume: its sweep may run either way.
+bool Isolated(int volume)
+{
+    for (int w = 0; w < VolumeCount; ++w) {
+        if (w == volume || !CanHostHole(w))
+            continue;
+        const VolumeRecord& o = VolumeTable[w];
+        for (int i = 0; i < o.SurfaceCount && i < VolumeSurfaceSlots; ++i)
+            if (FacePosition(volume, o.Surfaces[i], 0) >= 0)
+                return false;
+        if (FacePosition(volume, BrickSourceSurface(w), 0) >= 0)
+            return false;
+    }
+    return true;
+}
+
+// The volume swept from its end face back to its base face.
+void ReverseSweep(int volume, int elementType)
+{
+    BrickMeshRecord& r = BrickMeshRecords[volume];
+    const int t = r.BaseSurface;
+    r.BaseSurface = r.TopSurface;
+    r.TopSurface = t;
+    BrickStraightStep(r, std::fabs(r.StepLength) * float(r.Layers), r.Layers, elementType);
+    r.BaseCurveCount = 0;
+    for (int32_t c : BrickSurfaceCurves(r.BaseSurface, false))
+        if (r.BaseCurveCount < BrickLoopCurveSlots)
+            r.BaseCurves[r.BaseCurveCount++] = c;
+    SurfaceSweepRecords[r.BaseSurface].SweptFlag = 0;
+}
+
 // One step of the host search of a hole with a depth, from volume `before` on surface s.
 int HoleStep(int hole, int s, int before, int elementType)
 {
     BrickMeshRecord& r = BrickMeshRecords[hole];
-    int position = -1;
-    const int host = HoleHost(s, before, &position);
+    const int host = HoleHost(s, before);
     if (host < 0) {
         // Below the last volume it passes the hole leaves the solid: nothing of it is swept.
         r.Status = r.PassCount > 0 ? HoleStatusThrough : HoleStatusNoHost;
         return -1;
     }
-    const int hostSource = BrickSourceSurface(host);
-    const bool onSideSource = ValidSurface(hostSource) && SurfaceTable[hostSource].Kind == SurfaceKindExtrusionSide;
-    if (position != 1 || onSideSource || BrickMeshRecords[host].Status < 0) {
-        // On a side of the host, on the face its sweep ends on, or in a host standing on the
-        // side of another volume: the layers of the host do not run along the hole.
-        r.Status = HoleStatusOnSide;
+    BrickMeshRecord& h = BrickMeshRecords[host];
+    if (s == h.TopSurface && h.HoleCount == 0 && h.Status >= 0 && Isolated(host))
+        ReverseSweep(host, elementType);
+    if (s != h.BaseSurface || h.Status < 0 || h.Layers < 1) {
+        // On a side of the host, or on the face its sweep ends on where the host cannot be
+        // swept the other way: the layers of the host do not run along the hole.
+        r.Status = s == h.TopSurface ? HoleStatusOnEnd : HoleStatusOnSide;
         r.HostLink = host + 1;
         return -1;
     }
-    BrickMeshRecord& h = BrickMeshRecords[host];
-    const float length = std::fabs(VolumeTable[host].SweepValue);
+    const float length = std::fabs(h.StepLength) * float(h.Layers);
     const float depth = r.StepLength;
     const float tolerance = 1e-5f * (length > 1.0f ? length : 1.0f);
     if (!AddHoleToSurface(h.BaseSurface, hole))
@@ -154,6 +175,23 @@ int HoleStep(int hole, int s, int before, int elementType)
 }
 
 } // namespace
+
+std::vector<int32_t> BrickSurfaceCurves(int surface, bool firstLoopOnly)
+{
+    std::vector<int32_t> out;
+    if (!ValidSurface(surface))
+        return out;
+    const SurfaceRecord& s = SurfaceTable[surface];
+    const int loops = firstLoopOnly ? (s.LoopCount > 0 ? 1 : 0) : s.LoopCount;
+    for (int k = 0; k < loops && k < SurfaceLoopSlots; ++k) {
+        const int l = s.Loops[k];
+        if (l < 0 || l >= LoopCount)
+            continue;
+        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j)
+            out.push_back(LoopTable[l].Curves[j]);
+    }
+    return out;
+}
 
 int BrickVolumeFace(int volume, int word)
 {
@@ -303,7 +341,6 @@ int SplitHoleLayers(int hole, int host, float hostLength, float depth, int eleme
 
 int SetupThroughHoleBase(int volume, int elementType)
 {
-    (void)elementType;
     BrickMeshRecord& r = BrickMeshRecords[volume];
     r.Solid = VolumeTable[volume].OwnerSolid;
     r.PassCount = 0;
@@ -327,6 +364,24 @@ int SetupThroughHoleBase(int volume, int elementType)
     }
     if (host < 0)
         return -1;
+    BrickMeshRecord& h = BrickMeshRecords[host];
+    if (position >= 2 && VolumeTable[host].Kind == VolumeKindExtruded26 && VolumeTable[host].SurfaceCount == 6) {
+        const int source = BrickSourceSurface(host);
+        if (!(ValidSurface(source) && SurfaceTable[source].Kind == SurfaceKindExtrusionSide)
+            && !PartnerBlendSetup(host, elementType)) {
+            r.Status = HoleStatusOnSide;
+            r.HostLink = host + 1;
+            return -1;
+        }
+    }
+    if (entry == h.TopSurface && h.HoleCount == 0 && h.Status >= 0 && Isolated(host))
+        ReverseSweep(host, elementType);
+    if (entry != h.BaseSurface || h.Status < 0) {
+        // The host's layers run across the hole: it cannot be cut out of them.
+        r.Status = HoleStatusOnSide;
+        r.HostLink = host + 1;
+        return -1;
+    }
     if (!AddHoleToSurface(entry, volume))
         return -1;
     r.HostLink = host + 1;
@@ -372,17 +427,11 @@ namespace {
 
 bool SharesCurve(int a, int b)
 {
-    if (!ValidSurface(a) || !ValidSurface(b))
+    if (!ValidSurface(b))
         return false;
-    const SurfaceRecord& s = SurfaceTable[a];
-    for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots; ++k) {
-        const int l = s.Loops[k];
-        if (l < 0 || l >= LoopCount)
-            continue;
-        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j)
-            if (SurfaceHasCurve(LoopTable[l].Curves[j], b))
-                return true;
-    }
+    for (int32_t c : BrickSurfaceCurves(a, false))
+        if (SurfaceHasCurve(c, b))
+            return true;
     return false;
 }
 
@@ -431,16 +480,13 @@ int RebaseBlendVolume(int volume, int elementType)
     // Every curve of the base's first loop: the sides pair with the ones they stand on, and
     // the one on the partner's side hands its columns to the partner's face.
     r.BaseCurveCount = 0;
-    const SurfaceRecord& base = SurfaceTable[r.BaseSurface];
     SurfaceSweepRecord& b = SurfaceSweepRecords[r.BaseSurface];
     b.LoopCurveCount = 0;
-    if (base.LoopCount > 0 && base.Loops[0] >= 0 && base.Loops[0] < LoopCount) {
-        const LoopRecord& l = LoopTable[base.Loops[0]];
-        for (int j = 0; j < l.CurveCount && j < LoopCurveSlots && r.BaseCurveCount < BrickLoopCurveSlots; ++j) {
-            r.BaseCurves[r.BaseCurveCount++] = l.Curves[j];
-            if (j >= 1 && b.LoopCurveCount < BrickSurfaceListSlots)
-                b.LoopCurves[b.LoopCurveCount++] = l.Curves[j];
-        }
+    const std::vector<int32_t> curves = BrickSurfaceCurves(r.BaseSurface, true);
+    for (std::size_t j = 0; j < curves.size() && r.BaseCurveCount < BrickLoopCurveSlots; ++j) {
+        r.BaseCurves[r.BaseCurveCount++] = curves[j];
+        if (j >= 1 && b.LoopCurveCount < BrickSurfaceListSlots)
+            b.LoopCurves[b.LoopCurveCount++] = curves[j];
     }
     r.SideCount = 0;
     for (int side : chosen->Sides) {
@@ -453,4 +499,38 @@ int RebaseBlendVolume(int volume, int elementType)
         b.Sides[b.SideCount++] = r.Sides[i];
     b.SweptFlag = 0;
     return 1;
+}
+
+int PartnerBlendSetup(int host, int elementType)
+{
+    BrickMeshRecord& r = BrickMeshRecords[host];
+    const int source = BrickSourceSurface(host);
+    int partner = -1, p = 0;
+    for (int w = 0; w < host && partner < 0; ++w) {
+        if (VolumeTable[w].Kind != VolumeKindExtruded26 || VolumeTable[w].Flag == 100)
+            continue;
+        const int at = FacePosition(w, source, 1);
+        if (at >= 1) {
+            partner = w;
+            p = at; // 1-based, counted from the second face
+        }
+    }
+    // Only a partner swept along the volume beside it gives lengths that run along the host.
+    if (partner < 0 || BrickMeshRecords[partner].Partner < 0)
+        return 0;
+    const BrickMeshRecord& q = BrickMeshRecords[partner];
+    r.BlendFlag = 0;
+    r.OwnLength = VolumeTable[host].SweepValue;
+    if (p == 1) {
+        r.PartnerLength = q.PartnerLength;
+        r.KeyPointDistance = q.KeyPointDistance;
+    } else if (p == 2 || p == 4) {
+        r.PartnerLength = q.KeyPointDistance;
+        r.KeyPointDistance = q.OwnLength;
+    } else {
+        r.PartnerLength = q.PartnerLength;
+        r.KeyPointDistance = q.OwnLength;
+    }
+    r.Partner = partner;
+    return RebaseBlendVolume(host, elementType);
 }

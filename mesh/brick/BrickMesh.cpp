@@ -245,13 +245,18 @@ int StopRun()
 void ReportUnmeshable(int v)
 {
     const BrickMeshRecord& r = BrickMeshRecords[v];
-    char text[160];
+    char text[200];
     if (r.Status == HoleStatusOnSide)
         std::snprintf(text, sizeof text,
                       "The hole volume %d stands on a side of volume %d and cannot be meshed as a solid.",
                       v + 1, r.HostLink > 0 ? r.HostLink : 0);
+    else if (r.Status == HoleStatusOnEnd)
+        std::snprintf(text, sizeof text,
+                      "The hole volume %d enters volume %d through the face its mesh is swept to, and "
+                      "cannot be meshed as a solid.",
+                      v + 1, r.HostLink > 0 ? r.HostLink : 0);
     else if (r.Status == HoleStatusNoHost)
-        std::snprintf(text, sizeof text, "The hole volume %d stands on no volume and cannot be meshed as a solid.",
+        std::snprintf(text, sizeof text, "The hole volume %d stands on no extruded volume and cannot be meshed as a solid.",
                       v + 1);
     else
         std::snprintf(text, sizeof text, "The volume %d cannot be meshed as a solid.", v + 1);

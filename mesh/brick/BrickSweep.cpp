@@ -3,6 +3,7 @@
 // element faces of the side faces, the top face and the curves of the volume.
 #include "mesh/brick/Brick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -255,6 +256,16 @@ int StraightColumn(int32_t node, const float* step, int n)
     return AddColumn(node, first, first + n - 1);
 }
 
+// Six times the signed volume of the tetrahedron of four nodes.
+double SignedTetVolume(const int* n)
+{
+    const NodeRecord& a = NodeTable[n[0]];
+    const double u[3] = {double(NodeTable[n[1]].X) - a.X, double(NodeTable[n[1]].Y) - a.Y, double(NodeTable[n[1]].Z) - a.Z};
+    const double v[3] = {double(NodeTable[n[2]].X) - a.X, double(NodeTable[n[2]].Y) - a.Y, double(NodeTable[n[2]].Z) - a.Z};
+    const double w[3] = {double(NodeTable[n[3]].X) - a.X, double(NodeTable[n[3]].Y) - a.Y, double(NodeTable[n[3]].Z) - a.Z};
+    return u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]);
+}
+
 // The solids of one layer between the bottom level and the top level of the columns.
 int StraightLayer(int corners, int count, const NodeColumn* const* c, int layer)
 {
@@ -282,12 +293,23 @@ int StraightLayer(int corners, int count, const NodeColumn* const* c, int layer)
             B[i] = ColumnNode(*c[i], layer);
             T[i] = ColumnNode(*c[i], layer + 1);
         }
-        const int t1[4] = {B[0], B[2], B[1], T[2]};
-        const int t2[4] = {B[0], T[2], B[1], T[0]};
-        const int t3[4] = {T[0], T[2], B[1], T[1]};
-        AddTetraElement(t1);
-        AddTetraElement(t2);
-        return AddTetraElement(t3);
+        // The three tetrahedra of the prism cut each of its side faces from the bottom node of
+        // the earlier-made column to the top node of the other. The cut then depends only on
+        // the two columns of the face, so the prism beside it, in this volume or another that
+        // goes on along the same columns, cuts the face the same way: the tetrahedra meet face
+        // to face.
+        int o[3] = {0, 1, 2};
+        std::sort(o, o + 3, [&](int a, int b) { return c[a]->First < c[b]->First; });
+        int tets[3][4] = {{B[o[0]], B[o[1]], B[o[2]], T[o[2]]},
+                          {B[o[0]], B[o[1]], T[o[1]], T[o[2]]},
+                          {B[o[0]], T[o[0]], T[o[1]], T[o[2]]}};
+        int ok = 1;
+        for (int* t : tets) {
+            if (SignedTetVolume(t) < 0.0)
+                std::swap(t[1], t[2]);
+            ok = AddTetraElement(t);
+        }
+        return ok;
     }
     if (count == 6 && corners == 6) {
         // Corners a, b, c; mid-side d on a-b, e on b-c, f on c-a; node levels B, M, T.
@@ -630,17 +652,9 @@ int AssignCurve(const BrickMeshRecord& r, int curve)
 
 int AssignFaceCurves(const BrickMeshRecord& r, int surface)
 {
-    if (!ValidSurfaceIndex(surface))
-        return 1;
-    const SurfaceRecord& s = SurfaceTable[surface];
-    for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots; ++k) {
-        const int l = s.Loops[k];
-        if (l < 0 || l >= LoopCount)
-            continue;
-        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j)
-            if (!AssignCurve(r, LoopTable[l].Curves[j]))
-                return 0;
-    }
+    for (int32_t c : BrickSurfaceCurves(surface, false))
+        if (!AssignCurve(r, c))
+            return 0;
     return 1;
 }
 
@@ -648,36 +662,26 @@ int AssignFaceCurves(const BrickMeshRecord& r, int surface)
 // partners on the base side (MatchTopCurve), in the partner's node order.
 int MatchSourceCurves(int volume)
 {
-    const int source = VolumeTable[volume].BaseSurface;
-    if (!ValidSurfaceIndex(source))
-        return 1;
-    const SurfaceRecord& s = SurfaceTable[source];
-    for (int k = 0; k < s.LoopCount && k < SurfaceLoopSlots; ++k) {
-        const int l = s.Loops[k];
-        if (l < 0 || l >= LoopCount)
-            continue;
-        for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j) {
-            const int curve = LoopTable[l].Curves[j];
-            int have = 0;
-            const int32_t* own = CurveNodeList(curve, &have);
-            if (!ValidCurveIndex(curve) || (CurveHasNodes(curve) && own && have > 0 && own[0] >= BrickRunFirstNode))
-                continue; // nodes a volume of this run already put there stay
-            const int partner = MatchTopCurve(volume, curve);
-            int n = 0;
-            const int32_t* list = partner >= 0 ? CurveNodeList(partner, &n) : nullptr;
-            std::vector<int32_t> tops;
-            for (int m = 0; list && m < n; ++m) {
-                const NodeColumn* c = NodeColumnOf(list[m]);
-                if (!c)
-                    break;
-                tops.push_back(ColumnNode(*c, ColumnLength(*c)));
-            }
-            if (!list || int(tops.size()) != n)
-                continue;
-            CurveTable[curve].State = uint8_t(CurveTable[curve].State & ~CurveMeshNodes);
-            if (GiveIfOnCurve(curve, tops) < 0)
-                return 0;
+    for (const int32_t curve : BrickSurfaceCurves(VolumeTable[volume].BaseSurface, false)) {
+        int have = 0;
+        const int32_t* own = CurveNodeList(curve, &have);
+        if (!ValidCurveIndex(curve) || (CurveHasNodes(curve) && own && have > 0 && own[0] >= BrickRunFirstNode))
+            continue; // nodes a volume of this run already put there stay
+        const int partner = MatchTopCurve(volume, curve);
+        int n = 0;
+        const int32_t* list = partner >= 0 ? CurveNodeList(partner, &n) : nullptr;
+        std::vector<int32_t> tops;
+        for (int m = 0; list && m < n; ++m) {
+            const NodeColumn* c = NodeColumnOf(list[m]);
+            if (!c)
+                break;
+            tops.push_back(ColumnNode(*c, ColumnLength(*c)));
         }
+        if (!list || int(tops.size()) != n)
+            continue;
+        CurveTable[curve].State = uint8_t(CurveTable[curve].State & ~CurveMeshNodes);
+        if (GiveIfOnCurve(curve, tops) < 0)
+            return 0;
     }
     return 1;
 }
@@ -774,15 +778,22 @@ const BrickHoleEntry* HoleEntryOf(const BrickMeshRecord& r, int hole)
     return nullptr;
 }
 
+// The hole volumes standing on the surface.
+std::vector<int> HolesOn(int surface)
+{
+    std::vector<int> out;
+    const SurfaceSweepRecord& b = SurfaceSweepRecords[surface];
+    for (int k = 0; k < b.HoleCount; ++k)
+        if (b.Holes[k] >= 0 && b.Holes[k] < VolumeCount)
+            out.push_back(b.Holes[k]);
+    return out;
+}
+
 // The holes standing on the base surface keep the nodes of their base-loop curves, so that the
 // volumes of a stack continue from the same nodes.
 void NoteHoleCurves(int base)
 {
-    const SurfaceSweepRecord& b = SurfaceSweepRecords[base];
-    for (int k = 0; k < b.HoleCount; ++k) {
-        const int hole = b.Holes[k];
-        if (hole < 0 || hole >= VolumeCount)
-            continue;
+    for (const int hole : HolesOn(base)) {
         const BrickMeshRecord& h = BrickMeshRecords[hole];
         for (int i = 0; i < h.BaseCurveCount; ++i) {
             const int c = h.BaseCurves[i];
@@ -845,11 +856,7 @@ std::vector<int32_t> ColumnTo(int32_t node, int levels)
 // nodes where this volume ends, for the next volume of the stack.
 int RegisterHoleSides(const BrickMeshRecord& r, int base, int corners)
 {
-    const SurfaceSweepRecord& b = SurfaceSweepRecords[base];
-    for (int k = 0; k < b.HoleCount; ++k) {
-        const int hole = b.Holes[k];
-        if (hole < 0 || hole >= VolumeCount)
-            continue;
+    for (const int hole : HolesOn(base)) {
         const BrickMeshRecord& h = BrickMeshRecords[hole];
         const BrickHoleEntry* e = HoleEntryOf(r, hole);
         const int levels = e ? e->DepthLayers : r.Layers;
@@ -876,16 +883,10 @@ int RegisterHoleSides(const BrickMeshRecord& r, int base, int corners)
             SurfaceTable[side].Status |= SurfaceStatusMeshedBit;
             const std::vector<int32_t> lists[3] = {bottom, ColumnTo(c.Nodes[0], levels),
                                                    ColumnTo(c.Nodes[c.Count - 1], levels)};
-            const SurfaceRecord& s = SurfaceTable[side];
-            for (int q = 0; q < s.LoopCount && q < SurfaceLoopSlots; ++q) {
-                const int l = s.Loops[q];
-                if (l < 0 || l >= LoopCount)
-                    continue;
-                for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j)
-                    for (const std::vector<int32_t>& list : lists)
-                        if (GiveIfOnCurve(LoopTable[l].Curves[j], list) < 0)
-                            return 0;
-            }
+            for (const int32_t edge : BrickSurfaceCurves(side, false))
+                for (const std::vector<int32_t>& list : lists)
+                    if (GiveIfOnCurve(edge, list) < 0)
+                        return 0;
         }
         for (int i = 0; i < h.BaseCurveCount; ++i) {
             if (!ValidCurveIndex(h.BaseCurves[i]))
@@ -1140,17 +1141,10 @@ int MatchTopCurve(int volume, int curve)
     }
     const BrickMeshRecord& r = BrickMeshRecords[volume];
     // Not on a side: the base-loop curve in the same place of the source surface's loops.
-    const int source = v.BaseSurface;
-    int position = 0;
-    if (ValidSurfaceIndex(source))
-        for (int k = 0; k < SurfaceTable[source].LoopCount && k < SurfaceLoopSlots; ++k) {
-            const int l = SurfaceTable[source].Loops[k];
-            if (l < 0 || l >= LoopCount)
-                continue;
-            for (int j = 0; j < LoopTable[l].CurveCount && j < LoopCurveSlots; ++j, ++position)
-                if (LoopTable[l].Curves[j] == curve)
-                    return position < r.BaseCurveCount ? r.BaseCurves[position] : -1;
-        }
+    const std::vector<int32_t> curves = BrickSurfaceCurves(v.BaseSurface, false);
+    for (std::size_t position = 0; position < curves.size(); ++position)
+        if (curves[position] == curve)
+            return int(position) < r.BaseCurveCount ? r.BaseCurves[position] : -1;
     return -1;
 }
 

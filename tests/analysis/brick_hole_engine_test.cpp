@@ -27,18 +27,6 @@ protected:
         }
         return out;
     }
-    // The live face lying on the plane z = height.
-    static int TopAt(float height)
-    {
-        for (int f = 0; f < SurfaceCount; ++f) {
-            float box[6];
-            SurfaceExtents(f, box);
-            if (SurfaceTable[f].Status != SurfaceStatusDeleted && std::fabs(box[4] - height) < 1e-3f
-                && std::fabs(box[5] - height) < 1e-3f)
-                return f;
-        }
-        return -1;
-    }
 };
 
 enum class Model { BlindHole, ThroughStack, SideBlend };
@@ -63,30 +51,24 @@ TEST_F(BrickHoleEngine, PressedBlocksHaveTheUniaxialStressFarFromTheirHoles)
         BaseSketch(0, 0, 20, 20);
         Script("panel GEOMETRY Extrude\nanswer TESTDLG OK 1008=10\n");
         ASSERT_EQ(VolumeCount, 1);
-        const int top = TopAt(10.0f);
+        const int top = FaceOnPlane(2, 10.0f);
         ASSERT_GE(top, 0);
         bool hole = true;
         if (c.Kind == Model::BlindHole) {
             SketchedSection(top, 0, 1, 9, 9, 11, 11);
             AddFeature(OperatorBlindHole, top, 4.0f);
         } else if (c.Kind == Model::ThroughStack) {
-            const int bottom = TopAt(0.0f);
+            const int bottom = FaceOnPlane(2, 0.0f);
             ASSERT_GE(bottom, 0);
             SketchedSection(top, 0, 1, 0, 0, 20, 20);
             AddFeature(OperatorExtrusion, top, 5.0f);
-            const int stackTop = TopAt(15.0f);
+            const int stackTop = FaceOnPlane(2, 15.0f);
             ASSERT_GE(stackTop, 0);
             SketchedSection(stackTop, 0, 1, 9, 9, 11, 11);
             AddFeature(OperatorThroughHole, stackTop, 0.0f, bottom);
         } else {
             hole = false;
-            int side = -1;
-            for (int f = 0; f < SurfaceCount; ++f) {
-                float box[6];
-                SurfaceExtents(f, box);
-                if (SurfaceTable[f].Status != SurfaceStatusDeleted && box[0] > 19.99f && box[1] < 20.01f)
-                    side = f;
-            }
+            const int side = FaceOnPlane(0, 20.0f);
             ASSERT_GE(side, 0);
             Script("panel FEATURE Extrude Surface\n" + ClickSurface(side) + "answer TESTDLG OK 1008=4\n");
         }

@@ -169,6 +169,16 @@ class FeatureRun : public e2e::ExampleRun {
     ASSERT_EQ(AddOperator(r), 1);
     ASSERT_EQ(RegenerateGeometry(), 1);
   }
+  // The first live surface lying in the plane where coordinate `axis` is `value`; -1 none.
+  static int FaceOnPlane(int axis, float value) {
+    for (int f = 0; f < SurfaceCount; ++f) {
+      if (SurfaceTable[f].Status == SurfaceStatusDeleted) continue;
+      float box[6];
+      SurfaceExtents(f, box);
+      if (std::fabs(box[2 * axis] - value) < 1e-3f && std::fabs(box[2 * axis + 1] - value) < 1e-3f) return f;
+    }
+    return -1;
+  }
   static bool InHole(int k) {
     const KeyPointRecord& p = KeyPointTable[k];
     return p.X > 5.9f && p.X < 8.1f && p.Y > 5.9f && p.Y < 8.1f && p.NodeLink != NodeLinkConstruction;

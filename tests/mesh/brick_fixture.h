@@ -3,6 +3,8 @@
 // on a surface's node list, and the nodes no element uses.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -144,6 +146,35 @@ struct BrickChecks {
         for (char u : used)
             unused += !u;
         return unused;
+    }
+
+    // Area of the tetrahedron faces that no second tetrahedron shares: the surface of the
+    // solid when the tetrahedra meet face to face, more when a face is cut two ways.
+    static double TetBoundaryArea()
+    {
+        static const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+        std::map<std::array<int32_t, 3>, int> uses;
+        for (int e = 0; e < ElementCount; ++e) {
+            if (ElementTable[e].TypeCode != ElementTypeTetra)
+                continue;
+            const int32_t* n = ElementTable[e].Nodes;
+            for (const auto& f : faces) {
+                std::array<int32_t, 3> k{n[f[0]], n[f[1]], n[f[2]]};
+                std::sort(k.begin(), k.end());
+                ++uses[k];
+            }
+        }
+        double area = 0.0;
+        for (const auto& [k, count] : uses) {
+            if (count != 1)
+                continue;
+            const auto a = P(k[0]), b = P(k[1]), c = P(k[2]);
+            const std::array<double, 3> u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const std::array<double, 3> v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            const double x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2], z = u[0] * v[1] - u[1] * v[0];
+            area += 0.5 * std::sqrt(x * x + y * y + z * z);
+        }
+        return area;
     }
 
     // Pairs of distinct nodes at the same place.
