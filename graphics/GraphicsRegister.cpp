@@ -4,6 +4,7 @@
 #include "graphics/BcSymbols.h"
 #include "graphics/Device.h"
 #include "graphics/GeometryDraw.h"
+#include "shell/ProjectFiles.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/ScreenImage.h"
 #include "graphics/ViewControl.h"
@@ -73,7 +74,16 @@ int ViewCommandMenu(int id) {
   }
 }
 
+namespace {
+
+// The geometry layers shown travel in the state file: a project reopens with them.
+void SaveGeometryDisplay(ProjectStateRecord* state) { state->GeometryDisplay = GeometryDisplayMask; }
+void LoadGeometryDisplay(ProjectStateRecord* state) { GeometryDisplayMask = state->GeometryDisplay; }
+
+}  // namespace
+
 int RegisterGraphicsActions() {
+  RegisterProjectStateHooks(SaveGeometryDisplay, LoadGeometryDisplay);
   BindKeywordExecutor("CLEAR", ExecClear);
   BindKeywordExecutor("VIEWMAT", ExecViewmat);
   BindMenuHandler("ViewMenu", ViewCommandMenu);

@@ -402,10 +402,23 @@ int DrawScreenString(const char* text, int x1, int y1, int x2, int y2) {
   const raster::DrawState st = raster::MakeState(static_cast<uint8_t>(MarkColourIndex));
   int n = static_cast<int>(std::strlen(text));
   while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) --n;
-  raster::DrawText(*p, st, raster::DefaultGuiFont(), x, y, text, n);
+  raster::DrawText(*p, st, ScreenFontOf(ScreenTextSettings.FaceName, ScreenTextSettings.Size), x, y,
+                   text, n);
   ShowCurrent();
   return 1;
 }
+
+raster::Font ScreenFontOf(const char* face, int tenths) {
+  const int t = static_cast<int>(static_cast<long long>(tenths) * ScreenPixelsPerInch / 72);
+  int height = -static_cast<int>(t / 10.0 + 0.5);
+  if (height >= 0) height = -1;   // a size of nothing still draws a text one can find
+  if (height < -2000) height = -2000;
+  char name[32];
+  std::snprintf(name, sizeof name, "%.31s", face ? face : "");
+  return raster::MakeFont(name, height, 600, 0);
+}
+
+raster::Font PaintRotatedText() { return ScreenFontOf(DialogFieldTable[0].ResultText, ScreenTextSettings.Size); }
 
 namespace {
 
@@ -438,7 +451,7 @@ int WriteScreenText() {
     int Index, Control;
     std::string Text;
   };
-  const Slot slots[] = {{0, 1001, t.FaceName[0] ? t.FaceName : "Arial"},
+  const Slot slots[] = {{0, 1001, t.FaceName[0] ? t.FaceName : "Times New Roman"},
                         {2, 1002, std::to_string(t.Size / 10)},
                         {3, 103, std::to_string(t.X)},
                         {4, 104, std::to_string(t.Y)},
@@ -470,11 +483,11 @@ int WriteScreenText() {
   for (int k = 0; k < 8; ++k)
     if (std::strcmp(c, names[k]) == 0) t.Colour = k;
   MarkColourIndex = palette[t.Colour >= 0 && t.Colour < 8 ? t.Colour : 0];
-  // The text is written in the window's own font: font faces and sizes are not drawn.
+  // The text in the chosen face and size, its top-left at (x, y), on a transparent background.
   raster::Image* p = CurrentPicture();
   if (!p) return 0;
   const raster::DrawState st = raster::MakeState(static_cast<uint8_t>(MarkColourIndex));
-  raster::DrawText(*p, st, raster::DefaultGuiFont(), t.X, t.Y, t.Text, static_cast<int>(std::strlen(t.Text)));
+  raster::DrawText(*p, st, PaintRotatedText(), t.X, t.Y, t.Text, static_cast<int>(std::strlen(t.Text)));
   ShowCurrent();
   RefreshBackBufferFromWindow();
   return 1;

@@ -72,6 +72,15 @@ int ForeColourMenu();
 // Edit > "&Draw Note" and IMAGE EDT "DrawString": the "TEXTDLG_SCREEN" dialog (font, size,
 // colour, x, y, text), then the text at (x, y) in the chosen colour. 1 drawn, 0 cancelled.
 int WriteScreenText();
+// The screen's resolution in pixels per inch (the pictures are screen pictures).
+constexpr int ScreenPixelsPerInch = 96;
+// The font of the screen text: the face, the size in tenths of a point at the screen's
+// resolution (height -trunc(t / 10 + 0.5), t = trunc(size x pixels per inch / 72), so the
+// character height in pixels), weight 600, upright.
+raster::Font ScreenFontOf(const char* face, int tenths);
+// The font of the screen text dialog: the face it was given (its first field, at most 31
+// characters) and the size of the screen text settings.
+raster::Font PaintRotatedText();
 int MoveImageArea();
 int SetScreenTextPosition();
 // Draws the string with its top-left at the set position (clearing it), else at the dragged

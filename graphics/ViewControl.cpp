@@ -402,6 +402,14 @@ int DrawAxisTriad(int) {
   return 1;
 }
 
+int DrawGridAxes(int window) {
+  RefreshWindowDC();
+  AcquireWindowDC(CurrentWindowIndex);
+  DrawAxisTriad(window);
+  ReleaseWindowDC(CurrentWindowIndex);
+  return 1;
+}
+
 int DynamicViewing() {
   GraphicsServices.ClearScreen();
   ShowHint(163);

@@ -51,6 +51,9 @@ int SurfaceExtents(int surface, float* box);
 int SurfaceCentre(int surface, float* centre);
 int BoxAddPoint(float* box, const float* p);
 int DrawAxisTriad(int window);
+// The x, y and z axes (DrawAxisTriad) drawn into the current graphics window between a taking
+// and a release of its context: the axes of the boundary-condition pictures. Returns 1.
+int DrawGridAxes(int window);
 
 // Trackball helpers of dynamic viewing: the sphere point of pixel (mx, my) about the pixel
 // centre (cx, cy) with radius r, and the rotation that turns a into b (3x3 part used).

@@ -822,8 +822,18 @@ int PickLoops(int item)
 
 } // namespace
 
+namespace {
+
+// The mesh display words travel in the state file: a project reopens showing the mesh as it
+// was saved.
+void SaveMeshDisplay(ProjectStateRecord* state) { state->MeshDisplay = static_cast<int32_t>(MeshDisplayFlags); }
+void LoadMeshDisplay(ProjectStateRecord* state) { MeshDisplayFlags = static_cast<uint32_t>(state->MeshDisplay); }
+
+} // namespace
+
 int RegisterMeshDisplay()
 {
+    RegisterProjectStateHooks(SaveMeshDisplay, LoadMeshDisplay);
     if (GraphicsServices.PickInfoLoop != PickLoops) {
         OtherPickLoops = GraphicsServices.PickInfoLoop;
         GraphicsServices.PickInfoLoop = PickLoops;

@@ -7,6 +7,7 @@
 #include "graphics/GraphicsWindow.h"
 #include "graphics/MeshDraw.h"
 #include "graphics/Picking.h"
+#include "graphics/ViewControl.h"
 #include "mesh/MeshDisplay.h"
 #include "properties/BcMenus.h"
 #include "properties/BcPlot.h"
@@ -379,7 +380,10 @@ int PickingDelete(const Member& m, int set)
     }
     // What the loop picks on.
     switch (mode) {
-    case NodeMode: RedrawMesh(); break;
+    case NodeMode:
+        RedrawMesh();
+        DrawGridAxes(w);
+        break;
     case KeyPointMode:
         if (m.Kind == BcKindForce) {
             PrintMessage("Please pick a key point to delete force at it.");
@@ -450,6 +454,7 @@ int PickingDelete(const Member& m, int set)
             index = PickKeyPoint(w);
         } else if (mode == NodeMode) {
             RedrawMesh();
+            DrawGridAxes(w);
             DrawMemberKind(m);
             index = PickNode(w);
         } else if (m.NodeOfEntity) {

@@ -15,6 +15,7 @@
 #include "properties/BcServices.h"
 #include "properties/MaterialServices.h"
 #include "graphics/GraphicsServices.h"
+#include "graphics/ViewControl.h"
 #include "shell/Dispatcher.h"
 #include "properties/BcStore.h"
 #include "shell/CommandLine.h"
@@ -241,6 +242,7 @@ int RedrawBcLoads()
         if (BcLoadTable[i].Shown) DrawRecord(i);
     for (int32_t i = 0; InitialConditionTable && i < InitialConditionCount; ++i)
         if (InitialConditionTable[i].Shown) DrawInitial(i);
+    DrawGridAxes(CurrentWindowIndex);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "graphics/GeometryDraw.h"
 #include "graphics/Picking.h"
+#include "graphics/ViewControl.h"
 #include "mesh/MeshDisplay.h"
 #include "properties/BcDefine.h"
 #include "properties/BcDefineSteps.h"
@@ -52,9 +53,14 @@ int Finished()
 
 int NodeLoop(const char* keyword, int redrawEach)
 {
-    if (!redrawEach) RedrawMesh();
+    // The mesh and the axes once, or again before every pick.
+    auto redraw = [] {
+        RedrawMesh();
+        DrawGridAxes(CurrentWindowIndex);
+    };
+    if (!redrawEach) redraw();
     for (;;) {
-        if (redrawEach) RedrawMesh();
+        if (redrawEach) redraw();
         ActiveBcCommand = LoopCode(keyword);
         const int n = PickNode(CurrentWindowIndex);
         if (n < 0) return Finished();

@@ -9,6 +9,7 @@
 #include "mesh/MeshServices.h"
 #include "properties/BcServices.h"
 #include "properties/MaterialServices.h"
+#include "results/Animation.h"
 #include "results/PlotPipeline.h"
 #include "shell/Dialogs.h"
 #include "shell/MenuBar.h"
@@ -141,6 +142,8 @@ inline const SlotName SlotNames[] = {
     CENSUS_SLOT(PlotServiceTable, PlotServices, BeamContourSetup),
     CENSUS_SLOT(PlotServiceTable, PlotServices, SurfaceReport),
     CENSUS_SLOT(PlotServiceTable, PlotServices, MaterialName),
+    CENSUS_SLOT(AnimationServiceTable, AnimationServices, Wait),
+    CENSUS_SLOT(AnimationServiceTable, AnimationServices, CreateFrame),
     CENSUS_SLOT(BcServiceTable, BcServices, DrawBcLoad),
     CENSUS_SLOT(BcServiceTable, BcServices, DrawInitialCondition),
     CENSUS_SLOT(BcServiceTable, BcServices, RedrawBcLoads),

@@ -455,6 +455,7 @@ TEST(ServiceCensus, EveryStandinSlotIsListed) {
   ResetHistoryServices();
   ResetGeometryCommandServices();
   ResetPlotPipeline();
+  ResetAnimation();
   ResetBcServices();
   ResetMaterialServices();
   ResetMenuBarServices();
@@ -465,6 +466,7 @@ TEST(ServiceCensus, EveryStandinSlotIsListed) {
   const HistoryServiceTable history = HistoryServices;
   const GeometryCommandServiceTable geometry = GeometryCommandServices;
   const PlotServiceTable plot = PlotServices;
+  const AnimationServiceTable animation = AnimationServices;
   const BcServiceTable bc = BcServices;
   const MaterialServiceTable material = MaterialServices;
   const MenuBarServiceTable menuBar = MenuBarServices;
@@ -477,6 +479,7 @@ TEST(ServiceCensus, EveryStandinSlotIsListed) {
   Compare("HistoryServices", history, HistoryServices, &standins);
   Compare("GeometryCommandServices", geometry, GeometryCommandServices, &standins);
   Compare("PlotServices", plot, PlotServices, &standins);
+  Compare("AnimationServices", animation, AnimationServices, &standins);
   Compare("BcServices", bc, BcServices, &standins);
   Compare("MaterialServices", material, MaterialServices, &standins);
   Compare("MenuBarServices", menuBar, MenuBarServices, &standins);

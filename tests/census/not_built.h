@@ -61,6 +61,8 @@ inline const StandinSlot StandinSlots[] = {
     {"PlotServices", "BeamContourSetup", DefaultIsReal},
     {"PlotServices", "SurfaceReport", DefaultIsReal},
     {"PlotServices", "MaterialName", DefaultIsReal},
+    {"AnimationServices", "Wait", DefaultIsReal},
+    {"AnimationServices", "CreateFrame", DefaultIsReal},
     {"BcServices", "DrawBcLoad", DefaultIsReal},
     {"BcServices", "DrawInitialCondition", DefaultIsReal},
     {"BcServices", "RedrawBcLoads", DefaultIsReal},

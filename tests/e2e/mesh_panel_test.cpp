@@ -596,6 +596,43 @@ TEST_F(BrickBlockPictures, OnlyTheFacesTowardTheViewerShow) {
   }
 }
 
+// The pictures the boundary conditions are picked and shown on carry the x (red) and y (green)
+// axes: the redraw of the shown symbols (here before PICK PROP's edge picks) and the node picks
+// of the seepage and electric node values.
+TEST_F(MeshPanelRun, BoundaryConditionPicturesDrawTheAxes) {
+  StartInProcess();
+  // A plate away from the axes, so that no edge is drawn over them.
+  for (const char* l : {"PT,0,2,2,0", "PT,1,8,2,0", "PT,2,8,6,0", "PT,3,2,6,0", "SEG,0,0,1", "SEG,1,1,2",
+                        "SEG,2,2,3", "SEG,3,3,0", "BD,0,4,0,1,2,3", "SF,0,1,0"})
+    ASSERT_EQ(RunCommand(l), 1) << l;
+  RouteMenuCommand(715);
+  Script(PlaneStress("", "Whole part", "2"));
+  const double step = GraphicsServices.GridStep();
+  const float half = static_cast<float>((GraphicsServices.GridPixelsPerStep() < 30.0 ? 4.0 : 2.0) * step / 2.0);
+  auto axisShown = [&](float x, float y, int colour) {
+    const float p[3] = {x, y, 0.0f};
+    int px[2];
+    ViewToPixel(px, p);
+    const raster::Image* img = WindowSurface();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int cx = px[0] + dx, cy = px[1] + dy;
+        if (img && cx >= 0 && cy >= 0 && cx < img->width && cy < img->height &&
+            img->pixels[static_cast<size_t>(cy) * img->width + cx] == colour)
+          return true;
+      }
+    return false;
+  };
+  for (const char* lines : {"panel PICK PROP Edge\npanel GPROP Pick\n", "panel SEEPAGE Nodal flow\n"}) {
+    SCOPED_TRACE(lines);
+    ClearGraphicsWindow(CurrentWindowIndex);
+    ASSERT_FALSE(axisShown(half, 0.0f, ColourRed));
+    Script(lines);
+    EXPECT_TRUE(axisShown(half, 0.0f, ColourRed)) << "the x axis";
+    EXPECT_TRUE(axisShown(0.0f, half, ColourGreen)) << "the y axis";
+  }
+}
+
 // "Surface" meshes each picked surface once; a surface picked again is only reported.
 TEST_F(MeshPanelRun, PlateSurfacesArePickedOneByOne) {
   StartInProcess();

@@ -5,6 +5,7 @@
 // user's clicks arrive.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "e2e_fixture.h"
 #include "geometry/History.h"
@@ -12,6 +13,7 @@
 #include "graphics/GeometryDraw.h"
 #include "graphics/ViewControl.h"
 #include "graphics/ViewMatrix.h"
+#include "mesh/MeshDisplay.h"
 
 namespace e2e {
 namespace {
@@ -129,6 +131,40 @@ TEST_F(Wiring, ReopenedProjectKeepsItsRotatedView) {
   float back[3];
   GetViewDirection(back);
   for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(back[k], direction[k]) << k;
+}
+
+// The layers of the geometry picture and the mesh display words travel in the state file: the
+// reopened project shows them again, and saving it unchanged writes the same state file.
+TEST_F(Wiring, ReopenedProjectKeepsItsDisplaySelections) {
+  CopyExample("cantilever");
+  ASSERT_EQ(RunQel(ModelPartOfScript("cantilever")), 0) << record;
+  StartInProcess();
+  ASSERT_TRUE(OpenSavedProject(Base("cantilever")));
+  ClearGeometryDisplayBit(0x7f);
+  Script("panel GEO PLOT Keypoint\npanel GEO PLOT Done\npanel GEOMETRY Plot\n");
+  ASSERT_NE(GeometryDisplayMask & GeoLayerKeyPoints, 0);
+  ASSERT_EQ(RouteMenuCommand(346), 1);   // Display > Nodes
+  ASSERT_NE(MeshDisplayFlags & MeshNodesShown, 0u);
+  const int mask = GeometryDisplayMask;
+  const uint32_t flags = MeshDisplayFlags;
+  ASSERT_EQ(RouteMenuCommand(105), 1);   // File > Save Project
+  const std::string saved = ReadFile(Base("cantilever") + ".STA");
+  ASSERT_EQ(saved.size(), 244u);
+  int32_t word44 = 0, word52 = 0;
+  std::memcpy(&word44, saved.data() + 44, 4);
+  std::memcpy(&word52, saved.data() + 52, 4);
+  EXPECT_EQ(word44, mask);
+  EXPECT_EQ(static_cast<uint32_t>(word52), flags);
+  StopInProcess();
+
+  StartInProcess();
+  ClearGeometryDisplayBit(0x7f);
+  MeshDisplayFlags = 0;
+  ASSERT_TRUE(OpenSavedProject(Base("cantilever")));
+  EXPECT_EQ(GeometryDisplayMask, mask);
+  EXPECT_EQ(MeshDisplayFlags, flags);
+  ASSERT_EQ(RouteMenuCommand(105), 1);
+  EXPECT_EQ(ReadFile(Base("cantilever") + ".STA"), saved) << "open, then save: the same state file";
 }
 
 }  // namespace

@@ -446,5 +446,35 @@ TEST_F(ScreenImageTest, DrawNoteWritesTheDialogTextInItsColour) {
   EXPECT_EQ(count, 0);
 }
 
+// The note is drawn in the chosen face and size: a 30-point "H" stands three times as tall as a
+// 10-point one (40 and 13 pixel em heights at 96 pixels per inch), and a typewriter face spreads
+// "iiii" wider than a book face.
+TEST_F(ScreenImageTest, DrawNoteTakesTheChosenFaceAndSize) {
+  struct Ink {
+    int Width, Height;
+  };
+  auto note = [this](const char* face, int points, const char* text) {
+    ClearGraphicsWindow(0);
+    ui::AddScriptLine((std::string("answer TEXTDLG_SCREEN OK 1001=\"") + face + "\" 1002=" +
+                       std::to_string(points) + " 103=40 104=50 105=" + text + " 1005=Red")
+                          .c_str());
+    EXPECT_EQ(RouteMenuCommand(205), 1);
+    int x0 = 10000, y0 = 10000, x1 = -1, y1 = -1;
+    const raster::Image& p = Picture();
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (At(x, y) == 4) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    return Ink{x1 - x0 + 1, y1 - y0 + 1};
+  };
+  const Ink small = note("Arial", 10, "H"), large = note("Arial", 30, "H");
+  EXPECT_STREQ(ScreenTextSettings.FaceName, "Arial");
+  EXPECT_EQ(ScreenTextSettings.Size, 300);
+  EXPECT_NEAR(large.Height, 29, 3) << "the cap height of a 40-pixel em";
+  EXPECT_NEAR(double(large.Height) / small.Height, 3.0, 0.5);
+  const Ink mono = note("Courier New", 20, "iiii"), book = note("Times New Roman", 20, "iiii");
+  EXPECT_GT(mono.Width, book.Width + 10);
+  EXPECT_EQ(raster::FontFileName(PaintRotatedText()), "DejaVuSerif-Bold.ttf");
+}
+
 }  // namespace
 }  // namespace graphicstest

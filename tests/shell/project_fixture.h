@@ -9,6 +9,7 @@
 
 #include "analysis/ControlRecord.h"
 #include "geometry/History.h"
+#include "graphics/GeometryDraw.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -134,6 +135,7 @@ class ProjectTest : public ShellTest {
     ProjectHeader.ElementCoordinateSetting = 2;   // a word of an area that has not landed
     ProjectHeader.ShearElementOption = 1;
     ProjectState.GridPixels = 12;
+    GeometryDisplayMask = GeoLayerCurves;         // the curves are on screen, as after an open
   }
 
   // Every byte that a project stores, with the counts.
