@@ -579,6 +579,7 @@ class Headless : public Backend {
 
   int MessageBox(WindowId, const char* caption, const char* text, int buttons, int) override {
     (void)text;
+    buttons &= ~BoxDefaultNo;   // no default button without a screen
     QueuedAnswer a;
     int fallback = CancellingAnswer(buttons);
     if (!TakeAnswer(caption, &a)) return fallback;
@@ -793,7 +794,7 @@ int ScriptLinesLeft() { return static_cast<int>(H.script.size()); }
 
 int RunScriptToEnd() {
   while (!QuitRequested()) {
-    int r = PumpEvents(PumpWait);
+    int r = PumpMainLoop(PumpWait);
     if (r == PumpNoInput || r == PumpQuit) break;
   }
   return QuitCode();

@@ -245,6 +245,16 @@ void Canvas::Mouse(EventKind kind, QMouseEvent* event) {
   e.button = kind == EventMouseMove ? ButtonNone : ButtonOf(event->button());
   if (kind != EventMouseMove && e.button == ButtonNone) return;
   e.modifiers = ModifiersOf(event->modifiers());
+  // The buttons held are Qt's, less the one this event changes (the layer adds or takes it):
+  // a release that never reached us (its window closed under the pointer) is forgotten here.
+  int held = 0;
+  const Qt::MouseButtons qb = event->buttons();
+  if (qb & Qt::LeftButton) held |= HeldLeft;
+  if (qb & Qt::MiddleButton) held |= HeldMiddle;
+  if (qb & Qt::RightButton) held |= HeldRight;
+  const int changing = e.button == ButtonLeft ? HeldLeft : e.button == ButtonMiddle ? HeldMiddle
+                       : e.button == ButtonRight ? HeldRight : 0;
+  Ui.buttons = kind == EventMouseMove ? held : ((held & ~changing) | (Ui.buttons & changing));
   // The capture holder gets the input, in its own client coordinates.
   WindowId capture = MouseCaptureWindow();
   if (capture && capture != window) {

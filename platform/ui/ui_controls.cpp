@@ -720,10 +720,12 @@ int CancellingAnswer(int buttons) {
 }
 
 int ShowMessageBox(WindowId owner, const char* caption, const char* text, int buttons, int icon) {
+  const int defaultNo = buttons & BoxDefaultNo;
+  buttons &= ~BoxDefaultNo;
   if (buttons < BoxOk || buttons > BoxYesNoCancel) buttons = BoxOk;
   std::string c = caption ? caption : "";
   std::string t = text ? text : "";
-  int answer = ActiveBackend().MessageBox(owner, c.c_str(), t.c_str(), buttons, icon);
+  int answer = ActiveBackend().MessageBox(owner, c.c_str(), t.c_str(), buttons | defaultNo, icon);
   Record("box", Quote(c) + " | " + Quote(t) + " | " + AnswerName(answer));
   return answer;
 }
