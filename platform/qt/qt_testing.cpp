@@ -437,6 +437,35 @@ CursorShape CursorShown(WindowId window) {
   }
 }
 
+int ShownFrame(WindowId window, Rect* frame, Rect* workArea) {
+  WindowView* v = FindView(window);
+  if (!v || !v->top) return 0;
+  QWidget* t = v->top->window();
+  const QRect f = t->frameGeometry();
+  if (frame) *frame = Rect{f.x(), f.y(), f.width(), f.height()};
+  QScreen* screen = t->screen() ? t->screen() : QGuiApplication::primaryScreen();
+  const QRect a = screen ? screen->availableGeometry() : QRect();
+  if (workArea) *workArea = Rect{a.x(), a.y(), a.width(), a.height()};
+  return 1;
+}
+
+int FocusedControl(WindowId* window) {
+  QWidget* f = QApplication::focusWidget();
+  if (window) *window = f ? WindowOfWidget(f) : 0;
+  for (QWidget* w = f; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    QVariant id = w->property("qelControl");
+    if (id.isValid()) return id.toInt();
+  }
+  return 0;
+}
+
+int TypeIntoFocus(const std::string& text) {
+  QWidget* f = QApplication::focusWidget();
+  if (!f) return 0;
+  for (QChar c : QString::fromUtf8(text.c_str())) SendKey(f, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+  return 1;
+}
+
 int WindowExposed(WindowId window) {
   WindowView* v = FindView(window);
   if (!v || !v->top) return 0;

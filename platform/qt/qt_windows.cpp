@@ -344,6 +344,9 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
 
 void FrameWidget::moveEvent(QMoveEvent* event) {
   QFrame::moveEvent(event);
+  // A window manager that frames the window where its client was asked to go would put the
+  // title bar above the screen, out of reach.
+  if (isWindow()) KeepInWorkArea(this, 0);
   if (isWindow()) SyncPlaceFromWidget(window);
 }
 
@@ -371,6 +374,7 @@ void DialogWidget::closeEvent(QCloseEvent* event) {
 
 void DialogWidget::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
+  KeepInWorkArea(this, 0);
   SyncPlaceFromWidget(window);
 }
 
@@ -439,6 +443,23 @@ void SyncPlaceFromWidget(WindowId window) {
   if (v) v->syncing = 0;
 }
 
+void KeepInWorkArea(QWidget* t, int whole) {
+  if (!t || !t->isWindow() || !t->isVisible() || (t->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
+  QScreen* screen = t->screen() ? t->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect work = screen->availableGeometry();
+  const QRect f = t->frameGeometry();
+  int dx = 0, dy = 0;
+  if (whole) {
+    if (f.right() > work.right()) dx = work.right() - f.right();
+    if (f.bottom() > work.bottom()) dy = work.bottom() - f.bottom();
+  }
+  if (f.left() + dx < work.left() && whole) dx = work.left() - f.left();
+  if (f.top() + dy < work.top()) dy = work.top() - f.top();
+  if (dx || dy) t->move(t->pos() + QPoint(dx, dy));
+}
+
 void ShowView(WindowView& v) {
   WindowState* w = FindWindowState(v.id);
   if (!w || !v.top) return;
@@ -455,6 +476,9 @@ void ShowView(WindowView& v) {
     v.top->show();
   }
   v.top->raise();
+  // The window shown takes the keyboard (without a window manager nobody else gives it).
+  if (v.top->isWindow() && !(w->style & StyleNoActivate)) v.top->activateWindow();
+  KeepInWorkArea(v.top, 1);
   v.shownOnce = 1;
   SyncPlaceFromWidget(v.id);
 }

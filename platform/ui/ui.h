@@ -523,6 +523,8 @@ int DialogUnitsToPixels(int* x, int* y);
 int RunDialog(WindowId owner, const char* templateName, EventHandler handler, void* data = nullptr);
 int RunDialogNumber(WindowId owner, int number, EventHandler handler, void* data = nullptr);
 // Opens a modeless dialog; returns the dialog's window (0 when the template is unknown).
+// Headless: a queued answer for its template is applied when it opens, and an answer line read
+// while it is open is applied at once (then OK presses button 1; Cancel leaves it open).
 WindowId OpenDialog(WindowId owner, const char* templateName, EventHandler handler,
                     void* data = nullptr);
 // Ends a modal dialog with `code` (RunDialog returns it) or closes a modeless one.

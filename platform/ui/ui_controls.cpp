@@ -660,6 +660,7 @@ WindowId OpenDialog(WindowId owner, const char* templateName, EventHandler handl
   SetWindowVisible(d, 1);
   for (const ControlState& c : w->controls)
     if (c.kind == ControlPicture) RequestControlRepaint(d, c.id);
+  ActiveBackend().ModelessOpened(d);
   return d;
 }
 

@@ -204,4 +204,48 @@ TEST_F(DesktopInput, ANumberFieldRefusesTextThatIsNotANumber) {
   }
 }
 
+// Command Mode: the line box has the keyboard focus, a typed line runs, and Cancel gives the
+// PROCESS panels back (Edit shows "Close PROCESS" unchecked, a panel opens its sub-panel).
+TEST_F(DesktopInput, CommandModeHasTheFocusAndGivesThePanelsBack) {
+  for (int onQt : {0, 1}) {
+    SCOPED_TRACE(onQt ? "qt" : "headless");
+    Start(onQt);
+    KeyPointCount = 0;
+    int focused = -1;
+    if (!onQt) {
+      ui::AddScriptText("menu 218\nanswer TestDlg00 OK 102=PT,0,1,2,3\nanswer TestDlg00 Cancel\n"
+                        "panel PROCESS GEOMETRY\n");
+      ui::RunScriptToEnd();
+    } else {
+      Driver d;
+      d.Steps = {
+          {"Command Mode", [] { return 1; }, [] { ui::qt::ChooseMenuItem(MainWindow, 218); }},
+          {"line box", [] { return DialogOpen("TestDlg00") && ui::qt::WindowExposed(ui::qt::ActiveDialog()); },
+           [&focused] {
+             ui::WindowId in = 0;
+             focused = ui::qt::FocusedControl(&in);
+             if (in != ui::qt::ActiveDialog()) focused = 0;
+             ui::qt::TypeIntoFocus("PT,0,1,2,3");
+             ui::qt::ClickControl(ui::qt::ActiveDialog(), 1);
+           }},
+          {"next line box", [] { return DialogOpen("TestDlg00") && KeyPointCount == 1; },
+           [] { ui::qt::ClickControl(ui::qt::ActiveDialog(), 2); }},
+          {"panels back", [] { return !ui::qt::ActiveDialog() && MenuPanelState != 100 && PanelLevel("PROCESS") >= 0; },
+           [] { ClickPanel("PROCESS", "GEOMETRY"); }},
+          {"sub-panel", [] { return PanelLevel("GEOMETRY") >= 0; }, [] {}},
+      };
+      desktoptest::Run(d, 20000);
+      PumpThrough(d);
+      EXPECT_EQ(focused, 102);
+      int checked = -1;
+      EXPECT_EQ(ui::qt::MenuItemShown(MainWindow, 213, nullptr, &checked, nullptr), 1);
+      EXPECT_EQ(checked, 0);
+    }
+    EXPECT_EQ(KeyPointCount, 1);
+    EXPECT_NE(MenuPanelState, 100);
+    EXPECT_GE(PanelLevel("GEOMETRY"), 0);
+    Stop();
+  }
+}
+
 }  // namespace
