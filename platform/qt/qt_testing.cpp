@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -435,6 +436,19 @@ CursorShape CursorShown(WindowId window) {
     case Qt::IBeamCursor: return CursorText;
     default: return CursorArrow;
   }
+}
+
+int ListRowWhole(WindowId window, int controlId, int row, std::string* text) {
+  auto* list = qobject_cast<QListWidget*>(ControlWidget(window, controlId));
+  if (!list || !list->item(row)) return 0;
+  const QString shown = list->item(row)->text();
+  if (text) *text = U(shown);
+  const int need = list->fontMetrics().horizontalAdvance(shown) + 8;
+  const int room = list->viewport()->width();
+  if (need <= room) return 1;
+  if (list->textElideMode() != Qt::ElideNone) return 0;
+  if (list->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) return 0;
+  return room + list->horizontalScrollBar()->maximum() >= need - 8 ? 1 : 0;
 }
 
 int ShownFrame(WindowId window, Rect* frame, Rect* workArea) {

@@ -129,10 +129,26 @@ int SameItems(QComboBox* box, const std::vector<std::string>& items) {
   return 1;
 }
 
+// A list box line as shown: tabs become blanks up to the next stop of eight columns, so that a
+// listing's columns line up and no tab is drawn as nothing.
+QString ListText(const std::string& text) {
+  QString in = Q(text), out;
+  out.reserve(in.size());
+  for (QChar c : in) {
+    if (c == '\t') {
+      do out += ' ';
+      while (out.size() % 8);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 int SameItems(QListWidget* list, const std::vector<std::string>& items) {
   if (list->count() != static_cast<int>(items.size())) return 0;
   for (int i = 0; i < list->count(); ++i)
-    if (list->item(i)->text() != Q(items[i])) return 0;
+    if (list->item(i)->text() != ListText(items[i])) return 0;
   return 1;
 }
 
@@ -984,8 +1000,11 @@ QWidget* MakeControlWidget(WindowView& v, const ControlState& c, QWidget* parent
     }
     case ControlList: {
       auto* list = new QListWidget(parent);
-      list->setUniformItemSizes(true);
-      if (!(c.flags & ControlScrollBar)) list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      // A line is never cut short: a wide one scrolls into view (so rows are not all sized as
+      // the first one).
+      list->setUniformItemSizes(false);
+      list->setTextElideMode(Qt::ElideNone);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       QObject::connect(list, &QListWidget::currentRowChanged, list, [window, id](int row) {
         UserSetSelection(window, id, row);
         NotifyControl(window, id, NotifySelection);
@@ -1105,7 +1124,10 @@ void SyncControlWidget(WindowView& v, ControlView& cv, const ControlState& c) {
       auto* list = static_cast<QListWidget*>(widget);
       if (!SameItems(list, c.items)) {
         list->clear();
-        list->addItems(ItemList(c.items));
+        QStringList shown;
+        shown.reserve(static_cast<int>(c.items.size()));
+        for (const std::string& item : c.items) shown << ListText(item);
+        list->addItems(shown);
         cv.topItem = -1;
       }
       if (list->currentRow() != c.selection) list->setCurrentRow(c.selection);

@@ -248,4 +248,39 @@ TEST_F(DesktopInput, CommandModeHasTheFocusAndGivesThePanelsBack) {
   }
 }
 
+// List > Loads shows a force's line whole, its value included, on the screen.
+TEST_F(DesktopInput, TheListingWindowShowsEveryLineWhole) {
+  Start(1);
+  ASSERT_EQ(testsupport::MeshedSquare(), 1);
+  BcLoadCount = 0;
+  ASSERT_EQ(RunCommand("FORCE,6,4,1,123.5,0"), 1);
+  std::string valueLine;
+  int whole = 0, rows = 0;
+  Driver d;
+  d.Steps = {
+      {"List > Loads", [] { return 1; }, [] { ui::qt::ChooseMenuItem(MainWindow, 407); }},
+      {"listing", [] { return DialogOpen("ListDlg_m1") && ui::ItemCount(ui::qt::ActiveDialog(), 99) > 0; },
+       [&] {
+         const ui::WindowId dlg = ui::qt::ActiveDialog();
+         rows = ui::ItemCount(dlg, 99);
+         for (int r = 0; r < rows; ++r) {
+           std::string shown;
+           const int w = ui::qt::ListRowWhole(dlg, 99, r, &shown);
+           if (shown.find("Value=") != std::string::npos) {
+             valueLine = shown;
+             whole = w;
+           }
+         }
+         ui::qt::ClickControl(dlg, 1);
+       }},
+      {"closed", [] { return !ui::qt::ActiveDialog(); }, [] {}},
+  };
+  desktoptest::Run(d, 20000);
+  PumpThrough(d);
+  EXPECT_GT(rows, 0);
+  EXPECT_NE(valueLine.find("123.5"), std::string::npos) << valueLine;
+  EXPECT_EQ(valueLine.find('\t'), std::string::npos) << valueLine;
+  EXPECT_EQ(whole, 1) << valueLine;
+}
+
 }  // namespace
