@@ -872,6 +872,10 @@ int ReleasePickedItem(int menu, int item) {
 }
 
 int ChooseInMenu(const char* title) {
+  // What is left in the windows' input from before (the release of the pick that came before,
+  // say) is not for this choice; while it waited there a script's panel line for the choice
+  // would not be taken as the choice's input.
+  ui::ClearInput(0);
   ResetChoiceMarks(FindMenuByTitle(title));
   OpenMenuByTitle(title);
   LimitToLastPanel();

@@ -9,6 +9,9 @@
 #include "properties/properties.h"
 #include "shell/MainWindow.h"
 #include "tests/support/meshed_square.h"
+#include "tests/results/result_fixture.h"
+#include "analysis/ControlRecord.h"
+#include "results/XyGraphs.h"
 
 namespace {
 
@@ -281,6 +284,44 @@ TEST_F(DesktopInput, TheListingWindowShowsEveryLineWhole) {
   EXPECT_NE(valueLine.find("123.5"), std::string::npos) << valueLine;
   EXPECT_EQ(valueLine.find('\t'), std::string::npos) << valueLine;
   EXPECT_EQ(whole, 1) << valueLine;
+}
+
+// Dynamic time history through the panels: after the nodes are picked, the variable chosen in
+// DYNA VARIABLE (Y displacement) is the one plotted, though the last pick's input came before.
+TEST_F(DesktopInput, TheDynamicHistoryTakesTheVariableChosenAfterThePicks) {
+  Start(0);
+  NodeCount = 0;
+  NodeTable[NodeCount++] = NodeRecord{0.0f, 0.0f, 0.0f};
+  NodeTable[NodeCount++] = NodeRecord{10.0f, 0.0f, 0.0f};
+  NodeTable[NodeCount++] = NodeRecord{10.0f, 10.0f, 0.0f};
+  ViewTop();
+  std::snprintf(ProjectName, sizeof ProjectName, "%s/Plate", folder.c_str());
+  std::vector<std::vector<double>> steps;
+  for (int s = 0; s < 2; ++s) {
+    std::vector<double> v(24);
+    for (int e = 0; e < 24; ++e) v[static_cast<size_t>(e)] = 10.0 * (s + 1) + e;
+    steps.push_back(v);
+  }
+  rt::DynamicImage(3, 8, 4, 2, {0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, -3, 0, 0, 0}, std::vector<double>(24, 0.0),
+                   steps)
+      .Save(folder + "/Plate.DYS");
+  ControlRecord.DynamicSetUp = 1;
+  ControlRecord.DynamicStartTime = 0.0f;
+  ControlRecord.DynamicEndTime = 1.0f;
+  std::string clicks;
+  for (int n : {0, 1}) {
+    const float p[3] = {NodeTable[n].X, NodeTable[n].Y, NodeTable[n].Z};
+    int q[2];
+    ViewToPixel(q, p);
+    clicks += "click " + std::to_string(q[0]) + " " + std::to_string(q[1]) + "\n";
+  }
+  ui::AddScriptText(("panel PROCESS RESULTS\npanel RESULTS Dynamic\npanel DYNAMIC Time History\n"
+                     "answer TestDlg_xydyna OK 102=0 103=2 1012=2\n" +
+                     clicks + "panel DYNA VARIABLE Y displacement\nclick 2 2 right\n")
+                        .c_str());
+  ui::RunScriptToEnd();
+  EXPECT_EQ(XyCurveKind, 1) << AllRecords();
+  EXPECT_EQ(IsMenuItemPicked("DYNA VARIABLE", "Y displacement"), 1);
 }
 
 }  // namespace
