@@ -205,7 +205,11 @@ int ReadMouseState(int* x, int* y, int* button) {
 int ReadMouseShowPos(int* x, int* y, int* button) {
   CurrentPosition(x, y, button);
   if (std::abs(Pointer.Y - LastPointer.Y) >= 6) LastPointer = {Pointer.X, Pointer.Y};
-  if (ShowSketchCursorCoordinates) ShowSketchCursorCoordinates(Pointer.X, Pointer.Y);
+  // The read-out is of the graphics window: a pointer over a panel is not a sketch position.
+  const int g = CurrentWindowIndex;
+  if (ShowSketchCursorCoordinates && g >= 0 && g < WindowTableSize && WindowTable[g].InUse &&
+      Pointer.Window == WindowTable[g].Handle)
+    ShowSketchCursorCoordinates(Pointer.X, Pointer.Y);
   return 1;
 }
 
