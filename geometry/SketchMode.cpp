@@ -752,7 +752,10 @@ int SketchCommand(int clear) {
     // A tool that ends at once lets its item go before the next panel line comes.
     ReleaseEndedToolItem();
     pumped = ui::PumpEvents(ui::PumpNoWait);
-    if (pumped == ui::PumpIdle) os::SleepMillis(2);   // nothing came: no busy wait on a screen
+    // Nothing came and nothing waits to be read: sleep in the pump until input comes (the
+    // desktop wakes on the next event), rather than polling.
+    if (pumped == ui::PumpIdle && !GraphicsInputPending() && !PanelInputPending())
+      pumped = ui::PumpEvents(ui::PumpWait);
   }
   SketchMode = 0;
   EndCoordinateViewer();

@@ -37,8 +37,10 @@ struct ViewerBox {
   int X = 0, Y = 0, Width = -100, Height = -100;
   std::vector<uint8_t> Saved;
   int Polls = 0;
+  int ShownX = -1, ShownY = -1;   // the pointer position the read-out shows
 };
 ViewerBox Viewer;
+ViewerBox Readout;   // the picture under the read-out line at the window's foot
 
 int Trunc(double v) { return TruncPixel(v); }
 
@@ -55,29 +57,35 @@ void MergeBoxFromSnap() {
   MergeBoxSize = m >= 4.0 && m < 1e6 ? static_cast<int>(m) : 4;
 }
 
-void RestoreViewerBox() {
+void RestoreBox(ViewerBox& b) {
   raster::Image* p = WindowSurface();
-  if (!p || Viewer.Width <= 0 || Viewer.Height <= 0) return;
-  if (Viewer.Saved.size() != static_cast<size_t>(Viewer.Width) * Viewer.Height) return;
-  for (int y = 0; y < Viewer.Height; ++y)
-    for (int x = 0; x < Viewer.Width; ++x) {
-      const int px = Viewer.X + x, py = Viewer.Y + y;
+  if (!p || b.Width <= 0 || b.Height <= 0) return;
+  if (b.Saved.size() != static_cast<size_t>(b.Width) * b.Height) return;
+  for (int y = 0; y < b.Height; ++y)
+    for (int x = 0; x < b.Width; ++x) {
+      const int px = b.X + x, py = b.Y + y;
       if (px < 0 || py < 0 || px >= p->width || py >= p->height) continue;
-      p->pixels[static_cast<size_t>(py) * p->width + px] = Viewer.Saved[static_cast<size_t>(y) * Viewer.Width + x];
+      p->pixels[static_cast<size_t>(py) * p->width + px] = b.Saved[static_cast<size_t>(y) * b.Width + x];
     }
 }
 
-void SaveViewerBox(int x, int y) {
+void SaveBox(ViewerBox& b, int x, int y, int width, int height) {
   raster::Image* p = WindowSurface();
-  Viewer.X = x, Viewer.Y = y, Viewer.Width = 106, Viewer.Height = 26;
-  Viewer.Saved.assign(static_cast<size_t>(Viewer.Width) * Viewer.Height, 0);
+  b.X = x, b.Y = y, b.Width = width, b.Height = height;
+  b.Saved.assign(static_cast<size_t>(b.Width) * b.Height, 0);
   if (!p) return;
-  for (int j = 0; j < Viewer.Height; ++j)
-    for (int i = 0; i < Viewer.Width; ++i) {
+  for (int j = 0; j < b.Height; ++j)
+    for (int i = 0; i < b.Width; ++i) {
       const int px = x + i, py = y + j;
       if (px < 0 || py < 0 || px >= p->width || py >= p->height) continue;
-      Viewer.Saved[static_cast<size_t>(j) * Viewer.Width + i] = p->pixels[static_cast<size_t>(py) * p->width + px];
+      b.Saved[static_cast<size_t>(j) * b.Width + i] = p->pixels[static_cast<size_t>(py) * p->width + px];
     }
+}
+
+void RestoreViewerBox() { RestoreBox(Viewer); }
+
+void SaveViewerBox(int x, int y) {
+  SaveBox(Viewer, x, y, 106, 26);
 }
 
 }  // namespace
@@ -345,7 +353,9 @@ void ShowSketchCursor(int x, int y) {
     Viewer.Polls = 0;
     return;
   }
-  if (Viewer.Polls++ % 2000 != 0) return;
+  // Shown anew whenever the pointer has moved (the loops wait for input, so readings are few).
+  if (Viewer.Polls++ > 0 && x == Viewer.ShownX && y == Viewer.ShownY) return;
+  Viewer.ShownX = x, Viewer.ShownY = y;
   if (PickState == 18 || PickState == 22 || PickState == 23 || PickState == 26 || PickState == 30) return;
   if (PickState == -2 && DrawingInProgress <= 0) return;
   char text[96];
@@ -373,9 +383,17 @@ void ShowSketchCursor(int x, int y) {
     return;
   }
   const int h = GraphicsWindowHeight(CurrentWindowIndex);
-  if (p)
-    raster::DrawText(*p, raster::MakeState(static_cast<uint8_t>(CurrentColourIndex)), raster::DefaultGuiFont(), 20,
-                     h - (3 * ScreenLayout.CaptionHeight + 3), text, static_cast<int>(std::strlen(text)));
+  if (p) {
+    // The last line's picture comes back first, so the digits of two readings never mix.
+    const int ty = h - (3 * ScreenLayout.CaptionHeight + 3);
+    RestoreBox(Readout);
+    const raster::Font font = raster::DefaultGuiFont();
+    const int n = static_cast<int>(std::strlen(text));
+    int tw = 0, th = 0;
+    raster::GetTextExtent(font, text, n, &tw, &th);
+    SaveBox(Readout, 20, ty, tw + 2, th + 2);
+    raster::DrawText(*p, raster::MakeState(static_cast<uint8_t>(CurrentColourIndex)), font, 20, ty, text, n);
+  }
   ShowWindowSurface();
 }
 
@@ -384,6 +402,7 @@ int BeginCoordinateViewer() {
     Viewer.Width = Viewer.Height = -100;
     Viewer.Saved.clear();
     Viewer.Polls = 0;
+    Readout = ViewerBox();
     ViewerState = 1;
   }
   return 0;
@@ -394,6 +413,7 @@ int EndCoordinateViewer() {
   if (ViewerState >= 0) RestoreViewerBox();
   Viewer.Saved.clear();
   Viewer.Width = Viewer.Height = -100;
+  Readout = ViewerBox();
   ViewerState = 0;
   return 0;
 }

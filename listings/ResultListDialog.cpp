@@ -129,6 +129,10 @@ void MinimumFrame(ui::WindowId dialog, int* width, int* height)
     ui::ClientSize(dialog, &cw, &ch);
     *width = w + std::max(0, r.width - cw);
     *height = h + std::max(0, r.height - ch);
+    // On a screen smaller than the template the minimum is the screen's work area.
+    const ui::ScreenMetrics m = ui::GetScreenMetrics();
+    if (m.workWidth > 0) *width = std::min(*width, m.workWidth);
+    if (m.workHeight > 0) *height = std::min(*height, m.workHeight);
 }
 
 // Every sizing rule of the dialog from the new client size.
@@ -370,7 +374,9 @@ int ResultListDialog(const ui::Event& e)
         case ui::EventActivate:
             if (!e.id) HideTip();
             return 0;
-        case ui::EventClose: return 1;   // no close box: Close is the way out
+        case ui::EventClose:   // Escape and the window's close box: as Close
+            CloseResultList(e.window);
+            return 1;
         case ui::EventDestroy:
             if (ResultListWindow == e.window) {
                 DestroyTip();

@@ -104,8 +104,20 @@ int ResultHighestQelLoadCase()
     return highest;
 }
 
-int ResultBcLoadCaseUsed(int loadCase) { return CaseFlag(ResultStandin.BcLoadCases, loadCase); }
-int ResultInitialConditionCount() { return ResultStandin.InitialConditionCount; }
+int ResultBcLoadCaseUsed(int loadCase)
+{
+    if (CaseFlag(ResultStandin.BcLoadCases, loadCase))
+        return 1;
+    for (int32_t i = 0; BcLoadTable && i < BcLoadCount; ++i)
+        if (BcLoadTable[i].LoadCase == loadCase)
+            return 1;
+    return 0;
+}
+
+int ResultInitialConditionCount()
+{
+    return ResultStandin.InitialConditionCount > 0 ? ResultStandin.InitialConditionCount : InitialConditionCount;
+}
 
 int ResultSetPromptUnit(int unit)
 {

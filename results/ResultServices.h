@@ -40,7 +40,7 @@ int ResultInitialConditionCount();
 int ResultSetPromptUnit(int unit);
 
 // ---------------------------------------------------------------------------------------------
-// Stand-in state (replaced by the real tables at integration; tests fill it directly)
+// Stand-in state: tests fill it directly; what it leaves empty is read from the model tables
 
 inline constexpr int ResultStandinCaseSlots = 52; // [1..51]: 1-based load cases
 

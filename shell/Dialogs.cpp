@@ -222,6 +222,40 @@ void FinishOk(ui::WindowId dialog) {
   ui::FinishDialog(dialog, 1);
 }
 
+// A number as the value prompts read it: blanks around it allowed, nothing else after it.
+int IsNumberText(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  if (!*text) return 0;
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (end == text || !std::isfinite(v)) return 0;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end == '\0';
+}
+
+// A field that offers a number (its default is one) takes only a number, or nothing (its
+// default). Text that is not a number keeps the dialog open on that field with a message,
+// rather than reaching the command as 0 or as the old value. 1 when every field is fit.
+int NumericFieldsFit(ui::WindowId dialog) {
+  const Member& m = *Active;
+  for (int s = 0; s < DialogFieldCount; ++s) {
+    if (!SlotBound(m.Slots, s) || !IsNumberText(DialogFieldTable[s].DefaultText)) continue;
+    const int id = SlotControl(s);
+    const int kind = ui::ControlKindOf(dialog, id);
+    if ((kind != ui::ControlEdit && kind != ui::ControlCombo) || !ui::ControlEnabled(dialog, id) ||
+        !ui::ControlShown(dialog, id))
+      continue;
+    const std::string typed = ui::ControlText(dialog, id);
+    if (typed.find_first_not_of(" \t") == std::string::npos || IsNumberText(typed.c_str())) continue;
+    char text[DialogTextSize + 64];
+    std::snprintf(text, sizeof text, "\"%s\" is not a number. Please type a number.", typed.c_str());
+    ui::ShowMessageBox(dialog, "Input Error", text, ui::BoxOk, ui::IconWarning);
+    ui::SetControlFocus(dialog, id);
+    return 0;
+  }
+  return 1;
+}
+
 void FinishCancel(ui::WindowId dialog) {
   CancelFlag = 1;
   ui::FinishDialog(dialog, 0);
@@ -249,7 +283,7 @@ int MemberProc(const ui::Event& e) {
       if (m.Command && m.Command(e)) return 1;
       if (e.code != ui::NotifyClicked) return 0;
       if (e.id == 1) {
-        FinishOk(e.window);
+        if (NumericFieldsFit(e.window)) FinishOk(e.window);
         return 1;
       }
       if (e.id == 2) {

@@ -384,12 +384,16 @@ int AskCommandLine(char* buffer, int size) {
 }
 
 int CommandLineMode() {
+  // The panels are closed while lines are typed and given back afterwards, unless the user had
+  // closed them before (Edit > Close PROCESS).
+  const int panelsOpen = MenuPanelState != 100;
   EditMenu(213);
   char line[DialogTextSize];
   while (AskCommandLine(line, sizeof line) && std::strlen(line) >= 5) {
     RunCommand(line);
     PrintMessage(line);
   }
+  if (panelsOpen) EditMenu(214);
   PrintMessage("Done.");
   return 0;
 }

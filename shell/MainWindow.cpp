@@ -270,7 +270,7 @@ int PanelProc(const ui::Event& e, int level) {
     case ui::EventChar:
       if (e.key == 27) {
         int a = ui::ShowMessageBox(MainWindow, "Escape", "Do you want to escape the program?",
-                                   ui::BoxYesNo, ui::IconQuestion);
+                                   ui::BoxYesNo | ui::BoxDefaultNo, ui::IconQuestion);
         StoreKey(e.key);
         if (a == ui::AnswerYes) ShutdownProgram();
         return 1;
@@ -278,12 +278,12 @@ int PanelProc(const ui::Event& e, int level) {
       StoreKey(e.key);
       return 1;
     case ui::EventButtonDown:
+    case ui::EventDoubleClick:   // the second press of two quick clicks is a click too
       // Taken before the item runs: a command it starts must not read this press again.
       ConsumePanelInput(e);
       if (e.button == ui::ButtonLeft) MenuPanelClick(e.x, e.y, 4, PanelRecord(e.window, level));
       return 1;   // a right button down is swallowed
     case ui::EventButtonUp:
-    case ui::EventDoubleClick:
       ConsumePanelInput(e);
       return 0;
     case ui::EventMouseMove:
@@ -829,7 +829,7 @@ int MainWndProc(const ui::Event& e) {
     case ui::EventChar:
       if (e.key == 27) {
         int a = ui::ShowMessageBox(MainWindow, "Escape", "Do you want to exit the program?",
-                                   ui::BoxYesNo, ui::IconQuestion);
+                                   ui::BoxYesNo | ui::BoxDefaultNo, ui::IconQuestion);
         StoreKey(e.key);
         if (a == ui::AnswerYes) ShutdownProgram();
         return 1;
@@ -1018,7 +1018,7 @@ int StartProgram(const char* commandLine) {
 
 int RunMessageLoop() {
   for (;;) {
-    int r = ui::PumpEvents(ui::PumpWait);
+    int r = ui::PumpMainLoop(ui::PumpWait);
     if (r == ui::PumpQuit || r == ui::PumpNoInput) break;
   }
   return ui::QuitCode();

@@ -25,6 +25,7 @@ struct PhysicalPointer {
   int X, Y;
   int Buttons;           // ui::ButtonBits
   int ByButton;          // the last event was a press or release: it counts as inside
+  int Taken;             // kind of the event the last reading took (ui::EventNone: none)
 };
 PhysicalPointer Pointer;
 
@@ -76,6 +77,7 @@ int PointerIn(ui::WindowId window) {
 // event's, so that the enter is reported first and the press at the next reading.
 int TakeOneInput(ui::WindowId window, int lastRecord, int keepPress) {
   ui::Event e;
+  Pointer.Taken = ui::EventNone;
   for (int guard = 0; guard < 64; ++guard) {
     if (!ui::PeekInput(window, &e)) return 0;
     if (!IsMouseEvent(e.kind) || e.kind == ui::EventWheel) {
@@ -95,6 +97,7 @@ int TakeOneInput(ui::WindowId window, int lastRecord, int keepPress) {
     Pointer.Y = e.y;
     Pointer.Buttons = e.buttons;
     Pointer.ByButton = IsButtonEvent(e.kind);
+    Pointer.Taken = e.kind;
     return 1;
   }
   return 0;
@@ -138,6 +141,13 @@ void PlaceEvent(LocatorEvent* ev, int window, int x, int y) {
   ev->Column = x / cw;
 }
 
+// A press taken from the queue is a press, whatever the last event says: a release lost on
+// the way (the panel that was pressed closed under the pointer) must not turn the next click
+// into a move.
+int PressTaken(int button) {
+  return (Pointer.Taken == ui::EventButtonDown || Pointer.Taken == ui::EventDoubleClick) && button != 0;
+}
+
 // Steps 4 to 6 for the readers that report enter and leave.
 int FinishEvent(LocatorEvent* ev, int everyReadingMoves) {
   LocatorEvent& last = LastLocatorEvent;
@@ -147,9 +157,10 @@ int FinishEvent(LocatorEvent* ev, int everyReadingMoves) {
       return 0;
     }
     int moved = everyReadingMoves || std::abs(ev->Y - last.Y) > 5;
-    if (!moved && ev->Key == last.Key && ev->Button == last.Button) return 0;
+    const int pressTaken = PressTaken(ev->Button);
+    if (!moved && !pressTaken && ev->Key == last.Key && ev->Button == last.Button) return 0;
     if (ev->Key != -1 && last.Key == -1) ev->Kind = LocatorKey;
-    else if (ev->Button != 0 && last.Button == 0) ev->Kind = LocatorPress;
+    else if (ev->Button != 0 && (last.Button == 0 || pressTaken)) ev->Kind = LocatorPress;
     else if (ev->Button == 0 && last.Button != 0) ev->Kind = LocatorRelease;
     else ev->Kind = LocatorMove;
     last = *ev;
@@ -194,7 +205,11 @@ int ReadMouseState(int* x, int* y, int* button) {
 int ReadMouseShowPos(int* x, int* y, int* button) {
   CurrentPosition(x, y, button);
   if (std::abs(Pointer.Y - LastPointer.Y) >= 6) LastPointer = {Pointer.X, Pointer.Y};
-  if (ShowSketchCursorCoordinates) ShowSketchCursorCoordinates(Pointer.X, Pointer.Y);
+  // The read-out is of the graphics window: a pointer over a panel is not a sketch position.
+  const int g = CurrentWindowIndex;
+  if (ShowSketchCursorCoordinates && g >= 0 && g < WindowTableSize && WindowTable[g].InUse &&
+      Pointer.Window == WindowTable[g].Handle)
+    ShowSketchCursorCoordinates(Pointer.X, Pointer.Y);
   return 1;
 }
 
@@ -265,11 +280,12 @@ int ReadPanelLocator(int window, int kindMask, LocatorEvent* event) {
   StartEvent(&ev, button);
   PlaceEvent(&ev, window, x, y);
   const LocatorEvent& last = LastLocatorEvent;
+  const int pressTaken = PressTaken(ev.Button);
   int moved = std::abs(ev.Y - last.Y) > 5 || ev.Window != last.Window;
-  if (!moved && ev.Key == last.Key && ev.Button == last.Button) return 0;
+  if (!moved && !pressTaken && ev.Key == last.Key && ev.Button == last.Button) return 0;
   int kind = LocatorNothing;
   if ((kindMask & 1) && ev.Key > 0 && last.Key <= 0) kind = LocatorKey;
-  else if ((kindMask & 4) && ev.Button != 0 && last.Button == 0) kind = LocatorPress;
+  else if ((kindMask & 4) && ev.Button != 0 && (last.Button == 0 || pressTaken)) kind = LocatorPress;
   else if ((kindMask & 8) && ev.Button == 0 && last.Button != 0) kind = LocatorRelease;
   else if ((kindMask & 8192) && moved) kind = LocatorMove;
   // A release the caller did not ask for still lets go of the button, or the next press of
@@ -394,7 +410,7 @@ int KeyPending() { return MouseState.KeyFlag; }
 
 int ConfirmExit() {
   int a = ui::ShowMessageBox(MainWindow, "Escape", "Do you want to exit the program?",
-                             ui::BoxYesNo, ui::IconQuestion);
+                             ui::BoxYesNo | ui::BoxDefaultNo, ui::IconQuestion);
   if (a == ui::AnswerYes) EndProcess(0);
   return 1;
 }

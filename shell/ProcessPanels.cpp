@@ -185,7 +185,7 @@ void ReadLine(const char* line, int* open) {
     int32_t t = 0;
     std::memcpy(&t, tag.c_str(), tag.size() < 4 ? tag.size() : 4);
     m.GroupTags[i] = t;
-    if (word(3).rfind("Def", 0) == 0) m.ItemStates[i] = ItemPicked;
+    if (word(3).rfind("Def", 0) == 0) m.ItemStates[i] = m.InitialStates[i] = ItemPicked;
     caption = Caption(Blanks(word(4)), word(1));
   }
   CopyBounded(m.ItemCaptions[i], MenuTextSize, caption);
@@ -341,8 +341,10 @@ int PostItemClick(int level, int item) {
 // posted and delivered (outside a choice the panel's window procedure runs the item).
 int PressItem(int level, int item) {
   if (!PostItemClick(level, item)) return 0;
-  // The sketch loop reads the panels itself: the click waits in the queue for it.
-  if (SketchMode == 1) return 1;
+  // The sketch loop and a choice read the panels themselves: the click waits in the queue for
+  // them (delivered now, the pump taking this line would go on to the script's next lines
+  // while the loop has not read the click yet).
+  if (SketchMode == 1 || ChoiceDepth > 0) return 1;
   ui::PumpEvents(ui::PumpNoWait);
   return 1;
 }
@@ -376,6 +378,22 @@ int ChoiceInputPending() {
     if (ui::InputCount(e.Handle) > 0) return 1;
   }
   return 0;
+}
+
+// A group of "P" items with a default mark in the file always keeps one item marked.
+int GroupKeepsAMark(const MenuRecord& m, int item) {
+  for (int i = 0; i < m.ItemCount; ++i)
+    if (m.ItemKinds[i] == ItemPick && m.GroupTags[i] == m.GroupTags[item] && m.InitialStates[i] == ItemPicked)
+      return 1;
+  return 0;
+}
+
+// A choice starts from the marks of the file, not from those of its last opening (the
+// enabling of the opening greys items again).
+void ResetChoiceMarks(int menu) {
+  if (!ValidMenu(menu)) return;
+  MenuRecord& m = MenuTable.Menus[menu];
+  for (int i = 0; i < m.ItemCount; ++i) m.ItemStates[i] = m.InitialStates[i];
 }
 
 // A click given by a script line to a greyed item does nothing, as a mouse click there does;
@@ -748,6 +766,9 @@ int HandlePanelItem(const LocatorEvent& ev) {
           m.ItemStates[found] = ItemNormal;
           DrawMenuItem(menu, found, 0);
         }
+        // A second click on the marked item unmarks it, unless its group always keeps one
+        // marked (a group that starts with a default mark).
+        if (found == item && !GroupKeepsAMark(m, item)) break;
         m.ItemStates[item] = ItemPicked;
         DrawMenuItem(menu, item, 2);
         break;
@@ -859,12 +880,11 @@ int ReleasePickedItem(int menu, int item) {
 }
 
 int ChooseInMenu(const char* title) {
-  // A command item that ended the last choice (EndChoiceOnItem) is not still picked in this one.
-  if (const int kept = FindMenuByTitle(title); kept >= 0) {
-    MenuRecord& r = MenuTable.Menus[kept];
-    for (int i = 0; i < r.ItemCount && i < MenuItemCapacity; ++i)
-      if (r.ItemKinds[i] == ItemCommand && r.ItemStates[i] == ItemPicked) r.ItemStates[i] = ItemNormal;
-  }
+  // What is left in the windows' input from before (the release of the pick that came before,
+  // say) is not for this choice; while it waited there a script's panel line for the choice
+  // would not be taken as the choice's input.
+  ui::ClearInput(0);
+  ResetChoiceMarks(FindMenuByTitle(title));
   OpenMenuByTitle(title);
   LimitToLastPanel();
   {

@@ -40,6 +40,7 @@ struct MenuRecord {
   char SubMenuTitles[MenuItemCapacity][MenuTextSize];
   int32_t ItemKinds[MenuItemCapacity];
   int32_t ItemStates[MenuItemCapacity];
+  int32_t InitialStates[MenuItemCapacity];   // as read from the file: a choice opens with them
   int32_t GroupTags[MenuItemCapacity];
   char Hints1[MenuItemCapacity][MenuHintSize];
   char Hints2[MenuItemCapacity][MenuHintSize];

@@ -307,6 +307,9 @@ int SaveWindowPicture(WindowId window, const std::string& path) {
   return ok;
 }
 
+WindowId OpenModeless(const std::string& name);
+void AnswerModeless(WindowId dialog, const QueuedAnswer& a);
+
 // Runs one script line. Returns 1 when it was taken.
 int RunLine(const std::string& line) {
   std::string word, rest;
@@ -316,7 +319,11 @@ int RunLine(const std::string& line) {
   if (word == "answer") {
     QueuedAnswer a;
     std::string error;
-    if (ParseAnswer(rest, &a, &error)) H.answers.push_back(a);
+    if (ParseAnswer(rest, &a, &error)) {
+      // An open modeless dialog takes its answer now; any other waits for its question.
+      if (WindowId open = OpenModeless(a.name)) AnswerModeless(open, a);
+      else H.answers.push_back(a);
+    }
   } else if (word == "file") {
     H.files.push_back(Lower(rest) == "cancel" ? std::string() : rest);
   } else if (word == "click") {
@@ -457,6 +464,39 @@ void ApplyField(WindowId dialog, int id, const std::string& value) {
   }
 }
 
+// The fields of an answer, set and pressed in order, while the dialog lasts.
+void ApplyFields(WindowId dialog, const QueuedAnswer& a) {
+  for (const auto& f : a.fields) {
+    if (!DialogRunning(dialog)) break;
+    if (SameName(f.first, "press")) {
+      int id = 0;
+      if (ParseInt(f.second, &id)) Notify(dialog, id, NotifyClicked);
+      continue;
+    }
+    int id = FieldControl(dialog, f.first);
+    if (!id) {
+      Record("answer-field", DialogTemplateOf(dialog) + " | " + Quote(f.first) + " | unknown field");
+      continue;
+    }
+    ApplyField(dialog, id, f.second);
+  }
+}
+
+// An open modeless dialog answered: its fields, then OK presses its button 1; Cancel leaves it
+// open for the next answer (it stays open while the program goes on, as on the desktop).
+void AnswerModeless(WindowId dialog, const QueuedAnswer& a) {
+  ApplyFields(dialog, a);
+  if (!DialogRunning(dialog)) return;
+  if (a.answer == AnswerOk || a.answer == AnswerYes) Notify(dialog, 1, NotifyClicked);
+}
+
+// The open modeless dialog with this template name (0 none).
+WindowId OpenModeless(const std::string& name) {
+  for (auto& w : Ui.windows)
+    if (w && w->isDialog && !w->modal && w->running && SameName(w->templateName, name)) return w->id;
+  return 0;
+}
+
 // A small PDF writer: each picture page an RGB image (zlib-compressed) filling the page,
 // each text page its lines in Courier. Sizes in points from the setup's pixels and resolution.
 std::string PdfEscape(const std::string& text) {
@@ -584,6 +624,7 @@ class Headless : public Backend {
 
   int MessageBox(WindowId, const char* caption, const char* text, int buttons, int) override {
     (void)text;
+    buttons &= ~BoxDefaultNo;   // no default button without a screen
     QueuedAnswer a;
     int fallback = CancellingAnswer(buttons);
     if (!TakeAnswer(caption, &a)) {
@@ -610,22 +651,7 @@ class Headless : public Backend {
     QueuedAnswer a;
     int have = TakeAnswer(DialogTemplateOf(dialog), &a);
     if (!have) Record("note", "no answer: the dialog " + DialogTemplateOf(dialog) + " is cancelled");
-    if (have) {
-      for (const auto& f : a.fields) {
-        if (!DialogRunning(dialog)) break;
-        if (SameName(f.first, "press")) {
-          int id = 0;
-          if (ParseInt(f.second, &id)) Notify(dialog, id, NotifyClicked);
-          continue;
-        }
-        int id = FieldControl(dialog, f.first);
-        if (!id) {
-          Record("answer-field", DialogTemplateOf(dialog) + " | " + Quote(f.first) + " | unknown field");
-          continue;
-        }
-        ApplyField(dialog, id, f.second);
-      }
-    }
+    if (have) ApplyFields(dialog, a);
     int ok = have && (a.answer == AnswerOk || a.answer == AnswerYes);
     if (DialogRunning(dialog)) Notify(dialog, ok ? 1 : 2, NotifyClicked);
     // A handler that keeps the dialog open after OK (a refused value) gets Cancel, then it is
@@ -641,6 +667,11 @@ class Headless : public Backend {
     std::string note;
     note.swap(H.unanswered);
     return note;
+  }
+
+  void ModelessOpened(WindowId dialog) override {
+    QueuedAnswer a;
+    if (TakeAnswer(DialogTemplateOf(dialog), &a)) AnswerModeless(dialog, a);
   }
 
   int FileDialog(int, WindowId, const FileDialogSpec&, std::string* path) override {
@@ -810,7 +841,7 @@ int ScriptLinesLeft() { return static_cast<int>(H.script.size()); }
 
 int RunScriptToEnd() {
   while (!QuitRequested()) {
-    int r = PumpEvents(PumpWait);
+    int r = PumpMainLoop(PumpWait);
     if (r == PumpNoInput || r == PumpQuit) break;
   }
   return QuitCode();

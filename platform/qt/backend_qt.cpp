@@ -270,6 +270,8 @@ class QtBackend : public Backend {
       default: box.setIcon(QMessageBox::NoIcon); break;
     }
     QMessageBox::StandardButton escape = QMessageBox::Ok;
+    const int defaultNo = buttons & BoxDefaultNo;
+    buttons &= ~BoxDefaultNo;
     switch (buttons) {
       case BoxOkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
@@ -278,12 +280,12 @@ class QtBackend : public Backend {
         break;
       case BoxYesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
         escape = QMessageBox::No;
         break;
       case BoxYesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(defaultNo ? QMessageBox::Cancel : QMessageBox::Yes);
         escape = QMessageBox::Cancel;
         break;
       default:

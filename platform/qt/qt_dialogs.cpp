@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,13 +57,18 @@ class Builder {
     FindButtonRow();
   }
 
-  void Build(QDialog* dialog) {
+  // The rows go into `body`, the button row under it; the caller scrolls the body when the
+  // dialog would not fit on the screen.
+  void Build(QDialog* dialog, QWidget* body) {
     auto* root = new QVBoxLayout(dialog);
+    auto* inner = new QVBoxLayout(body);
+    inner->setContentsMargins(0, 0, 0, 0);
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
-    int tall = FillGrid(-1, grid, dialog, 0);
-    root->addLayout(grid);
-    if (!tall) root->addStretch(1);
+    int tall = FillGrid(-1, grid, body, 0);
+    inner->addLayout(grid);
+    if (!tall) inner->addStretch(1);
+    root->addWidget(body, 1);
     auto* box = new QDialogButtonBox(dialog);
     std::vector<int> buttons;
     for (size_t i = 0; i < controls_.size(); ++i)
@@ -270,14 +276,34 @@ void BuildDialog(WindowView& v) {
   dialog->setWindowTitle(Q(w->title));
   v.top = dialog;
   std::vector<ControlState> controls = w->controls;
-  Builder(v, controls).Build(dialog);
+  auto* body = new QWidget;
+  Builder(v, controls).Build(dialog, body);
   for (auto& [id, cv] : v.controls)
     if (ControlState* c = FindControl(v.id, id)) SyncControlWidget(v, cv, *c);
-  // The template's size is the least the dialog takes.
+  // The template's size is the least the dialog takes, and the screen's work area the most
+  // (less the frame the window manager adds): beyond it the rows scroll, and the buttons stay
+  // in sight under them.
   QSize hint = dialog->sizeHint();
   int cw = 0, ch = 0;
   ClientSize(v.id, &cw, &ch);
-  dialog->resize(std::max(hint.width(), cw), std::max(hint.height(), ch));
+  const ScreenMetrics& m = CachedMetrics();
+  const int maxW = std::max(200, m.workWidth - 2 * m.frameWidth);
+  const int maxH = std::max(150, m.workHeight - m.captionHeight - 2 * m.frameWidth);
+  int width = std::max(hint.width(), cw), height = std::max(hint.height(), ch);
+  if (width > maxW || height > maxH) {
+    auto* layout = static_cast<QVBoxLayout*>(dialog->layout());
+    const int at = layout->indexOf(body);
+    layout->removeWidget(body);
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(body);
+    layout->insertWidget(at, scroll, 1);
+    width = std::min(width, maxW);
+    height = std::min(height, maxH);
+    dialog->setMaximumSize(m.workWidth, m.workHeight);
+  }
+  dialog->resize(width, height);
 }
 
 }  // namespace ui::qt

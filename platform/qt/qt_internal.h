@@ -119,6 +119,9 @@ void ApplyCursor(int shape);
 void ApplyCapture(WindowId window);
 void ApplyGeometry(WindowView& view);
 void ShowView(WindowView& view);
+// Moves a top-level window so that its frame's top (with `whole`, all of it, where it fits)
+// lies inside the screen's work area.
+void KeepInWorkArea(QWidget* window, int whole);
 void LayoutBars(WindowView& view);
 // The window a widget belongs to (its own or an ancestor's), 0 when none of ours.
 WindowId WindowOfWidget(const QWidget* widget);

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -435,6 +436,48 @@ CursorShape CursorShown(WindowId window) {
     case Qt::IBeamCursor: return CursorText;
     default: return CursorArrow;
   }
+}
+
+int ListRowWhole(WindowId window, int controlId, int row, std::string* text) {
+  auto* list = qobject_cast<QListWidget*>(ControlWidget(window, controlId));
+  if (!list || !list->item(row)) return 0;
+  const QString shown = list->item(row)->text();
+  if (text) *text = U(shown);
+  const int need = list->fontMetrics().horizontalAdvance(shown) + 8;
+  const int room = list->viewport()->width();
+  if (need <= room) return 1;
+  if (list->textElideMode() != Qt::ElideNone) return 0;
+  if (list->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) return 0;
+  return room + list->horizontalScrollBar()->maximum() >= need - 8 ? 1 : 0;
+}
+
+int ShownFrame(WindowId window, Rect* frame, Rect* workArea) {
+  WindowView* v = FindView(window);
+  if (!v || !v->top) return 0;
+  QWidget* t = v->top->window();
+  const QRect f = t->frameGeometry();
+  if (frame) *frame = Rect{f.x(), f.y(), f.width(), f.height()};
+  QScreen* screen = t->screen() ? t->screen() : QGuiApplication::primaryScreen();
+  const QRect a = screen ? screen->availableGeometry() : QRect();
+  if (workArea) *workArea = Rect{a.x(), a.y(), a.width(), a.height()};
+  return 1;
+}
+
+int FocusedControl(WindowId* window) {
+  QWidget* f = QApplication::focusWidget();
+  if (window) *window = f ? WindowOfWidget(f) : 0;
+  for (QWidget* w = f; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    QVariant id = w->property("qelControl");
+    if (id.isValid()) return id.toInt();
+  }
+  return 0;
+}
+
+int TypeIntoFocus(const std::string& text) {
+  QWidget* f = QApplication::focusWidget();
+  if (!f) return 0;
+  for (QChar c : QString::fromUtf8(text.c_str())) SendKey(f, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+  return 1;
 }
 
 int WindowExposed(WindowId window) {

@@ -70,6 +70,15 @@ int GrabClient(WindowId window, int* width, int* height, std::vector<unsigned>* 
 int GrabControl(WindowId window, int controlId, int* width, int* height, std::vector<unsigned>* pixels);
 // The whole screen (a real X server's root window); writes a PNG when `pngPath` is given.
 int GrabScreen(int* width, int* height, std::vector<unsigned>* pixels, const char* pngPath = nullptr);
+// Whether row `row` of a list box can be read whole: shown without being cut short and, when
+// wider than the box, reachable by scrolling. The row's text as shown goes to `text`.
+int ListRowWhole(WindowId window, int controlId, int row, std::string* text);
+// The frame of the window's top-level widget on the screen and the work area of its screen.
+int ShownFrame(WindowId window, Rect* frame, Rect* workArea);
+// The control that has the keyboard focus (0: none of ours) and the window it is in.
+int FocusedControl(WindowId* window);
+// Types the text into whatever has the keyboard focus, key by key.
+int TypeIntoFocus(const std::string& text);
 // 1 while the window's top-level widget is mapped on the screen.
 int WindowExposed(WindowId window);
 // Tool bar buttons as shown: count, and the tip of button `index`.

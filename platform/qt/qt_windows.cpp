@@ -129,10 +129,26 @@ int SameItems(QComboBox* box, const std::vector<std::string>& items) {
   return 1;
 }
 
+// A list box line as shown: tabs become blanks up to the next stop of eight columns, so that a
+// listing's columns line up and no tab is drawn as nothing.
+QString ListText(const std::string& text) {
+  QString in = Q(text), out;
+  out.reserve(in.size());
+  for (QChar c : in) {
+    if (c == '\t') {
+      do out += ' ';
+      while (out.size() % 8);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 int SameItems(QListWidget* list, const std::vector<std::string>& items) {
   if (list->count() != static_cast<int>(items.size())) return 0;
   for (int i = 0; i < list->count(); ++i)
-    if (list->item(i)->text() != Q(items[i])) return 0;
+    if (list->item(i)->text() != ListText(items[i])) return 0;
   return 1;
 }
 
@@ -245,6 +261,16 @@ void Canvas::Mouse(EventKind kind, QMouseEvent* event) {
   e.button = kind == EventMouseMove ? ButtonNone : ButtonOf(event->button());
   if (kind != EventMouseMove && e.button == ButtonNone) return;
   e.modifiers = ModifiersOf(event->modifiers());
+  // The buttons held are Qt's, less the one this event changes (the layer adds or takes it):
+  // a release that never reached us (its window closed under the pointer) is forgotten here.
+  int held = 0;
+  const Qt::MouseButtons qb = event->buttons();
+  if (qb & Qt::LeftButton) held |= HeldLeft;
+  if (qb & Qt::MiddleButton) held |= HeldMiddle;
+  if (qb & Qt::RightButton) held |= HeldRight;
+  const int changing = e.button == ButtonLeft ? HeldLeft : e.button == ButtonMiddle ? HeldMiddle
+                       : e.button == ButtonRight ? HeldRight : 0;
+  Ui.buttons = kind == EventMouseMove ? held : ((held & ~changing) | (Ui.buttons & changing));
   // The capture holder gets the input, in its own client coordinates.
   WindowId capture = MouseCaptureWindow();
   if (capture && capture != window) {
@@ -334,6 +360,9 @@ void FrameWidget::closeEvent(QCloseEvent* event) {
 
 void FrameWidget::moveEvent(QMoveEvent* event) {
   QFrame::moveEvent(event);
+  // A window manager that frames the window where its client was asked to go would put the
+  // title bar above the screen, out of reach.
+  if (isWindow()) KeepInWorkArea(this, 0);
   if (isWindow()) SyncPlaceFromWidget(window);
 }
 
@@ -361,6 +390,7 @@ void DialogWidget::closeEvent(QCloseEvent* event) {
 
 void DialogWidget::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
+  KeepInWorkArea(this, 0);
   SyncPlaceFromWidget(window);
 }
 
@@ -429,6 +459,23 @@ void SyncPlaceFromWidget(WindowId window) {
   if (v) v->syncing = 0;
 }
 
+void KeepInWorkArea(QWidget* t, int whole) {
+  if (!t || !t->isWindow() || !t->isVisible() || (t->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    return;
+  QScreen* screen = t->screen() ? t->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect work = screen->availableGeometry();
+  const QRect f = t->frameGeometry();
+  int dx = 0, dy = 0;
+  if (whole) {
+    if (f.right() > work.right()) dx = work.right() - f.right();
+    if (f.bottom() > work.bottom()) dy = work.bottom() - f.bottom();
+  }
+  if (f.left() + dx < work.left() && whole) dx = work.left() - f.left();
+  if (f.top() + dy < work.top()) dy = work.top() - f.top();
+  if (dx || dy) t->move(t->pos() + QPoint(dx, dy));
+}
+
 void ShowView(WindowView& v) {
   WindowState* w = FindWindowState(v.id);
   if (!w || !v.top) return;
@@ -445,6 +492,9 @@ void ShowView(WindowView& v) {
     v.top->show();
   }
   v.top->raise();
+  // The window shown takes the keyboard (without a window manager nobody else gives it).
+  if (v.top->isWindow() && !(w->style & StyleNoActivate)) v.top->activateWindow();
+  KeepInWorkArea(v.top, 1);
   v.shownOnce = 1;
   SyncPlaceFromWidget(v.id);
 }
@@ -950,8 +1000,11 @@ QWidget* MakeControlWidget(WindowView& v, const ControlState& c, QWidget* parent
     }
     case ControlList: {
       auto* list = new QListWidget(parent);
-      list->setUniformItemSizes(true);
-      if (!(c.flags & ControlScrollBar)) list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      // A line is never cut short: a wide one scrolls into view (so rows are not all sized as
+      // the first one).
+      list->setUniformItemSizes(false);
+      list->setTextElideMode(Qt::ElideNone);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       QObject::connect(list, &QListWidget::currentRowChanged, list, [window, id](int row) {
         UserSetSelection(window, id, row);
         NotifyControl(window, id, NotifySelection);
@@ -1071,7 +1124,10 @@ void SyncControlWidget(WindowView& v, ControlView& cv, const ControlState& c) {
       auto* list = static_cast<QListWidget*>(widget);
       if (!SameItems(list, c.items)) {
         list->clear();
-        list->addItems(ItemList(c.items));
+        QStringList shown;
+        shown.reserve(static_cast<int>(c.items.size()));
+        for (const std::string& item : c.items) shown << ListText(item);
+        list->addItems(shown);
         cv.topItem = -1;
       }
       if (list->currentRow() != c.selection) list->setCurrentRow(c.selection);

@@ -56,6 +56,8 @@ class Backend {
   virtual void CursorChanged(int /*CursorShape*/) {}
   virtual void CaptureChanged(WindowId) {}
   virtual void DialogFinished(WindowId, int /*code*/) {}
+  // A modeless dialog was opened and shown (headless: it takes a queued answer now).
+  virtual void ModelessOpened(WindowId) {}
 
   // Modal questions.
   virtual int MessageBox(WindowId owner, const char* caption, const char* text, int buttons,

@@ -141,6 +141,7 @@ struct Event {
   int code = 0;                 // NotifyCode of EventCommand
   int source = 0;               // CommandSource of EventCommand
   long long param1 = 0, param2 = 0;   // EventProgram parameters
+  long long serial = 0;         // the layer's number of a mouse or key event (PostEvent)
 };
 
 // A window's (or dialog's) handler. Returns 1 when it handled the event, 0 to let the layer do
@@ -237,12 +238,19 @@ enum PumpResult : int {
 // waits until there is something to deliver. Nested calls (from handlers, commands, pick
 // loops) are allowed. Headless: when the queue is empty, the next script step is taken first.
 int PumpEvents(PumpMode mode);
+// The pump of the program's main loop (and of RunScriptToEnd): as PumpEvents, but the mouse and
+// key input it delivers itself leaves the windows' input queues (see below). The pumps of loops
+// inside a command it runs are plain ones.
+int PumpMainLoop(PumpMode mode);
 // Delivers one pending EventPaint (of any window), if there is one. 1 delivered.
 int PumpPaint();
 
 // Every mouse and key event of a window is also kept, in order, in the window's input queue
 // (at most 256; the oldest goes first) until a loop takes it, so a press delivered together with
-// its release is never lost. The handler sees each event once, when it is pumped.
+// its release is never lost. The handler sees each event once, when it is pumped. Input that the
+// main loop's pump delivers (PumpMainLoop: no command runs, so no loop reads it) leaves the queue
+// once its handler has seen it: a pick, zoom or choice loop only gets what was given after it
+// started.
 // Headless: when the queue is empty and the script has no input left for the loop, TakeInput and
 // PeekInput give a right-button press (then its release), delivered to the handler too: the
 // cancel of a pick loop, so no loop waits forever.
@@ -517,6 +525,8 @@ int DialogUnitsToPixels(int* x, int* y);
 int RunDialog(WindowId owner, const char* templateName, EventHandler handler, void* data = nullptr);
 int RunDialogNumber(WindowId owner, int number, EventHandler handler, void* data = nullptr);
 // Opens a modeless dialog; returns the dialog's window (0 when the template is unknown).
+// Headless: a queued answer for its template is applied when it opens, and an answer line read
+// while it is open is applied at once (then OK presses button 1; Cancel leaves it open).
 WindowId OpenDialog(WindowId owner, const char* templateName, EventHandler handler,
                     void* data = nullptr);
 // Ends a modal dialog with `code` (RunDialog returns it) or closes a modeless one.
@@ -527,7 +537,10 @@ int IsDialog(WindowId window);
 // ---------------------------------------------------------------------------------------------
 // Message boxes, file and print dialogs
 
-enum BoxButtons : int { BoxOk = 0, BoxOkCancel, BoxYesNo, BoxYesNoCancel };
+enum BoxButtons : int {
+  BoxOk = 0, BoxOkCancel, BoxYesNo, BoxYesNoCancel,
+  BoxDefaultNo = 0x100,   // added to the buttons: No (else Cancel) is the default, not Yes
+};
 enum BoxIcon : int { IconNone = 0, IconInfo, IconWarning, IconQuestion, IconStop };
 enum Answer : int { AnswerCancel = 0, AnswerOk = 1, AnswerYes = 2, AnswerNo = 3 };
 // Shows a message box and returns the button pressed. Headless: the queued answer for the

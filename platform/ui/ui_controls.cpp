@@ -660,6 +660,7 @@ WindowId OpenDialog(WindowId owner, const char* templateName, EventHandler handl
   SetWindowVisible(d, 1);
   for (const ControlState& c : w->controls)
     if (c.kind == ControlPicture) RequestControlRepaint(d, c.id);
+  ActiveBackend().ModelessOpened(d);
   return d;
 }
 
@@ -726,10 +727,12 @@ void RecordUnanswered() {
 }
 
 int ShowMessageBox(WindowId owner, const char* caption, const char* text, int buttons, int icon) {
+  const int defaultNo = buttons & BoxDefaultNo;
+  buttons &= ~BoxDefaultNo;
   if (buttons < BoxOk || buttons > BoxYesNoCancel) buttons = BoxOk;
   std::string c = caption ? caption : "";
   std::string t = text ? text : "";
-  int answer = ActiveBackend().MessageBox(owner, c.c_str(), t.c_str(), buttons, icon);
+  int answer = ActiveBackend().MessageBox(owner, c.c_str(), t.c_str(), buttons | defaultNo, icon);
   Record("box", Quote(c) + " | " + Quote(t) + " | " + AnswerName(answer));
   RecordUnanswered();
   return answer;

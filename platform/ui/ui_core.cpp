@@ -175,6 +175,8 @@ void ResetUi() {
   Ui.watchdogLimit = 20000;
   Ui.watchdog = nullptr;
   Ui.swallowChar = 0;
+  Ui.inputSerial = 0;
+  Ui.mainPumpDepth = 0;
   Ui.clipboard.clear();
   Ui.printing = 0;
   Ui.printPages.clear();
@@ -570,6 +572,7 @@ int PostEvent(const Event& event) {
   }
   Event e = event;
   if (IsMouseKind(e.kind)) e.buttons = Ui.buttons;
+  if (IsInputKind(e.kind)) e.serial = ++Ui.inputSerial;
   Ui.queue.push_back(e);
   if (IsInputKind(e.kind)) {
     w->input.push_back(e);
@@ -577,6 +580,20 @@ int PostEvent(const Event& event) {
   }
   return 1;
 }
+
+namespace {
+
+void DropInput(WindowId window, long long serial) {
+  WindowState* w = FindWindowState(window);
+  if (!w || !serial) return;
+  for (auto it = w->input.begin(); it != w->input.end(); ++it)
+    if (it->serial == serial) {
+      w->input.erase(it);
+      return;
+    }
+}
+
+}  // namespace
 
 int PumpEvents(PumpMode mode) {
   if (Ui.quit) return PumpQuit;
@@ -599,6 +616,9 @@ int PumpEvents(PumpMode mode) {
     if (IsInputKind(e.kind) || e.kind == EventCommand) inputDelivered = 1;
     DeliverEvent(e);
     ++delivered;
+    // The main loop's pump runs no command: no loop waits for this input, and a loop started
+    // later must not take it (a click made while nothing ran is not the next pick).
+    if (Ui.pumpDepth == Ui.mainPumpDepth && IsInputKind(e.kind)) DropInput(e.window, e.serial);
   }
   if (gathered > 0 || inputDelivered) {
     if (gathered > 0) Ui.dryPolls = 0;
@@ -613,6 +633,14 @@ int PumpEvents(PumpMode mode) {
   --Ui.pumpDepth;
   if (Ui.quit) return PumpQuit;
   return result;
+}
+
+int PumpMainLoop(PumpMode mode) {
+  const int saved = Ui.mainPumpDepth;
+  Ui.mainPumpDepth = Ui.pumpDepth + 1;
+  const int r = PumpEvents(mode);
+  Ui.mainPumpDepth = saved;
+  return r;
 }
 
 int DeliverPaints(WindowId window) {

@@ -139,6 +139,8 @@ struct UiState {
   int watchdogLimit = 20000;
   WatchdogHandler watchdog = nullptr;
   int swallowChar = 0;
+  long long inputSerial = 0;         // numbers the input events as they are posted
+  int mainPumpDepth = 0;             // pump depth of the main loop's pump, 0 outside it
   std::string clipboard;
   // print job
   int printing = 0;

@@ -208,9 +208,9 @@ class DesktopRun : public ::testing::Test {
     ProcessEndHook = nullptr;
   }
 
-  // Pumps until the driver is through (or has failed).
+  // Pumps as the main loop does until the driver is through (or has failed).
   void PumpThrough(Driver& d) {
-    for (int i = 0; i < 4000 && !d.Done(); ++i) ui::PumpEvents(ui::PumpWait);
+    for (int i = 0; i < 4000 && !d.Done(); ++i) ui::PumpMainLoop(ui::PumpWait);
     EXPECT_EQ(d.Failed, 0) << "stuck at: " << d.Stuck;
     EXPECT_TRUE(d.Done());
     Active = nullptr;

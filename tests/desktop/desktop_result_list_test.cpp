@@ -47,4 +47,32 @@ TEST_F(DesktopResultList, TheDialogListsAndCopiesThroughItsWidgets) {
   EXPECT_EQ(ResultListWindow, 0);
 }
 
+// Opened on the screen the dialog fits inside its work area (its pages scroll, Close stays in
+// sight); Escape closes it, and so does the window's close box, each giving the panels back.
+TEST_F(DesktopResultList, TheDialogFitsTheScreenAndEscapeOrTheCloseBoxCloseIt) {
+  Start(1);
+  NodeCount = 4;
+  for (int i = 0; i < 4; ++i) NodeTable[i] = {static_cast<float>(i), 2.0f * i, 0.0f};
+  Driver d;
+  auto shown = [] { return ResultListWindow && ui::qt::WindowExposed(ResultListWindow); };
+  ui::Rect frame, work;
+  d.Steps.push_back({"menu 419", [] { return 1; }, [] { ui::qt::ChooseMenuItem(MainWindow, 419); }});
+  d.Steps.push_back({"shown", shown, [&] {
+                       ui::qt::ShownFrame(ResultListWindow, &frame, &work);
+                       ui::qt::KeyToControl(ResultListWindow, 0, ui::KeyEscape);
+                     }});
+  d.Steps.push_back({"closed by Escape", [] { return ResultListWindow == 0 && MenuPanelState != 100; },
+                     [] { ui::qt::ChooseMenuItem(MainWindow, 419); }});
+  d.Steps.push_back({"shown again", shown, [] { ui::qt::CloseAsUser(ResultListWindow); }});
+  d.Steps.push_back({"closed by the close box", [] { return ResultListWindow == 0 && MenuPanelState != 100; },
+                     [] {}});
+  desktoptest::Run(d, 20000);
+  PumpThrough(d);
+  EXPECT_GT(work.height, 0);
+  EXPECT_LE(frame.height, work.height);
+  EXPECT_LE(frame.width, work.width);
+  EXPECT_GE(frame.y, work.y);
+  EXPECT_LE(frame.y + frame.height, work.y + work.height);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Sketch mode in the program started in this process: the sketch is scripted as a user draws
 // it (panel items, clicks, keys), and the tables, the journal and the messages are checked.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +76,61 @@ TEST_F(SketchRun, RectangleFinishedByDoneIsTheSection) {
   EXPECT_NEAR(x, 4.0f, 1e-5f);
   EXPECT_NEAR(y, 1.0f, 1e-5f);
   EXPECT_EQ(z, 0.0f);
+}
+
+// With the shipped settings the sketch snaps to the grid unit: clicks a pixel or two off the
+// grid points (1, 1) and (4, 3) give a rectangle of 3 x 2.
+TEST_F(SketchRun, TheShippedSnapStepPutsClicksNearTheGridOnIt) {
+  StartInProcess();
+  ResetSketchState();
+  ResetSketchGrid();
+  EXPECT_FLOAT_EQ(SnapStep, 1.0f);   // from the program folder's settings file
+  std::snprintf(ProjectName, sizeof ProjectName, "%s", "job");
+  RepaintSketchView();
+  auto off = [](const char* what, double x, double y, int dx, int dy) {
+    const float p[3] = {static_cast<float>(x), static_cast<float>(y), 0.0f};
+    float q[3];
+    Mat4TransformPoint(q, p, SketchMatrix);
+    return std::string(what) + " " + std::to_string(static_cast<int>(q[0]) + dx) + " " +
+           std::to_string(static_cast<int>(q[1]) + dy) + "\n";
+  };
+  Script("panel GEOMETRY Sketch\npanel SKETCH Rectangle\n" + off("click", 1, 1, 1, -2) + off("move", 4, 3, 2, 1) +
+         off("click", 4, 3, 2, 1) + "panel SKETCH Done\n");
+  ASSERT_EQ(KeyPointCount, 4);
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (int k = 0; k < 4; ++k) {
+    minX = std::fmin(minX, KeyPointTable[k].X), maxX = std::fmax(maxX, KeyPointTable[k].X);
+    minY = std::fmin(minY, KeyPointTable[k].Y), maxY = std::fmax(maxY, KeyPointTable[k].Y);
+  }
+  // Exact but for the float round trip through the sketch frame (a pixel off is 0.025 here).
+  EXPECT_NEAR(minX, 1.0f, 1e-4);
+  EXPECT_NEAR(maxX, 4.0f, 1e-4);
+  EXPECT_NEAR(minY, 1.0f, 1e-4);
+  EXPECT_NEAR(maxY, 3.0f, 1e-4);
+}
+
+// The read-out at the foot of the window follows the pointer while a tool draws: it changes
+// with each move, and coming back to a place shows what it showed there (no digits left over).
+TEST_F(SketchRun, TheCursorReadoutFollowsThePointerWithoutOverdrawing) {
+  Start();
+  Script("panel GEOMETRY Sketch\npanel SKETCH Rectangle\n" + At("click", 1, 1) + At("move", 2, 2) +
+         "save-picture " + Path("a.bmp") + "\n" + At("move", 3.5, 2.5) + "save-picture " + Path("b.bmp") + "\n" +
+         At("move", 2, 2) + "save-picture " + Path("c.bmp") + "\n" + At("click", 4, 3) + "panel SKETCH Done\n");
+  raster::Image a, b, c;
+  ASSERT_EQ(raster::ReadBmp(Path("a.bmp").c_str(), a), 1);
+  ASSERT_EQ(raster::ReadBmp(Path("b.bmp").c_str(), b), 1);
+  ASSERT_EQ(raster::ReadBmp(Path("c.bmp").c_str(), c), 1);
+  ASSERT_EQ(a.width, c.width);
+  ASSERT_EQ(a.height, c.height);
+  const int top = GraphicsWindowHeight(CurrentWindowIndex) - (3 * ScreenLayout.CaptionHeight + 3);
+  auto line = [&](const raster::Image& img) {
+    std::string out;
+    for (int y = std::max(0, top); y < std::min(img.height, top + 14); ++y)
+      for (int x = 20; x < std::min(img.width, 260); ++x) out += static_cast<char>(img.pixels[static_cast<size_t>(y) * img.width + x]);
+    return out;
+  };
+  EXPECT_NE(line(a), line(b));   // the read-out moved on with the pointer
+  EXPECT_EQ(line(a), line(c));   // and the old digits went
 }
 
 // Quit on a new sketch leaves nothing; Escape-free paths print "Ready.".

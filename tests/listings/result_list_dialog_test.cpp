@@ -10,6 +10,7 @@
 #include "analysis/ControlRecord.h"
 #include "graphics/ScreenImage.h"
 #include "listings/Listings.h"
+#include "properties/BcStore.h"
 #include "platform/ui/backend.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
@@ -494,6 +495,54 @@ TEST_F(ResultListDialogTest, ASecondRequestBringsTheOpenDialogForward)
     ASSERT_NE(w, 0);
     ListResultsCommand();
     EXPECT_EQ(ResultListWindow, w);
+}
+
+// The load cases listed are those the model's loads carry; an answer line reaches the open
+// dialog (its fields, its buttons, then Close or not), and Escape or the close box close it as
+// Close does, giving the PROCESS panels back.
+TEST_F(ResultListDialogTest, ModelLoadCasesAreListedAndScriptAnswersAndEscapeReachTheOpenDialog)
+{
+    WriteDisplacements({1.0, 2.0, 3.0});
+    ResultStandin.BcLoadCases[1] = 0;   // only the model's load table says case 1 is used
+    BcLoadRecord loads[1] = {};
+    loads[0].LoadCase = 1;
+    BcLoadRecord* savedTable = BcLoadTable;
+    const int32_t savedCount = BcLoadCount;
+    BcLoadTable = loads;
+    BcLoadCount = 1;
+    ASSERT_NE(Open(), 0);
+    EXPECT_EQ(Rows(1142), 3);   // the Static displacements of case 1
+    // Answered while open: the displacement page cleared and listed again, the dialog kept.
+    ASSERT_EQ(ui::AddScriptLine("answer TST_DLG_RESULT Cancel 1006=#1 1081=#1 press=1159"), 1);
+    Pump();
+    EXPECT_EQ(VisibleResultPage(ResultListWindow), 1140);
+    EXPECT_EQ(Rows(1142), 0);
+    ASSERT_EQ(ui::AddScriptLine("answer TST_DLG_RESULT Cancel press=1158"), 1);
+    Pump();
+    EXPECT_EQ(Rows(1142), 3);
+    ASSERT_NE(ResultListWindow, 0);
+    ASSERT_EQ(ui::AddScriptLine("answer TST_DLG_RESULT OK"), 1);
+    Pump();
+    EXPECT_EQ(ResultListWindow, 0);
+    EXPECT_NE(MenuPanelState, 100);
+    // Queued before it opens: taken at the opening.
+    ASSERT_EQ(ui::AddScriptLine("answer TST_DLG_RESULT OK"), 1);
+    ui::PumpEvents(ui::PumpNoWait);   // the line is read (no dialog is open: it waits)
+    Open();
+    EXPECT_EQ(ResultListWindow, 0);
+    // Escape or the close box: an EventClose, as Close.
+    const ui::WindowId w = Open();
+    ASSERT_NE(w, 0);
+    ui::Event close;
+    close.kind = ui::EventClose;
+    close.window = w;
+    ui::PostEvent(close);
+    Pump();
+    EXPECT_EQ(ResultListWindow, 0);
+    EXPECT_FALSE(ui::WindowExists(w));
+    EXPECT_NE(MenuPanelState, 100);
+    BcLoadTable = savedTable;
+    BcLoadCount = savedCount;
 }
 
 } // namespace

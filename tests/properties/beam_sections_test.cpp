@@ -266,7 +266,7 @@ TEST_F(MaterialTest, ZeroFieldCancelAndQuitChangeNothing) {
   const Case cases[] = {
       {RectBeamDialog, "answer TestDlg_b_rect OK 102=0 103=3",
        "The W of the rectangular beam is zero. Please try again."},
-      {RectBeamDialog, "answer TestDlg_b_rect OK 102=2 103=x",
+      {RectBeamDialog, "answer TestDlg_b_rect OK 102=2 103=0",
        "The H of the rectangular beam is zero. Please try again."},
       {CircleBeamDialog, "answer TestDlg_b_circ OK 102=0.0",
        "The d of the circular beam is zero. Please try again."},
