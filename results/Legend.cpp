@@ -19,7 +19,8 @@ ColourBarRecord LastColourBar;
 namespace {
 
 constexpr int UnitSlots = 40;
-constexpr int UnitTemperature = 5, UnitVoltage = 19, UnitRotation = 34;
+constexpr int UnitLength = 0, UnitTemperature = 5, UnitVelocity = 8, UnitAcceleration = 9, UnitVoltage = 19,
+              UnitRotation = 34;
 constexpr int NoteSpacing = 16;   // the note lines stand above the title, one text line apart
 constexpr int BarTitleX = 40, BarTitleY = 49, BarTop = 70, BarBoxWidth = 7, BarBoxHeight = 17;
 constexpr int BarLabelX = 52;
@@ -37,6 +38,8 @@ constexpr UnitRow KnownUnits[] = {
     {4, {"psi", "Kgf/Cm^2", "Pascal", "cNewton/cm^2", "mNewton/mm^2 (KPa)"}},
     {5, {"Fahrenheit", "Centigrade", "Kelvin", "Kelvin", "Kelvin"}},
     {6, {"lb*s*s/in^4", "Kgf*s*s/Cm^4", "Kg/M^3", "Kg/cm^3", "Kg/mm^3"}},
+    {8, {"inch/s", "Cm/s", "m/s", "cm/s", "mm/s"}},
+    {9, {"inch/s^2", "Cm/s^2", "m/s^2", "cm/s^2", "mm/s^2"}},
     {10, {"BTU/inch/s/F", "Cal/Cm/s/C", "W/M/K", "cW/cm/K", "mW/mm/K"}},
     {11, {"BTU*inch/lb/s^2/F", "Cal*Cm/Kgf/s^2/C", "J/Kg/K", "cJ/Kg/K", "mJ/Kg/K"}},
     {19, {"Volt", "Volt", "Volt", "Volt", "Volt"}},
@@ -80,10 +83,11 @@ const TitleRow* TitleFor(int kind, int component)
     static const TitleRow Stress[] = {
         {"Sigma X   ", -1},  {"Sigma Y   ", -1}, {"Sigma Z   ", -1},     {"Tau xy   ", -1},
         {"Tau yz   ", -1},   {"Tau zx   ", -1},  {"Von Mises   ", -1},   {"Safety Factor", -2}};
+    // A dynamic step's displacements, velocities and accelerations each in their own unit.
     static const TitleRow Dynamic[] = {
-        {"Displace X   ", -1}, {"Displace Y   ", -1}, {"Displace Z   ", -1},
-        {"Velocity X   ", -1}, {"Velocity Y   ", -1}, {"Velocity Z   ", -1},
-        {"Accel X   ", -1},    {"Accel Y   ", -1},    {"Accel Z   ", -1}};
+        {"Displace X   ", UnitLength},   {"Displace Y   ", UnitLength},   {"Displace Z   ", UnitLength},
+        {"Velocity X   ", UnitVelocity}, {"Velocity Y   ", UnitVelocity}, {"Velocity Z   ", UnitVelocity},
+        {"Accel X   ", UnitAcceleration}, {"Accel Y   ", UnitAcceleration}, {"Accel Z   ", UnitAcceleration}};
     static const TitleRow Thermal[] = {
         {"Temperature   ", UnitTemperature}, {"Heat Flux X   ", 14}, {"Heat Flux Y   ", 14}, {"Heat Flux Z   ", 14}};
     static const TitleRow Seepage[] = {

@@ -44,7 +44,8 @@ TEST_F(LegendTest, TitlesByKindAndComponent) {
       {2, 0, 4, 0, ""},
       {3, 5, 0, 2, "Mode Shape 3   12.5 Hz"},
       {4, 1, 0, 7, "Buckling Mode, Load Case 8   Load Factor 2.25"},
-      {5, 8, 0, 0, "Accel Z   Meter"},
+      {5, 8, 0, 0, "Accel Z   m/s^2"},    // an acceleration in its own unit, not the prompt's
+      {5, 4, 0, 0, "Velocity Y   m/s"},
       {6, 0, 0, 0, "Temperature   Kelvin"},   // the temperature unit whatever the prompt unit
       {7, 0, 4, 0, "Head   Meter"},   // head takes the length unit whatever the prompt unit
       {8, 2, 19, 0, "Current Y"},

@@ -325,6 +325,9 @@ TEST_F(XyGraphTest, ThermalHistoryEndsAtTheLastStoredStep) {
   EXPECT_GE(IndexOf("Ending time step is out of the range! Set it =  <3>."), 0);
   EXPECT_GE(IndexOf("     Node 4 (x=10, y=10, z=0)"), 0);
   EXPECT_EQ(XyCurveKind, 9);
+  // The axes name the temperature in its unit over the time.
+  EXPECT_EQ(std::string(XyGraphLayout.YTitle), std::string("Temperature   ") + LegendUnitName(5));
+  EXPECT_EQ(std::string(XyGraphLayout.XTitle).rfind("Time", 0), 0u);
   EXPECT_FLOAT_EQ(XyGraphLayout.XMax, 1.5f);
   EXPECT_FLOAT_EQ(XyGraphLayout.YMax, 33.0f);
   EXPECT_GE(IndexOf(Format("%22.5e %22.8e", 1.5, 33.0)), 0);
@@ -376,6 +379,10 @@ TEST_F(XyGraphTest, DynamicHistoryOfNineNodesPicksFive) {
   EXPECT_LT(IndexOf(" Pick 6th of 5 nodes . . ."), 0);
   EXPECT_GE(IndexOf("                  Time                   Node1=       1            Node2=       2             Node3=       3              Node4=       2               Node5=       3"), 0);
   EXPECT_EQ(Lines()[0], "Done(xy). Success.");
+  // A dynamic displacement history in the length unit, though the dynamic results leave the
+  // result unit label empty.
+  EXPECT_EQ(std::string(XyGraphLayout.YTitle), std::string("Displacement X   ") + LegendUnitName(0));
+  EXPECT_NE(LegendUnitName(0)[0], '\0');
 }
 
 }  // namespace
