@@ -251,18 +251,23 @@ int DrawLegendNotes(int count, const char notes[LegendNoteCount][LegendTitleSize
     return 1;
 }
 
+// A legend of title and notes only, without a colour bar.
+static int TitleLegend(const char* title, int count, const char notes[LegendNoteCount][LegendTitleSize])
+{
+    CopyTitle(title);
+    LastColourBar.Count = 0;
+    SetColour(ForegroundColourIndex);
+    DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
+    return DrawLegendNotes(count, notes);
+}
+
 int ShapeLegend()
 {
     char title[LegendTitleSize] = "";
     LegendTitle(title, sizeof title);
     char notes[LegendNoteCount][LegendTitleSize];
     const int count = LegendNotes(notes, nullptr);
-    CopyTitle(title);
-    LastColourBar.Count = 0;
-    SetColour(ForegroundColourIndex);
-    DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
-    DrawLegendNotes(count, notes);
-    return 1;
+    return TitleLegend(title, count, notes);
 }
 
 int ColourBarBoxCount(int width)
@@ -358,11 +363,7 @@ int AnimationFrameLegend(int frame, int frames, int style, double shapeFactor)
     char notes[LegendNoteCount][LegendTitleSize];
     const int count = LegendNotes(notes, shape);
     if (style == 23) {
-        CopyTitle(title);
-        LastColourBar.Count = 0;
-        SetColour(ForegroundColourIndex);
-        DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
-        return DrawLegendNotes(count, notes);
+        return TitleLegend(title, count, notes);
     }
     // The colours grow over the series: frame k of F paints the full range over k / (F - 1) of
     // the ramp, so its bar runs from the minimum up to minimum + span x (F - 1) / k.
@@ -372,11 +373,7 @@ int AnimationFrameLegend(int frame, int frames, int style, double shapeFactor)
         return ColourBarWithNotes(title, count, notes, minimum, maximum);
     if (share <= 0.0) {
         // Every node still in the lowest colour: no bar to read values from yet.
-        CopyTitle(title);
-        LastColourBar.Count = 0;
-        SetColour(ForegroundColourIndex);
-        DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
-        return DrawLegendNotes(count, notes);
+        return TitleLegend(title, count, notes);
     }
     const double top = minimum + (static_cast<double>(maximum) - minimum) / share;
     return ColourBarWithNotes(title, count, notes, minimum, static_cast<float>(top));
