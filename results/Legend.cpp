@@ -405,16 +405,18 @@ int BeamColourBarLabels(const char* title, int count, float minimum, float maxim
     SetColour(ColourWhite);
     DrawTextDirect(x0, 14, LastColourBar.Title, static_cast<int>(std::strlen(LastColourBar.Title)));
     const double step = (static_cast<double>(minimum) - maximum) / count;
-    double value = maximum;
+    double values[ColourBarMostBoxes];
+    for (int k = 0; k < count; ++k)
+        values[k] = maximum + k * step;
+    const int decimals = BarLabelDecimals(values, count);
     int y = BeamBarTop;
     for (int k = 0; k < count; ++k) {
         SetContourColourForValue(count - 1 - k, count);
         FillLegendBox(x0, y, BeamBoxWidth, BeamBoxHeight);
         SetColour(ColourWhite);
         DeviceRoutineTable.DevRectangle(x0, y, BeamBoxWidth, BeamBoxHeight);
-        FormatBarLabel(LastColourBar.Labels[k], LegendLabelSize, value);
+        FormatBarLabelDigits(LastColourBar.Labels[k], LegendLabelSize, values[k], decimals);
         DrawTextDirect(column, y, LastColourBar.Labels[k], static_cast<int>(std::strlen(LastColourBar.Labels[k])));
-        value += step;
         y += BeamBoxHeight;
     }
     return 1;

@@ -156,6 +156,11 @@ TEST_F(LegendTest, BeamBarAtTheRightOfThePicture) {
   }
   EXPECT_EQ(BeamStressLegend(9), 1);
   EXPECT_STREQ(LastColourBar.Title, "");
+  // A narrow range takes the digits that tell neighbouring boxes apart here too.
+  ContourRange = {100.5f, 100.0f};
+  ASSERT_EQ(BeamStressLegend(1), 1);
+  EXPECT_STREQ(LastColourBar.Labels[0], " 1.0050e+02");
+  EXPECT_STREQ(LastColourBar.Labels[1], " 1.0045e+02");
   // A height below 1 fills nothing.
   const int before = Count(Picture(), 3);
   SetColour(3);
