@@ -576,7 +576,7 @@ void RecordSymbol(int record) {
 }
 
 void BeginPicture() {
-  ViewContentMode = 2;
+  EnterBcPicture();
   RefreshWindowDC();
   AcquireWindowDC(CurrentWindowIndex);
 }
@@ -712,7 +712,7 @@ int DrawInitialCondition(int entry) {
   if (!InitialConditionTable || entry < 0 || entry >= InitialConditionCount) return 0;
   InitialConditionRecord& ic = InitialConditionTable[entry];
   ic.Shown = 1;
-  ViewContentMode = 2;
+  EnterBcPicture();
   RefreshWindowDC();
   AcquireWindowDC(CurrentWindowIndex);
   std::vector<int32_t> nodes;
@@ -825,7 +825,7 @@ int DrawBcLoad2(int record, int) {
 }
 
 int DrawNodeConstraints() {
-  ViewContentMode = 2;
+  EnterBcPicture();
   if (!NeutralConstraintTable) return 1;
   RefreshWindowDC();
   AcquireWindowDC(CurrentWindowIndex);
@@ -838,7 +838,7 @@ int DrawNodeConstraints() {
 
 int DrawImportedBcLoads() {
   if (!NeutralLoadTable) return 1;
-  ViewContentMode = 2;
+  EnterBcPicture();
   RefreshWindowDC();
   AcquireWindowDC(CurrentWindowIndex);
   for (int32_t i = 0; i < NeutralLoadCount; ++i) {

@@ -67,7 +67,15 @@ int FormatPrintHeader(const char* project, const struct tm& t, char* out, int ou
   return 1;
 }
 
-int DrawPrintPage(raster::Image& page, int W, int H, const char* header) {
+int PrintHeaderFontHeight(const PrintPageLayout& l, int dotsPerInch) {
+  constexpr int ScreenEm = 11;
+  int em = dotsPerInch > 0 ? dotsPerInch * 11 / 72 : ScreenEm;
+  const int room = (l.PictureY - l.HeaderY) * 3 / 4;
+  if (em > room) em = room;
+  return em < ScreenEm ? ScreenEm : em;
+}
+
+int DrawPrintPage(raster::Image& page, int W, int H, const char* header, int dotsPerInch) {
   if (W <= 0 || H <= 0 || !BackBuffer.Exists) return 0;
   const raster::Image& src = BackBuffer.Image;
   PrintPageLayout l;
@@ -75,8 +83,10 @@ int DrawPrintPage(raster::Image& page, int W, int H, const char* header) {
   raster::InitImage(page, W, l.PageHeight, static_cast<uint8_t>(ColourWhite));
   page.palette = src.palette;
   raster::DrawState st = raster::MakeState(static_cast<uint8_t>(ColourBlack));
-  raster::DrawText(page, st, raster::DefaultGuiFont(), l.HeaderX, l.HeaderY, header,
-                   static_cast<int>(std::strlen(header)));
+  // The screen's font is some 11 pixels high: on a page of 300 or 600 dots per inch it would
+  // be a line of two points. The header is set in a font of the page's own resolution.
+  const raster::Font font = raster::MakeFont("MS Shell Dlg", -PrintHeaderFontHeight(l, dotsPerInch), 400, 0);
+  raster::DrawText(page, st, font, l.HeaderX, l.HeaderY, header, static_cast<int>(std::strlen(header)));
   // Nearest-pixel stretch of the back buffer, its colours unchanged.
   for (int y = 0; y < l.PictureHeight; ++y) {
     const int py = l.PictureY + y;
@@ -114,7 +124,7 @@ int PrintResults(int window) {
   // the job's thread reads nothing the window may change meanwhile.
   auto page = std::make_shared<PrintJobPage>();
   page->IsPicture = 1;
-  if (!DrawPrintPage(page->Picture, setup.pageWidth, setup.pageHeight, header)) return 0;
+  if (!DrawPrintPage(page->Picture, setup.pageWidth, setup.pageHeight, header, setup.dotsPerInch)) return 0;
   return RunPrintJob(owner, setup, "QZ Analyzer Result Printing",
                      [page](PrintJobQueue& queue) { queue.Push(std::move(*page)); });
 }

@@ -107,8 +107,12 @@ int LayoutPrintPage(int pageWidth, int pageHeight, int clientWidth, int clientHe
                     PrintPageLayout* layout);
 // "QZ Analyzer:    %s    %s " with the project name and the time given.
 int FormatPrintHeader(const char* project, const struct tm& when, char* out, int outSize);
+// The pixel height of the header's font on a page printed at `dotsPerInch`: 11 points, but
+// never taller than three quarters of the room between the header and the picture, nor
+// smaller than the screen's font.
+int PrintHeaderFontHeight(const PrintPageLayout& layout, int dotsPerInch);
 // Composes the whole page (header and the back buffer) as one raster of the page size.
-int DrawPrintPage(raster::Image& page, int pageWidth, int pageHeight, const char* header);
+int DrawPrintPage(raster::Image& page, int pageWidth, int pageHeight, const char* header, int dotsPerInch = 96);
 int PrintResults(int window);
 int StartPrintThread();
 int CheckPrinter();

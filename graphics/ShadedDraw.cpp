@@ -359,6 +359,8 @@ int SpanFlatDepth(int x1, int y, int x2) {
     const int16_t dv = DepthValue(d);
     if (z && dv < *z) {
       *z = dv;
+      // The face's own colour (its shade, as SetShadeColour selected it): the foreground
+      // colour here would paint every face of a lit picture the same flat grey.
       PutPixel(t, static_cast<int>(x), y, CurrentColourIndex);
     }
   }

@@ -25,6 +25,15 @@ float ModelCentre[3];
 float ViewPointVector[3] = {0.0f, 0.0f, 1.0f};
 float SavedView[16];
 int ViewContentMode = 0;
+int BcUnderlayMode = 0;
+
+void EnterBcPicture() {
+  if (ViewContentMode >= 4 && ViewContentMode <= 10)
+    BcUnderlayMode = ViewContentMode;
+  else if (ViewContentMode != 2)
+    BcUnderlayMode = 0;
+  ViewContentMode = 2;
+}
 int UserViewFlag = 0;
 
 namespace {
@@ -489,6 +498,7 @@ int ExecClear() {
   ClearGraphicsWindow(CurrentWindowIndex);
   GraphicsServices.ResetDisplayState();
   ViewContentMode = 0;
+  BcUnderlayMode = 0;
   ClearBcLoadShownMarks();
   return 1;
 }
@@ -573,4 +583,5 @@ void ResetViewControl() {
   ViewPointVector[2] = 1.0f;
   UserViewFlag = 0;
   ViewContentMode = 0;
+  BcUnderlayMode = 0;
 }

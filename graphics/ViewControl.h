@@ -11,6 +11,11 @@ extern float SavedView[16];
 // What RedrawView draws: 1 geometry, 2 loads, 3 results, 4 to 10 mesh displays, 342 material
 // groups, 343 one material group.
 extern int ViewContentMode;
+// The mesh display (4 to 10) that boundary-condition symbols were drawn over, 0 none: a redraw of
+// the symbols (ViewContentMode 2) puts that mesh back under them.
+extern int BcUnderlayMode;
+// ViewContentMode 2 for a picture of symbols drawn over what the window shows.
+void EnterBcPicture();
 
 // The zoom factors of Enlarge and Reduce (single precision).
 constexpr float EnlargeFactor = 1.2f;

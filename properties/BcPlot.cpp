@@ -10,6 +10,7 @@
 #include "graphics/BcSymbols.h"
 #include "graphics/GeometryDraw.h"
 #include "graphics/GraphicsWindow.h"
+#include "graphics/ViewControl.h"
 #include "mesh/MeshDisplay.h"
 #include "properties/BcMenus.h"
 #include "properties/BcServices.h"
@@ -237,7 +238,15 @@ int RedrawBcLoads()
 {
     SelectGraphicsWindow(CurrentWindowIndex);
     ClearGraphicsWindow(CurrentWindowIndex);
-    DrawSurfacesOrWireFrame(CurrentWindowIndex);
+    if (BcUnderlayMode >= 4 && BcUnderlayMode <= 10 && ElementCount > 0) {
+        // The symbols were drawn over a mesh display: the mesh comes back under them.
+        ViewContentMode = BcUnderlayMode;
+        ApplyMeshPlotMode();
+        ViewContentMode = 2;
+        SelectGraphicsWindow(CurrentWindowIndex);
+    } else {
+        DrawSurfacesOrWireFrame(CurrentWindowIndex);
+    }
     for (int32_t i = 0; BcLoadTable && i < BcLoadCount; ++i)
         if (BcLoadTable[i].Shown) DrawRecord(i);
     for (int32_t i = 0; InitialConditionTable && i < InitialConditionCount; ++i)

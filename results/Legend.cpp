@@ -19,7 +19,8 @@ ColourBarRecord LastColourBar;
 namespace {
 
 constexpr int UnitSlots = 40;
-constexpr int UnitTemperature = 5, UnitVoltage = 19, UnitRotation = 34;
+constexpr int UnitLength = 0, UnitTemperature = 5, UnitVelocity = 8, UnitAcceleration = 9, UnitVoltage = 19,
+              UnitRotation = 34;
 constexpr int NoteSpacing = 16;   // the note lines stand above the title, one text line apart
 constexpr int BarTitleX = 40, BarTitleY = 49, BarTop = 70, BarBoxWidth = 7, BarBoxHeight = 17;
 constexpr int BarLabelX = 52;
@@ -37,6 +38,8 @@ constexpr UnitRow KnownUnits[] = {
     {4, {"psi", "Kgf/Cm^2", "Pascal", "cNewton/cm^2", "mNewton/mm^2 (KPa)"}},
     {5, {"Fahrenheit", "Centigrade", "Kelvin", "Kelvin", "Kelvin"}},
     {6, {"lb*s*s/in^4", "Kgf*s*s/Cm^4", "Kg/M^3", "Kg/cm^3", "Kg/mm^3"}},
+    {8, {"inch/s", "Cm/s", "m/s", "cm/s", "mm/s"}},
+    {9, {"inch/s^2", "Cm/s^2", "m/s^2", "cm/s^2", "mm/s^2"}},
     {10, {"BTU/inch/s/F", "Cal/Cm/s/C", "W/M/K", "cW/cm/K", "mW/mm/K"}},
     {11, {"BTU*inch/lb/s^2/F", "Cal*Cm/Kgf/s^2/C", "J/Kg/K", "cJ/Kg/K", "mJ/Kg/K"}},
     {19, {"Volt", "Volt", "Volt", "Volt", "Volt"}},
@@ -80,10 +83,11 @@ const TitleRow* TitleFor(int kind, int component)
     static const TitleRow Stress[] = {
         {"Sigma X   ", -1},  {"Sigma Y   ", -1}, {"Sigma Z   ", -1},     {"Tau xy   ", -1},
         {"Tau yz   ", -1},   {"Tau zx   ", -1},  {"Von Mises   ", -1},   {"Safety Factor", -2}};
+    // A dynamic step's displacements, velocities and accelerations each in their own unit.
     static const TitleRow Dynamic[] = {
-        {"Displace X   ", -1}, {"Displace Y   ", -1}, {"Displace Z   ", -1},
-        {"Velocity X   ", -1}, {"Velocity Y   ", -1}, {"Velocity Z   ", -1},
-        {"Accel X   ", -1},    {"Accel Y   ", -1},    {"Accel Z   ", -1}};
+        {"Displace X   ", UnitLength},   {"Displace Y   ", UnitLength},   {"Displace Z   ", UnitLength},
+        {"Velocity X   ", UnitVelocity}, {"Velocity Y   ", UnitVelocity}, {"Velocity Z   ", UnitVelocity},
+        {"Accel X   ", UnitAcceleration}, {"Accel Y   ", UnitAcceleration}, {"Accel Z   ", UnitAcceleration}};
     static const TitleRow Thermal[] = {
         {"Temperature   ", UnitTemperature}, {"Heat Flux X   ", 14}, {"Heat Flux Y   ", 14}, {"Heat Flux Z   ", 14}};
     static const TitleRow Seepage[] = {
@@ -247,18 +251,23 @@ int DrawLegendNotes(int count, const char notes[LegendNoteCount][LegendTitleSize
     return 1;
 }
 
+// A legend of title and notes only, without a colour bar.
+static int TitleLegend(const char* title, int count, const char notes[LegendNoteCount][LegendTitleSize])
+{
+    CopyTitle(title);
+    LastColourBar.Count = 0;
+    SetColour(ForegroundColourIndex);
+    DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
+    return DrawLegendNotes(count, notes);
+}
+
 int ShapeLegend()
 {
     char title[LegendTitleSize] = "";
     LegendTitle(title, sizeof title);
     char notes[LegendNoteCount][LegendTitleSize];
     const int count = LegendNotes(notes, nullptr);
-    CopyTitle(title);
-    LastColourBar.Count = 0;
-    SetColour(ForegroundColourIndex);
-    DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
-    DrawLegendNotes(count, notes);
-    return 1;
+    return TitleLegend(title, count, notes);
 }
 
 int ColourBarBoxCount(int width)
@@ -354,11 +363,7 @@ int AnimationFrameLegend(int frame, int frames, int style, double shapeFactor)
     char notes[LegendNoteCount][LegendTitleSize];
     const int count = LegendNotes(notes, shape);
     if (style == 23) {
-        CopyTitle(title);
-        LastColourBar.Count = 0;
-        SetColour(ForegroundColourIndex);
-        DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
-        return DrawLegendNotes(count, notes);
+        return TitleLegend(title, count, notes);
     }
     // The colours grow over the series: frame k of F paints the full range over k / (F - 1) of
     // the ramp, so its bar runs from the minimum up to minimum + span x (F - 1) / k.
@@ -368,11 +373,7 @@ int AnimationFrameLegend(int frame, int frames, int style, double shapeFactor)
         return ColourBarWithNotes(title, count, notes, minimum, maximum);
     if (share <= 0.0) {
         // Every node still in the lowest colour: no bar to read values from yet.
-        CopyTitle(title);
-        LastColourBar.Count = 0;
-        SetColour(ForegroundColourIndex);
-        DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
-        return DrawLegendNotes(count, notes);
+        return TitleLegend(title, count, notes);
     }
     const double top = minimum + (static_cast<double>(maximum) - minimum) / share;
     return ColourBarWithNotes(title, count, notes, minimum, static_cast<float>(top));
@@ -404,16 +405,18 @@ int BeamColourBarLabels(const char* title, int count, float minimum, float maxim
     SetColour(ColourWhite);
     DrawTextDirect(x0, 14, LastColourBar.Title, static_cast<int>(std::strlen(LastColourBar.Title)));
     const double step = (static_cast<double>(minimum) - maximum) / count;
-    double value = maximum;
+    double values[ColourBarMostBoxes];
+    for (int k = 0; k < count; ++k)
+        values[k] = maximum + k * step;
+    const int decimals = BarLabelDecimals(values, count);
     int y = BeamBarTop;
     for (int k = 0; k < count; ++k) {
         SetContourColourForValue(count - 1 - k, count);
         FillLegendBox(x0, y, BeamBoxWidth, BeamBoxHeight);
         SetColour(ColourWhite);
         DeviceRoutineTable.DevRectangle(x0, y, BeamBoxWidth, BeamBoxHeight);
-        FormatBarLabel(LastColourBar.Labels[k], LegendLabelSize, value);
+        FormatBarLabelDigits(LastColourBar.Labels[k], LegendLabelSize, values[k], decimals);
         DrawTextDirect(column, y, LastColourBar.Labels[k], static_cast<int>(std::strlen(LastColourBar.Labels[k])));
-        value += step;
         y += BeamBoxHeight;
     }
     return 1;

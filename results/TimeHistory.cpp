@@ -364,7 +364,9 @@ int NonlinearHistoryStep()
     }
     SelectGraphicsWindow(CurrentWindowIndex);
     ClearGraphicsWindow(CurrentWindowIndex);
+    XyXAxisQuantity = "Time";
     DrawOnEdgeGraph(arrays.data(), 0, steps, count, names);
+    XyXAxisQuantity = nullptr;
     StatusAndList(6);
     return 1;
 }

@@ -21,6 +21,7 @@
 int32_t XyCurveKind = -1;
 uint8_t XyVariableChecks[XyVariableCapacity];
 XyGraphLayoutRecord XyGraphLayout;
+const char* XyXAxisQuantity = nullptr;
 
 namespace {
 
@@ -85,8 +86,12 @@ int Length(const char* s) { return static_cast<int>(std::strlen(s)); }
 // may be empty.
 void AxisTitle(char* out, int size, const char* quantity, const char* unit)
 {
-    const bool both = quantity && *quantity && unit && *unit;
-    std::snprintf(out, static_cast<std::size_t>(size), "%s%s%s", quantity ? quantity : "", both ? "   " : "",
+    quantity = quantity ? quantity : "";
+    int length = Length(quantity);
+    while (length > 0 && quantity[length - 1] == ' ')
+        --length;   // "Temperature " of the graph titles
+    const bool both = length > 0 && unit && *unit;
+    std::snprintf(out, static_cast<std::size_t>(size), "%.*s%s%s", length, quantity, both ? "   " : "",
                   unit ? unit : "");
 }
 
@@ -131,21 +136,28 @@ int DrawGraph(const GraphStyle& st, float* const* ys, const float* x, int first,
     // shows its component (or the named variables) over the distance along the edge.
     const char* yQuantity = "";
     const char* xQuantity = "";
+    const char* yUnit = ResultUnitLabel;
     if (st.Title) {
         if (XyCurveKind >= 0 && XyCurveKind <= 9) {
             yQuantity = TitleOf(XyCurveKind);
             xQuantity = "Time";
+            // The history's own unit: a length, a velocity, an acceleration or a temperature
+            // (the dynamic results leave the result commands' unit label empty).
+            static const int Slots[10] = {0, 0, 0, 8, 8, 8, 9, 9, 9, 5};
+            yUnit = LegendUnitName(Slots[XyCurveKind]);
         }
     } else {
         xQuantity = "Distance";
     }
+    if (XyXAxisQuantity)
+        xQuantity = XyXAxisQuantity;
     if (st.Legend == 1) {
         if (!ResultComponentName(ResultKind, ResultComponent, XyGraphLayout.CurveName, sizeof XyGraphLayout.CurveName))
             std::snprintf(XyGraphLayout.CurveName, sizeof XyGraphLayout.CurveName, "%s",
                           ResultKind == ResultKindSeepage ? "Head" : ResultKind == ResultKindElectric ? "Voltage" : "Temp");
         yQuantity = XyGraphLayout.CurveName;
     }
-    AxisTitle(XyGraphLayout.YTitle, sizeof XyGraphLayout.YTitle, yQuantity, ResultUnitLabel);
+    AxisTitle(XyGraphLayout.YTitle, sizeof XyGraphLayout.YTitle, yQuantity, yUnit);
     AxisTitle(XyGraphLayout.XTitle, sizeof XyGraphLayout.XTitle, xQuantity, XyAxisUnitLabel);
 
     RefreshWindowDC();
@@ -582,4 +594,5 @@ void ResetXyGraphs()
     XyCurveKind = -1;
     std::memset(XyVariableChecks, 0, sizeof XyVariableChecks);
     XyGraphLayout = {};
+    XyXAxisQuantity = nullptr;
 }

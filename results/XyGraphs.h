@@ -24,6 +24,10 @@ struct XyGraphLayoutRecord {
     char YTitle[96], XTitle[96], CurveName[48];
 };
 extern XyGraphLayoutRecord XyGraphLayout;
+// The quantity along the x axis of the next graph when its caller names one (the nonlinear
+// history draws its steps over time through the edge graph); null: time for histories,
+// distance for edge graphs.
+extern const char* XyXAxisQuantity;
 
 // ---- The graph (HistoryArrays: curves in slots 0..count-1, x in slot 5) ----
 

@@ -1,4 +1,5 @@
 // BMP pictures of the window, the screen image tools, the printed page and the progress bar.
+#include <algorithm>
 #include <deque>
 
 #include "view_fixture.h"
@@ -285,6 +286,37 @@ TEST(PrintPage, LayoutNumbers) {
   char header[200];
   FormatPrintHeader("PLATE", t, header, sizeof header);
   EXPECT_STREQ(header, "QZ Analyzer:    PLATE    03/05/2024/ 07:08:09 ");
+}
+
+TEST_F(ScreenImageTest, PrintedHeaderIsSetAtThePagesResolution) {
+  raster::FillRect(Picture(), raster::MakeState(ColourRed), raster::Rect{10, 10, 40, 30});
+  CaptureToBackBuffer();
+  // A4 landscape at 300 dots per inch: an 11-point header is 45 pixels high; the rows between
+  // the header and the picture take it whole.
+  const int W = 3508, H = 2480;
+  raster::Image page;
+  ASSERT_EQ(DrawPrintPage(page, W, H, "QZ Analyzer:    PLATE    03/05/2024/ 07:08:09 ", 300), 1);
+  PrintPageLayout l;
+  ASSERT_EQ(LayoutPrintPage(W, H, BackBuffer.Image.width, BackBuffer.Image.height, &l), 1);
+  EXPECT_EQ(PrintHeaderFontHeight(l, 300), 45);
+  int top = -1, bottom = -1, right = -1;
+  for (int y = 0; y < l.PictureY; ++y)
+    for (int x = 0; x < W; ++x)
+      if (page.pixels[static_cast<size_t>(y) * W + x] == ColourBlack) {
+        if (top < 0) top = y;
+        bottom = y;
+        right = std::max(right, x);
+      }
+  ASSERT_GE(top, l.HeaderY);
+  EXPECT_GE(bottom - top, 30);   // capitals and descenders of a 45-pixel font
+  EXPECT_LT(bottom, l.PictureY);
+  EXPECT_GT(right - l.HeaderX, 600);   // some 46 characters of about 20 pixels
+  // The room of a short page bounds the font; no page makes it smaller than the screen's.
+  PrintPageLayout shortPage;
+  ASSERT_EQ(LayoutPrintPage(700, 500, 100, 100, &shortPage), 1);
+  EXPECT_EQ(PrintHeaderFontHeight(shortPage, 600), (60 - 30) * 3 / 4);
+  EXPECT_EQ(PrintHeaderFontHeight(shortPage, 0), 11);
+  EXPECT_EQ(PrintHeaderFontHeight(l, 50), 11);
 }
 
 TEST_F(ScreenImageTest, FilePrintWritesAOnePagePdf) {

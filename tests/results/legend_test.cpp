@@ -44,7 +44,8 @@ TEST_F(LegendTest, TitlesByKindAndComponent) {
       {2, 0, 4, 0, ""},
       {3, 5, 0, 2, "Mode Shape 3   12.5 Hz"},
       {4, 1, 0, 7, "Buckling Mode, Load Case 8   Load Factor 2.25"},
-      {5, 8, 0, 0, "Accel Z   Meter"},
+      {5, 8, 0, 0, "Accel Z   m/s^2"},    // an acceleration in its own unit, not the prompt's
+      {5, 4, 0, 0, "Velocity Y   m/s"},
       {6, 0, 0, 0, "Temperature   Kelvin"},   // the temperature unit whatever the prompt unit
       {7, 0, 4, 0, "Head   Meter"},   // head takes the length unit whatever the prompt unit
       {8, 2, 19, 0, "Current Y"},
@@ -155,6 +156,11 @@ TEST_F(LegendTest, BeamBarAtTheRightOfThePicture) {
   }
   EXPECT_EQ(BeamStressLegend(9), 1);
   EXPECT_STREQ(LastColourBar.Title, "");
+  // A narrow range takes the digits that tell neighbouring boxes apart here too.
+  ContourRange = {100.5f, 100.0f};
+  ASSERT_EQ(BeamStressLegend(1), 1);
+  EXPECT_STREQ(LastColourBar.Labels[0], " 1.0050e+02");
+  EXPECT_STREQ(LastColourBar.Labels[1], " 1.0045e+02");
   // A height below 1 fills nothing.
   const int before = Count(Picture(), 3);
   SetColour(3);

@@ -160,6 +160,34 @@ TEST_F(PlotPipelineTest, ShadedElementNodeAndSmoothPictures) {
   EXPECT_EQ(ColourAt(5, 5), ColourWhite);
 }
 
+TEST_F(PlotPipelineTest, DepthTestedShadingIsLitByTheViewDirection) {
+  // The mesh display's shaded picture with the depth buffer: each face in its own shade, not
+  // the foreground colour, and the shade follows the view after a view change.
+  Plate(4, 2, 40.0, 20.0);
+  ResultKind = ResultKindNone;
+  struct View {
+    int (*Set)();
+    const char* Name;
+  } views[] = {{ViewTop, "top"}, {ViewIsometric, "isometric"}};
+  int shades[2] = {-1, -2};
+  for (int v = 0; v < 2; ++v) {
+    SCOPED_TRACE(views[v].Name);
+    views[v].Set();
+    EnableDepthBuffer();
+    ASSERT_EQ(RenderPlot(PlotModeShaded), 1);
+    // The plate's normal is +z: d = the light's z component.
+    const int index = static_cast<int>((LightDirection[2] + 1.0) * 0.5 * ShadeLevelCount);
+    const float c[3] = {20, 10, 0};
+    int p[2];
+    ViewToPixel(p, c);
+    EXPECT_EQ(At(p[0], p[1]), ShadeRampFirst + index);
+    EXPECT_NE(At(p[0], p[1]), ForegroundColourIndex);
+    shades[v] = index;
+  }
+  EXPECT_EQ(shades[0], 50);   // light (1, -0.5, 1) / 1.5 seen from the top
+  EXPECT_NE(shades[1], shades[0]);
+}
+
 TEST_F(PlotPipelineTest, NearFacesCoverFarOnes) {
   // Two squares over the same area, the near one (z = 5) listed first with the higher value.
   const int near = Plate(1, 1, 10.0, 10.0, 5.0);

@@ -733,6 +733,11 @@ TEST_F(StressCommandTest, StressItemsDrawEachComponent) {
     std::set<int> colours;
     for (uint8_t p : Picture().pixels)
       if (p >= ContourRampFirst && p < ContourRampFirst + 60) colours.insert(p);
+    if (r.Slot == 9) {
+      // On the neutral axis only the shear P / A = 15 acts: von Mises sqrt(3) x 15 exactly
+      // (a rounded 0.707 for sqrt(1/2) would give 25.9768).
+      EXPECT_NEAR(lo, 15.0 * std::sqrt(3.0), 2e-5);
+    }
     if (r.Slot == 6) {
       // The end shear P / A = 300 / 20 is the same everywhere: one colour, one label.
       EXPECT_FLOAT_EQ(hi, -15.0f);

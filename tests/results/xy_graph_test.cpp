@@ -44,6 +44,16 @@ class XyGraphTest : public PlotTest {
       for (size_t i = 0; i < x.size(); ++i) HistoryArrays[c][i] = curves[c][i];
   }
   static void Script(const std::string& line) { ASSERT_EQ(ui::AddScriptLine(line.c_str()), 1); }
+  // The curve meshed with the nodes listed, in that order; returns its node list.
+  static int32_t MeshedCurve(int curve, const std::vector<int>& nodes) {
+    int32_t list = 0;
+    EXPECT_EQ(ReserveListPoolWords(&list, static_cast<int32_t>(nodes.size())), 1);
+    for (size_t i = 0; i < nodes.size(); ++i) ListPoolWords(list)[i] = nodes[i];
+    CurveTable[curve].State = CurveStateNodesGenerated;
+    CurveTable[curve].NodeCount = static_cast<int32_t>(nodes.size());
+    CurveTable[curve].NodeList = list;
+    return list;
+  }
   static void ClickAt(const float* p, const char* button = "") {
     int q[2];
     ViewToPixel(q, p);
@@ -213,14 +223,7 @@ TEST_F(XyGraphTest, EdgeTableStartsAtTheEndNearerTheOrigin) {
   const int a = Node(4, 1), b = Node(2, 1), c = Node(0, 1);
   const int k0 = Kp(4, 1), k1 = Kp(0, 1);
   const int curve = Line(k0, k1);
-  int32_t list = 0;
-  ASSERT_EQ(ReserveListPoolWords(&list, 3), 1);
-  ListPoolWords(list)[0] = a;
-  ListPoolWords(list)[1] = b;
-  ListPoolWords(list)[2] = c;
-  CurveTable[curve].State = CurveStateNodesGenerated;
-  CurveTable[curve].NodeCount = 3;
-  CurveTable[curve].NodeList = list;
+  const int32_t list = MeshedCurve(curve, {a, b, c});
   EXPECT_EQ(EdgeWalkDirection(ListPoolWords(list), 3), 0);
   ASSERT_EQ(AllocResultBlock(ResultKindStress, ResultSlotCount, NodeCount), 1);
   ResultKind = ResultKindStress;
@@ -263,15 +266,7 @@ TEST_F(XyGraphTest, EdgeCurveNamesTheComponentAndItsUnits) {
   // metres, whatever graph was drawn before.
   UnitSystem = 2;
   const int a = Node(0, 0), b = Node(2, 0), c = Node(4, 0);
-  const int curve = Line(Kp(0, 0), Kp(4, 0));
-  int32_t list = 0;
-  ASSERT_EQ(ReserveListPoolWords(&list, 3), 1);
-  ListPoolWords(list)[0] = a;
-  ListPoolWords(list)[1] = b;
-  ListPoolWords(list)[2] = c;
-  CurveTable[curve].State = CurveStateNodesGenerated;
-  CurveTable[curve].NodeCount = 3;
-  CurveTable[curve].NodeList = list;
+  MeshedCurve(Line(Kp(0, 0), Kp(4, 0)), {a, b, c});
   ASSERT_EQ(AllocResultBlock(ResultKindDisplacement, 7, NodeCount), 1);
   ResultKind = ResultKindDisplacement;
   ResultComponent = 2;
@@ -325,6 +320,9 @@ TEST_F(XyGraphTest, ThermalHistoryEndsAtTheLastStoredStep) {
   EXPECT_GE(IndexOf("Ending time step is out of the range! Set it =  <3>."), 0);
   EXPECT_GE(IndexOf("     Node 4 (x=10, y=10, z=0)"), 0);
   EXPECT_EQ(XyCurveKind, 9);
+  // The axes name the temperature in its unit over the time.
+  EXPECT_EQ(std::string(XyGraphLayout.YTitle), std::string("Temperature   ") + LegendUnitName(5));
+  EXPECT_EQ(std::string(XyGraphLayout.XTitle).rfind("Time", 0), 0u);
   EXPECT_FLOAT_EQ(XyGraphLayout.XMax, 1.5f);
   EXPECT_FLOAT_EQ(XyGraphLayout.YMax, 33.0f);
   EXPECT_GE(IndexOf(Format("%22.5e %22.8e", 1.5, 33.0)), 0);
@@ -376,6 +374,10 @@ TEST_F(XyGraphTest, DynamicHistoryOfNineNodesPicksFive) {
   EXPECT_LT(IndexOf(" Pick 6th of 5 nodes . . ."), 0);
   EXPECT_GE(IndexOf("                  Time                   Node1=       1            Node2=       2             Node3=       3              Node4=       2               Node5=       3"), 0);
   EXPECT_EQ(Lines()[0], "Done(xy). Success.");
+  // A dynamic displacement history in the length unit, though the dynamic results leave the
+  // result unit label empty.
+  EXPECT_EQ(std::string(XyGraphLayout.YTitle), std::string("Displacement X   ") + LegendUnitName(0));
+  EXPECT_NE(LegendUnitName(0)[0], '\0');
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+// A view change in a whole headless session redraws what the window showed: the plate's mesh
+// with its constraint symbols drawn over it comes back, mesh and symbols, in the new view.
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "e2e_fixture.h"
+#include "graphics/ScreenImage.h"
+
+namespace e2e {
+namespace {
+
+// Pixels of the saved picture that are neither the white background nor grey-free of red:
+// (dark line pixels, red symbol pixels) inside the box x0..x1, y0..y1.
+struct PictureCounts {
+    int Lines = 0, Red = 0;
+};
+
+PictureCounts Count(const std::string& path, int x0, int y0, int x1, int y1)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    BmpPicture picture;
+    std::string error;
+    PictureCounts c;
+    if (!DecodeBmp(bytes.data(), bytes.size(), picture, &error))
+        return c;
+    for (int y = y0; y < y1 && y < picture.Height; ++y)
+        for (int x = x0; x < x1 && x < picture.Width; ++x) {
+            const raster::Rgb p = picture.Pixels[static_cast<std::size_t>(y) * picture.Width + x];
+            if (p.r > 150 && p.g < 100 && p.b < 100)
+                ++c.Red;
+            else if (p.r < 160 && p.g < 160 && p.b < 160)
+                ++c.Lines;
+        }
+    return c;
+}
+
+TEST_F(ExampleRun, ViewChangeKeepsTheMeshUnderTheConstraintSymbols)
+{
+    CopyExample("plate");
+    std::ofstream(Path("view.script")) << "menu 102\n"
+                                          "file examples/plate/plate.SES\n"
+                                          "menu 105\n"
+                                          "menu 714\n"     // isometric view
+                                          "menu 313\n"     // Display > Elements
+                                          "menu 316\n"     // Display > Constraints, over the mesh
+                                          "save-picture before.bmp\n"
+                                          "menu 715\n"     // top view
+                                          "save-picture after.bmp\n"
+                                          "quit\n";
+    ASSERT_EQ(RunQel("view.script"), 0) << record;
+    EXPECT_FALSE(Recorded("script-failed", "")) << record;
+    // The whole picture: mesh lines and red constraint wedges, before and after.
+    const PictureCounts before = Count(Path("before.bmp"), 0, 0, 4000, 4000);
+    const PictureCounts after = Count(Path("after.bmp"), 0, 0, 4000, 4000);
+    EXPECT_GT(before.Lines, 5000);
+    EXPECT_GT(before.Red, 200);
+    EXPECT_GT(after.Red, 200);
+    // In the top view the square plate's inside is covered by its mesh of some 1,700 elements:
+    // thousands of line pixels, not the few of its outline.
+    EXPECT_GT(after.Lines, 5000);
+}
+
+} // namespace
+} // namespace e2e
