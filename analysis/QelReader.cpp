@@ -215,6 +215,15 @@ QelLoadRecord* NewLoadRecord()
         OwnedLoadTable = nullptr;
         LoadCapacity = 0;
     }
+    // Room for 12 records per node of the model read so far: a file whose load lines (and
+    // their generations) ask for more is cut there with a message, not fed into memory.
+    const int64_t room = 12 * int64_t(NodeCount > 0 ? NodeCount : 1);
+    if (QelLoadCount >= room) {
+        if (!LoadRoomReported)
+            Report("Error: The QEL file has more loads than 12 a node; the rest are left out.");
+        LoadRoomReported = 1;
+        return nullptr;
+    }
     if (QelLoadCount >= LoadCapacity) {
         const int32_t grown = LoadCapacity < 64 ? 64 : LoadCapacity * 2;
         void* p = std::realloc(OwnedLoadTable, std::size_t(grown) * sizeof(QelLoadRecord));

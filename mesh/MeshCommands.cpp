@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "geometry/History.h"
 #include "mesh/BaseSurfaceMesh.h"
@@ -17,6 +19,7 @@
 #include "mesh/automatic/Mesher.h"
 #include "mesh/brick/Brick.h"
 #include "platform/ui/ui.h"
+#include "properties/GeomProp.h"
 #include "shell/CommandLine.h"
 #include "shell/Dispatcher.h"
 #include "shell/MainWindow.h"
@@ -517,20 +520,135 @@ int SurfaceInPlaneZ(int surface, float z)
     return 1;
 }
 
-int NodeLimitCheck()
+void ShowNodeLimitReport(const char* caption, int code)
 {
-    if (NodeCount < MaxNodes && MeshErrorCode != MeshErrorCapacity)
-        return 1;
     char text[300];
     std::snprintf(text, sizeof text,
                   "The Node Limitation is %d (%d ) \n       in your computer.\n\nPlease reset it\n"
                   "1. Click Edit on the top menu\n2. Click Set Maximum Node\n3. Inter a new number\n"
                   "4. Click OK",
-                  MaxNodes, MeshErrorCode);
+                  MaxNodes, code);
+    ui::ShowMessageBox(MainWindow, caption, text, ui::BoxOk, ui::IconInfo);
+}
+
+int NodeLimitCheck()
+{
+    if (NodeCount < MaxNodes && MeshErrorCode != MeshErrorCapacity)
+        return 1;
+    const int code = MeshErrorCode;
     DeleteMesh();
-    ui::ShowMessageBox(MainWindow, "Node Limitation", text, ui::BoxOk, ui::IconInfo);
+    ShowNodeLimitReport("Node Limitation", code);
     return 0;
 }
+
+int32_t NodeLimitReported = 0;
+
+namespace {
+
+// What a mesh command changes, taken before it runs: the counts of the mesh tables, the
+// records of the growing tables below their counts (a mesher may touch earlier ones: merged
+// nodes, shared curve lists), and the geometry's links to the mesh.
+struct MeshCommandImage {
+    int32_t Nodes, Elements, Groups, Steps, Faces, RestartPoints, PoolUsed, ArenaTop;
+    int16_t GeomProps;
+    float Length, LastLength;
+    std::vector<uint8_t> Bytes;
+};
+
+struct ImageSpan {
+    void* At;
+    std::size_t Size;
+};
+
+std::vector<ImageSpan> ImageSpans(const MeshCommandImage& image)
+{
+    const MeshStateBackupSet& b = MeshStateBackupTables;
+    return {
+        {NodeTable, sizeof(NodeRecord) * std::size_t(image.Nodes)},
+        {NodeFlagTable, sizeof(NodeFlagRecord) * std::size_t(image.Nodes)},
+        {ElementTable, sizeof(ElementRecord) * std::size_t(image.Elements)},
+        {ElementGroupTable, sizeof(ElementGroupRecord) * ElementGroupCapacity},
+        {MeshStepLog, std::size_t(MeshStepRecordSize) * MeshStepCapacity},
+        {ListPool.Base, std::size_t(image.PoolUsed)},
+        {KeyPointTable, sizeof(KeyPointRecord) * KeyPointCapacity},
+        {CurveTable, sizeof(CurveRecord) * CurveCapacity},
+        {SurfaceTable, sizeof(SurfaceRecord) * SurfaceCapacity},
+        {VolumeTable, sizeof(VolumeRecord) * VolumeCapacity},
+        {GeomPropTable, sizeof(GeomPropRecord) * GeomPropCapacity},
+        {b.KeyPointTable, sizeof(KeyPointRecord) * KeyPointCapacity},
+        {b.CurveTable, sizeof(CurveRecord) * CurveCapacity},
+        {b.SurfaceTable, sizeof(SurfaceRecord) * SurfaceCapacity},
+    };
+}
+
+MeshCommandImage TakeMeshImage()
+{
+    MeshCommandImage m{NodeCount, ElementCount, ElementGroupCount, MeshStepCount, FaceListCount,
+                       RestartPointCount, ListPool.Used, WorkArena.Top, GeomPropCount, MeshLength,
+                       LastMeshLength, {}};
+    for (const ImageSpan& s : ImageSpans(m)) {
+        if (!s.At)
+            continue;
+        const uint8_t* p = static_cast<const uint8_t*>(s.At);
+        m.Bytes.insert(m.Bytes.end(), p, p + s.Size);
+    }
+    return m;
+}
+
+void PutMeshImage(const MeshCommandImage& m)
+{
+    std::size_t at = 0;
+    for (const ImageSpan& s : ImageSpans(m)) {
+        if (!s.At)
+            continue;
+        std::memcpy(s.At, m.Bytes.data() + at, s.Size);
+        at += s.Size;
+    }
+    NodeCount = m.Nodes;
+    ElementCount = m.Elements;
+    ElementGroupCount = m.Groups;
+    MeshStepCount = m.Steps;
+    FaceListCount = m.Faces;
+    RestartPointCount = m.RestartPoints;
+    ListPool.Used = m.PoolUsed;
+    WorkArena.Top = m.ArenaTop;   // reservations a stopped mesher left behind are let go
+    GeomPropCount = m.GeomProps;
+    MeshLength = m.Length;
+    LastMeshLength = m.LastLength;
+}
+
+bool PassedCapacity()
+{
+    return MeshErrorCode == MeshErrorCapacity || MeshErrorCode == 902 || MeshErrorCode == 903
+           || CapacityReached();
+}
+
+// A mesh command that passes the node or element capacity keeps no part of its mesh: the
+// tables go back to what they were before it, and the node-limit report says how far it got
+// and how to raise the capacity. The error code stays for the caller ("Generate").
+template <int (*Exec)()> int WithinCapacity()
+{
+    const MeshCommandImage before = TakeMeshImage();
+    const int done = Exec();
+    if (done || !PassedCapacity())
+        return done;
+    const int32_t nodes = NodeCount, elements = ElementCount, code = MeshErrorCode;
+    PutMeshImage(before);
+    MeshErrorCode = code;
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "The mesh of %s needs more than the capacity of %d nodes and elements (it stopped at %d nodes "
+                  "and %d elements); nothing of it is kept.",
+                  CommandWord, MaxNodes, nodes, elements);
+    PrintMessage(text);
+    ShowNodeLimitReport("Over the Limitation", code);
+    NodeLimitReported = 1;
+    MeshServices.ClearElementDisplay();
+    MeshServices.DrawMesh();
+    return 0;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Executors
@@ -893,18 +1011,18 @@ int ExecMbid()
 
 int RegisterMeshCommands()
 {
-    BindKeywordExecutor("MBID", ExecMbid);
-    BindKeywordExecutor("MTRUSS", ExecMtruss);
-    BindKeywordExecutor("MBEAM", ExecMbeam);
-    BindKeywordExecutor("MPLATE", ExecMplate);
-    BindKeywordExecutor("SMPLATE", ExecSmplate);
-    BindKeywordExecutor("MSHELL", ExecMshell);
+    BindKeywordExecutor("MBID", WithinCapacity<ExecMbid>);
+    BindKeywordExecutor("MTRUSS", WithinCapacity<ExecMtruss>);
+    BindKeywordExecutor("MBEAM", WithinCapacity<ExecMbeam>);
+    BindKeywordExecutor("MPLATE", WithinCapacity<ExecMplate>);
+    BindKeywordExecutor("SMPLATE", WithinCapacity<ExecSmplate>);
+    BindKeywordExecutor("MSHELL", WithinCapacity<ExecMshell>);
     BindKeywordExecutor("MERGE", MergeNodes);
     BindKeywordExecutor("MESHUNDO", MeshUndo);
     BindKeywordExecutor("DMESH", ExecDmesh);
-    BindKeywordExecutor("MWSHELL", ExecMwshell);
-    BindKeywordExecutor("MSUPER", ExecMsuper);
-    BindKeywordExecutor("MSOLID", ExecMsolid);
+    BindKeywordExecutor("MWSHELL", WithinCapacity<ExecMwshell>);
+    BindKeywordExecutor("MSUPER", WithinCapacity<ExecMsuper>);
+    BindKeywordExecutor("MSOLID", WithinCapacity<ExecMsolid>);
     HistoryServices.DeleteMesh = DeleteMesh;
     ProjectServices.LoadMesherTables = OpenMesherTables;
     BindMenuRegistrar("BuildMeshMenu", BuildMeshMenu);

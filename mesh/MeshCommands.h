@@ -48,6 +48,12 @@ int ExecMbid();
 // 1 when the node count is below MaxNodes and MeshErrorCode is not 999; otherwise the mesh is
 // deleted, the "Node Limitation" box is shown and the result is 0.
 int NodeLimitCheck();
+// The node-limit report: the box (with the caption given) "The Node Limitation is <capacity>
+// (<code> ) ..." that tells how to raise the capacity.
+void ShowNodeLimitReport(const char* caption, int code);
+// 1 once a mesh command that passed the capacity was undone and reported (so "Generate" shows
+// no second box); "Generate" clears it before it runs.
+extern int32_t NodeLimitReported;
 // 1 for a spline, and for an arc or a line unless both end key points carry -2.
 int CurveCanCarryLineElements(int curve);
 // 1 when every key point defining the curves of every loop of the surface has z exactly.

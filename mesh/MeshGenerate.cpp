@@ -513,13 +513,9 @@ int FinishGenerate()
         return 0;
     }
     if (n >= MaxNodes || c == 999) {
-        char text[300];
-        std::snprintf(text, sizeof text,
-                      "The Node Limitation is %d (%d ) \n       in your computer.\n\nPlease reset it\n"
-                      "1. Click Edit on the top menu\n2. Click Set Maximum Node\n3. Inter a new number\n"
-                      "4. Click OK",
-                      MaxNodes, c);
-        ui::ShowMessageBox(MainWindow, "Over the Limitation", text, ui::BoxOk, ui::IconInfo);
+        // A mesh command that passed the capacity has shown the report already.
+        if (!NodeLimitReported)
+            ShowNodeLimitReport("Over the Limitation", c);
         DeleteMesh();
         return 0;
     }
@@ -565,6 +561,7 @@ int MeshMenu()
     }
     MeshErrorCode = 0;
     MeshProgressCode = 0;
+    NodeLimitReported = 0;
     BaseSurfaceMeshed = 0;
     ClassifyModelDimension();
     // The geometry says 3 or 4; a model of curved or super surfaces is a surface model.

@@ -144,9 +144,19 @@ int ReadAiscTable(ui::WindowId dialog)
         ShowMessage(240);
         return 0;
     }
-    int more = 0, cut = 0, longLine = 0, full = 0;
+    int more = 0, cut = 0, longLine = 0, full = 0, number = 0;
     char line[AiscLineChars + 1];
     while (std::fgets(line, sizeof line, file)) {
+        ++number;
+        // A section value that is not finite refuses the whole table: no row of it is offered.
+        char word[64];
+        if (NonFiniteWord(line, word, sizeof word)) {
+            std::fclose(file);
+            AiscRowCount = 0;
+            if (dialog) ui::ClearItems(dialog, DialogPictureControl);
+            ReportNonFinite(f->File, number, word);
+            return 0;
+        }
         if (!std::strchr(line, '\n') && !std::feof(file)) {
             // The rest of an overlong line is not read.
             longLine = 1;

@@ -1,5 +1,6 @@
 // Model tables: storage, allocation and reset, the work arena and the list pool.
 #include "shell/Tables.h"
+#include "platform/os/os.h"
 
 #include "geometry/History.h"
 #include "properties/BcStore.h"
@@ -348,20 +349,20 @@ int ResetNodeElementTables()
     std::memset(static_cast<void*>(b.SurfaceTable), 0, sizeof(SurfaceRecord) * SurfaceCapacity);
     std::memset(static_cast<void*>(RestartPointTable), 0,
                 sizeof(RestartPointRecord) * RestartPointCapacity);
-    std::memset(static_cast<void*>(NodeTable), 0, sizeof(NodeRecord) * std::size_t(AllocatedNodeRoom));
-    std::memset(static_cast<void*>(NodeFlagTable), 0,
-                sizeof(NodeFlagRecord) * std::size_t(AllocatedNodeRoom));
-    std::memset(static_cast<void*>(ElementTable), 0,
-                sizeof(ElementRecord) * std::size_t(AllocatedElementRoom));
+    // The tables sized by the node and element capacity are emptied without being written:
+    // their memory comes back to the system and is taken again only for the records the model
+    // fills, so a raised capacity costs nothing until a model uses it.
+    os::ZeroMemory(NodeTable, sizeof(NodeRecord) * std::size_t(AllocatedNodeRoom));
+    os::ZeroMemory(NodeFlagTable, sizeof(NodeFlagRecord) * std::size_t(AllocatedNodeRoom));
+    os::ZeroMemory(ElementTable, sizeof(ElementRecord) * std::size_t(AllocatedElementRoom));
     std::memset(static_cast<void*>(ElementGroupTable), 0,
                 sizeof(ElementGroupRecord) * ElementGroupCapacity);
-    std::memset(ListPool.Base, 0, std::size_t(ListPool.End));
+    os::ZeroMemory(ListPool.Base, std::size_t(ListPool.End));
     std::memset(static_cast<void*>(MeshStepLog), 0, MeshStepRecordSize * MeshStepCapacity);
-    std::memset(static_cast<void*>(FaceList), 0,
-                sizeof(FaceListEntry) * std::size_t(AllocatedElementRoom));
-    std::memset(FaceListOrder, 0, sizeof(int32_t) * std::size_t(AllocatedElementRoom));
-    std::memset(ContourLevels, 0, sizeof(float) * std::size_t(ContourLevelCapacity));
-    std::memset(WorkArena.Base, 0, std::size_t(WorkArena.Size));
+    os::ZeroMemory(FaceList, sizeof(FaceListEntry) * std::size_t(AllocatedElementRoom));
+    os::ZeroMemory(FaceListOrder, sizeof(int32_t) * std::size_t(AllocatedElementRoom));
+    os::ZeroMemory(ContourLevels, sizeof(float) * std::size_t(ContourLevelCapacity));
+    os::ZeroMemory(WorkArena.Base, std::size_t(WorkArena.Size));
     NodeCount = ElementCount = ElementGroupCount = MeshStepCount = FaceListCount =
         RestartPointCount = 0;
     ListPool.Used = 0;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -85,6 +87,25 @@ int64_t PhysicalMemoryBytes() {
   long size = sysconf(_SC_PAGESIZE);
   if (pages <= 0 || size <= 0) return -1;
   return static_cast<int64_t>(pages) * size;
+}
+
+void ZeroMemory(void* block, size_t bytes) {
+  if (!block || bytes == 0) return;
+  static const size_t page = [] {
+    const long p = sysconf(_SC_PAGESIZE);
+    return p > 0 ? static_cast<size_t>(p) : size_t{4096};
+  }();
+  uint8_t* begin = static_cast<uint8_t*>(block);
+  uint8_t* end = begin + bytes;
+  uint8_t* first = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(begin) + page - 1) / page * page);
+  uint8_t* last = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(end) / page * page);
+  // Small blocks, and a system that refuses the advice, are simply written.
+  if (bytes < 16 * page || first >= last || madvise(first, static_cast<size_t>(last - first), MADV_DONTNEED) != 0) {
+    std::memset(block, 0, bytes);
+    return;
+  }
+  std::memset(begin, 0, static_cast<size_t>(first - begin));
+  std::memset(last, 0, static_cast<size_t>(end - last));
 }
 
 int FileExists(const std::string& path) {

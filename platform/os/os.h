@@ -3,6 +3,7 @@
 // never through a shell.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ int ProcessAlive(long pid);
 int64_t FreeDiskBytes(const std::string& path);
 // Physical memory of the machine in bytes; -1 when unknown.
 int64_t PhysicalMemoryBytes();
+// Zeros a block of heap memory. The whole pages inside a large block are handed back to the
+// system instead of written (they read as zeros and take memory again only when written), so a
+// table sized for a capacity holds memory for the records in use, not for the capacity.
+void ZeroMemory(void* block, size_t bytes);
 
 int FileExists(const std::string& path);                // 1 regular file exists
 int FolderExists(const std::string& path);

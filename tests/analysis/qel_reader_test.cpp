@@ -192,6 +192,15 @@ TEST_F(QelReaderTest, NonFiniteValuesRefuseTheFile) {
   }
 }
 
+// Loads beyond 12 a node are left out with one message, however many lines ask for them.
+TEST_F(QelReaderTest, LoadsBeyondTwelveANodeAreLeftOut) {
+  std::string text = "*NODES\n1 0 0 0 0\n2 0 1 0 0\n*LOADS 1\n#FORCES\n";
+  for (int i = 0; i < 20; ++i) text += "1 0 -5 0 0 0 0 2 1\n";
+  ASSERT_EQ(ReadText(text + "*END\n"), 1);
+  EXPECT_EQ(QelLoadCount, 24);
+  EXPECT_EQ(CountMessages("Error: The QEL file has more loads than 12 a node; the rest are left out."), 1);
+}
+
 // Element groups: the words on their lengths, the type codes, generation, bad numbers.
 TEST_F(QelReaderTest, ElementGroupsAndGeneration) {
   ASSERT_EQ(ReadText("*NODES\n1 0 0 0 0 9 1 1 0 0\n"

@@ -37,9 +37,22 @@ inline const std::string& ProgramFolder() {
     ui::StartOptions o;
     o.headless = 1;
     if (!ui::StartUi(o) || !StartProgram("")) std::abort();
+    // A small window: the readers that draw what they read clear and draw it on every input.
+    ui::PlaceWindow(MainWindow, 0, 0, 400, 300);
+    while (ui::PumpEvents(ui::PumpNoWait) == ui::PumpDispatched) {
+    }
     return f;
   }();
   return folder;
+}
+
+// The mesh and the property counts emptied between inputs without a whole close of the project
+// (which clears and redraws the window, the most of a run's time).
+inline void EmptyMesh() {
+  NodeCount = ElementCount = ElementGroupCount = MeshStepCount = 0;
+  MaterialCount = GeomPropCount = 0;
+  ListPool.Used = 0;
+  MeshErrorCode = 0;
 }
 
 // After each input: the record of what was shown and the message list are emptied, so a long

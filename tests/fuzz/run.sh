@@ -12,7 +12,8 @@ build=${1:?build folder}
 seconds=${2:-6}
 shift 2 || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(bmp engine project journal dxf results iges textfiles)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(bmp engine project journal dxf results iges textfiles neutral qel presentation
+                                         aisc nodefiles)
 work=$(cd "$build" && pwd)/fuzz
 mkdir -p "$work/reports"
 

@@ -277,6 +277,61 @@ TEST_F(MeshCommandsTest, FullNodeTableStopsTheMeshWithItsCode)
     EXPECT_EQ(RunCommand("MSHELL,1,0,4,1"), 1);
 }
 
+// A mesh command that would pass the node or the element capacity keeps no part of its mesh:
+// the tables are as they were before it, the node-limit report tells the capacity and how far
+// the command got, and the line is not journalled. The mesh made before it stays.
+TEST_F(MeshCommandsTest, AMeshPastTheCapacityKeepsNothingAndIsReported)
+{
+    Model();
+    ASSERT_EQ(RunCommand("MSHELL,2,0,4,1"), 1);
+    const int nodes = NodeCount, elements = ElementCount;
+    const TableImage before = TableImage::Take();
+    std::size_t journalled = JournalLines().size();
+    struct Case {
+        const char* line;
+        int maxNodes, maxElements;
+    } cases[] = {
+        {"MSHELL,2,1,4,0.1", nodes + 20, 6000},       // nodes run out
+        {"MSHELL,2,1,4,0.1", 3000, elements + 20},    // elements run out
+        {"MPLATE,2,1,4,0,0.1", nodes + 20, 6000},
+        {"MSHELL,1,0,3,0.1", 3000, elements + 30},    // the whole part
+        {"MBEAM,4,7,3,1,2,3,0.01", nodes + 5, 6000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        MaxNodes = c.maxNodes;
+        MaxElements = c.maxElements;
+        ui::ClearRecord();
+        ResetMessageList();
+        EXPECT_EQ(RunCommand(c.line), 0);
+        meshtest::ExpectSameTables(before, TableImage::Take());
+        EXPECT_EQ(NodeCount, nodes);
+        EXPECT_EQ(ElementCount, elements);
+        EXPECT_EQ(JournalLines().size(), journalled);
+        const int box = ui::FindRecord("box: \"Over the Limitation\"");
+        ASSERT_GE(box, 0);
+        char limit[64];
+        std::snprintf(limit, sizeof limit, "The Node Limitation is %d (", c.maxNodes);
+        EXPECT_NE(ui::RecordLine(box).find(limit), std::string::npos) << ui::RecordLine(box);
+        EXPECT_NE(ui::RecordLine(box).find("Click Set Maximum Node"), std::string::npos);
+        ASSERT_GE(MessageListCount(), 1);
+        const std::string said = MessageListLine(0);
+        const std::string word = std::string(c.line).substr(0, std::string(c.line).find(','));
+        EXPECT_NE(said.find("The mesh of " + word + " needs more than the capacity of " + std::to_string(c.maxNodes)),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("nothing of it is kept."), std::string::npos) << said;
+        MaxNodes = 3000;
+        MaxElements = 6000;
+        ASSERT_EQ(RunCommand("DMESH"), 1);   // the code stays until the mesh is deleted
+        ASSERT_EQ(RunCommand("MSHELL,2,0,4,1"), 1);
+        journalled = JournalLines().size();
+    }
+    // With room enough the same line meshes.
+    EXPECT_EQ(RunCommand("MSHELL,2,1,4,0.1"), 1);
+    EXPECT_GT(NodeCount, nodes + 20);
+}
+
 } // namespace
 
 // A surface meshed beside one meshed first at a much longer length keeps the coarse division

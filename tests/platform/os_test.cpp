@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/os/os.h"
 
@@ -24,6 +25,24 @@ void WriteText(const fs::path& p, const char* text) {
 }
 
 }  // namespace
+
+// A zeroed block reads as zeros everywhere, on its partial first and last pages as on the whole
+// pages handed back, and its neighbours keep their bytes; it can be written again at once.
+TEST(Os, ZeroMemoryZerosTheBlockAndNothingBesideIt) {
+  for (size_t bytes : {size_t{100}, size_t{70000}, size_t{1} << 22}) {
+    std::vector<uint8_t> buffer(bytes + 8192 + 2, 0xAB);
+    uint8_t* block = buffer.data() + 4097;   // unaligned on purpose
+    os::ZeroMemory(block, bytes);
+    size_t nonzero = 0;
+    for (size_t i = 0; i < bytes; ++i) nonzero += block[i] != 0;
+    EXPECT_EQ(nonzero, 0u) << bytes;
+    EXPECT_EQ(block[-1], 0xAB) << bytes;
+    EXPECT_EQ(block[bytes], 0xAB) << bytes;
+    block[bytes / 2] = 7;
+    EXPECT_EQ(block[bytes / 2], 7);
+  }
+  os::ZeroMemory(nullptr, 10);   // nothing to do
+}
 
 TEST(Os, ProgramFolderIsTheTestsOwnFolder) {
   std::string folder = os::ProgramFolder();

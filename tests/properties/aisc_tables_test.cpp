@@ -110,6 +110,19 @@ TEST_F(AiscTest, ReadingStopsAtTheLimitsAndSaysSo) {
   EXPECT_EQ(Compose(std::string(39, 'A').c_str()), "");
 }
 
+// A section value that is not finite refuses the whole table, named with its line: no row of
+// it can become a section.
+TEST_F(AiscTest, ANonFiniteValueRefusesTheTable) {
+  WriteFile(Path("wbeam.ais"), "W9X1 10 2.5 0.3 0.2 9 4 8.5\nW9X2 11 2.6 nan 0.21 9 4.1 8.6\n");
+  EXPECT_EQ(Read(20), 0);
+  EXPECT_EQ(AiscRowCount, 0);
+  EXPECT_TRUE(Printed("The file wbeam.ais, line 2: \"nan\" is not a finite number; nothing of the file is used."));
+  EXPECT_EQ(Compose("W9X1"), "");
+  WriteFile(Path("wbeam.ais"), "W9X1 10 2.5 0.3 0.2 9 4 1e39\n");
+  EXPECT_EQ(Read(20), 0);
+  EXPECT_TRUE(Printed("The file wbeam.ais, line 1: \"1e39\" is not a finite number; nothing of the file is used."));
+}
+
 TEST_F(AiscTest, TablesComeFromTheProgramFolderOnly) {
   const std::string other = Path("work");
   std::filesystem::create_directory(other);
