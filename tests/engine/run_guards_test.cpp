@@ -98,6 +98,17 @@ TEST(RunGuards, NothingToSolveStops) {
     SCOPED_TRACE(c.name);
     ExpectStop(RunIn(c.name, c.input), c.message);
   }
+  // A beam whose orientation node lies on its own line has no axes of its own: the run stops
+  // naming it; the same beam oriented by a node off its line is solved.
+  auto beam = [](const char* third) {
+    return std::string("*TITLE\nBeam\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n1,0,0,0,0\n2,0,4,0,0\n3,0,") + third +
+           "\n*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n3,0,111111\n*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n"
+           "*GPROP,1,21\n12,30,80,1,1,0,0\n0,0,0,0,0,0,0\n0,0,50,0,0,0,0\n"
+           "*ELEMENTS\n#BEAM 1,3,1,1,0,0,0,0,0\n1,1,2,3\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,0,-10,0,0,0,0,0,0\n*END\n";
+  };
+  ExpectStop(RunIn("beam_in_line", beam("8,0,0")), "Beam element 1: its orientation node 3 lies on the line of its nodes 1 and 2");
+  const Outcome oriented = RunIn("beam_oriented", beam("0,1,0"));
+  EXPECT_EQ(oriented.status, 0) << oriented.capture;
   // With its curve the same spectrum run is solved.
   const Outcome good = RunIn("spectrum", Chain("4,1,1,0,0,0,5,0,0,0", "2 0.05 1 0 0 0 0", false,
                                                "*CURVE\n#SPECTRUM 1 2 0.05\n0.1,1,1000,1,0,0\n"));
