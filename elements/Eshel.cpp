@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "elements/Eint.h"
+#include "engine/util.h"
 
 thread_local constinit ShellSectionData ShellSection;
 
@@ -471,8 +472,8 @@ int ShellStiffness(int nel, int nlay, int reuse, int, int op4, int, int nd, int 
     PointStrains(nel, n, p, r, s);
     ProjectOnShellAxes(p.axes, p.B, p.Bs, n);
     double ABDp[36], Sp[4];
-    for (int i = 0; i < 36; i++) ABDp[i] = sec.ABD[i] * p.dA;
-    for (int i = 0; i < 4; i++) Sp[i] = sec.S[i] * p.dA;
+    ScaleVector(sec.ABD, ABDp, p.dA, 36);
+    ScaleVector(sec.S, Sp, p.dA, 4);
     for (int k = 1; k <= numlc && k <= MaxElementLoadCases; k++) {
       if (!CaseHasTemperature(k)) continue;
       double sT[6];
@@ -765,7 +766,8 @@ int ShellStresses(int nel, int nlay, int, int op2, int, int nd, int nd2, double*
     }
     for (int f = 0; f < 2; f++) {
       const double* v = face[f];
-      double vm = ElementVonMises(v[0], v[1], 0.0, v[2], v[3], v[4]);
+      double vm = 0.0;
+      VonMises(v[0], v[1], 0.0, v[2], v[3], v[4], vm);
       if (!e.PrintFlag) continue;
       if (f == 0) len = snprintf(line, sizeof line, "(TOP)%3d", k);
       else len = snprintf(line, sizeof line, "(BOT)   ");

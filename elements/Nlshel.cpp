@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "elements/Eint.h"
+#include "engine/util.h"
 
 namespace {
 
@@ -498,7 +499,8 @@ void TsaiWuIndex(double Xt, double Xc, double Yt, double Yc, double Sp, double S
 void LayerElastoPlasticMatrix(double* Q, const double* sig) {
   // The plane-stress tangent of the plane elements: the deviator of (x, y, xy) with a zero z
   // stress, the hardening term at the stress's own yield level, condensed to a zero z stress.
-  const double level = ElementVonMises(sig[0], sig[1], 0.0, sig[2], 0.0, 0.0);
+  double level = 0.0;
+  VonMises(sig[0], sig[1], 0.0, sig[2], 0.0, 0.0, level);
   const double yield = level > ElementSmall ? level : NonlinearElement.SIGY;
   const double stress[4] = {sig[0], sig[1], sig[2], 0.0};
   double Dep[16] = {};

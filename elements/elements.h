@@ -414,8 +414,6 @@ int AppendExponent(char* line, int len, int size, int w, int d, double v);
 // An integer right-aligned in w columns (as %*lld) written at line + len; gives the length of
 // the line after it.
 int AppendInteger(char* line, int len, int size, int w, long long v);
-// Equivalent stress of three normal and three shear components.
-double ElementVonMises(double s1, double s2, double s3, double t1, double t2, double t3);
 
 // ---------------------------------------------------------------------------------------------
 // Spring (axial and torsional spring along the line from node 1 to node 2, nd = 12)

@@ -6,6 +6,7 @@
 
 #include "engine/Colsol.h"
 #include "engine/solver_services.h"
+#include "engine/util.h"
 
 EquationTablesRecord EquationTables;
 
@@ -116,8 +117,8 @@ int ElementLocationList(int element, const int32_t* id, const int32_t* elementTa
 
 void CheckDiskSpace(int32_t* dp, int32_t* heights, const int32_t* id, const int32_t* elementTable) {
   const int neq = Skyline.NEQ;
-  std::fill(dp, dp + neq + 1, 0);
-  std::fill(heights, heights + neq, 0);
+  ZeroIntegers(dp, neq + 1);
+  ZeroIntegers(heights, neq);
   int32_t lm[MaxElementNodes * 6];
   for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
     const int group = elementTable[ElementRecordWords * static_cast<int64_t>(e - 1)];
