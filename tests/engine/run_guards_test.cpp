@@ -19,12 +19,13 @@ struct Outcome {
   std::string capture, listing;
 };
 
-Outcome RunIn(const std::string& name, const std::string& input) {
+Outcome RunIn(const std::string& name, const std::string& input, const std::string& diskSpace = "100000,200000") {
   const fs::path dir = fs::temp_directory_path() / ("qz_guard_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   Outcome o;
-  o.status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), "10,10,60,16000,8", input, &o.capture);
+  o.status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), "10,10,60,16000,8", input, &o.capture,
+                                           false, diskSpace);
   o.listing = enginetest::RunListing(dir.string(), (dir / "model").string(), o.status);
   fs::remove_all(dir);
   return o;
@@ -148,6 +149,16 @@ TEST(RunGuards, CountsBeyondTheCommandBoundsAreRefusedOnTheirLine) {
     SCOPED_TRACE(c.name);
     ExpectStop(RunIn(c.name, c.input), c.message);
   }
+  // The listing tables and result files a run will write count in its disk check: 99999 steps
+  // printed at every step need some 300 MB, more than 100 MB free; without the tables the run fits.
+  const std::string print = "*PRINT,1,1,1,0\n";
+  const Outcome full = RunIn("listing_space", Chain("3,1,1,0,0,0,5,0,0,0", "0 1 99999 0 0\n" + print, false, kTip), "100,100");
+  ExpectStop(full, "Not enough diskspace to run this problem.");
+  const Outcome quiet = RunIn("quiet_space", Chain("3,1,1,0,0,0,5,0,0,0", "0 1 99999 0 0\n*PRINT,0,0,0,0", false, kTip),
+                              "100,100");
+  EXPECT_EQ(quiet.status, 0) << quiet.capture;
+  const Outcome field = RunIn("field_space", Chain("5,1,0,0,0,0,5,1,0,0", "99999,0.1,0,0,0,0,1\n" + print), "10,10");
+  ExpectStop(field, "Not enough diskspace to run this problem.");
   // At the bounds the same lines are read and run.
   const Outcome steps = RunIn("time_steps_ok", Chain("3,1,1,0,0,0,5,0,0,0", "0 1 99999 0 0", false, kTip));
   EXPECT_EQ(steps.status, 0) << steps.capture;
