@@ -227,6 +227,34 @@ TEST(Verification, NonlinearShellStripEqualsTheLinearRun) {
           r.Displacement(last, 2 * nx + 2, 4), r.LinearDisplacement(2 * nx + 2, 4), 1e-9, kLinear});
 }
 
+// The same strip twisted by 90 degrees along its length (no two facets coplanar) and thick
+// (t = 0.3): with material nonlinearity on and no yield stress the nonlinear shell gives the
+// linear run, rotation tie of the warped facets included.
+TEST(Verification, NonlinearTwistedShellEqualsTheLinearRun) {
+  const int nx = 8;
+  std::string deck = ShellDeck(NonlinearLine(1, 0, 2, 0, 10, 1e-10, 0.0, 1.0), nx, 1, 8.0, 1.0, 0.3, 2000.0, 0.0,
+                               "1,0,111111\n" + std::to_string(nx + 2) + ",0,111111\n",
+                               std::to_string(nx + 1) + ",0,0,0,-0.5,0,0,0,0,0\n" + std::to_string(2 * nx + 2) +
+                                   ",0,0,0,-0.5,0,0,0,0,0\n");
+  // Twist the nodes: the width turns about the x axis from y at the root to z at the tip.
+  std::ostringstream nodes;
+  nodes.precision(17);
+  for (int j = 0; j <= 1; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      const double x = 8.0 * i / nx, eta = j - 0.5, th = 1.5707963267948966 * x / 8.0;
+      nodes << j * (nx + 1) + i + 1 << ",0," << x << "," << eta * std::cos(th) << "," << eta * std::sin(th) << "\n";
+    }
+  const size_t from = deck.find("*NODES\n") + 7, to = deck.find("*CONSTRAINTS");
+  deck.replace(from, to - from, nodes.str());
+  const NonlinearRun r = RunNonlinear("vshell_twisted", deck, kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  const int last = r.StepBlock(2);
+  Record({"nonlinear shell quadrilateral", "8 x 1 twisted, 2 load steps", "twisted strip tip deflection = linear run",
+          r.Displacement(last, nx + 1, 2), r.LinearDisplacement(nx + 1, 2), 1e-9, kLinear});
+  Record({"nonlinear shell quadrilateral", "8 x 1 twisted, 2 load steps", "twisted strip tip rotation = linear run",
+          r.Displacement(last, 2 * nx + 2, 3), r.LinearDisplacement(2 * nx + 2, 3), 1e-9, kLinear});
+}
+
 TEST(Verification, ShellPlateInBiaxialTensionYieldsAndHardens) {
   const double h = 1.0, L = 1.0, ET = 20000.0, Y = 250.0, N = 1.5 * Y * h;
   // Membrane only: the bending values and w held; symmetry on x = 0 and y = 0.
