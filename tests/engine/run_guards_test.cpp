@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine_in_folder.h"
 
@@ -53,12 +54,22 @@ void ExpectStop(const Outcome& o, const std::string& message) {
 
 const char* const kTip = "*LOADS,1\n#FORCES 0,0,0,0,0,0\n3,0,1,0,0,0,0,0,0,0\n";
 
+// A run that must stop: its name, its input and the message its stop line carries.
+struct StopCase {
+  const char* name;
+  std::string input;
+  const char* message;
+};
+
+void ExpectStops(const std::vector<StopCase>& cases) {
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectStop(RunIn(c.name, c.input), c.message);
+  }
+}
+
 TEST(RunGuards, NonFiniteValuesStopTheRunWhereTheyArise) {
-  struct Case {
-    const char* name;
-    std::string input;
-    const char* message;
-  } cases[] = {
+  ExpectStops({
       {"shift_free", Chain("1,1,0,0,0,0,5,0,0,0", "2 20 1e-10 1 8 0", true, "", "1e300"),
        "The error norm of subspace iteration 1: not a finite number"},
       {"damping", Chain("3,1,1,0,0,0,5,0,0,0", "0 1 10 1e308 0", false, kTip),
@@ -67,21 +78,13 @@ TEST(RunGuards, NonFiniteValuesStopTheRunWhereTheyArise) {
       {"spectrum_base", Chain("4,1,1,0,0,0,5,0,0,0", "2 0.05 1e308 0 0 0 0", false,
                               "*CURVE\n#SPECTRUM 1 2 0.05\n0.1,1,1000,1,0,0\n"),
        "The modal factors of the response spectrum: not a finite number"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectStop(RunIn(c.name, c.input), c.message);
-  }
+  });
 }
 
 // A response spectrum without its curve, and a model without anything to solve, stop with a
 // message instead of ending in success with every result 0.
 TEST(RunGuards, NothingToSolveStops) {
-  struct Case {
-    const char* name;
-    std::string input;
-    const char* message;
-  } cases[] = {
+  ExpectStops({
       {"no_spectrum", Chain("4,1,1,0,0,0,5,0,0,0", "2 0.05 1 0 0 0 0"),
        "The response spectrum needs spectrum curve 1 of two points or more (it has 0)"},
       {"second_spectrum", Chain("4,1,1,0,0,0,5,0,0,0", "2 0.05 1 0 0 0 0", false,
@@ -94,11 +97,7 @@ TEST(RunGuards, NothingToSolveStops) {
        "*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n1,1,2,0,0,0\n*END\n",
        "The model has no free equation"},
       {"field_no_nodes", "*TITLE\nEmpty\n*CONTROL,5,1,0,0,0,0,5,1,0,0\n0,0,0,0,0,0,1\n*END\n", "The model has no nodes"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectStop(RunIn(c.name, c.input), c.message);
-  }
+  });
   // A beam whose orientation node lies on its own line has no axes of its own: the run stops
   // naming it; the same beam oriented by a node off its line is solved.
   auto beam = [](const char* third) {
@@ -119,11 +118,7 @@ TEST(RunGuards, NothingToSolveStops) {
 // Every count of the control lines is bounded as the analysis commands bound it; a count beyond
 // is refused on its line, before any matrix is formed.
 TEST(RunGuards, CountsBeyondTheCommandBoundsAreRefusedOnTheirLine) {
-  struct Case {
-    const char* name;
-    std::string input;
-    const char* message;
-  } cases[] = {
+  ExpectStops({
       {"refinements", Chain("0,1,0,0,0,0,5,0,0,0", "1 0 1 1000000 10 1e-5 0 1", false, kTip),
        "The number of automatic refinements must be from 0 to 100000, not 1000000 (input line 4)"},
       {"load_steps", Chain("0,1,0,0,0,0,5,0,0,0", "1 0 1000000 0 10 1e-5 0 1", false, kTip),
@@ -144,11 +139,7 @@ TEST(RunGuards, CountsBeyondTheCommandBoundsAreRefusedOnTheirLine) {
        "The number of time steps of the field analysis must be from 0 to 99999, not 1999999999 (input line 4)"},
       {"heat_iterations", Chain("5,1,0,0,0,0,5,1,0,0", "0,0,0,0,5000,0,1"),
        "The number of iterations of the field analysis must be from 0 to 1000, not 5000 (input line 4)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectStop(RunIn(c.name, c.input), c.message);
-  }
+  });
   // The listing tables and result files a run will write count in its disk check: 99999 steps
   // printed at every step need some 300 MB, more than 100 MB free; without the tables the run fits.
   const std::string print = "*PRINT,1,1,1,0\n";
