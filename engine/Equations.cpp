@@ -170,6 +170,10 @@ double ResultSpaceEstimate(int neq) {
       if (k == 0 && every > 0) stored = std::min(std::floor(steps / every), 20000.0);
     }
     bytes = tables * (N + 4) * kLineBytes + (stored + 3) * 24.0 * neq;
+  } else if (modex == 0 && NonlinearControl.NonlinearFlag == 1) {
+    // Every load step lists and stores the displacements and the element stresses.
+    const double steps = std::max(1, NonlinearControl.NLSTP);
+    bytes = steps * ((N + 4 * E + 8) * kLineBytes + 48.0 * N);
   } else if (modex == 5 || modex == 6 || modex == 7) {
     // Every step lists and stores the nodal values and the element gradients.
     const double steps = std::max(1, HeatControl.NHTS);

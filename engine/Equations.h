@@ -31,8 +31,9 @@ void NumberEquations(const int32_t* order, const int32_t* prescribedIndex,
 void CheckDiskSpace(int32_t* diagonalPointers, int32_t* heights, const int32_t* id,
                     const int32_t* elementTable);
 // The room (in the unit of the stiffness estimate, MB) that the listing tables and result files
-// of a dynamic or field run need beyond the stiffness files: every printed state table and stored
-// step of a time integration, every step of a field analysis. 0 for other runs.
+// of a run of many steps need beyond the stiffness files: every printed state table and stored
+// step of a time integration, every load step of a nonlinear run, every step of a field
+// analysis. 0 for other runs.
 double ResultSpaceEstimate(int neq);
 // Stops the run with the disk-space lines when less than `required` is free; `withoutFile`: a
 // run without the disk-space file goes on unchecked.
