@@ -28,6 +28,13 @@ void Report(benchmark::State& state, const GridMesh& g) {
   state.counters["rcm"] = static_cast<double>(rcm);
   state.counters["wavefront"] = static_cast<double>(wavefront);
   state.counters["engine_over_best"] = static_cast<double>(standing) / static_cast<double>(std::min(rcm, wavefront));
+  // The plain level ordering (level cap, restart after the highest node met, unreached nodes
+  // without a number): its profile over the nodes it placed, when it is better
+  // than the input numbering, and the nodes it leaves out of the equations.
+  const std::vector<int> listed = ListedLevelOrder(g, adj);
+  const int64_t listedProfile = PlacedProfile(adj, listed);
+  state.counters["listed"] = static_cast<double>(std::min(listedProfile, input));
+  state.counters["listed_unplaced"] = static_cast<double>(std::count(listed.begin(), listed.end(), 0));
 }
 
 // state.range(0): mesh size; state.range(1): 1 numbered at random.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "elements/Eint.h"
+#include "engine/util.h"
 
 thread_local constinit ShellSectionData ShellSection;
 
@@ -128,7 +129,9 @@ void ClearOutputs(int nd, int nd2, double* R) {
 // refined. k is the section's in-plane shear stiffness over the area, scaled by
 // phi / (1 + phi) with phi = H^2 / area, so that thin facets are not stiffened.
 // 0 for a degenerate element.
-int RotationTie(int n, double* g, double& k) {
+}  // namespace
+
+int ShellRotationTie(int n, double* g, double& k) {
   const CurrentElementData& e = CurrentElement;
   k = 0.0;
   for (int i = 0; i < 6 * n; i++) g[i] = 0.0;
@@ -147,14 +150,12 @@ int RotationTie(int n, double* g, double& k) {
   return 1;
 }
 
-void AddRotationTie(int n, int nd2, double* S) {
+void AddShellRotationTie(int n, int nd2, double* S) {
   double g[MaxShellValues], k = 0.0;
-  if (!RotationTie(n, g, k)) return;
+  if (!ShellRotationTie(n, g, k)) return;
   for (int i = 0; i < nd2; i++)
     for (int j = 0; j < nd2; j++) S[j * nd2 + i] += k * g[i] * g[j];
 }
-
-}  // namespace
 
 int SetShellLayerTable(ShellMaterialLookup lookup, char* message, int messageSize) {
   CurrentElementData& e = CurrentElement;
@@ -471,8 +472,8 @@ int ShellStiffness(int nel, int nlay, int reuse, int, int op4, int, int nd, int 
     PointStrains(nel, n, p, r, s);
     ProjectOnShellAxes(p.axes, p.B, p.Bs, n);
     double ABDp[36], Sp[4];
-    for (int i = 0; i < 36; i++) ABDp[i] = sec.ABD[i] * p.dA;
-    for (int i = 0; i < 4; i++) Sp[i] = sec.S[i] * p.dA;
+    ScaleVector(sec.ABD, ABDp, p.dA, 36);
+    ScaleVector(sec.S, Sp, p.dA, 4);
     for (int k = 1; k <= numlc && k <= MaxElementLoadCases; k++) {
       if (!CaseHasTemperature(k)) continue;
       double sT[6];
@@ -498,7 +499,7 @@ int ShellStiffness(int nel, int nlay, int reuse, int, int op4, int, int nd, int 
     a11 = ABDp[0];
     for (int j = 0; j < 3; j++) normal[j] = p.axes[2 + 3 * j];
   }
-  if (reuse != 1) AddRotationTie(n, nd2, Sadd);
+  if (reuse != 1) AddShellRotationTie(n, nd2, Sadd);
   e.Volume = volume;
   double block[18];
   memcpy(block, e.T, 9 * sizeof(double));
@@ -681,7 +682,7 @@ int ShellStresses(int nel, int nlay, int, int op2, int, int nd, int nd2, double*
   }
   {
     double g[MaxShellValues], k = 0.0;
-    if (RotationTie(n, g, k)) {
+    if (ShellRotationTie(n, g, k)) {
       double mismatch = 0.0;
       for (int j = 0; j < nd2; j++) mismatch += g[j] * e.U[j + 1];
       for (int j = 1; j <= nd; j++) e.Force[j] -= k * mismatch * g[j - 1];
@@ -765,7 +766,8 @@ int ShellStresses(int nel, int nlay, int, int op2, int, int nd, int nd2, double*
     }
     for (int f = 0; f < 2; f++) {
       const double* v = face[f];
-      double vm = ElementVonMises(v[0], v[1], 0.0, v[2], v[3], v[4]);
+      double vm = 0.0;
+      VonMises(v[0], v[1], 0.0, v[2], v[3], v[4], vm);
       if (!e.PrintFlag) continue;
       if (f == 0) len = snprintf(line, sizeof line, "(TOP)%3d", k);
       else len = snprintf(line, sizeof line, "(BOT)   ");

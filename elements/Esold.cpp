@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "elements/Eint.h"
+#include "engine/util.h"
 
 namespace {
 
@@ -347,7 +348,9 @@ int SolidStresses(int nel, double*, int nd2, double* R, int lc, int* nodeOffsets
     char line[200];
     auto row = [&](int len, const double* v) {
       for (int i = 0; i < 6; i++) len = AppendExponent(line, len, static_cast<int>(sizeof line), 13, 4, v[i]);
-      AppendExponent(line, len, static_cast<int>(sizeof line), 13, 4, ElementVonMises(v[0], v[1], v[2], v[3], v[4], v[5]));
+      double vm = 0.0;
+      VonMises(v[0], v[1], v[2], v[3], v[4], v[5], vm);
+      AppendExponent(line, len, static_cast<int>(sizeof line), 13, 4, vm);
       ElementListingLine(line);
     };
     for (int k = 1; k <= n; k++) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "elements/Eint.h"
+#include "engine/util.h"
 
 namespace {
 
@@ -368,7 +369,9 @@ int PlaneStresses(int nel, double*, int nd2, double* R, int lc, int* nodeOffsets
   if (e.PrintFlag) {
     char line[160];
     auto row = [&](int len, const double* v) {
-      double vals[5] = {v[0], v[1], v[2], v[3], ElementVonMises(v[0], v[1], v[3], v[2], 0.0, 0.0)};
+      double vm = 0.0;
+      VonMises(v[0], v[1], v[3], v[2], 0.0, 0.0, vm);
+      double vals[5] = {v[0], v[1], v[2], v[3], vm};
       for (double x : vals) len = AppendExponent(line, len, static_cast<int>(sizeof line), 15, 4, x);
       ElementListingLine(line);
     };

@@ -166,11 +166,6 @@ void ReverseVector(double* v, int n) {
   }
 }
 
-double ElementVonMises(double s1, double s2, double s3, double t1, double t2, double t3) {
-  return std::sqrt(3.0 * (t1 * t1 + t2 * t2 + t3 * t3) +
-                   0.5 * ((s3 - s1) * (s3 - s1) + (s1 - s2) * (s1 - s2) + (s2 - s3) * (s2 - s3)));
-}
-
 namespace {
 
 // std::pow(10.0, e), looked up: the same values, computed once.

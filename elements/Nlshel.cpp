@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "elements/Eint.h"
+#include "engine/util.h"
 
 namespace {
 
@@ -498,7 +499,8 @@ void TsaiWuIndex(double Xt, double Xc, double Yt, double Yc, double Sp, double S
 void LayerElastoPlasticMatrix(double* Q, const double* sig) {
   // The plane-stress tangent of the plane elements: the deviator of (x, y, xy) with a zero z
   // stress, the hardening term at the stress's own yield level, condensed to a zero z stress.
-  const double level = ElementVonMises(sig[0], sig[1], 0.0, sig[2], 0.0, 0.0);
+  double level = 0.0;
+  VonMises(sig[0], sig[1], 0.0, sig[2], 0.0, 0.0, level);
   const double yield = level > ElementSmall ? level : NonlinearElement.SIGY;
   const double stress[4] = {sig[0], sig[1], sig[2], 0.0};
   double Dep[16] = {};
@@ -639,6 +641,18 @@ int NonlinearShellElement(int& nel, int&, double* F, double* S, double* W, int& 
   if (ElementPhase == 1) {
     if (w.GeometricNonlinear)
       for (int i = 0; i < nd2 * nd2; ++i) S[i] += W[i];
+    // The rotation about the normal tied to the membrane rotation, as in the linear element:
+    // its stiffness, and its force on the increment.
+    double tie[MaxValues], kt = 0.0;
+    if (ShellRotationTie(n, tie, kt)) {
+      for (int i = 0; i < nd2; ++i)
+        for (int j = 0; j < nd2; ++j) S[j * nd2 + i] += kt * tie[i] * tie[j];
+      if (skip == 0) {
+        double mismatch = 0.0;
+        for (int j = 0; j < nd2; ++j) mismatch += tie[j] * w.DU[j + 1];
+        for (int j = 0; j < nd2; ++j) st.Force[j] += kt * mismatch * tie[j];
+      }
+    }
     if (n == 3) {
       const double kd = (e.Op[4] == 0 ? Drill : 1.0) * Dw1[0];
       for (int I = 1; I <= 3; ++I)

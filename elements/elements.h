@@ -397,6 +397,12 @@ void ProjectOnShellAxes(const double* axes, double* B, double* Bs, int n);
 // against the rotation of the membrane field.
 void ShellRotationMismatch(const double* X, const double* N, const double* DN, const double* axes, int n,
                            double det, double r, double s, double a, double b, double c, double* row);
+// The tie of the rotation about the normal to the membrane rotation, at the element's centre:
+// the row g (global freedoms of the n nodes) of theta_z - omega and its stiffness k, from the
+// section matrices in ShellSection; 0 for a degenerate element.
+int ShellRotationTie(int n, double* g, double& k);
+// S (nd2 x nd2 by columns) := S + k g g^T.
+void AddShellRotationTie(int n, int nd2, double* S);
 int ShellStiffness(int nel, int nlay, int reuse, int op2, int op4, int npack, int nd, int nd2,
                    double* S, double* R, int lc);
 int ShellGeometricStiffness(int nel, int nlay, int reuse, int op2, int npack, int nd, int nd2,
@@ -414,8 +420,6 @@ int AppendExponent(char* line, int len, int size, int w, int d, double v);
 // An integer right-aligned in w columns (as %*lld) written at line + len; gives the length of
 // the line after it.
 int AppendInteger(char* line, int len, int size, int w, long long v);
-// Equivalent stress of three normal and three shear components.
-double ElementVonMises(double s1, double s2, double s3, double t1, double t2, double t3);
 
 // ---------------------------------------------------------------------------------------------
 // Spring (axial and torsional spring along the line from node 1 to node 2, nd = 12)

@@ -403,26 +403,21 @@ void PackElementMatrix(double* S, double* packed, int nd, int ndx) {
   const CurrentElementData& ce = CurrentElement;
   const int w = ce.ValuesPerNode;
   if (ce.Nskew > 0 && w > 0) {
-    // S := Q^T S Q with Q block-diagonal (a node's triples), Q turning nodal into global.
-    auto rotateSide = [&](bool rows) {
-      for (int i = 1; i <= nd / w; ++i) {
-        if (ce.SkewSystem[i] <= 0) continue;
-        const double* Q = ce.SkewRotation[i];
-        const int m = std::min(w, 3);
-        for (int t = 0; t < (w == 6 ? 2 : 1); ++t) {
-          const int base = (i - 1) * w + 3 * t;  // 0-based first value of the triple
-          for (int other = 0; other < nd; ++other) {
-            double v[3], out[3] = {0, 0, 0};
-            for (int a = 0; a < m; ++a) v[a] = rows ? S[other * ndx + base + a] : S[(base + a) * ndx + other];
-            for (int a = 0; a < m; ++a)
-              for (int b = 0; b < m; ++b) out[a] += Q[b + 3 * a] * v[b];
-            for (int a = 0; a < m; ++a) (rows ? S[other * ndx + base + a] : S[(base + a) * ndx + other]) = out[a];
-          }
-        }
+    // S := Q^T S Q with Q block-diagonal (a node's triples), Q turning nodal into global; the
+    // nodes without a system of their own take the identity.
+    const int perNode = w == 6 ? 2 : 1, blocks = (nd / w) * perNode;
+    double R[9 * 2 * MaxElementValues];
+    for (int b = 0; b < blocks && b < 2 * MaxElementValues; ++b) {
+      const int i = b / perNode + 1;
+      double* Rb = R + 9 * b;
+      if (ce.SkewSystem[i] > 0) {
+        std::copy(ce.SkewRotation[i], ce.SkewRotation[i] + 9, Rb);
+      } else {
+        std::fill(Rb, Rb + 9, 0.0);
+        Rb[0] = Rb[4] = Rb[8] = 1.0;
       }
-    };
-    rotateSide(true);
-    rotateSide(false);
+    }
+    RotateMatrixToNodalSystems(S, nd, ndx, R, w);
   }
   int64_t k = 0;
   for (int i = 1; i <= nd; ++i)

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "elements/elements.h"
 #include "engine/Parallel.h"
 #include "engine/SparseSolver.h"
 #include "engine/util.h"
@@ -850,7 +851,7 @@ namespace {
 QZ_KERNEL void SolveOverBlocks(double* slot, const int* dp, double* v, const double* pivots, int neq, int n, int unit,
                      int nbk, const std::vector<int>& first) {
   const int64_t B = Skyline.BlockSize;
-  for (int l = 0; l < n; ++l) std::reverse(v + static_cast<int64_t>(l) * neq, v + static_cast<int64_t>(l + 1) * neq);
+  for (int l = 0; l < n; ++l) ReverseVector(v + static_cast<int64_t>(l) * neq, neq);
   // Forward reduction: v(c) -= sum l(r, c) v(r); with v reversed, the rows above c follow
   // v(c) in memory exactly as the entries follow the diagonal in the column.
   for (int k = 1; k <= nbk; ++k) {
@@ -876,11 +877,9 @@ QZ_KERNEL void SolveOverBlocks(double* slot, const int* dp, double* v, const dou
     }
   }
   // Division by the pivots, guarded like the rest of the engine.
-  const double guard = static_cast<double>(1.0E-20f);
   for (int l = 0; l < n; ++l) {
     double* vr = v + static_cast<int64_t>(l) * neq;
-    for (int i = 0; i < neq; ++i)
-      if (std::fabs(pivots[i]) > guard) vr[i] = vr[i] / pivots[i];
+    DivideVectorsGuarded(vr, vr, pivots, neq);
   }
   if (neq > 1) {
     for (int k = nbk; k >= 1; --k) {
@@ -908,7 +907,7 @@ QZ_KERNEL void SolveOverBlocks(double* slot, const int* dp, double* v, const dou
       }
     }
   }
-  for (int l = 0; l < n; ++l) std::reverse(v + static_cast<int64_t>(l) * neq, v + static_cast<int64_t>(l + 1) * neq);
+  for (int l = 0; l < n; ++l) ReverseVector(v + static_cast<int64_t>(l) * neq, neq);
 }
 
 }  // namespace

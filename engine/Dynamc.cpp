@@ -16,6 +16,7 @@
 #include "engine/Input.h"
 #include "engine/StaticOutput.h"
 #include "engine/solver_services.h"
+#include "engine/util.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ void NewmarkIntegration(NewmarkArrays& w) {
       ReadBlock(UnitDynamic, state[k], position, bytes);
       WriteDisplacements(0, state[k], nullptr, 2 + k, time, w.Coordinates, w.ConstraintSystems, w.Id, w.NodeTable);
     } else {
-      std::fill(state[k], state[k] + neq, 0.0);
+      ZeroReals(state[k], neq);
     }
   }
 
@@ -213,7 +214,7 @@ void NewmarkIntegration(NewmarkArrays& w) {
                              AnalysisControl.PrintOptions[2]};
   char text[32];
   for (int step = 1; step <= nstep; ++step) {
-    std::copy(w.U, w.U + neq, w.UPrevious);
+    CopyReals(w.UPrevious, w.U, neq);
     time = d.StartTime + step * d.DeltaT;  // no drift over many steps
     std::snprintf(text, sizeof text, "%s", FieldE(time, 10, 2).c_str());
     ShowStatusLine(text, static_cast<int>(std::strlen(text)), 3 + 8, 29, 0, 0);

@@ -362,8 +362,8 @@ int SubspaceIteration(EigenArrays& a) {
       if (pivot(i) < 0.0) ++below;
     List("NUMBER OF EIGENVALUES SMALLER THAN FSHT . .  = " + FieldI(below, 8));
   }
-  std::fill(a.DOld, a.DOld + nc, 0.0);
-  std::copy(a.Mass, a.Mass + n, a.X);
+  ZeroReals(a.DOld, nc);
+  CopyReals(a.X, a.Mass, neq);
   {
     std::vector<double> ratio(static_cast<size_t>(neq), 0.0);
     for (int64_t i = 0; i < n; ++i)
@@ -389,9 +389,9 @@ int SubspaceIteration(EigenArrays& a) {
     }
     for (int j = 1; j <= nc; ++j) {
       double* xj = col(j);
-      for (int64_t i = 0; i < n; ++i) a.Work[i] = a.Mass[i] * xj[i];
+      MultiplyVectors(a.Work, a.Mass, xj, neq);
       for (int k = j; k <= nc; ++k) a.BR[Packed(j, k, nc)] = Dot(col(k), a.Work, n);
-      if (iconv <= 0) std::copy(a.Work, a.Work + n, xj);
+      if (iconv <= 0) CopyReals(xj, a.Work, neq);
     }
     t0 = Now();
     EigenTimes.Projection += t0 - t1;

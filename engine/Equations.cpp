@@ -2,10 +2,12 @@
 #include "engine/Equations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/Colsol.h"
 #include "engine/solver_services.h"
+#include "engine/util.h"
 
 EquationTablesRecord EquationTables;
 
@@ -116,8 +118,8 @@ int ElementLocationList(int element, const int32_t* id, const int32_t* elementTa
 
 void CheckDiskSpace(int32_t* dp, int32_t* heights, const int32_t* id, const int32_t* elementTable) {
   const int neq = Skyline.NEQ;
-  std::fill(dp, dp + neq + 1, 0);
-  std::fill(heights, heights + neq, 0);
+  ZeroIntegers(dp, neq + 1);
+  ZeroIntegers(heights, neq);
   int32_t lm[MaxElementNodes * 6];
   for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
     const int group = elementTable[ElementRecordWords * static_cast<int64_t>(e - 1)];
@@ -150,8 +152,40 @@ void CheckDiskSpace(int32_t* dp, int32_t* heights, const int32_t* id, const int3
     WriteUnitLine(UnitSizing, text);
     EndOfRun();
   }
+  CheckSpaceFor(required + ResultSpaceEstimate(neq));
+}
+
+double ResultSpaceEstimate(int neq) {
+  constexpr double kLineBytes = 128.0;  // a listing line of a node or an element, at most
+  const double N = std::max(0, ModelCounts.NUMNP), E = std::max(0, ModelCounts.NELEM);
+  double bytes = 0.0;
+  const int modex = AnalysisControl.MODEX;
+  if (modex == 3) {
+    // Printed state tables, and the steps the result file's index stores.
+    const double steps = std::max(1, DynamicControl.TimeSteps);
+    double tables = 3.0, stored = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const int every = AnalysisControl.PrintOptions[k];
+      if (every > 0) tables += std::floor(steps / every);
+      if (k == 0 && every > 0) stored = std::min(std::floor(steps / every), 20000.0);
+    }
+    bytes = tables * (N + 4) * kLineBytes + (stored + 3) * 24.0 * neq;
+  } else if (modex == 0 && NonlinearControl.NonlinearFlag == 1) {
+    // Every load step lists and stores the displacements and the element stresses.
+    const double steps = std::max(1, NonlinearControl.NLSTP);
+    bytes = steps * ((N + 4 * E + 8) * kLineBytes + 48.0 * N);
+  } else if (modex == 5 || modex == 6 || modex == 7) {
+    // Every step lists and stores the nodal values and the element gradients.
+    const double steps = std::max(1, HeatControl.NHTS);
+    bytes = steps * ((N + E + 8) * kLineBytes + 32.0 * (N + E));
+  }
+  return bytes * static_cast<double>(9.0E-6f) / 8.0;  // in the unit of the stiffness estimate
+}
+
+void CheckSpaceFor(double required, bool withoutFile) {
   int a = 0, b = 0, free = 0;
   ReadDiskSpace(a, b, free);
+  if (withoutFile && a == 0) return;  // no disk-space file: nothing to measure against
   const double available = static_cast<double>(free) * a * b;
   if (available >= required) return;
   const char* status = " STOP - Not enough diskspace to run this problem. ";

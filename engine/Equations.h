@@ -30,6 +30,14 @@ void NumberEquations(const int32_t* order, const int32_t* prescribedIndex,
 // diagonalPointers: NEQ + 1 words; heights: NEQ words.
 void CheckDiskSpace(int32_t* diagonalPointers, int32_t* heights, const int32_t* id,
                     const int32_t* elementTable);
+// The room (in the unit of the stiffness estimate, MB) that the listing tables and result files
+// of a run of many steps need beyond the stiffness files: every printed state table and stored
+// step of a time integration, every load step of a nonlinear run, every step of a field
+// analysis. 0 for other runs.
+double ResultSpaceEstimate(int neq);
+// Stops the run with the disk-space lines when less than `required` is free; `withoutFile`: a
+// run without the disk-space file goes on unchecked.
+void CheckSpaceFor(double required, bool withoutFile = false);
 
 // The location list of element e: for each of its nodes (beams: the two end nodes) the
 // first d equation entries; returns the entry count (0 for no element or no values).

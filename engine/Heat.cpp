@@ -1176,6 +1176,7 @@ int FieldAnalysis(WorkArrayPartitionRecord& /*areas*/, const int32_t* order) {
   if (neq == 0)
     StopRun(Run.N < 1 ? " STOP - The model has no nodes: there is nothing to solve"
                       : " STOP - The model has no free equation: every value is prescribed");
+  CheckSpaceFor(ResultSpaceEstimate(neq), true);
   const int32_t header[2] = {Run.N, h.NHTS};
   WriteBlock(UnitFieldResults, header, 0, 8);
 

@@ -419,19 +419,7 @@ void PlanePressureLoads(int nel, int face, int code, const double* P) {
     const double xi = points == 1 ? 0.0 : xi2[ip];
     const double w = points == 1 ? 2.0 : 1.0;
     double N[3], dN[3];
-    if (n == 2) {
-      N[0] = 0.5 * (1 - xi);
-      N[1] = 0.5 * (1 + xi);
-      dN[0] = -0.5;
-      dN[1] = 0.5;
-    } else {
-      N[0] = 0.5 * xi * (xi - 1);
-      N[1] = 0.5 * xi * (xi + 1);
-      N[2] = 1 - xi * xi;
-      dN[0] = xi - 0.5;
-      dN[1] = xi + 0.5;
-      dN[2] = -2 * xi;
-    }
+    LineShapeFunctions(n, xi, N, dN);
     double p = 0, dx = 0, dy = 0, r = 0;
     for (int i = 0; i < n; ++i) {
       p += N[i] * pv[i];

@@ -1081,6 +1081,9 @@ int NonlinearStatic(NonlinearArrays& a) {
           // The formed, unfactorised matrix may stay only when no predictor follows.
           const bool lastStep = step == nlstp && st.TargetLoadFactor - st.LoadFactor <= kStepEnd;
           if (converged && std::fabs(st.LoadFactor - 1.0) <= kStepEnd && GapCount == 0 && lastStep) {
+            // Accepted without a correction: what the norm left in DU is the residual load,
+            // not a displacement, and the stress pass must not add it to the converged state.
+            std::fill(a.DU, a.DU + neq, 0.0);
             accepted = true;
             break;
           }

@@ -385,6 +385,26 @@ void CheckElementRoutines() {
   if (gaps > MaxGaps)
     DriverStop(" STOP - The model has " + std::to_string(gaps) + " gap elements; at most " + std::to_string(MaxGaps) +
                " are allowed");
+  // A beam whose orientation node lies on its own line has no x-y plane: its axes would be
+  // whatever the element before it left.
+  for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
+    const int32_t* row = ElementRecord(e);
+    const int g = row[ElemGroup];
+    if (g < 1 || g > MaxElementGroups || EngineElementGroups[g].ElementGroupType != GroupBeam) continue;
+    const int n1 = row[ElemNode1], n2 = row[ElemNode1 + 1], n3 = row[ElemNode1 + 2];
+    auto known = [](int n) { return n >= 1 && n <= ModelCounts.HighestNode; };
+    if (!known(n1) || !known(n2) || !known(n3)) continue;
+    double a[3], b[3];
+    for (int j = 0; j < 3; ++j) {
+      a[j] = NodeCoordinate(n2, j) - NodeCoordinate(n1, j);
+      b[j] = NodeCoordinate(n3, j) - NodeCoordinate(n1, j);
+    }
+    const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double aa = a[0] * a[0] + a[1] * a[1] + a[2] * a[2], cc = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+    if (aa > ElementSmallSquared && cc <= ElementSmallSquared)
+      DriverStop(" STOP - Beam element " + std::to_string(e) + ": its orientation node " + std::to_string(n3) +
+                 " lies on the line of its nodes " + std::to_string(n1) + " and " + std::to_string(n2));
+  }
 }
 
 // Work tables of the gap contact iteration, sized for the gap table.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/util.h"
 #include "helpers.h"
 
 namespace {
@@ -370,7 +371,9 @@ TEST(SolidBrick, UniformTensionSameAtEveryCorner) {
       FormatExponent(f, sizeof f, 13, 4, v[i]);
       line += f;
     }
-    FormatExponent(f, sizeof f, 13, 4, ElementVonMises(v[1], v[2], v[3], v[4], v[5], v[6]));
+    double vm = 0.0;
+    VonMises(v[1], v[2], v[3], v[4], v[5], v[6], vm);
+    FormatExponent(f, sizeof f, 13, 4, vm);
     return line + f;
   };
   std::string want;

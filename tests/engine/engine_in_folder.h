@@ -38,14 +38,15 @@ T At(const std::vector<unsigned char>& b, std::size_t pos) {
 // Writes the hand-off files with the sizes line `sizes` (nodes, elements, equations, work array,
 // blocks) and `input` as the engine's input into `folder`, and runs the engine there in-process
 // with its full analysis driver (inputOnly: the input reader alone, which lists the tables it
-// read); its results arrive under `project`. The engine's status (0 done); its screen lines go
+// read); its results arrive under `project`. `diskSpace` is the free-space line (MB first). The engine's status (0 done); its screen lines go
 // to `capture`, its status lines to "status.txt".
 inline int RunEngineInFolder(const std::string& folder, const std::string& project,
                              const std::string& sizes, const std::string& input,
-                             std::string* capture, bool inputOnly = false) {
+                             std::string* capture, bool inputOnly = false,
+                             const std::string& diskSpace = "100000,200000") {
   std::ofstream(folder + "/SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
   std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-  std::ofstream(folder + "/dspace.dat") << "100000,200000\n";
+  std::ofstream(folder + "/dspace.dat") << diskSpace << "\n";
   std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << input;
   InstallAnalysisDriver();
   if (inputOnly) AnalysisDriverEntry = InputOnlyAnalysisDriver;

@@ -138,6 +138,29 @@ TEST(NonlinearStatic, CollapseStopsTheLoadCase) {
   EXPECT_EQ(CountOf(r.Listing, " TIME STEP NUMBER ="), 3);
 }
 
+// A step accepted at the first formation of the last step, without a new factorisation: the
+// printed forces are those of the converged state. A cantilever of two beams (E = 200000,
+// A = 12, Iz = 80, L = 4) pressed along its axis by 1e5 and pushed across by 60 at its tip, in one
+// geometrically nonlinear step with the loose tolerance 0.9: the first formation is within it
+// (error norm about 0.04), so the tip element's axial force is the load to within that norm.
+TEST(NonlinearStatic, StepAcceptedWithoutACorrectionPrintsTheConvergedForces) {
+  const std::string deck =
+      "*TITLE\nCantilever\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n" + NonlinearLine(0, 1, 1, 0, 10, 0.9, 0.0, 1.0) +
+      "*NODES\n1,0,0,0,0,3,1,2,0,0\n*CONSTRAINTS\n#NODAL 0,0,0,0,0,0\n1,0,111111\n"
+      "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,2000,0\n*GPROP,1,21\n12,30,80,50,1,0,0\n0,0,0,0,0,0,0\n0,0,50,0,0,0,0\n"
+      "*ELEMENTS\n#BEAM 1,2,1,1,0,0,0,0,0\n1,1,2,2,1,1\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n3,0,-100000,-60,0,0,0,0,0,0\n*END\n";
+  const NonlinearRun r = RunNonlinear("accepted_at_once", deck, kSizes);
+  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+  ASSERT_NE(r.Listing.find(" ITERATION NUMBER =     1"), std::string::npos) << r.Listing;
+  // The last table of element 2 (the stress pass): its tip node's axial force.
+  const size_t head = r.Listing.rfind("  NEL =     2,");
+  ASSERT_NE(head, std::string::npos);
+  const size_t tip = r.Listing.find("\n     3 ", head);
+  ASSERT_NE(tip, std::string::npos) << r.Listing.substr(head, 600);
+  const double Fr = std::stod(r.Listing.substr(tip + 8, 12));
+  EXPECT_NEAR(Fr, 1.0e5, 0.1e5) << r.Listing.substr(head, 600);
+}
+
 // A collapse asked to refine up to the largest count the commands allow: each level cuts the
 // rest of the step into five times as many sub-steps, so the refinement stops at 7 levels
 // (78125 sub-steps; an eighth would pass the 100000 steps a run may have), and the load case

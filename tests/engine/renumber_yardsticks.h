@@ -210,4 +210,69 @@ inline int64_t EngineProfile(const GridMesh& g, int irenm) {
   return LastRenumbering.Renumbered ? LastRenumbering.ProfileAfter : LastRenumbering.ProfileBefore;
 }
 
+// The plain level ordering, for comparison with the one the engine runs: from the first node of smallest degree bound, levels of unnumbered neighbours sorted by degree;
+// a level of more than 2500 nodes, or an empty one, ends the walk, which restarts at the node
+// after the highest node number met so far (unless nothing was numbered since the last
+// restart); then the order is reversed. Nodes the walks never reach get no number (0).
+// Returns number[node] (0-based nodes, numbers from 1).
+inline std::vector<int> ListedLevelOrder(const GridMesh& g, const std::vector<std::vector<int>>& adj) {
+  const int N = g.N;
+  std::vector<int> bound(static_cast<size_t>(N), 0);
+  const size_t ne = g.elements.size() / 14;
+  for (size_t e = 0; e < ne; ++e)
+    for (int a = 0; a < g.nodesPerElement; ++a) bound[static_cast<size_t>(g.elements[14 * e + 4 + a] - 1)] += g.nodesPerElement - 1;
+  int s = -1;
+  for (int v = 0; v < N; ++v)
+    if (bound[static_cast<size_t>(v)] > 0 && (s < 0 || bound[static_cast<size_t>(v)] < bound[static_cast<size_t>(s)])) s = v;
+  std::vector<int> number(static_cast<size_t>(N), 0), order;
+  if (s < 0) return number;
+  std::vector<char> inNext(static_cast<size_t>(N), 0);
+  number[static_cast<size_t>(s)] = 1;
+  order.push_back(s);
+  int highest = 0, atRestart = 0;  // highest 1-based node number met
+  std::vector<int> level{s}, next;
+  for (;;) {
+    next.clear();
+    for (int x : level)
+      for (int y : adj[static_cast<size_t>(x)])
+        if (number[static_cast<size_t>(y)] == 0 && !inNext[static_cast<size_t>(y)]) {
+          inNext[static_cast<size_t>(y)] = 1;
+          next.push_back(y);
+          highest = std::max(highest, y + 1);
+        }
+    for (int y : next) inNext[static_cast<size_t>(y)] = 0;
+    if (!next.empty() && next.size() <= 2500) {
+      std::stable_sort(next.begin(), next.end(), [&](int a, int b) { return adj[static_cast<size_t>(a)].size() < adj[static_cast<size_t>(b)].size(); });
+      for (int y : next) {
+        order.push_back(y);
+        number[static_cast<size_t>(y)] = static_cast<int>(order.size());
+      }
+      level.swap(next);
+      continue;
+    }
+    const int numbered = static_cast<int>(order.size());
+    if (numbered == N || numbered == atRestart || highest + 1 > N) break;
+    atRestart = numbered;
+    level.assign(1, highest);  // node highest + 1, 0-based
+  }
+  std::fill(number.begin(), number.end(), 0);
+  const int count = static_cast<int>(order.size());
+  for (int i = 0; i < count; ++i) number[static_cast<size_t>(order[static_cast<size_t>(i)])] = N - i;
+  return number;
+}
+
+// Node profile of a numbering that leaves some nodes without a number (0): rows of numbered
+// nodes only, unnumbered neighbours passed over.
+inline int64_t PlacedProfile(const std::vector<std::vector<int>>& adj, const std::vector<int>& number) {
+  int64_t profile = 0;
+  for (size_t p = 0; p < adj.size(); ++p) {
+    if (number[p] == 0) continue;
+    int lowest = number[p];
+    for (int q : adj[p])
+      if (number[static_cast<size_t>(q)] > 0) lowest = std::min(lowest, number[static_cast<size_t>(q)]);
+    profile += number[p] - lowest;
+  }
+  return profile;
+}
+
 }  // namespace renumyard

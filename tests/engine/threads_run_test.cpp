@@ -448,9 +448,9 @@ size_t Count(const std::string& text, const std::string& what) {
 // chunk boundaries (elements 257, 513, 769 and 1025). A rectangle (OP1 1) and a circle (OP1 2)
 // share one property set, so a circle right after a rectangle keeps the rectangle's section;
 // beams of given section values (OP1 -1) keep the fibre distances of the last section computed
-// from a shape; three-node beams whose orientation node lies on their axis keep the axes of the
-// element before. Element 257 lies inside a run of given sections begun after shaped ones, 513
-// is a given section right after trusses, 769 lies inside a run of beams in line, 1025 inside a
+// from a shape; three-node beams take their axes from an orientation node off their line (one on
+// it stops the run). Element 257 lies inside a run of given sections begun after shaped ones, 513
+// is a given section right after trusses, 769 lies inside a run of oriented beams, 1025 inside a
 // run of circles after rectangles; the last shaped beams have a section of their own. The
 // first element is a truss: its nodal entries keep the stress values the previous loop left.
 // The grid rises along y, its lines stay straight. Case 2 heats every node; only some elements
@@ -471,7 +471,7 @@ std::string CarriedSectionsDeck(int n) {
   s << BeamProperty(2, {0.2, 0.002, 0.003, 0.1, 0.15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.004});  // given
   s << "*GPROP,3,1\n0.05\n";
   s << BeamProperty(4, {0.3, 0.45});
-  // The members of the grid: beams along x and y (with a third node on their line), diagonals;
+  // The members of the grid: beams along x and y (with a third node on the next grid line), diagonals;
   // none between two clamped nodes, so every element is reached. Members are used again when
   // the runs ask for more of a kind.
   struct Member {
@@ -479,15 +479,15 @@ std::string CarriedSectionsDeck(int n) {
   };
   std::vector<Member> beams, diagonals;
   for (int j = 1; j < m; ++j)
-    for (int i = 0; i < n; ++i) beams.push_back({id(i, j), id(i + 1, j), i + 2 <= n ? id(i + 2, j) : id(i - 1, j)});
+    for (int i = 0; i < n; ++i) beams.push_back({id(i, j), id(i + 1, j), id(i, j - 1)});
   for (int j = 0; j < n; ++j)
-    for (int i = 0; i < m; ++i) beams.push_back({id(i, j), id(i, j + 1), j + 2 <= n ? id(i, j + 2) : id(i, j - 1)});
+    for (int i = 0; i < m; ++i) beams.push_back({id(i, j), id(i, j + 1), i + 1 <= n ? id(i + 1, j) : id(i - 1, j)});
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       const bool up = (i + j) % 2 != 0;
       diagonals.push_back({up ? id(i, j) : id(i + 1, j), up ? id(i + 1, j + 1) : id(i, j + 1), 0});
     }
-  // Groups: 1 rectangle, 2 circle, 3 given, 4 given in line, 5 truss, 6 rectangle of its own set.
+  // Groups: 1 rectangle, 2 circle, 3 given, 4 given and oriented, 5 truss, 6 rectangle of its own set.
   const int elements = 1240;
   auto group = [&](int k) {
     static const struct {

@@ -211,20 +211,48 @@ std::string ShellDeck(const std::string& nonlinear, int nx, int ny, double Lx, d
 
 TEST(Verification, NonlinearShellStripEqualsTheLinearRun) {
   // A strip clamped at x = 0 with a small line load at its free end, material nonlinearity on
-  // (no yield stress), four steps.
+  // (no yield stress): flat and thin in four steps, and twisted by 90 degrees along its length
+  // (no two facets coplanar) and thick in two, where the rotation tie of the warped facets
+  // enters too. The width of the twisted strip turns about x from y at the root to z at the tip.
+  struct Case {
+    const char* name;
+    const char* mesh;
+    const char* what;
+    int steps;
+    double h;
+    bool twisted;
+    int rotation;
+  } cases[] = {
+      {"vshell_strip", "8 x 1, 4 load steps", "strip", 4, 0.1, false, 4},
+      {"vshell_twisted", "8 x 1 twisted, 2 load steps", "twisted strip", 2, 0.3, true, 3},
+  };
   const int nx = 8;
-  std::ostringstream c, l;
-  c << "1,0,111111\n" << nx + 2 << ",0,111111\n";
-  l << nx + 1 << ",0,0,0,-0.5,0,0,0,0,0\n" << 2 * nx + 2 << ",0,0,0,-0.5,0,0,0,0,0\n";
-  const NonlinearRun r = RunNonlinear("vshell_strip", ShellDeck(NonlinearLine(1, 0, 4, 0, 10, 1e-10, 0.0, 1.0), nx, 1,
-                                                                 8.0, 1.0, 0.1, 2000.0, 0.0, c.str(), l.str()),
-                                      kSizes);
-  ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
-  const int last = r.StepBlock(4);
-  Record({"nonlinear shell quadrilateral", "8 x 1, 4 load steps", "strip tip deflection = linear run",
-          r.Displacement(last, nx + 1, 2), r.LinearDisplacement(nx + 1, 2), 1e-9, kLinear});
-  Record({"nonlinear shell quadrilateral", "8 x 1, 4 load steps", "strip tip rotation = linear run",
-          r.Displacement(last, 2 * nx + 2, 4), r.LinearDisplacement(2 * nx + 2, 4), 1e-9, kLinear});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::ostringstream c, l;
+    c << "1,0,111111\n" << nx + 2 << ",0,111111\n";
+    l << nx + 1 << ",0,0,0,-0.5,0,0,0,0,0\n" << 2 * nx + 2 << ",0,0,0,-0.5,0,0,0,0,0\n";
+    std::string deck = ShellDeck(NonlinearLine(1, 0, k.steps, 0, 10, 1e-10, 0.0, 1.0), nx, 1, 8.0, 1.0, k.h, 2000.0,
+                                 0.0, c.str(), l.str());
+    if (k.twisted) {
+      std::ostringstream nodes;
+      nodes.precision(17);
+      for (int j = 0; j <= 1; ++j)
+        for (int i = 0; i <= nx; ++i) {
+          const double x = 8.0 * i / nx, eta = j - 0.5, th = 1.5707963267948966 * x / 8.0;
+          nodes << j * (nx + 1) + i + 1 << ",0," << x << "," << eta * std::cos(th) << "," << eta * std::sin(th) << "\n";
+        }
+      const size_t from = deck.find("*NODES\n") + 7, to = deck.find("*CONSTRAINTS");
+      deck.replace(from, to - from, nodes.str());
+    }
+    const NonlinearRun r = RunNonlinear(k.name, deck, kSizes);
+    ASSERT_EQ(r.Status, 0) << r.Capture << r.Listing;
+    const int last = r.StepBlock(k.steps);
+    Record({"nonlinear shell quadrilateral", k.mesh, std::string(k.what) + " tip deflection = linear run",
+            r.Displacement(last, nx + 1, 2), r.LinearDisplacement(nx + 1, 2), 1e-9, kLinear});
+    Record({"nonlinear shell quadrilateral", k.mesh, std::string(k.what) + " tip rotation = linear run",
+            r.Displacement(last, 2 * nx + 2, k.rotation), r.LinearDisplacement(2 * nx + 2, k.rotation), 1e-9, kLinear});
+  }
 }
 
 TEST(Verification, ShellPlateInBiaxialTensionYieldsAndHardens) {
