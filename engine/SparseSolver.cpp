@@ -1,7 +1,6 @@
-// The sparse direct factorisation (see SparseSolver.h). The matrix is gathered from the
-// profile as the upper triangle of a compressed column matrix (the profile's column c holds
-// rows c - h .. c, the diagonal first), its exact zeros left out: the pattern is then the
-// pattern of the element connections, whatever the renumbering made of the profile.
+// The sparse direct factorisation (see SparseSolver.h). The matrix is kept as the upper
+// triangle of a compressed column matrix whose pattern is that of the element connections,
+// whatever the renumbering made of the profile.
 #include "engine/SparseSolver.h"
 
 #include <dlfcn.h>
@@ -37,7 +36,7 @@ const char* EquationSolverName() { return EquationSolver.Sparse ? "SPARSE" : "PR
 
 bool SparseSolverActive(int unit) { return EquationSolver.Sparse == 1 && unit == EquationSolver.Unit; }
 
-int ChooseEquationSolver(int neq, int unit, std::string& message) {
+int ChooseEquationSolver(double profileOperations, int unit, std::string& message) {
   EquationSolver.Sparse = 0;
   EquationSolver.Unit = unit;
   int kind = EquationSolver.Forced;
@@ -55,7 +54,7 @@ int ChooseEquationSolver(int neq, int unit, std::string& message) {
     message = " STOP - QZANA_SOLVER asks for the sparse solver, which this engine was built without";
     return 0;
   }
-  if (kind == SolverSparse || (kind == SolverAutomatic && SparseSolverBuilt() && neq >= SparseSolverThreshold))
+  if (kind == SolverSparse || (kind == SolverAutomatic && SparseSolverBuilt() && profileOperations >= SparseSolverOperations))
     EquationSolver.Sparse = 1;
   return 1;
 }
@@ -66,28 +65,41 @@ namespace {
 
 using Index = SuiteSparse_long;
 
-// The library's state and the factor of the current matrix. The pattern and the kind of the
-// last analysis are kept, so the factorisations of a run whose pattern stays the same (the
-// iterations of a nonlinear step, the reformulations) reuse its ordering.
+// The library's state, the assembled matrix and the factor of the current matrix. The factor's
+// analysis is kept while the pattern stays the same (the iterations of a nonlinear step, the
+// reformulations, the steps of a dynamic run), so they reuse its ordering.
 struct SparseState {
   bool Started = false;
   cholmod_common Common;
   cholmod_factor* Factor = nullptr;
-  std::vector<Index> Columns, Rows;   // pattern of the analysed matrix
-  std::vector<double> Values;
   int AnalysedLdl = -1;               // kind of the analysis: 0 supernodal LL', 1 simplicial LDL'
+  // The matrix: upper triangle by columns, rows ascending, the diagonal last in each column.
+  int Neq = 0;
+  std::vector<Index> Columns, Rows;
+  std::vector<double> Values;
+  bool Assembled = false;             // Values hold the last formation
+  // The assembly: entries that the pattern does not hold yet, in the order they came.
+  bool Open = false;
+  std::vector<int32_t> NewRows, NewColumns;
+  std::vector<double> NewValues;
   double FactorEntries = 0.0;
 
-  void Free() {
+  void FreeFactor() {
     if (Started && Factor) cholmod_l_free_factor(&Factor, &Common);
     Factor = nullptr;
     AnalysedLdl = -1;
-    Columns.clear();
-    Rows.clear();
-    Values.clear();
+  }
+  void Free() {
+    FreeFactor();
     std::vector<Index>().swap(Columns);
     std::vector<Index>().swap(Rows);
     std::vector<double>().swap(Values);
+    std::vector<int32_t>().swap(NewRows);
+    std::vector<int32_t>().swap(NewColumns);
+    std::vector<double>().swap(NewValues);
+    Neq = 0;
+    Assembled = Open = false;
+    FactorEntries = 0.0;
   }
   void Start() {
     if (Started) return;
@@ -118,41 +130,58 @@ void SetBlasThreads() {
   if (levels) levels(0);
 }
 
-// Gathers the upper triangle of the profile matrix, rows ascending in every column.
-void GatherProfile(SparseState& s, double* slot1, const int* dp, int unit) {
-  const int neq = Skyline.NEQ;
-  const int nbk = Skyline.NBK;
-  const int64_t B = Skyline.BlockSize;
-  const std::vector<int>& first = Skyline.BlockFirstColumn;
-  std::vector<Index> columns(static_cast<size_t>(neq) + 1, 0);
-  std::vector<Index> rows;
-  std::vector<double> values;
-  rows.reserve(s.Rows.size());
-  values.reserve(s.Rows.size());
-  for (int k = 1; k <= nbk; ++k) {
-    if (nbk >= 2) ReadStiffnessBlock(slot1, k, B, unit, 1);
-    const int64_t base = dp[first[k] - 1];
-    for (int c = first[k]; c < first[k + 1]; ++c) {
-      const double* cc = slot1 + (dp[c - 1] - base);
-      const int h = ColumnHeight(dp, c);
-      for (int j = h; j >= 1; --j)
-        if (cc[j] != 0.0) {
-          rows.push_back(c - 1 - j);
-          values.push_back(cc[j]);
-        }
-      rows.push_back(c - 1);
-      values.push_back(cc[0]);
-      columns[static_cast<size_t>(c)] = static_cast<Index>(rows.size());
+// The matrix of the pattern's entries and the new ones: column by column, rows ascending, the
+// values of one place summed in the order they came (the pattern's value first). The factor's
+// analysis no longer fits it.
+void MergeNewEntries(SparseState& s) {
+  const int neq = s.Neq;
+  const size_t added = s.NewRows.size();
+  std::vector<Index> count(static_cast<size_t>(neq) + 1, 0);
+  for (int c = 0; c < neq && !s.Columns.empty(); ++c) count[static_cast<size_t>(c) + 1] = s.Columns[c + 1] - s.Columns[c];
+  for (size_t q = 0; q < added; ++q) ++count[static_cast<size_t>(s.NewColumns[q]) + 1];
+  for (int c = 0; c < neq; ++c) count[static_cast<size_t>(c) + 1] += count[static_cast<size_t>(c)];
+  const size_t total = static_cast<size_t>(count[static_cast<size_t>(neq)]);
+  std::vector<int32_t> rows(total);
+  std::vector<double> values(total);
+  std::vector<Index> fill(count.begin(), count.end() - 1);
+  for (int c = 0; c < neq && !s.Columns.empty(); ++c)
+    for (Index q = s.Columns[c]; q < s.Columns[c + 1]; ++q) {
+      const Index at = fill[static_cast<size_t>(c)]++;
+      rows[static_cast<size_t>(at)] = static_cast<int32_t>(s.Rows[q]);
+      values[static_cast<size_t>(at)] = s.Values[q];
     }
+  for (size_t q = 0; q < added; ++q) {
+    const Index at = fill[static_cast<size_t>(s.NewColumns[q])]++;
+    rows[static_cast<size_t>(at)] = s.NewRows[q];
+    values[static_cast<size_t>(at)] = s.NewValues[q];
   }
-  const bool samePattern = columns == s.Columns && rows == s.Rows;
-  if (!samePattern) {
-    if (s.Factor) cholmod_l_free_factor(&s.Factor, &s.Common);
-    s.AnalysedLdl = -1;
-    s.Columns.swap(columns);
-    s.Rows.swap(rows);
+  std::vector<int32_t>().swap(s.NewRows);
+  std::vector<int32_t>().swap(s.NewColumns);
+  std::vector<double>().swap(s.NewValues);
+  std::vector<Index> columns(static_cast<size_t>(neq) + 1, 0), merged;
+  std::vector<double> sums;
+  merged.reserve(total / 2);
+  sums.reserve(total / 2);
+  std::vector<std::pair<int32_t, double>> column;
+  for (int c = 0; c < neq; ++c) {
+    column.clear();
+    for (Index q = count[static_cast<size_t>(c)]; q < count[static_cast<size_t>(c) + 1]; ++q)
+      column.emplace_back(rows[static_cast<size_t>(q)], values[static_cast<size_t>(q)]);
+    std::stable_sort(column.begin(), column.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t q = 0; q < column.size(); ++q) {
+      if (q > 0 && column[q].first == column[q - 1].first) {
+        sums.back() += column[q].second;
+        continue;
+      }
+      merged.push_back(column[q].first);
+      sums.push_back(column[q].second);
+    }
+    columns[static_cast<size_t>(c) + 1] = static_cast<Index>(merged.size());
   }
-  s.Values.swap(values);
+  s.Columns.swap(columns);
+  s.Rows.swap(merged);
+  s.Values.swap(sums);
+  s.FreeFactor();
 }
 
 // A view of the gathered matrix as the library's sparse matrix (upper triangle stored).
@@ -237,20 +266,64 @@ void ResetEquationSolver() {
 }
 
 double SparseFactorEntries() { return State().FactorEntries; }
+double SparseMatrixEntries() { return static_cast<double>(State().Rows.size()); }
 
-int SparseFactorise(double* slot1, const int* dp, double* pivots, int unit) {
+void OpenSparseAssembly(int neq) {
+  SparseState& s = State();
+  if (s.Neq != neq) {
+    s.Free();
+    s.Neq = neq;
+  }
+  std::fill(s.Values.begin(), s.Values.end(), 0.0);
+  s.Open = true;
+  s.Assembled = false;
+  // Every equation has its diagonal in the pattern.
+  if (s.Columns.empty())
+    for (int m = 1; m <= neq; ++m) SparseAddEntry(m, m, 0.0);
+}
+
+void SparseAddEntry(int r, int c, double a) {
+  SparseState& s = State();
+  if (!s.Columns.empty()) {
+    const Index* first = s.Rows.data() + s.Columns[c - 1];
+    const Index* last = s.Rows.data() + s.Columns[c];
+    const Index* at = std::lower_bound(first, last, static_cast<Index>(r - 1));
+    if (at != last && *at == r - 1) {
+      s.Values[static_cast<size_t>(at - s.Rows.data())] += a;
+      return;
+    }
+  }
+  s.NewRows.push_back(r - 1);
+  s.NewColumns.push_back(c - 1);
+  s.NewValues.push_back(a);
+}
+
+void CloseSparseAssembly() {
+  SparseState& s = State();
+  if (!s.Open) return;
+  if (!s.NewRows.empty() || s.Columns.empty()) MergeNewEntries(s);
+  s.Open = false;
+  s.Assembled = true;
+}
+
+double* SparseDiagonal(int m) {
+  SparseState& s = State();
+  return s.Values.data() + (s.Columns[static_cast<size_t>(m)] - 1);
+}
+
+int SparseFactorise(double* pivots) {
   SparseState& s = State();
   s.Start();
   const int neq = Skyline.NEQ;
   Skyline.FailedEquation = 0;
   Skyline.FailedPivot = 0.0;
-  GatherProfile(s, slot1, dp, unit);
+  if (!s.Assembled || s.Neq != neq) StopRun(" STOP - The sparse solver was given no assembled stiffness matrix");
   // A shifted eigen run accepts negative pivots: only LDL' goes on past them.
   const int shifted = Skyline.FrequencyShiftFlag != 0 ? 1 : 0;
   int done = Factorise(s, shifted);
   if (done == 0 && !shifted) done = Factorise(s, 1);  // LDL' finds the pivot to report
   if (done < 0) {
-    s.Free();
+    s.FreeFactor();
     StopRun(" STOP - NOT ENOUGH MEMORY TO SOLVE THIS PROBLEM ");
   }
   const cholmod_factor* L = s.Factor;
@@ -273,7 +346,7 @@ int SparseFactorise(double* slot1, const int* dp, double* pivots, int unit) {
     Skyline.FailedEquation = equation;
     Skyline.FailedPivot = dk;
     pivots[neq - equation] = dk;
-    s.Free();
+    s.FreeFactor();
     ReportNonPositivePivot(equation, dk);
     return 1;
   }
@@ -333,7 +406,12 @@ void ResetEquationSolver() {
   EquationSolver.Unit = 0;
 }
 double SparseFactorEntries() { return 0.0; }
-int SparseFactorise(double*, const int*, double*, int) { return 1; }
+int SparseFactorise(double*) { return 1; }
+void OpenSparseAssembly(int) {}
+void SparseAddEntry(int, int, double) {}
+void CloseSparseAssembly() {}
+double* SparseDiagonal(int) { return nullptr; }
+double SparseMatrixEntries() { return 0.0; }
 void SparseSolve(double*, int, int) {}
 
 #endif

@@ -1,5 +1,5 @@
 // The choice of the factorisation (QZANA_SOLVER, the size of the model) and whole runs on the
-// sparse factorisation against the profile method: static in memory and out of core, Newmark
+// sparse factorisation against the profile method (in memory and out of core): static, Newmark
 // steps and nonlinear steps; a matrix that is not positive definite stops on both; one thread
 // and several write the same files.
 #include <gtest/gtest.h>
@@ -130,12 +130,23 @@ TEST(EquationSolverRun, TheSettingChoosesTheSolverAndTheListingNamesIt) {
   const SolverRun sparse = RunWith("sparse", deck, sizes, SolverSparse);
   ASSERT_EQ(sparse.Status, 0) << sparse.Listing;
   EXPECT_EQ(SolverLine(sparse.Listing), "EQUATION SOLVER . . . . . . . . . . . . . . . . . =   SPARSE");
-  // Unset, a model from the threshold on takes the sparse path.
-  int n = 1;
-  while (2 * (n + 1) * n < SparseSolverThreshold) ++n;
-  const SolverRun large = RunWith("large", PlateDeck(n), PlateSizes(n, 256), SolverAutomatic, 4);
-  ASSERT_EQ(large.Status, 0);
-  EXPECT_EQ(SolverLine(large.Listing), "EQUATION SOLVER . . . . . . . . . . . . . . . . . =   SPARSE");
+  // Unset, a model whose profile factorisation would take the threshold's operations or more
+  // takes the sparse path; a setting holds whatever the size.
+  struct Choice {
+    int kind;
+    double operations;
+    int sparse;
+  } choices[] = {{SolverAutomatic, SparseSolverOperations * 0.99, 0}, {SolverAutomatic, SparseSolverOperations, 1},
+                 {SolverProfile, SparseSolverOperations * 100, 0}, {SolverSparse, 1.0, 1}};
+  for (const Choice& c : choices) {
+    SetEquationSolver(c.kind);
+    std::string message;
+    EXPECT_EQ(ChooseEquationSolver(c.operations, 18, message), 1);
+    EXPECT_EQ(EquationSolver.Sparse, c.sparse) << c.kind << " " << c.operations;
+    EXPECT_TRUE(message.empty());
+  }
+  ResetEquationSolver();
+  SetEquationSolver(-1);
   // A setting the engine does not know stops the run before anything is solved.
   ::setenv("QZANA_SOLVER", "skyline", 1);
   const SolverRun bad = RunWith("bad", deck, sizes, -1);
@@ -165,11 +176,14 @@ TEST(EquationSolverRun, SparseAndProfileGiveTheSameDisplacementsInMemoryAndOutOf
     const SolverRun sparseMany = RunWith(std::string(c.name) + "_s5", deck, sizes, SolverSparse, 5);
     ASSERT_EQ(profile.Status, 0) << profile.Listing;
     ASSERT_EQ(sparse.Status, 0) << sparse.Listing;
+    // The profile method in one block or in several; the sparse path keeps no profile.
     if (*c.blocks) {
-      EXPECT_NE(sparse.Listing.find(c.blocks), std::string::npos);
+      EXPECT_NE(profile.Listing.find(c.blocks), std::string::npos);
     } else {
-      EXPECT_EQ(sparse.Listing.find("(NBK) =        1"), std::string::npos);  // several blocks
+      EXPECT_NE(profile.Listing.find("(NBK) ="), std::string::npos);
+      EXPECT_EQ(profile.Listing.find("(NBK) =        1"), std::string::npos);
     }
+    EXPECT_EQ(sparse.Listing.find("(NWK) ="), std::string::npos);
     EXPECT_LE(RelativeDifference(Displacements(profile), Displacements(sparse)), 1e-10);
     EXPECT_EQ(profile.Ndr.size(), sparse.Ndr.size());
     // One thread and several: the same files, byte for byte.
