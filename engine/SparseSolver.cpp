@@ -17,6 +17,7 @@
 
 #ifdef QZANA_HAVE_CHOLMOD
 #include <cholmod.h>
+#include <metis.h>
 #endif
 
 EquationSolverRecord EquationSolver;
@@ -46,6 +47,8 @@ int ChooseEquationSolver(double profileOperations, int unit, std::string& messag
     if (kind < 0) {
       std::string shown(text);
       if (shown.size() > 24) shown = shown.substr(0, 24) + "...";
+      for (char& ch : shown)
+        if (!std::isprint(static_cast<unsigned char>(ch))) ch = '?';
       message = " STOP - QZANA_SOLVER is \"" + shown + "\": it must be profile or sparse";
       return 0;
     }
@@ -207,6 +210,83 @@ cholmod_sparse MatrixView(SparseState& s) {
 // simplicial, which goes on past negative pivots. 1 when the library finished the factor (the
 // pivots are then checked by the caller), 0 when it stopped at a pivot; -1 when it could not
 // work (no memory).
+// Nested-dissection order of the equations. The equations of one node have the same
+// neighbours, so the graph is ordered with each run of neighbouring equations of the same
+// adjacency as one weighted vertex: a third (solids) of the vertices and a ninth of the edges,
+// the same separators. 0 when METIS refuses (the library then orders by itself).
+int NodeGraphOrder(const SparseState& s, std::vector<Index>& order) {
+  const int n = s.Neq;
+  // The full adjacency (both triangles, no diagonal).
+  std::vector<Index> degree(static_cast<size_t>(n) + 1, 0);
+  for (int c = 0; c < n; ++c)
+    for (Index q = s.Columns[c]; q < s.Columns[c + 1]; ++q)
+      if (s.Rows[q] != c) {
+        ++degree[static_cast<size_t>(c) + 1];
+        ++degree[static_cast<size_t>(s.Rows[q]) + 1];
+      }
+  for (int c = 0; c < n; ++c) degree[static_cast<size_t>(c) + 1] += degree[static_cast<size_t>(c)];
+  std::vector<int32_t> adjacent(static_cast<size_t>(degree[static_cast<size_t>(n)]));
+  std::vector<Index> fill(degree.begin(), degree.end() - 1);
+  // Filled column by column, so every list comes out in ascending order.
+  for (int c = 0; c < n; ++c)
+    for (Index q = s.Columns[c]; q < s.Columns[c + 1]; ++q) {
+      const Index r = s.Rows[q];
+      if (r == c) continue;
+      adjacent[static_cast<size_t>(fill[static_cast<size_t>(r)]++)] = c;
+    }
+  for (int c = 0; c < n; ++c)
+    for (Index q = s.Columns[c]; q < s.Columns[c + 1]; ++q) {
+      const Index r = s.Rows[q];
+      if (r != c) adjacent[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = static_cast<int32_t>(r);
+    }
+  for (int c = 0; c < n; ++c)
+    std::sort(adjacent.begin() + degree[static_cast<size_t>(c)], adjacent.begin() + degree[static_cast<size_t>(c) + 1]);
+  // Runs of equations whose lists, each with the equation itself added, are the same.
+  auto same = [&](int a, int b) {
+    const Index la = degree[static_cast<size_t>(a) + 1] - degree[static_cast<size_t>(a)];
+    if (la != degree[static_cast<size_t>(b) + 1] - degree[static_cast<size_t>(b)]) return false;
+    std::vector<int32_t> x(adjacent.begin() + degree[static_cast<size_t>(a)], adjacent.begin() + degree[static_cast<size_t>(a) + 1]);
+    std::vector<int32_t> y(adjacent.begin() + degree[static_cast<size_t>(b)], adjacent.begin() + degree[static_cast<size_t>(b) + 1]);
+    x.insert(std::lower_bound(x.begin(), x.end(), a), a);
+    y.insert(std::lower_bound(y.begin(), y.end(), b), b);
+    return x == y;
+  };
+  std::vector<int32_t> vertexOf(static_cast<size_t>(n));
+  std::vector<int32_t> firstOf;
+  for (int c = 0; c < n; ++c) {
+    if (c == 0 || !same(c - 1, c)) firstOf.push_back(c);
+    vertexOf[static_cast<size_t>(c)] = static_cast<int32_t>(firstOf.size()) - 1;
+  }
+  const int32_t vertices = static_cast<int32_t>(firstOf.size());
+  firstOf.push_back(n);
+  std::vector<idx_t> xadj(static_cast<size_t>(vertices) + 1, 0), adjncy, weight(static_cast<size_t>(vertices));
+  for (int32_t v = 0; v < vertices; ++v) {
+    const int c = firstOf[static_cast<size_t>(v)];
+    weight[static_cast<size_t>(v)] = firstOf[static_cast<size_t>(v) + 1] - c;
+    int32_t last = -1;
+    for (Index q = degree[static_cast<size_t>(c)]; q < degree[static_cast<size_t>(c) + 1]; ++q) {
+      const int32_t w = vertexOf[static_cast<size_t>(adjacent[static_cast<size_t>(q)])];
+      if (w != v && w != last) adjncy.push_back(w);
+      last = w;
+    }
+    xadj[static_cast<size_t>(v) + 1] = static_cast<idx_t>(adjncy.size());
+  }
+  std::vector<idx_t> perm(static_cast<size_t>(vertices)), iperm(static_cast<size_t>(vertices));
+  idx_t nv = vertices;
+  idx_t options[METIS_NOPTIONS];
+  METIS_SetDefaultOptions(options);
+  if (vertices < 1 || METIS_NodeND(&nv, xadj.data(), adjncy.empty() ? nullptr : adjncy.data(), weight.data(), options,
+                                   perm.data(), iperm.data()) != METIS_OK)
+    return 0;
+  order.clear();
+  order.reserve(static_cast<size_t>(n));
+  for (int32_t k = 0; k < vertices; ++k) {
+    const int32_t v = static_cast<int32_t>(perm[static_cast<size_t>(k)]);
+    for (int c = firstOf[static_cast<size_t>(v)]; c < firstOf[static_cast<size_t>(v) + 1]; ++c) order.push_back(c);
+  }
+  return 1;
+}
+
 int Factorise(SparseState& s, int ldl) {
   cholmod_common& c = s.Common;
   c.nmethods = 1;
@@ -218,7 +298,13 @@ int Factorise(SparseState& s, int ldl) {
   cholmod_sparse A = MatrixView(s);
   if (s.Factor == nullptr || s.AnalysedLdl != ldl) {
     if (s.Factor) cholmod_l_free_factor(&s.Factor, &c);
-    s.Factor = cholmod_l_analyze(&A, &c);
+    std::vector<Index> order;
+    if (NodeGraphOrder(s, order)) {
+      c.method[0].ordering = CHOLMOD_GIVEN;
+      s.Factor = cholmod_l_analyze_p(&A, order.data(), nullptr, 0, &c);
+    } else {
+      s.Factor = cholmod_l_analyze(&A, &c);
+    }
     if (s.Factor == nullptr) return -1;
     s.AnalysedLdl = ldl;
   }
