@@ -193,22 +193,34 @@ TEST(EquationSolverRun, SparseAndProfileGiveTheSameDisplacementsInMemoryAndOutOf
 }
 
 TEST(EquationSolverRun, AMatrixThatIsNotPositiveDefiniteStopsOnBothPaths) {
-  // Node 2 between two bars along x is free across them: its y equation has no stiffness.
-  const std::string deck =
-      "*TITLE\nMechanism\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,2,0,0\n"
-      "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,111111\n3,0,111111\n"
-      "*MPROP,1,0\n100,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n"
-      "1,1,2,0,0,0\n2,2,3,0,0,0\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,1,1,0,0,0,0,0,0\n*END\n";
+  // Node 2 between two bars along x is free across them: its y equation has no stiffness (a
+  // zero pivot). With a spring of negative stiffness to the ground at node 2 instead, its x
+  // equation has 100 + 100 - 300 (a negative pivot).
+  auto head = [](const char* nodal) {
+    return std::string("*TITLE\nMechanism\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,2,0,0\n") +
+           "4,0,1.5,0,0\n*CONSTRAINTS\n#NODAL " + nodal + "\n1,0,111111\n3,0,111111\n4,0,111111\n";
+  };
+  const std::string bars =
+      "*MPROP,1,0\n100,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*GPROP,2,2\n-300,0\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n"
+      "1,1,2,0,0,0\n2,2,3,0,0,0\n";
+  const std::string loads = "*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,1,1,0,0,0,0,0,0\n*END\n";
+  struct Case {
+    const char* name;
+    std::string deck, pivot;
+  } cases[] = {{"zero", head("0,0,1,1,1,1") + bars + loads, "has the nonpositive pivot of   0.0000E+00"},
+               {"negative", head("0,1,1,1,1,1") + bars + "#SPRING 2,2,0,2,0,0,0,0,0\n3,2,4\n" + loads,
+                "has the nonpositive pivot of  -0.1000E+03"}};
   std::vector<int> kinds = {SolverProfile};
   if (SparseSolverBuilt()) kinds.push_back(SolverSparse);
-  for (int kind : kinds) {
-    SCOPED_TRACE(kind == SolverSparse ? "sparse" : "profile");
-    const SolverRun r = RunWith("mechanism", deck, "10,10,30,16000,8", kind);
-    EXPECT_EQ(r.Status, 1);
-    EXPECT_NE(r.Listing.find(" STOP - Stiffness matrix not positive definite"), std::string::npos) << r.Listing;
-    EXPECT_NE(r.Listing.find("has the nonpositive pivot of   0.0000E+00"), std::string::npos) << r.Listing;
-    EXPECT_TRUE(r.Dis.empty());
-  }
+  for (const Case& c : cases)
+    for (int kind : kinds) {
+      SCOPED_TRACE(std::string(c.name) + (kind == SolverSparse ? " sparse" : " profile"));
+      const SolverRun r = RunWith("mechanism", c.deck, "10,10,30,16000,8", kind);
+      EXPECT_EQ(r.Status, 1);
+      EXPECT_NE(r.Listing.find(" STOP - Stiffness matrix not positive definite"), std::string::npos) << r.Listing;
+      EXPECT_NE(r.Listing.find(c.pivot), std::string::npos) << r.Listing;
+      EXPECT_TRUE(r.Dis.empty());
+    }
 }
 
 // A chain of bars along x (node 1 fixed) released from a stretched tip: Newmark steps.
