@@ -188,28 +188,40 @@ int SloanOrder(int N, const RenumberWork& w, int w1, int w2, std::vector<int>& o
       if (w.Degree[x - 1] < w.Degree[s - 1] || (w.Degree[x - 1] == w.Degree[s - 1] && x < s)) s = x;
     }
     const std::vector<int> part = reached;
-    // The end of the deepest level structure (smallest degree in its last level), and that
-    // end's own structure, while it is deeper.
-    auto farEnd = [&](const std::vector<int>& levels) {
-      const int d = distance[levels.back()];
-      int end = levels.back();
-      for (int x : levels)
-        if (distance[x] == d && (w.Degree[x - 1] < w.Degree[end - 1] || (w.Degree[x - 1] == w.Degree[end - 1] && x < end)))
-          end = x;
-      return end;
+    // A pseudo-peripheral pair: from the start, the nodes of the last level of its level
+    // structure are tried, smallest degree first; one whose structure is deeper becomes the
+    // start, else the end is the one whose structure is narrowest.
+    auto width = [&](const std::vector<int>& levels) {
+      std::vector<int> count(static_cast<size_t>(distance[levels.back()]) + 1, 0);
+      for (int x : levels) ++count[static_cast<size_t>(distance[x])];
+      return *std::max_element(count.begin(), count.end());
     };
-    for (int x : part) distance[x] = -1;
-    Distances(w, s, distance, reached);
-    int depth = distance[reached.back()], e = s;
+    int e = s;
     for (int round = 0; round < 16; ++round) {
-      const int x = farEnd(reached);
       for (int y : part) distance[y] = -1;
-      Distances(w, x, distance, reached);
-      e = x;
-      const int d = distance[reached.back()];
-      if (d <= depth) break;
-      s = x;
-      depth = d;
+      Distances(w, s, distance, reached);
+      const int depth = distance[reached.back()];
+      std::vector<int> last;
+      for (int x : reached)
+        if (distance[x] == depth) last.push_back(x);
+      std::stable_sort(last.begin(), last.end(), [&](int a, int b) { return w.Degree[a - 1] < w.Degree[b - 1]; });
+      if (last.size() > 5) last.resize(5);
+      int deeper = 0, narrowest = 0x7fffffff;
+      for (int x : last) {
+        for (int y : part) distance[y] = -1;
+        Distances(w, x, distance, reached);
+        if (distance[reached.back()] > depth) {
+          deeper = x;
+          break;
+        }
+        const int wx = width(reached);
+        if (wx < narrowest) {
+          narrowest = wx;
+          e = x;
+        }
+      }
+      if (deeper == 0) break;
+      s = deeper;
     }
     for (int x : part) distance[x] = -1;
     Distances(w, e, distance, reached);
