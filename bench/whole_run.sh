@@ -12,7 +12,8 @@
 #   e.g. bench/whole_run.sh plate 300 cube 20
 #        bench/whole_run.sh --memory 2048 cube 40     (a 2 GB work array: out of core)
 # The engine is build/bin/qzana (QZANA to choose another); --threads sets QZANA_THREADS and
-# OMP_NUM_THREADS for both programs. Needs python3 for the meshes.
+# OMP_NUM_THREADS for both programs; QZANA_SOLVER (profile or sparse) passes through to the
+# engine, and each line names the solver the engine's listing reports. Needs python3.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 qzana=${QZANA:-$top/build/bin/qzana}
@@ -118,7 +119,8 @@ except Exception:
     print("nan")
 PY
 )
-  printf '%-6s %4d  %8d nodes  qzana %8.2f s  (status %d)  probe u = %s\n' "$kind" "$size" "$nodes" "$tq" "$status" "$uq"
+  solver=$(awk '/^EQUATION SOLVER/ { print tolower($NF); exit }' "$dir/model.OUT" 2>/dev/null || true)
+  printf '%-6s %4d  %8d nodes  qzana %8.2f s  (status %d, %s)  probe u = %s\n' "$kind" "$size" "$nodes" "$tq" "$status" "${solver:-?}" "$uq"
   if [ -n "$ccx" ]; then
     t0=$(now)
     (cd "$dir" && "$ccx" -i model > ccx.log 2>&1) || true

@@ -19,6 +19,7 @@
 #include "engine/Loads.h"
 #include "engine/Parallel.h"
 #include "engine/Results.h"
+#include "engine/SparseSolver.h"
 #include "engine/StaticOutput.h"
 #include "engine/solver_services.h"
 
@@ -526,6 +527,17 @@ void SetElementRunControl() {
 
 void AssembleElementMatrix(const int32_t* lm, const double* P, int nd) {
   const AssemblyStateRecord& s = AssemblyState;
+  if (s.SparseFormation) {
+    for (int i = 1; i <= nd; ++i) {
+      const int c = lm[i - 1];
+      if (c <= 0) continue;
+      for (int j = 1; j <= nd; ++j) {
+        const int r = lm[j - 1];
+        if (r > 0 && r <= c) SparseAddEntry(r, c, P[PackedIndex(std::min(i, j), std::max(i, j), nd)]);
+      }
+    }
+    return;
+  }
   for (int i = 1; i <= nd; ++i) {
     const int c = lm[i - 1];
     if (c < s.FirstLow || c > s.LastHigh || c <= 0) continue;
@@ -998,10 +1010,10 @@ void ElementGroupDispatch() {
       }
     }
   }
+  if (AssemblyState.SparseFormation) CloseSparseAssembly();
   const int modex = AnalysisControl.MODEX;
   for (int m = AssemblyState.FirstLow; m <= AssemblyState.LastHigh && m >= 1; ++m) {
-    double* d = m <= AssemblyState.LastLow ? AssemblyState.Slot1 + (DP(m) - DP(AssemblyState.FirstLow))
-                                           : AssemblyState.Slot2 + (DP(m) - DP(AssemblyState.FirstHigh));
+    double* d = DiagonalEntry(m);
     const double Mm = SolverAreas.Mass[m - 1];
     if (modex == 1 && FrequencyControl.IFSH != 0) *d -= Mm * FrequencyControl.EigenShift;
     if (modex == 3) {
@@ -1040,10 +1052,33 @@ void ClearSlots(double* slot, int64_t count) {
 
 }  // namespace
 
+double* DiagonalEntry(int m) {
+  const AssemblyStateRecord& s = AssemblyState;
+  if (s.SparseFormation) return SparseDiagonal(m);
+  return m <= s.LastLow ? s.Slot1 + (DP(m) - DP(s.FirstLow)) : s.Slot2 + (DP(m) - DP(s.FirstHigh));
+}
+
+static void FormSparseStiffness() {
+  AssemblyStateRecord& s = AssemblyState;
+  s.FirstLow = s.FirstHigh = 1;
+  s.LastLow = s.LastHigh = Skyline.NEQ;
+  s.SparseFormation = 1;
+  OpenSparseAssembly(Skyline.NEQ);
+  ElementGroupDispatch();
+  s.SparseFormation = 0;
+}
+
 void FormStiffnessBlocks(int unit) {
   const int row = kStatusBase + 8;
   const char* label = "STIFFNESS MATRIX FORMULATION (BLOCK NO.=";
   ShowStatusLine(label, static_cast<int>(std::strlen(label)), row, 8, 0, 0);
+  if (ElementPhase == 1 && SparseSolverActive(unit)) {
+    // One pass of every element into the sparse matrix.
+    StartProgress(std::max(1, ModelCounts.HighestElement));
+    ShowStatusLine("  1", 3, row, 26, 0, 0);
+    FormSparseStiffness();
+    return;
+  }
   const int nbk = Skyline.NBK;
   StartProgress(((nbk + 1) / 2) * std::max(1, ModelCounts.HighestElement));
   const int64_t B = Skyline.BlockSize;

@@ -38,6 +38,7 @@ struct AssemblyStateRecord {
   int CurrentCaseIndex = 1;   // the case being solved (stress and geometric phases)
   int HeatResults[2] = {0, 0};
   int AnyNodalSystem = 0;     // a node of the model has a local nodal system
+  int SparseFormation = 0;    // 1: the stiffness being formed goes to the sparse matrix
 };
 extern AssemblyStateRecord AssemblyState;
 void ResetAssembly();
@@ -53,8 +54,11 @@ void ElementGroupDispatch();
 // equation table `id` (six entries per node); gives the skip flag (1 skip, 2 the element also has
 // equations above the columns in memory, 0 the pass holding its highest equation).
 int SetElementEquations(const int32_t* id, int e, int& nd, int& nd2);
-// Adds the packed matrix of a location list to the columns in memory.
+// Adds the packed matrix of a location list to the columns in memory (to the sparse matrix
+// during a sparse formation).
 void AssembleElementMatrix(const int32_t* lm, const double* packed, int nd);
+// The diagonal entry of equation m in the columns in memory (or in the sparse matrix).
+double* DiagonalEntry(int m);
 // T orthonormal around the given third axis (nine doubles, vectors k at k, k + 3, k + 6).
 void DirectionCosines(double* T, const double* source);
 // CurrentElement's property values G from its property set, and a beam's section from them.

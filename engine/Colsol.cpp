@@ -780,7 +780,7 @@ int FirstBlockNeeded(int k, const int* dp) {
 }
 
 int SolveSkyline(double* slot1, double* slot2, const int* dp, double*, double* pivots, int unit) {
-  if (SparseSolverActive(unit)) return SparseFactorise(slot1, dp, pivots, unit);
+  if (SparseSolverActive(unit)) return SparseFactorise(pivots);
   const int neq = Skyline.NEQ;
   const int nbk = Skyline.NBK;
   const int64_t B = Skyline.BlockSize;

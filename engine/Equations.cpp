@@ -2,6 +2,7 @@
 #include "engine/Equations.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -116,9 +117,8 @@ int ElementLocationList(int element, const int32_t* id, const int32_t* elementTa
   return count;
 }
 
-void CheckDiskSpace(int32_t* dp, int32_t* heights, const int32_t* id, const int32_t* elementTable) {
+double ColumnHeights(int32_t* heights, const int32_t* id, const int32_t* elementTable) {
   const int neq = Skyline.NEQ;
-  ZeroIntegers(dp, neq + 1);
   ZeroIntegers(heights, neq);
   int32_t lm[MaxElementNodes * 6];
   for (int e = 1; e <= ModelCounts.HighestElement; ++e) {
@@ -139,6 +139,25 @@ void CheckDiskSpace(int32_t* dp, int32_t* heights, const int32_t* id, const int3
         RaiseHeights(pair, 2, heights);
       }
     }
+  }
+  double operations = 0.0;
+  for (int i = 0; i < neq; ++i) operations += static_cast<double>(heights[i]) * heights[i];
+  return operations;
+}
+
+void CheckDiskSpace(int32_t* dp, int32_t* heights, const int32_t* id, const int32_t* elementTable) {
+  const int neq = Skyline.NEQ;
+  ZeroIntegers(dp, neq + 1);
+  ColumnHeights(heights, id, elementTable);
+  int64_t entries = 0;
+  for (int i = 0; i < neq; ++i) entries += static_cast<int64_t>(heights[i]) + 1;
+  if (entries >= INT32_MAX) {
+    // The profile's positions are 32-bit words.
+    const char* text = " STOP - The stiffness profile of this model passes 2147483646 entries: run it with QZANA_SOLVER=sparse";
+    ShowStatusLine(text, static_cast<int>(std::string(text).size()), 3 + 8, 8, 0, 0);
+    WriteUnitLine(UnitListing, text);
+    WriteUnitLine(UnitSizing, text);
+    EndOfRun();
   }
   BuildDiagonalPointers(heights, neq, dp);
   const int fits = PartitionStiffnessBlocks(dp, neq, Skyline.BlockSize);

@@ -25,6 +25,10 @@ void NumberEquations(const int32_t* order, const int32_t* prescribedIndex,
                      const double* prescribedPool, int32_t* nodeUsed, int32_t* id,
                      const int32_t* nodeExists);
 
+// Column heights of the skyline profile (NEQ words) from the element connectivity and the
+// multipoint ties; returns the sum of their squares, the order of the profile factorisation's
+// operations.
+double ColumnHeights(int32_t* heights, const int32_t* id, const int32_t* elementTable);
 // Skyline profile from the element connectivity and the multipoint ties, the blocks of
 // Skyline.BlockSize doubles and the disk-space check (which ends the run when it fails).
 // diagonalPointers: NEQ + 1 words; heights: NEQ words.

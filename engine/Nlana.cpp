@@ -21,6 +21,7 @@
 #include "engine/Loads.h"
 #include "engine/Parallel.h"
 #include "engine/Results.h"
+#include "engine/SparseSolver.h"
 #include "engine/StaticOutput.h"
 #include "engine/solver_services.h"
 
@@ -846,14 +847,10 @@ void NonlinearElementDispatch(NonlinearArrays& a) {
       }
     }
   }
-  if (AnalysisControl.SoftSpringFlag == 1) {
-    const int32_t* dp = a.DiagonalPointers;
-    for (int q = AssemblyState.FirstLow; q <= AssemblyState.LastHigh && q >= 1; ++q) {
-      double* d = q <= AssemblyState.LastLow ? AssemblyState.Slot1 + (dp[q - 1] - dp[AssemblyState.FirstLow - 1])
-                                             : AssemblyState.Slot2 + (dp[q - 1] - dp[AssemblyState.FirstHigh - 1]);
-      *d += AnalysisControl.SoftSpringValue;
-    }
-  }
+  if (AssemblyState.SparseFormation) CloseSparseAssembly();
+  if (AnalysisControl.SoftSpringFlag == 1)
+    for (int q = AssemblyState.FirstLow; q <= AssemblyState.LastHigh && q >= 1; ++q)
+      *DiagonalEntry(q) += AnalysisControl.SoftSpringValue;
 }
 
 void NonlinearStiffnessBlocks(NonlinearArrays& a, int unit, double loadFactor) {
@@ -871,6 +868,18 @@ void NonlinearStiffnessBlocks(NonlinearArrays& a, int unit, double loadFactor) {
   }
   const char* label = "STIFFNESS MATRIX FORMULATION (BLOCK NO.=";
   ShowStatusLine(label, static_cast<int>(std::strlen(label)), row, 8, 0, 0);
+  if (SparseSolverActive(unit)) {
+    // One pass of every element into the sparse matrix.
+    AssemblyState.FirstLow = AssemblyState.FirstHigh = 1;
+    AssemblyState.LastLow = AssemblyState.LastHigh = a.Neq;
+    StartProgress(std::max(1, ModelCounts.HighestElement));
+    ShowStatusLine("  1", 3, row, 26, 0, 0);
+    AssemblyState.SparseFormation = 1;
+    OpenSparseAssembly(a.Neq);
+    NonlinearElementDispatch(a);
+    AssemblyState.SparseFormation = 0;
+    return;
+  }
   StartProgress(((nbk + 1) / 2) * std::max(1, ModelCounts.HighestElement));
   // A later block pass must see the states the formulation started from.
   States.ReadFromStart = nbk > 2 ? 1 : 0;

@@ -570,10 +570,6 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
   if (AnalysisControl.MODEX == 4) CheckSpectrumCurves();
   if (neq > ProblemSizes.Q) DriverStop(" STOP -  Number of equations exceed the limitation ", false);
   if (5 * static_cast<int64_t>(neq) + 1 > areas.Size[2]) DriverStop(" STOP -  Required storage exceed the limitation", false);
-  {
-    std::string refused;
-    if (!ChooseEquationSolver(neq, UnitStiffness, refused)) DriverStop(refused);
-  }
   if (AnalysisControl.MODEX == 1 || AnalysisControl.MODEX == 4) {
     const int64_t nroot = FrequencyControl.NROOT;
     const int64_t nc = std::min(2 * nroot + 2, nroot + 8);
@@ -621,17 +617,33 @@ void AnalysisDriver(WorkArrayPartitionRecord& areas) {
 
   Stamp(2);
   Heights.assign(static_cast<size_t>(neq) + 1, 0);
-  CheckDiskSpace(areas.A1, Heights.data(), InputArrays.ConstraintCodes, InputArrays.ElementTable);
+  {
+    const double operations = ColumnHeights(Heights.data(), InputArrays.ConstraintCodes, InputArrays.ElementTable);
+    std::string refused;
+    if (!ChooseEquationSolver(operations, UnitStiffness, refused)) DriverStop(refused);
+  }
+  // The sparse path keeps no profile of the stiffness, only of a buckling run's geometric
+  // stiffness: otherwise every column holds its diagonal alone.
+  const bool profile = !EquationSolver.Sparse || AnalysisControl.MODEX == 2;
+  if (profile) {
+    CheckDiskSpace(areas.A1, Heights.data(), InputArrays.ConstraintCodes, InputArrays.ElementTable);
+  } else {
+    std::fill(Heights.begin(), Heights.end(), 0);
+    BuildDiagonalPointers(Heights.data(), neq, areas.A1);
+    PartitionStiffnessBlocks(areas.A1, neq, Skyline.BlockSize);
+  }
   List("");
   List("");
   List("");
   List("T O T A L    S Y S T E M    D A T A");
   List("");
   List("NUMBER OF EQUATIONS . . . . . . . . . . . . .(NEQ) =" + FieldI(neq, 9));
-  List("NUMBER OF MATRIX ELEMENTS . . . . . . . . . .(NWK) =" + FieldI(Skyline.NWK, 9));
-  List("MAXIMUM HALF BANDWIDTH  . . . . . . . . . . .(MK ) =" + FieldI(Skyline.MK, 9));
-  List("MEAN HALF BANDWIDTH . . . . . . . . . . . . .(MM ) =" + FieldI(Skyline.NWK / neq, 9));
-  List("NUMBER OF STIFFNESS BLOCKS. . . . . . . . . .(NBK) =" + FieldI(Skyline.NBK, 9));
+  if (profile) {
+    List("NUMBER OF MATRIX ELEMENTS . . . . . . . . . .(NWK) =" + FieldI(Skyline.NWK, 9));
+    List("MAXIMUM HALF BANDWIDTH  . . . . . . . . . . .(MK ) =" + FieldI(Skyline.MK, 9));
+    List("MEAN HALF BANDWIDTH . . . . . . . . . . . . .(MM ) =" + FieldI(Skyline.NWK / neq, 9));
+    List("NUMBER OF STIFFNESS BLOCKS. . . . . . . . . .(NBK) =" + FieldI(Skyline.NBK, 9));
+  }
   {
     char solver[16];
     std::snprintf(solver, sizeof solver, "%9s", EquationSolverName());

@@ -146,6 +146,135 @@ void SortLevelByDegree(int count, int* nodes, int* degrees) {
   }
 }
 
+namespace {
+
+// Breadth-first distances from `root` over the nodes of its connected part (0 for the root,
+// -1 elsewhere); the nodes reached, in order.
+void Distances(const RenumberWork& w, int root, std::vector<int>& distance, std::vector<int>& reached) {
+  reached.assign(1, root);
+  distance[root] = 0;
+  for (size_t i = 0; i < reached.size(); ++i) {
+    const int x = reached[i];
+    const int* adj = Neighbours(w, x);
+    for (int k = 0; k < w.Degree[x - 1]; ++k) {
+      const int y = adj[k];
+      if (distance[y] >= 0) continue;
+      distance[y] = distance[x] + 1;
+      reached.push_back(y);
+    }
+  }
+}
+
+// Sloan's profile and wavefront reduction: the parts of the mesh one after another, each from a
+// pseudo-peripheral node towards the far end of its longest level structure, numbering next the
+// node of highest priority w1 (distance to the end) - w2 (nodes it would bring into the front),
+// ties to the lower node number. Fills order (position -> node) and number (node -> position) for
+// the nodes of elements of two or more nodes; returns how many it numbered.
+int SloanOrder(int N, const RenumberWork& w, int w1, int w2, std::vector<int>& order, std::vector<int>& number) {
+  order.assign(static_cast<size_t>(N), 0);
+  number.assign(static_cast<size_t>(N) + 1, 0);
+  std::vector<int> distance(static_cast<size_t>(N) + 1, -1), reached, priority(static_cast<size_t>(N) + 1, 0);
+  std::vector<char> status(static_cast<size_t>(N) + 1, 0);  // 0 inactive, 1 preactive, 2 active, 3 numbered
+  std::vector<char> seen(static_cast<size_t>(N) + 1, 0);
+  int numbered = 0;
+  for (int first = 1; first <= N; ++first) {
+    if (seen[first] || w.Degree[first - 1] <= 0) continue;
+    // The part of `first`: from its node of smallest degree, the far end of the level structure
+    // as long as the structure grows deeper.
+    Distances(w, first, distance, reached);
+    int s = first;
+    for (int x : reached) {
+      seen[x] = 1;
+      if (w.Degree[x - 1] < w.Degree[s - 1] || (w.Degree[x - 1] == w.Degree[s - 1] && x < s)) s = x;
+    }
+    const std::vector<int> part = reached;
+    // A pseudo-peripheral pair: from the start, the nodes of the last level of its level
+    // structure are tried, smallest degree first; one whose structure is deeper becomes the
+    // start, else the end is the one whose structure is narrowest.
+    auto width = [&](const std::vector<int>& levels) {
+      std::vector<int> count(static_cast<size_t>(distance[levels.back()]) + 1, 0);
+      for (int x : levels) ++count[static_cast<size_t>(distance[x])];
+      return *std::max_element(count.begin(), count.end());
+    };
+    int e = s;
+    for (int round = 0; round < 16; ++round) {
+      for (int y : part) distance[y] = -1;
+      Distances(w, s, distance, reached);
+      const int depth = distance[reached.back()];
+      std::vector<int> last;
+      for (int x : reached)
+        if (distance[x] == depth) last.push_back(x);
+      std::stable_sort(last.begin(), last.end(), [&](int a, int b) { return w.Degree[a - 1] < w.Degree[b - 1]; });
+      if (last.size() > 5) last.resize(5);
+      int deeper = 0, narrowest = 0x7fffffff;
+      for (int x : last) {
+        for (int y : part) distance[y] = -1;
+        Distances(w, x, distance, reached);
+        if (distance[reached.back()] > depth) {
+          deeper = x;
+          break;
+        }
+        const int wx = width(reached);
+        if (wx < narrowest) {
+          narrowest = wx;
+          e = x;
+        }
+      }
+      if (deeper == 0) break;
+      s = deeper;
+    }
+    for (int x : part) distance[x] = -1;
+    Distances(w, e, distance, reached);
+    for (int x : part) priority[x] = w1 * distance[x] - w2 * (w.Degree[x - 1] + 1);
+    using Entry = std::pair<int, int>;  // priority, -node
+    std::vector<Entry> heap;
+    auto push = [&](int x) {
+      heap.emplace_back(priority[x], -x);
+      std::push_heap(heap.begin(), heap.end());
+    };
+    status[s] = 1;
+    push(s);
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end());
+      const Entry top = heap.back();
+      heap.pop_back();
+      const int x = -top.second;
+      if (status[x] == 3 || top.first != priority[x]) continue;
+      if (status[x] == 1) {
+        const int* adj = Neighbours(w, x);
+        for (int k = 0; k < w.Degree[x - 1]; ++k) {
+          const int y = adj[k];
+          priority[y] += w2;
+          if (status[y] == 0) status[y] = 1;
+          if (status[y] != 3) push(y);
+        }
+      }
+      status[x] = 3;
+      number[x] = ++numbered;
+      order[static_cast<size_t>(numbered - 1)] = x;
+      const int* adj = Neighbours(w, x);
+      for (int k = 0; k < w.Degree[x - 1]; ++k) {
+        const int y = adj[k];
+        if (status[y] != 1) continue;
+        status[y] = 2;
+        priority[y] += w2;
+        push(y);
+        const int* adj2 = Neighbours(w, y);
+        for (int q = 0; q < w.Degree[y - 1]; ++q) {
+          const int z = adj2[q];
+          if (status[z] == 3) continue;
+          priority[z] += w2;
+          if (status[z] == 0) status[z] = 1;
+          push(z);
+        }
+      }
+    }
+  }
+  return numbered;
+}
+
+}  // namespace
+
 void RenumberNodesByLevels(int& irenm, const RenumberMesh& mesh, RenumberWork& w, int* nodeUse) {
   LastRenumbering = RenumberResult();
   const int N = mesh.HighestNode;
@@ -223,6 +352,34 @@ void RenumberNodesByLevels(int& irenm, const RenumberMesh& mesh, RenumberWork& w
   int widthAfter = 0;
   int64_t after = 0;
   ProfileMeasure(N, w.Adjacency, w.Start, w.Degree, w.Order, w.Number, widthAfter, after);
+  {
+    // Sloan's order, kept instead when its profile is smaller still (on solids and on
+    // unordered meshes it often is by a third). The nodes of no element go first, as above.
+    // Both weightings of the priority are tried: distance first suits long meshes, the front
+    // first compact ones.
+    std::vector<int> sloanOrder, sloanNumber;
+    for (const int weights : {12, 21}) {
+    const int count = SloanOrder(N, w, weights / 10, weights % 10, sloanOrder, sloanNumber);
+    if (count == numbered) {
+      std::vector<int> order(static_cast<size_t>(N), 0), number(static_cast<size_t>(N), 0);
+      int at = 0;
+      for (int g = 1; g <= N && at < N - numbered; ++g)
+        if (nodeUse[g - 1] >= 0 && sloanNumber[g] == 0) order[static_cast<size_t>(at++)] = g;
+      for (int i = 0; i < count; ++i) order[static_cast<size_t>(at + i)] = sloanOrder[static_cast<size_t>(i)];
+      for (int i = 1; i <= N; ++i)
+        if (order[static_cast<size_t>(i - 1)] > 0) number[static_cast<size_t>(order[static_cast<size_t>(i - 1)] - 1)] = i;
+      int width = 0;
+      int64_t profile = 0;
+      ProfileMeasure(N, w.Adjacency, w.Start, w.Degree, order.data(), number.data(), width, profile);
+      if (profile < after) {
+        std::copy(order.begin(), order.end(), w.Order);
+        std::copy(number.begin(), number.end(), w.Number);
+        after = profile;
+        widthAfter = width;
+      }
+    }
+    }
+  }
   LastRenumbering.ProfileAfter = after;
   LastRenumbering.MaxRowWidthAfter = widthAfter;
   if (after < before) {

@@ -1,7 +1,6 @@
-// The sparse direct factorisation (see SparseSolver.h). The matrix is gathered from the
-// profile as the upper triangle of a compressed column matrix (the profile's column c holds
-// rows c - h .. c, the diagonal first), its exact zeros left out: the pattern is then the
-// pattern of the element connections, whatever the renumbering made of the profile.
+// The sparse direct factorisation (see SparseSolver.h). The matrix is kept as the upper
+// triangle of a compressed column matrix whose pattern is that of the element connections,
+// whatever the renumbering made of the profile.
 #include "engine/SparseSolver.h"
 
 #include <dlfcn.h>
@@ -18,6 +17,7 @@
 
 #ifdef QZANA_HAVE_CHOLMOD
 #include <cholmod.h>
+#include <metis.h>
 #endif
 
 EquationSolverRecord EquationSolver;
@@ -37,7 +37,7 @@ const char* EquationSolverName() { return EquationSolver.Sparse ? "SPARSE" : "PR
 
 bool SparseSolverActive(int unit) { return EquationSolver.Sparse == 1 && unit == EquationSolver.Unit; }
 
-int ChooseEquationSolver(int neq, int unit, std::string& message) {
+int ChooseEquationSolver(double profileOperations, int unit, std::string& message) {
   EquationSolver.Sparse = 0;
   EquationSolver.Unit = unit;
   int kind = EquationSolver.Forced;
@@ -47,6 +47,8 @@ int ChooseEquationSolver(int neq, int unit, std::string& message) {
     if (kind < 0) {
       std::string shown(text);
       if (shown.size() > 24) shown = shown.substr(0, 24) + "...";
+      for (char& ch : shown)
+        if (!std::isprint(static_cast<unsigned char>(ch))) ch = '?';
       message = " STOP - QZANA_SOLVER is \"" + shown + "\": it must be profile or sparse";
       return 0;
     }
@@ -55,7 +57,7 @@ int ChooseEquationSolver(int neq, int unit, std::string& message) {
     message = " STOP - QZANA_SOLVER asks for the sparse solver, which this engine was built without";
     return 0;
   }
-  if (kind == SolverSparse || (kind == SolverAutomatic && SparseSolverBuilt() && neq >= SparseSolverThreshold))
+  if (kind == SolverSparse || (kind == SolverAutomatic && SparseSolverBuilt() && profileOperations >= SparseSolverOperations))
     EquationSolver.Sparse = 1;
   return 1;
 }
@@ -66,28 +68,41 @@ namespace {
 
 using Index = SuiteSparse_long;
 
-// The library's state and the factor of the current matrix. The pattern and the kind of the
-// last analysis are kept, so the factorisations of a run whose pattern stays the same (the
-// iterations of a nonlinear step, the reformulations) reuse its ordering.
+// The library's state, the assembled matrix and the factor of the current matrix. The factor's
+// analysis is kept while the pattern stays the same (the iterations of a nonlinear step, the
+// reformulations, the steps of a dynamic run), so they reuse its ordering.
 struct SparseState {
   bool Started = false;
   cholmod_common Common;
   cholmod_factor* Factor = nullptr;
-  std::vector<Index> Columns, Rows;   // pattern of the analysed matrix
-  std::vector<double> Values;
   int AnalysedLdl = -1;               // kind of the analysis: 0 supernodal LL', 1 simplicial LDL'
+  // The matrix: upper triangle by columns, rows ascending, the diagonal last in each column.
+  int Neq = 0;
+  std::vector<Index> Columns, Rows;
+  std::vector<double> Values;
+  bool Assembled = false;             // Values hold the last formation
+  // The assembly: entries that the pattern does not hold yet, in the order they came.
+  bool Open = false;
+  std::vector<int32_t> NewRows, NewColumns;
+  std::vector<double> NewValues;
   double FactorEntries = 0.0;
 
-  void Free() {
+  void FreeFactor() {
     if (Started && Factor) cholmod_l_free_factor(&Factor, &Common);
     Factor = nullptr;
     AnalysedLdl = -1;
-    Columns.clear();
-    Rows.clear();
-    Values.clear();
+  }
+  void Free() {
+    FreeFactor();
     std::vector<Index>().swap(Columns);
     std::vector<Index>().swap(Rows);
     std::vector<double>().swap(Values);
+    std::vector<int32_t>().swap(NewRows);
+    std::vector<int32_t>().swap(NewColumns);
+    std::vector<double>().swap(NewValues);
+    Neq = 0;
+    Assembled = Open = false;
+    FactorEntries = 0.0;
   }
   void Start() {
     if (Started) return;
@@ -118,41 +133,58 @@ void SetBlasThreads() {
   if (levels) levels(0);
 }
 
-// Gathers the upper triangle of the profile matrix, rows ascending in every column.
-void GatherProfile(SparseState& s, double* slot1, const int* dp, int unit) {
-  const int neq = Skyline.NEQ;
-  const int nbk = Skyline.NBK;
-  const int64_t B = Skyline.BlockSize;
-  const std::vector<int>& first = Skyline.BlockFirstColumn;
-  std::vector<Index> columns(static_cast<size_t>(neq) + 1, 0);
-  std::vector<Index> rows;
-  std::vector<double> values;
-  rows.reserve(s.Rows.size());
-  values.reserve(s.Rows.size());
-  for (int k = 1; k <= nbk; ++k) {
-    if (nbk >= 2) ReadStiffnessBlock(slot1, k, B, unit, 1);
-    const int64_t base = dp[first[k] - 1];
-    for (int c = first[k]; c < first[k + 1]; ++c) {
-      const double* cc = slot1 + (dp[c - 1] - base);
-      const int h = ColumnHeight(dp, c);
-      for (int j = h; j >= 1; --j)
-        if (cc[j] != 0.0) {
-          rows.push_back(c - 1 - j);
-          values.push_back(cc[j]);
-        }
-      rows.push_back(c - 1);
-      values.push_back(cc[0]);
-      columns[static_cast<size_t>(c)] = static_cast<Index>(rows.size());
+// The matrix of the pattern's entries and the new ones: column by column, rows ascending, the
+// values of one place summed in the order they came (the pattern's value first). The factor's
+// analysis no longer fits it.
+void MergeNewEntries(SparseState& s) {
+  const int neq = s.Neq;
+  const size_t added = s.NewRows.size();
+  std::vector<Index> count(static_cast<size_t>(neq) + 1, 0);
+  for (int c = 0; c < neq && !s.Columns.empty(); ++c) count[static_cast<size_t>(c) + 1] = s.Columns[c + 1] - s.Columns[c];
+  for (size_t q = 0; q < added; ++q) ++count[static_cast<size_t>(s.NewColumns[q]) + 1];
+  for (int c = 0; c < neq; ++c) count[static_cast<size_t>(c) + 1] += count[static_cast<size_t>(c)];
+  const size_t total = static_cast<size_t>(count[static_cast<size_t>(neq)]);
+  std::vector<int32_t> rows(total);
+  std::vector<double> values(total);
+  std::vector<Index> fill(count.begin(), count.end() - 1);
+  for (int c = 0; c < neq && !s.Columns.empty(); ++c)
+    for (Index q = s.Columns[c]; q < s.Columns[c + 1]; ++q) {
+      const Index at = fill[static_cast<size_t>(c)]++;
+      rows[static_cast<size_t>(at)] = static_cast<int32_t>(s.Rows[q]);
+      values[static_cast<size_t>(at)] = s.Values[q];
     }
+  for (size_t q = 0; q < added; ++q) {
+    const Index at = fill[static_cast<size_t>(s.NewColumns[q])]++;
+    rows[static_cast<size_t>(at)] = s.NewRows[q];
+    values[static_cast<size_t>(at)] = s.NewValues[q];
   }
-  const bool samePattern = columns == s.Columns && rows == s.Rows;
-  if (!samePattern) {
-    if (s.Factor) cholmod_l_free_factor(&s.Factor, &s.Common);
-    s.AnalysedLdl = -1;
-    s.Columns.swap(columns);
-    s.Rows.swap(rows);
+  std::vector<int32_t>().swap(s.NewRows);
+  std::vector<int32_t>().swap(s.NewColumns);
+  std::vector<double>().swap(s.NewValues);
+  std::vector<Index> columns(static_cast<size_t>(neq) + 1, 0), merged;
+  std::vector<double> sums;
+  merged.reserve(total / 2);
+  sums.reserve(total / 2);
+  std::vector<std::pair<int32_t, double>> column;
+  for (int c = 0; c < neq; ++c) {
+    column.clear();
+    for (Index q = count[static_cast<size_t>(c)]; q < count[static_cast<size_t>(c) + 1]; ++q)
+      column.emplace_back(rows[static_cast<size_t>(q)], values[static_cast<size_t>(q)]);
+    std::stable_sort(column.begin(), column.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t q = 0; q < column.size(); ++q) {
+      if (q > 0 && column[q].first == column[q - 1].first) {
+        sums.back() += column[q].second;
+        continue;
+      }
+      merged.push_back(column[q].first);
+      sums.push_back(column[q].second);
+    }
+    columns[static_cast<size_t>(c) + 1] = static_cast<Index>(merged.size());
   }
-  s.Values.swap(values);
+  s.Columns.swap(columns);
+  s.Rows.swap(merged);
+  s.Values.swap(sums);
+  s.FreeFactor();
 }
 
 // A view of the gathered matrix as the library's sparse matrix (upper triangle stored).
@@ -178,6 +210,83 @@ cholmod_sparse MatrixView(SparseState& s) {
 // simplicial, which goes on past negative pivots. 1 when the library finished the factor (the
 // pivots are then checked by the caller), 0 when it stopped at a pivot; -1 when it could not
 // work (no memory).
+// Nested-dissection order of the equations. The equations of one node have the same
+// neighbours, so the graph is ordered with each run of neighbouring equations of the same
+// adjacency as one weighted vertex: a third (solids) of the vertices and a ninth of the edges,
+// the same separators. 0 when METIS refuses (the library then orders by itself).
+int NodeGraphOrder(const SparseState& s, std::vector<Index>& order) {
+  const int n = s.Neq;
+  // The full adjacency (both triangles, no diagonal).
+  std::vector<Index> degree(static_cast<size_t>(n) + 1, 0);
+  for (int c = 0; c < n; ++c)
+    for (Index q = s.Columns[c]; q < s.Columns[c + 1]; ++q)
+      if (s.Rows[q] != c) {
+        ++degree[static_cast<size_t>(c) + 1];
+        ++degree[static_cast<size_t>(s.Rows[q]) + 1];
+      }
+  for (int c = 0; c < n; ++c) degree[static_cast<size_t>(c) + 1] += degree[static_cast<size_t>(c)];
+  std::vector<int32_t> adjacent(static_cast<size_t>(degree[static_cast<size_t>(n)]));
+  std::vector<Index> fill(degree.begin(), degree.end() - 1);
+  // Filled column by column, so every list comes out in ascending order.
+  for (int c = 0; c < n; ++c)
+    for (Index q = s.Columns[c]; q < s.Columns[c + 1]; ++q) {
+      const Index r = s.Rows[q];
+      if (r == c) continue;
+      adjacent[static_cast<size_t>(fill[static_cast<size_t>(r)]++)] = c;
+    }
+  for (int c = 0; c < n; ++c)
+    for (Index q = s.Columns[c]; q < s.Columns[c + 1]; ++q) {
+      const Index r = s.Rows[q];
+      if (r != c) adjacent[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = static_cast<int32_t>(r);
+    }
+  for (int c = 0; c < n; ++c)
+    std::sort(adjacent.begin() + degree[static_cast<size_t>(c)], adjacent.begin() + degree[static_cast<size_t>(c) + 1]);
+  // Runs of equations whose lists, each with the equation itself added, are the same.
+  auto same = [&](int a, int b) {
+    const Index la = degree[static_cast<size_t>(a) + 1] - degree[static_cast<size_t>(a)];
+    if (la != degree[static_cast<size_t>(b) + 1] - degree[static_cast<size_t>(b)]) return false;
+    std::vector<int32_t> x(adjacent.begin() + degree[static_cast<size_t>(a)], adjacent.begin() + degree[static_cast<size_t>(a) + 1]);
+    std::vector<int32_t> y(adjacent.begin() + degree[static_cast<size_t>(b)], adjacent.begin() + degree[static_cast<size_t>(b) + 1]);
+    x.insert(std::lower_bound(x.begin(), x.end(), a), a);
+    y.insert(std::lower_bound(y.begin(), y.end(), b), b);
+    return x == y;
+  };
+  std::vector<int32_t> vertexOf(static_cast<size_t>(n));
+  std::vector<int32_t> firstOf;
+  for (int c = 0; c < n; ++c) {
+    if (c == 0 || !same(c - 1, c)) firstOf.push_back(c);
+    vertexOf[static_cast<size_t>(c)] = static_cast<int32_t>(firstOf.size()) - 1;
+  }
+  const int32_t vertices = static_cast<int32_t>(firstOf.size());
+  firstOf.push_back(n);
+  std::vector<idx_t> xadj(static_cast<size_t>(vertices) + 1, 0), adjncy, weight(static_cast<size_t>(vertices));
+  for (int32_t v = 0; v < vertices; ++v) {
+    const int c = firstOf[static_cast<size_t>(v)];
+    weight[static_cast<size_t>(v)] = firstOf[static_cast<size_t>(v) + 1] - c;
+    int32_t last = -1;
+    for (Index q = degree[static_cast<size_t>(c)]; q < degree[static_cast<size_t>(c) + 1]; ++q) {
+      const int32_t w = vertexOf[static_cast<size_t>(adjacent[static_cast<size_t>(q)])];
+      if (w != v && w != last) adjncy.push_back(w);
+      last = w;
+    }
+    xadj[static_cast<size_t>(v) + 1] = static_cast<idx_t>(adjncy.size());
+  }
+  std::vector<idx_t> perm(static_cast<size_t>(vertices)), iperm(static_cast<size_t>(vertices));
+  idx_t nv = vertices;
+  idx_t options[METIS_NOPTIONS];
+  METIS_SetDefaultOptions(options);
+  if (vertices < 1 || METIS_NodeND(&nv, xadj.data(), adjncy.empty() ? nullptr : adjncy.data(), weight.data(), options,
+                                   perm.data(), iperm.data()) != METIS_OK)
+    return 0;
+  order.clear();
+  order.reserve(static_cast<size_t>(n));
+  for (int32_t k = 0; k < vertices; ++k) {
+    const int32_t v = static_cast<int32_t>(perm[static_cast<size_t>(k)]);
+    for (int c = firstOf[static_cast<size_t>(v)]; c < firstOf[static_cast<size_t>(v) + 1]; ++c) order.push_back(c);
+  }
+  return 1;
+}
+
 int Factorise(SparseState& s, int ldl) {
   cholmod_common& c = s.Common;
   c.nmethods = 1;
@@ -189,7 +298,13 @@ int Factorise(SparseState& s, int ldl) {
   cholmod_sparse A = MatrixView(s);
   if (s.Factor == nullptr || s.AnalysedLdl != ldl) {
     if (s.Factor) cholmod_l_free_factor(&s.Factor, &c);
-    s.Factor = cholmod_l_analyze(&A, &c);
+    std::vector<Index> order;
+    if (NodeGraphOrder(s, order)) {
+      c.method[0].ordering = CHOLMOD_GIVEN;
+      s.Factor = cholmod_l_analyze_p(&A, order.data(), nullptr, 0, &c);
+    } else {
+      s.Factor = cholmod_l_analyze(&A, &c);
+    }
     if (s.Factor == nullptr) return -1;
     s.AnalysedLdl = ldl;
   }
@@ -237,20 +352,64 @@ void ResetEquationSolver() {
 }
 
 double SparseFactorEntries() { return State().FactorEntries; }
+double SparseMatrixEntries() { return static_cast<double>(State().Rows.size()); }
 
-int SparseFactorise(double* slot1, const int* dp, double* pivots, int unit) {
+void OpenSparseAssembly(int neq) {
+  SparseState& s = State();
+  if (s.Neq != neq) {
+    s.Free();
+    s.Neq = neq;
+  }
+  std::fill(s.Values.begin(), s.Values.end(), 0.0);
+  s.Open = true;
+  s.Assembled = false;
+  // Every equation has its diagonal in the pattern.
+  if (s.Columns.empty())
+    for (int m = 1; m <= neq; ++m) SparseAddEntry(m, m, 0.0);
+}
+
+void SparseAddEntry(int r, int c, double a) {
+  SparseState& s = State();
+  if (!s.Columns.empty()) {
+    const Index* first = s.Rows.data() + s.Columns[c - 1];
+    const Index* last = s.Rows.data() + s.Columns[c];
+    const Index* at = std::lower_bound(first, last, static_cast<Index>(r - 1));
+    if (at != last && *at == r - 1) {
+      s.Values[static_cast<size_t>(at - s.Rows.data())] += a;
+      return;
+    }
+  }
+  s.NewRows.push_back(r - 1);
+  s.NewColumns.push_back(c - 1);
+  s.NewValues.push_back(a);
+}
+
+void CloseSparseAssembly() {
+  SparseState& s = State();
+  if (!s.Open) return;
+  if (!s.NewRows.empty() || s.Columns.empty()) MergeNewEntries(s);
+  s.Open = false;
+  s.Assembled = true;
+}
+
+double* SparseDiagonal(int m) {
+  SparseState& s = State();
+  return s.Values.data() + (s.Columns[static_cast<size_t>(m)] - 1);
+}
+
+int SparseFactorise(double* pivots) {
   SparseState& s = State();
   s.Start();
   const int neq = Skyline.NEQ;
   Skyline.FailedEquation = 0;
   Skyline.FailedPivot = 0.0;
-  GatherProfile(s, slot1, dp, unit);
+  if (!s.Assembled || s.Neq != neq) StopRun(" STOP - The sparse solver was given no assembled stiffness matrix");
   // A shifted eigen run accepts negative pivots: only LDL' goes on past them.
   const int shifted = Skyline.FrequencyShiftFlag != 0 ? 1 : 0;
   int done = Factorise(s, shifted);
   if (done == 0 && !shifted) done = Factorise(s, 1);  // LDL' finds the pivot to report
   if (done < 0) {
-    s.Free();
+    s.FreeFactor();
     StopRun(" STOP - NOT ENOUGH MEMORY TO SOLVE THIS PROBLEM ");
   }
   const cholmod_factor* L = s.Factor;
@@ -273,7 +432,7 @@ int SparseFactorise(double* slot1, const int* dp, double* pivots, int unit) {
     Skyline.FailedEquation = equation;
     Skyline.FailedPivot = dk;
     pivots[neq - equation] = dk;
-    s.Free();
+    s.FreeFactor();
     ReportNonPositivePivot(equation, dk);
     return 1;
   }
@@ -333,7 +492,12 @@ void ResetEquationSolver() {
   EquationSolver.Unit = 0;
 }
 double SparseFactorEntries() { return 0.0; }
-int SparseFactorise(double*, const int*, double*, int) { return 1; }
+int SparseFactorise(double*) { return 1; }
+void OpenSparseAssembly(int) {}
+void SparseAddEntry(int, int, double) {}
+void CloseSparseAssembly() {}
+double* SparseDiagonal(int) { return nullptr; }
+double SparseMatrixEntries() { return 0.0; }
 void SparseSolve(double*, int, int) {}
 
 #endif

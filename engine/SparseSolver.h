@@ -1,19 +1,21 @@
-// The sparse direct factorisation of large models: the stiffness matrix formed in the skyline
-// profile is taken column by column (its nonzero entries only) into a compressed sparse matrix,
-// ordered by nested dissection and factorised supernodally on the threaded BLAS. The solution
+// The sparse direct factorisation of large models: the stiffness matrix is assembled into a
+// compressed sparse matrix (no profile), ordered by nested dissection and factorised
+// supernodally on the BLAS. The solution
 // routines of the profile (SolveSkyline, ReduceAndBackSubstitute) hand the work over here when
 // the run's matrix goes this way, so static, eigen, Newmark, gap and nonlinear solutions use
 // the chosen factorisation alike.
 //
-// The choice: QZANA_SOLVER = "profile" or "sparse"; unset (or empty), models of fewer than
-// SparseSolverThreshold equations take the profile method and larger ones the sparse path,
-// when the engine is built with it.
+// The choice: QZANA_SOLVER = "profile" or "sparse"; unset (or empty), a model whose profile
+// factorisation takes fewer than SparseSolverOperations operations (the sum of the squares of
+// the column heights) takes the profile method and a larger one the sparse path, when the
+// engine is built with it.
 #pragma once
 
 #include <string>
 
-// The size from which an unset QZANA_SOLVER takes the sparse path (equations).
-constexpr int SparseSolverThreshold = 20000;
+// The size from which an unset QZANA_SOLVER takes the sparse path: the sum of the squares of
+// the profile's column heights.
+constexpr double SparseSolverOperations = 1.0e11;
 
 enum EquationSolverKind { SolverAutomatic = 0, SolverProfile = 1, SolverSparse = 2 };
 
@@ -31,10 +33,11 @@ bool SparseSolverBuilt();
 int ParseSolverSetting(const char* text);
 // Fixes the kind (tests, benchmarks); -1 reads QZANA_SOLVER again.
 void SetEquationSolver(int kind);
-// Chooses the factorisation of a run of neq equations whose stiffness is in `unit`. Returns 1
-// with EquationSolver.Sparse set, or 0 with `message` (a STOP line) when the setting is not
-// understood or asks for a path this engine was built without.
-int ChooseEquationSolver(int neq, int unit, std::string& message);
+// Chooses the factorisation of a run whose stiffness is in `unit` and whose profile's column
+// heights have the sum of squares `profileOperations`. Returns 1 with EquationSolver.Sparse
+// set, or 0 with `message` (a STOP line) when the setting is not understood or asks for a path
+// this engine was built without.
+int ChooseEquationSolver(double profileOperations, int unit, std::string& message);
 // The listing's name of the chosen factorisation ("PROFILE" or "SPARSE").
 const char* EquationSolverName();
 // Frees the factor and forgets the choice (start of a run, tests).
@@ -42,12 +45,25 @@ void ResetEquationSolver();
 
 // Whether the matrix of `unit` is factorised on the sparse path.
 bool SparseSolverActive(int unit);
-// Factorises the profile matrix (one block in slot1, or NBK blocks of `unit` read through
-// slot1) on the sparse path. pivots: NEQ doubles in reversed order, as the profile method
-// keeps them; element NEQ - i gets the pivot of equation i. Returns 0 when every pivot is
+
+// The stiffness of a sparse run is assembled straight into the compressed matrix, never into
+// the profile: the formation opens the assembly, the element loop adds every element matrix
+// (SparseAddEntry, in element order, so the sums are those the profile would hold), and closing
+// it sums the entries into the matrix, whose diagonal the loop then adjusts. The first formation
+// gathers the entries and finds the pattern; later ones add into it.
+void OpenSparseAssembly(int neq);
+// Adds a to the entry of rows r <= c (1-based equations).
+void SparseAddEntry(int r, int c, double a);
+void CloseSparseAssembly();
+// The diagonal entry of equation m in the closed matrix.
+double* SparseDiagonal(int m);
+
+// Factorises the assembled matrix. pivots: NEQ doubles in reversed order, as the profile
+// method keeps them; element NEQ - i gets the pivot of equation i. Returns 0 when every pivot is
 // accepted, 1 after a non-positive pivot (reported as the profile method reports it).
-int SparseFactorise(double* slot1, const int* diagonalPointers, double* pivots, int unit);
+int SparseFactorise(double* pivots);
 // Solves for n right-hand sides V (NEQ x n doubles, column by column) with the sparse factor.
 void SparseSolve(double* v, int neq, int n);
-// Nonzero entries of the last factor (0 without one), for the listing and the benchmarks.
+// Stored entries of the assembled matrix and of the last factor (0 without them).
+double SparseMatrixEntries();
 double SparseFactorEntries();

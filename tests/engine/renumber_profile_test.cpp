@@ -33,6 +33,8 @@ TEST(RenumberingProfile, NeverWorseThanTheInputAndCloseToTheTextbookOrderings) {
       // Bricks numbered at random: levels of a brick mesh are shells, wider than the fronts
       // of the wavefront ordering; the level method stays well below the input profile.
       {"cube 4, numbered at random", Cube(4, true), 1.7},
+      // Sloan's order, tried beside the levels, follows the fronts on a larger one.
+      {"cube 12, numbered at random", Cube(12, true), 1.12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
 // The choice of the factorisation (QZANA_SOLVER, the size of the model) and whole runs on the
-// sparse factorisation against the profile method: static in memory and out of core, Newmark
+// sparse factorisation against the profile method (in memory and out of core): static, Newmark
 // steps and nonlinear steps; a matrix that is not positive definite stops on both; one thread
 // and several write the same files.
 #include <gtest/gtest.h>
@@ -130,12 +130,23 @@ TEST(EquationSolverRun, TheSettingChoosesTheSolverAndTheListingNamesIt) {
   const SolverRun sparse = RunWith("sparse", deck, sizes, SolverSparse);
   ASSERT_EQ(sparse.Status, 0) << sparse.Listing;
   EXPECT_EQ(SolverLine(sparse.Listing), "EQUATION SOLVER . . . . . . . . . . . . . . . . . =   SPARSE");
-  // Unset, a model from the threshold on takes the sparse path.
-  int n = 1;
-  while (2 * (n + 1) * n < SparseSolverThreshold) ++n;
-  const SolverRun large = RunWith("large", PlateDeck(n), PlateSizes(n, 256), SolverAutomatic, 4);
-  ASSERT_EQ(large.Status, 0);
-  EXPECT_EQ(SolverLine(large.Listing), "EQUATION SOLVER . . . . . . . . . . . . . . . . . =   SPARSE");
+  // Unset, a model whose profile factorisation would take the threshold's operations or more
+  // takes the sparse path; a setting holds whatever the size.
+  struct Choice {
+    int kind;
+    double operations;
+    int sparse;
+  } choices[] = {{SolverAutomatic, SparseSolverOperations * 0.99, 0}, {SolverAutomatic, SparseSolverOperations, 1},
+                 {SolverProfile, SparseSolverOperations * 100, 0}, {SolverSparse, 1.0, 1}};
+  for (const Choice& c : choices) {
+    SetEquationSolver(c.kind);
+    std::string message;
+    EXPECT_EQ(ChooseEquationSolver(c.operations, 18, message), 1);
+    EXPECT_EQ(EquationSolver.Sparse, c.sparse) << c.kind << " " << c.operations;
+    EXPECT_TRUE(message.empty());
+  }
+  ResetEquationSolver();
+  SetEquationSolver(-1);
   // A setting the engine does not know stops the run before anything is solved.
   ::setenv("QZANA_SOLVER", "skyline", 1);
   const SolverRun bad = RunWith("bad", deck, sizes, -1);
@@ -165,11 +176,14 @@ TEST(EquationSolverRun, SparseAndProfileGiveTheSameDisplacementsInMemoryAndOutOf
     const SolverRun sparseMany = RunWith(std::string(c.name) + "_s5", deck, sizes, SolverSparse, 5);
     ASSERT_EQ(profile.Status, 0) << profile.Listing;
     ASSERT_EQ(sparse.Status, 0) << sparse.Listing;
+    // The profile method in one block or in several; the sparse path keeps no profile.
     if (*c.blocks) {
-      EXPECT_NE(sparse.Listing.find(c.blocks), std::string::npos);
+      EXPECT_NE(profile.Listing.find(c.blocks), std::string::npos);
     } else {
-      EXPECT_EQ(sparse.Listing.find("(NBK) =        1"), std::string::npos);  // several blocks
+      EXPECT_NE(profile.Listing.find("(NBK) ="), std::string::npos);
+      EXPECT_EQ(profile.Listing.find("(NBK) =        1"), std::string::npos);
     }
+    EXPECT_EQ(sparse.Listing.find("(NWK) ="), std::string::npos);
     EXPECT_LE(RelativeDifference(Displacements(profile), Displacements(sparse)), 1e-10);
     EXPECT_EQ(profile.Ndr.size(), sparse.Ndr.size());
     // One thread and several: the same files, byte for byte.
@@ -179,22 +193,34 @@ TEST(EquationSolverRun, SparseAndProfileGiveTheSameDisplacementsInMemoryAndOutOf
 }
 
 TEST(EquationSolverRun, AMatrixThatIsNotPositiveDefiniteStopsOnBothPaths) {
-  // Node 2 between two bars along x is free across them: its y equation has no stiffness.
-  const std::string deck =
-      "*TITLE\nMechanism\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,2,0,0\n"
-      "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n1,0,111111\n3,0,111111\n"
-      "*MPROP,1,0\n100,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n"
-      "1,1,2,0,0,0\n2,2,3,0,0,0\n*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,1,1,0,0,0,0,0,0\n*END\n";
+  // Node 2 between two bars along x is free across them: its y equation has no stiffness (a
+  // zero pivot). With a spring of negative stiffness to the ground at node 2 instead, its x
+  // equation has 100 + 100 - 300 (a negative pivot).
+  auto head = [](const char* nodal) {
+    return std::string("*TITLE\nMechanism\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n3,0,2,0,0\n") +
+           "4,0,1.5,0,0\n*CONSTRAINTS\n#NODAL " + nodal + "\n1,0,111111\n3,0,111111\n4,0,111111\n";
+  };
+  const std::string bars =
+      "*MPROP,1,0\n100,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*GPROP,2,2\n-300,0\n*ELEMENTS\n#TRUSS 1,2,1,1,0,0,0,0,0\n"
+      "1,1,2,0,0,0\n2,2,3,0,0,0\n";
+  const std::string loads = "*LOADS,1\n#FORCES 0,0,0,0,0,0\n2,0,1,1,0,0,0,0,0,0\n*END\n";
+  struct Case {
+    const char* name;
+    std::string deck, pivot;
+  } cases[] = {{"zero", head("0,0,1,1,1,1") + bars + loads, "has the nonpositive pivot of   0.0000E+00"},
+               {"negative", head("0,1,1,1,1,1") + bars + "#SPRING 2,2,0,2,0,0,0,0,0\n3,2,4\n" + loads,
+                "has the nonpositive pivot of  -0.1000E+03"}};
   std::vector<int> kinds = {SolverProfile};
   if (SparseSolverBuilt()) kinds.push_back(SolverSparse);
-  for (int kind : kinds) {
-    SCOPED_TRACE(kind == SolverSparse ? "sparse" : "profile");
-    const SolverRun r = RunWith("mechanism", deck, "10,10,30,16000,8", kind);
-    EXPECT_EQ(r.Status, 1);
-    EXPECT_NE(r.Listing.find(" STOP - Stiffness matrix not positive definite"), std::string::npos) << r.Listing;
-    EXPECT_NE(r.Listing.find("has the nonpositive pivot of   0.0000E+00"), std::string::npos) << r.Listing;
-    EXPECT_TRUE(r.Dis.empty());
-  }
+  for (const Case& c : cases)
+    for (int kind : kinds) {
+      SCOPED_TRACE(std::string(c.name) + (kind == SolverSparse ? " sparse" : " profile"));
+      const SolverRun r = RunWith("mechanism", c.deck, "10,10,30,16000,8", kind);
+      EXPECT_EQ(r.Status, 1);
+      EXPECT_NE(r.Listing.find(" STOP - Stiffness matrix not positive definite"), std::string::npos) << r.Listing;
+      EXPECT_NE(r.Listing.find(c.pivot), std::string::npos) << r.Listing;
+      EXPECT_TRUE(r.Dis.empty());
+    }
 }
 
 // A chain of bars along x (node 1 fixed) released from a stretched tip: Newmark steps.

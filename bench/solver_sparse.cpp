@@ -1,0 +1,136 @@
+// Static runs of a cube of n^3 eight-node bricks (bottom face held, top face pulled sideways)
+// and of an n x n plate of four-node quadrilaterals through the whole engine, once on the
+// profile method and once on the sparse factorisation: the wall time of the run, the listing's
+// formation and triangularisation times and the equations. Where the two cross is about where an
+// unset QZANA_SOLVER changes path. QZ_BENCH_MEMORY (MB of work array) sets the work array (4000
+// by default).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/Qz.h"
+#include "engine/SparseSolver.h"
+#include "engine/fmain.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string CubeInput(int n) {
+  std::ostringstream s;
+  const int m = n + 1;
+  auto node = [&](int i, int j, int k) { return (k * m + j) * m + i + 1; };
+  s << "*TITLE\nCube\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  for (int k = 0; k < m; ++k)
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < m; ++i) s << node(i, j, k) << ",0," << i << "," << j << "," << k << "\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,0,1,1,1\n";
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) s << node(i, j, 0) << ",0,111\n";
+  s << "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#SOLID 1,8,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        s << ++e << "," << node(i, j, k) << "," << node(i + 1, j, k) << "," << node(i + 1, j + 1, k) << ","
+          << node(i, j + 1, k) << "," << node(i, j, k + 1) << "," << node(i + 1, j, k + 1) << ","
+          << node(i + 1, j + 1, k + 1) << "," << node(i, j + 1, k + 1) << "\n";
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) s << node(i, j, n) << ",0,1,0,0,0,0,0,0,0\n";
+  s << "*END\n";
+  return s.str();
+}
+
+std::string PlateInput(int n) {
+  std::ostringstream s;
+  const int m = n + 1;
+  s << "*TITLE\nPlate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) s << j * m + i + 1 << ",0," << i << "," << j << ",0\n";
+  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
+  for (int i = 0; i < m; ++i) s << i + 1 << ",0,11\n";
+  s << "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
+  int e = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * m + i + 1;
+      s << ++e << "," << a << "," << a + 1 << "," << a + m + 1 << "," << a + m << "\n";
+    }
+  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
+  for (int i = 0; i < m; ++i) s << n * m + i + 1 << ",0,1,0,0,0,0,0,0,0\n";
+  s << "*END\n";
+  return s.str();
+}
+
+// A number of the listing after `label`; 0 when it is not there.
+double Listed(const std::string& listing, const std::string& label) {
+  const size_t at = listing.find(label);
+  return at == std::string::npos ? 0.0 : std::atof(listing.c_str() + at + label.size());
+}
+
+void RunModel(benchmark::State& state, bool cube) {
+  const int n = static_cast<int>(state.range(0));
+  const int kind = state.range(1) ? SolverSparse : SolverProfile;
+  const char* memoryText = std::getenv("QZ_BENCH_MEMORY");
+  const int memory = memoryText && std::atoi(memoryText) > 0 ? std::atoi(memoryText) : 4000;
+  const int nodes = cube ? (n + 1) * (n + 1) * (n + 1) : (n + 1) * (n + 1);
+  const int elements = cube ? n * n * n : n * n;
+  const std::string input = cube ? CubeInput(n) : PlateInput(n);
+  std::string listing;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const fs::path dir = fs::temp_directory_path() / ("qz_bench_sparse_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string folder = dir.string(), project = (dir / "model").string();
+    char sizes[96];
+    std::snprintf(sizes, sizeof sizes, "%d,%d,%d,64000,%d", nodes + 10, elements + 10, (cube ? 3 : 2) * nodes + 60,
+                  memory);
+    std::ofstream(folder + "/SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
+    std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
+    std::ofstream(folder + "/dspace.dat") << "1000000,2000000\n";
+    std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << input;
+    InstallAnalysisDriver();
+    SetEquationSolver(kind);
+    std::string capture;
+    EngineRunOptions options;
+    options.Folder = folder;
+    options.Capture = &capture;
+    std::FILE* out = std::fopen((folder + "/status.txt").c_str(), "w");
+    options.Out = out;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int status = RunEngine(options);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (out) std::fclose(out);
+    SetEquationSolver(-1);
+    std::ifstream f(project + ".OUT");
+    listing.assign(std::istreambuf_iterator<char>(f), {});
+    fs::remove_all(dir);
+    if (status != 0) state.SkipWithError("the run did not end with success");
+  }
+  state.counters["run_s"] = seconds;
+  state.counters["formation_s"] = Listed(listing, "TIME FOR CALCULATION OF STRUCTURE STIFFNESS MATRIX =");
+  state.counters["factor_s"] = Listed(listing, "TRIANGULARIZATION OF STIFFNESS MATRIX . . . . . .  =");
+  state.counters["equations"] = Listed(listing, "NUMBER OF EQUATIONS . . . . . . . . . . . . .(NEQ) =");
+}
+
+// state.range(0): mesh size; state.range(1): 0 profile, 1 sparse.
+void BM_CubeStatic(benchmark::State& state) { RunModel(state, true); }
+void BM_PlateStatic(benchmark::State& state) { RunModel(state, false); }
+
+BENCHMARK(BM_CubeStatic)
+    ->ArgsProduct({{12, 20, 30}, {0, 1}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(BM_PlateStatic)->ArgsProduct({{100, 300}, {0, 1}})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
