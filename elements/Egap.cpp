@@ -348,8 +348,8 @@ int GapContactIteration(const GapFactorisedStiffness& k, double* U, GapWorkTable
   for (int g = 1; g <= MaxGaps; g++) {
     GapRecord& r = GapTable.Row[g];
     r.Force[0] = r.Force[1] = r.Force[2] = 0.0;
-    // A gap that slid in an earlier load case holds its friction again in this one.
-    if (r.Element < 0 && r.Friction > 0.0) r.Element = -r.Element;
+    // A gap that slid in an earlier load case stays frictionless until its row is recorded
+    // again (the next formation of the stiffness): the load cases of one linear run share it.
     w.SolvedKind[g] = 0;
   }
   if (w.Flexibility.size() < static_cast<size_t>(MaxGapEntries) * MaxGapEntries)

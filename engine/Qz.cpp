@@ -256,7 +256,10 @@ void InitialStiffnessProduct(WorkArrayPartitionRecord& areas, int neq) {
   std::vector<double> u0(static_cast<size_t>(n), 0.0);
   ReadBlock(UnitDynamic, u0.data(), 24 * static_cast<int64_t>(ModelCounts.HighestNode) + 41 + 80000, 8 * n);
   InitialStiffnessForce.assign(static_cast<size_t>(n), 0.0);
-  SkylineMatrixProduct(SolverAreas.Blocks, u0.data(), InitialStiffnessForce.data(), areas.A1, neq, UnitStiffness);
+  if (SparseSolverActive(UnitStiffness))
+    SparseMatrixProduct(u0.data(), InitialStiffnessForce.data(), neq);
+  else
+    SkylineMatrixProduct(SolverAreas.Blocks, u0.data(), InitialStiffnessForce.data(), areas.A1, neq, UnitStiffness);
   const double* a = DynamicControl.A;
   for (int64_t i = 0; i < n; ++i)
     InitialStiffnessForce[i] -= (a[0] * areas.A3[i] + a[1] * SolverAreas.Damping[i]) * u0[i];

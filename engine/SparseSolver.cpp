@@ -440,6 +440,21 @@ int SparseFactorise(double* pivots) {
   return 0;
 }
 
+void SparseMatrixProduct(const double* u, double* out, int neq) {
+  SparseState& s = State();
+  std::fill(out, out + std::max(neq, 0), 0.0);
+  if (s.Columns.size() != static_cast<size_t>(neq) + 1) return;
+  const Index* cp = s.Columns.data();
+  const Index* ri = s.Rows.data();
+  const double* a = s.Values.data();
+  for (int c = 0; c < neq; ++c)
+    for (Index q = cp[c]; q < cp[c + 1]; ++q) {
+      const Index i = ri[q];
+      out[i] += a[q] * u[c];
+      if (i != c) out[c] += a[q] * u[i];
+    }
+}
+
 void SparseSolve(double* v, int neq, int n) {
   SparseState& s = State();
   if (!s.Factor || neq <= 0 || n <= 0) return;
@@ -498,6 +513,7 @@ void SparseAddEntry(int, int, double) {}
 void CloseSparseAssembly() {}
 double* SparseDiagonal(int) { return nullptr; }
 double SparseMatrixEntries() { return 0.0; }
+void SparseMatrixProduct(const double*, double* out, int neq) { std::fill(out, out + std::max(neq, 0), 0.0); }
 void SparseSolve(double*, int, int) {}
 
 #endif

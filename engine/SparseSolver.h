@@ -64,6 +64,8 @@ double* SparseDiagonal(int m);
 int SparseFactorise(double* pivots);
 // Solves for n right-hand sides V (NEQ x n doubles, column by column) with the sparse factor.
 void SparseSolve(double* v, int neq, int n);
+// out := A u with the assembled matrix (its upper triangle stands for the symmetric whole).
+void SparseMatrixProduct(const double* u, double* out, int neq);
 // Stored entries of the assembled matrix and of the last factor (0 without them).
 double SparseMatrixEntries();
 double SparseFactorEntries();

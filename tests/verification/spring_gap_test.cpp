@@ -365,23 +365,25 @@ TEST(VerificationGap, TwoStopsAtOneNodeBothHold) {
   EXPECT_NEAR(g[2][1], 0.0, 1e-9);
 }
 
-// Every load case settles its own contact, with stresses or without, and a gap that slid in
-// one case holds by friction again in the next.
-TEST(VerificationGap, EveryLoadCaseSettlesItsContact) {
+// Every load case settles its own contact, with stresses or without; a gap that slid in one
+// case is frictionless in the next.
+TEST(VerificationGap, AGapThatSlidEntersTheNextLoadCaseFrictionless) {
   for (int istrs : {0, 1}) {
     SCOPED_TRACE(istrs);
     GapModel m;
     m.istrs = istrs;
     m.friction = 0.3;
     m.Py = 10.0;  // case 1 slides
-    m.extraCase = "*LOADS,2\n#FORCES 0,0,0,0,0,0\n2,0,20,2,0,0,0,0,0,0\n";  // case 2 sticks
+    // Case 2 alone would stick, but the gap slid in case 1: it enters case 2 frictionless (its
+    // row is recorded once per formation of the stiffness) and the whole transverse load goes
+    // to the spring.
+    m.extraCase = "*LOADS,2\n#FORCES 0,0,0,0,0,0\n2,0,20,2,0,0,0,0,0,0\n";
     DeckRun r = RunDeck("gap_cases", GapDeck(m));
     ASSERT_EQ(r.status, 0) << r.capture << r.listing;
-    const double t = m.distance / (20.0 / k);
     ExpectRel(r.U(2, 0, 1), m.distance, 1e-9);
     ExpectRel(r.U(2, 1, 1), 10.0 / k, 1e-9);
     ExpectRel(r.U(2, 0, 2), m.distance, 1e-9);
-    ExpectRel(r.U(2, 1, 2), t * 2.0 / k, 1e-9);
+    ExpectRel(r.U(2, 1, 2), 2.0 / k, 1e-9);
   }
 }
 
