@@ -447,6 +447,26 @@ void OutlineShadedFace(int n, int m, const int* xs, const int* ys, const float* 
     OutlineWithDepths(n, m, xs, ys, depths);
 }
 
+// Projects the face, sets its depth plane and clips it to the drawing area; `paint` then
+// draws it (m clipped points, the depths of the n projected nodes, whether it faces the
+// viewer) with the window's context held.
+template <typename Paint>
+int PaintDepthFace(int n, const int* nodes, Paint paint)
+{
+    if (n < 3 || n > FaceNodeLimit)
+        return 1;
+    int xs[FaceNodeLimit + 4], ys[FaceNodeLimit + 4];
+    float depths[FaceNodeLimit];
+    ProjectFace(n, nodes, xs, ys);
+    const int facing = SetFaceDepths(n, nodes, xs, ys, depths);
+    const int m = ClipToArea(n, xs, ys);
+    const int took = TakeContext();
+    paint(m, xs, ys, depths, facing);
+    if (took)
+        ReleaseWindowDC(CurrentWindowIndex);
+    return 1;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -455,51 +475,33 @@ void OutlineShadedFace(int n, int m, const int* xs, const int* ys, const float* 
 int PaintShadedFace(int n, const int* nodes)
 {
     EdgeColourIndex = EdgeLineColour;
-    if (n < 3 || n > FaceNodeLimit)
-        return 1;
-    int xs[FaceNodeLimit + 4], ys[FaceNodeLimit + 4];
-    float depths[FaceNodeLimit];
-    ProjectFace(n, nodes, xs, ys);
-    const int facing = SetFaceDepths(n, nodes, xs, ys, depths);
-    const int m = ClipToArea(n, xs, ys);
-    int index = static_cast<int>((FaceLightFactor(n, nodes) + 1.0) * 0.5 * ShadeLevelCount);
-    // A face that looks straight at the light would take index 60: the last shade instead.
-    if (index >= ShadeLevelCount)
-        index = ShadeLevelCount - 1;
-    if (index < 0)
-        index = 0;
-    const int took = TakeContext();
-    SetShadeColour(index);
-    if (m >= 3 && facing)
-        DeviceRoutineTable.DevFillPolygon(m, xs, ys);
-    OutlineShadedFace(n, m, xs, ys, depths);
-    if (took)
-        ReleaseWindowDC(CurrentWindowIndex);
-    return 1;
+    return PaintDepthFace(n, nodes, [n, nodes](int m, int* xs, int* ys, const float* depths, int facing) {
+        int index = static_cast<int>((FaceLightFactor(n, nodes) + 1.0) * 0.5 * ShadeLevelCount);
+        // A face that looks straight at the light would take index 60: the last shade instead.
+        if (index >= ShadeLevelCount)
+            index = ShadeLevelCount - 1;
+        if (index < 0)
+            index = 0;
+        SetShadeColour(index);
+        if (m >= 3 && facing)
+            DeviceRoutineTable.DevFillPolygon(m, xs, ys);
+        OutlineShadedFace(n, m, xs, ys, depths);
+    });
 }
 
 int PaintHiddenLineFace(int n, const int* nodes)
 {
-    if (n < 3 || n > FaceNodeLimit)
-        return 1;
-    int xs[FaceNodeLimit + 4], ys[FaceNodeLimit + 4];
-    float depths[FaceNodeLimit];
-    ProjectFace(n, nodes, xs, ys);
-    const int facing = SetFaceDepths(n, nodes, xs, ys, depths);
-    const int m = ClipToArea(n, xs, ys);
-    const int took = TakeContext();
-    // The face in the colour of the background hides what lies behind it; its edges are drawn
-    // in the element colour where nothing nearer covers them.
-    SetColour(BackgroundFillIndex(BackgroundScheme));
-    if (m >= 3 && facing)
-        DeviceRoutineTable.DevFillPolygon(m, xs, ys);
-    if (m >= 2) {
-        SetColour(ElementColourIndex);
-        OutlineWithDepths(n, m, xs, ys, depths);
-    }
-    if (took)
-        ReleaseWindowDC(CurrentWindowIndex);
-    return 1;
+    return PaintDepthFace(n, nodes, [n](int m, int* xs, int* ys, const float* depths, int facing) {
+        // The face in the colour of the background hides what lies behind it; its edges are
+        // drawn in the element colour where nothing nearer covers them.
+        SetColour(BackgroundFillIndex(BackgroundScheme));
+        if (m >= 3 && facing)
+            DeviceRoutineTable.DevFillPolygon(m, xs, ys);
+        if (m >= 2) {
+            SetColour(ElementColourIndex);
+            OutlineWithDepths(n, m, xs, ys, depths);
+        }
+    });
 }
 
 int PaintElementFace(int n, const int* nodes)
