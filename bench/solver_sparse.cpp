@@ -18,6 +18,7 @@
 #include "engine/Qz.h"
 #include "engine/SparseSolver.h"
 #include "engine/fmain.h"
+#include "tests/engine/plate_deck.h"
 
 namespace {
 
@@ -49,27 +50,6 @@ std::string CubeInput(int n) {
   return s.str();
 }
 
-std::string PlateInput(int n) {
-  std::ostringstream s;
-  const int m = n + 1;
-  s << "*TITLE\nPlate\n*CONTROL,0,1,0,0,0,0,5,0,0,0\n*NODES\n";
-  for (int j = 0; j < m; ++j)
-    for (int i = 0; i < m; ++i) s << j * m + i + 1 << ",0," << i << "," << j << ",0\n";
-  s << "*CONSTRAINTS\n#NODAL 0,0,1,1,1,1\n";
-  for (int i = 0; i < m; ++i) s << i + 1 << ",0,11\n";
-  s << "*MPROP,1,0\n200000,0.3,0,0,0,0,0,0,0,0\n*GPROP,1,1\n1\n*ELEMENTS\n#TWOD 1,4,1,1,0,0,0,0,0\n";
-  int e = 0;
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const int a = j * m + i + 1;
-      s << ++e << "," << a << "," << a + 1 << "," << a + m + 1 << "," << a + m << "\n";
-    }
-  s << "*LOADS,1\n#FORCES 0,0,0,0,0,0\n";
-  for (int i = 0; i < m; ++i) s << n * m + i + 1 << ",0,1,0,0,0,0,0,0,0\n";
-  s << "*END\n";
-  return s.str();
-}
-
 // A number of the listing after `label`; 0 when it is not there.
 double Listed(const std::string& listing, const std::string& label) {
   const size_t at = listing.find(label);
@@ -83,7 +63,7 @@ void RunModel(benchmark::State& state, bool cube) {
   const int memory = memoryText && std::atoi(memoryText) > 0 ? std::atoi(memoryText) : 4000;
   const int nodes = cube ? (n + 1) * (n + 1) * (n + 1) : (n + 1) * (n + 1);
   const int elements = cube ? n * n * n : n * n;
-  const std::string input = cube ? CubeInput(n) : PlateInput(n);
+  const std::string input = cube ? CubeInput(n) : enginetest::PlateDeck(n);
   std::string listing;
   double seconds = 0.0;
   for (auto _ : state) {

@@ -170,7 +170,8 @@ void Distances(const RenumberWork& w, int root, std::vector<int>& distance, std:
 // node of highest priority w1 (distance to the end) - w2 (nodes it would bring into the front),
 // ties to the lower node number. Fills order (position -> node) and number (node -> position) for
 // the nodes of elements of two or more nodes; returns how many it numbered.
-int SloanOrder(int N, const RenumberWork& w, int w1, int w2, std::vector<int>& order, std::vector<int>& number) {
+int SloanOrder(int N, const RenumberWork& w, int candidates, int w1, int w2, std::vector<int>& order,
+               std::vector<int>& number) {
   order.assign(static_cast<size_t>(N), 0);
   number.assign(static_cast<size_t>(N) + 1, 0);
   std::vector<int> distance(static_cast<size_t>(N) + 1, -1), reached, priority(static_cast<size_t>(N) + 1, 0);
@@ -189,8 +190,9 @@ int SloanOrder(int N, const RenumberWork& w, int w1, int w2, std::vector<int>& o
     }
     const std::vector<int> part = reached;
     // A pseudo-peripheral pair: from the start, the nodes of the last level of its level
-    // structure are tried, smallest degree first; one whose structure is deeper becomes the
-    // start, else the end is the one whose structure is narrowest.
+    // structure are tried, smallest degree first and at most `candidates` of them; one whose
+    // structure is deeper becomes the start, else the end is the one whose structure is
+    // narrowest.
     auto width = [&](const std::vector<int>& levels) {
       std::vector<int> count(static_cast<size_t>(distance[levels.back()]) + 1, 0);
       for (int x : levels) ++count[static_cast<size_t>(distance[x])];
@@ -205,7 +207,7 @@ int SloanOrder(int N, const RenumberWork& w, int w1, int w2, std::vector<int>& o
       for (int x : reached)
         if (distance[x] == depth) last.push_back(x);
       std::stable_sort(last.begin(), last.end(), [&](int a, int b) { return w.Degree[a - 1] < w.Degree[b - 1]; });
-      if (last.size() > 5) last.resize(5);
+      if (static_cast<int>(last.size()) > candidates) last.resize(static_cast<size_t>(candidates));
       int deeper = 0, narrowest = 0x7fffffff;
       for (int x : last) {
         for (int y : part) distance[y] = -1;
@@ -355,11 +357,15 @@ void RenumberNodesByLevels(int& irenm, const RenumberMesh& mesh, RenumberWork& w
   {
     // Sloan's order, kept instead when its profile is smaller still (on solids and on
     // unordered meshes it often is by a third). The nodes of no element go first, as above.
-    // Both weightings of the priority are tried: distance first suits long meshes, the front
-    // first compact ones.
+    // Both weightings of the priority are tried (distance first suits long meshes, the front
+    // first compact ones), each from the end found among the first few nodes of the last level
+    // and among many: which end serves best depends on the mesh.
     std::vector<int> sloanOrder, sloanNumber;
-    for (const int weights : {12, 21}) {
-    const int count = SloanOrder(N, w, weights / 10, weights % 10, sloanOrder, sloanNumber);
+    struct Variant {
+      int candidates, w1, w2;
+    };
+    for (const Variant v : {Variant{5, 1, 2}, Variant{5, 2, 1}, Variant{64, 1, 2}, Variant{64, 2, 1}}) {
+    const int count = SloanOrder(N, w, v.candidates, v.w1, v.w2, sloanOrder, sloanNumber);
     if (count == numbered) {
       std::vector<int> order(static_cast<size_t>(N), 0), number(static_cast<size_t>(N), 0);
       int at = 0;

@@ -35,6 +35,7 @@ TEST(RenumberingProfile, NeverWorseThanTheInputAndCloseToTheTextbookOrderings) {
       {"cube 4, numbered at random", Cube(4, true), 1.7},
       // Sloan's order, tried beside the levels, follows the fronts on a larger one.
       {"cube 12, numbered at random", Cube(12, true), 1.12},
+      {"plate 60 x 60, numbered at random", Plate(60, 60, true), 1.1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
