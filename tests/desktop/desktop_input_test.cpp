@@ -1,6 +1,7 @@
 // How the program takes the mouse and keyboard, on both backends: clicks made while no command
 // runs are not the next pick, the choice panels follow their marking rules (the force goes in
 // the direction clicked last), and a number field refuses text that is not a number.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -284,6 +285,34 @@ TEST_F(DesktopInput, TheListingWindowShowsEveryLineWhole) {
   EXPECT_NE(valueLine.find("123.5"), std::string::npos) << valueLine;
   EXPECT_EQ(valueLine.find('\t'), std::string::npos) << valueLine;
   EXPECT_EQ(whole, 1) << valueLine;
+}
+
+// The main window is never made smaller than its least size, whether the program places it or
+// the user drags its border.
+TEST_F(DesktopInput, TheMainWindowKeepsItsLeastSize) {
+  for (int onQt : {0, 1}) {
+    SCOPED_TRACE(onQt ? "qt" : "headless");
+    Start(onQt);
+    const ui::ScreenMetrics m = ui::GetScreenMetrics();
+    const int leastW = std::min(480, m.workWidth), leastH = std::min(360, m.workHeight);
+    if (onQt) {
+      ASSERT_EQ(ui::qt::ResizeAsUser(MainWindow, 240, 160), 1);
+      ui::Rect frame, work;
+      ASSERT_EQ(ui::qt::ShownFrame(MainWindow, &frame, &work), 1);
+      // The widget itself stayed large (its frame, without a window manager, is the client's).
+      EXPECT_GT(frame.width, leastW - 40);
+      EXPECT_GT(frame.height, leastH - 60);
+    } else {
+      ui::PlaceWindow(MainWindow, 0, 0, 240, 160);
+    }
+    const ui::Rect place = ui::WindowPlace(MainWindow);
+    EXPECT_GE(place.width, leastW);
+    EXPECT_GE(place.height, leastH);
+    // Placed larger again, it takes the size asked.
+    ui::PlaceWindow(MainWindow, 0, 0, leastW + 40, leastH + 30);
+    EXPECT_EQ(ui::WindowPlace(MainWindow).width, leastW + 40);
+    Stop();
+  }
 }
 
 // Dynamic time history through the panels: after the nodes are picked, the variable chosen in
