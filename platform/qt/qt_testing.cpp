@@ -490,6 +490,13 @@ int TypeIntoFocus(const std::string& text) {
   return 1;
 }
 
+int KeyToFocus(int key) {
+  QWidget* f = QApplication::focusWidget();
+  if (!f) return 0;
+  SendKey(f, QtKeyOf(key), Qt::NoModifier, QString());
+  return 1;
+}
+
 int WindowExposed(WindowId window) {
   WindowView* v = FindView(window);
   if (!v || !v->top) return 0;

@@ -82,6 +82,8 @@ int ResizeAsUser(WindowId window, int width, int height);
 int FocusedControl(WindowId* window);
 // Types the text into whatever has the keyboard focus, key by key.
 int TypeIntoFocus(const std::string& text);
+// Presses one key (ui::Key...) in whatever has the keyboard focus.
+int KeyToFocus(int key);
 // 1 while the window's top-level widget is mapped on the screen.
 int WindowExposed(WindowId window);
 // Tool bar buttons as shown: count, and the tip of button `index`.

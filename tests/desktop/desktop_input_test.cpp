@@ -208,6 +208,34 @@ TEST_F(DesktopInput, ANumberFieldRefusesTextThatIsNotANumber) {
   }
 }
 
+// A dialog shown takes the keyboard: Escape pressed where the focus is closes the dialog (the
+// command ends without a load) and does not ask whether to leave the program.
+TEST_F(DesktopInput, EscapeInADialogClosesItAndDoesNotAskToExit) {
+  Start(1);
+  ASSERT_EQ(testsupport::MeshedSquare(), 1);
+  BcLoadCount = 0;
+  ui::WindowId focusIn = 0;
+  Driver d;
+  d.Steps = {
+      {"value dialog", [] { return DialogOpen("TestDlg"); },
+       [&] {
+         ui::qt::FocusedControl(&focusIn);
+         ui::qt::KeyToFocus(ui::KeyEscape);
+       }},
+  };
+  desktoptest::Run(d, 20000);
+  RunCommand("FORCE,6,4,1");
+  EXPECT_EQ(d.Failed, 0) << d.Stuck;
+  desktoptest::Active = nullptr;
+  EXPECT_NE(focusIn, 0);
+  EXPECT_NE(focusIn, MainWindow);
+  EXPECT_FALSE(DialogOpen("TestDlg"));
+  EXPECT_EQ(ui::FindRecord("Do you want to exit the program?"), -1) << AllRecords();
+  EXPECT_EQ(BcLoadCount, 0);
+  EXPECT_TRUE(ui::WindowExists(MainWindow));
+  Stop();
+}
+
 // Command Mode: the line box has the keyboard focus, a typed line runs, and Cancel gives the
 // PROCESS panels back (Edit shows "Close PROCESS" unchecked, a panel opens its sub-panel).
 TEST_F(DesktopInput, CommandModeHasTheFocusAndGivesThePanelsBack) {
