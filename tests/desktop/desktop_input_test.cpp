@@ -163,6 +163,45 @@ TEST_F(DesktopInput, ChoiceMarksToggleAndStartFromTheMenuFile) {
   EXPECT_EQ(IsMenuItemPicked("FORCE", "Node"), 1);      // the default mark, clicked again: kept
 }
 
+// Two quick clicks on the desktop come as a press and a double click: in a choice panel both
+// are clicks, so a direction clicked twice quickly ends unmarked, and a quick second click on
+// another item is taken too.
+TEST_F(DesktopInput, QuickClicksInAChoicePanelAreEachTaken) {
+  Start(1);
+  ASSERT_EQ(testsupport::MeshedSquare(), 1);
+  auto quickClicks = [](const char* first, const char* second) {
+    const int lv = PanelLevel("FORCE");
+    const int h = MenuItemHeight();
+    const int a = FindMenuItem(MenuPanelStack[lv].Menu, first), b = FindMenuItem(MenuPanelStack[lv].Menu, second);
+    const ui::WindowId panel = MenuPanelStack[lv].Handle;
+    ui::qt::PostMouse(panel, ui::EventButtonDown, 5, a * h + h / 2, ui::ButtonLeft);
+    ui::qt::PostMouse(panel, ui::EventButtonUp, 5, a * h + h / 2, ui::ButtonLeft);
+    ui::qt::PostMouse(panel, ui::EventDoubleClick, 5, b * h + h / 2, ui::ButtonLeft);
+    ui::qt::PostMouse(panel, ui::EventButtonUp, 5, b * h + h / 2, ui::ButtonLeft);
+  };
+  int twiceUnmarked = -1, otherMarked = -1;
+  Driver d;
+  ToForce(d);
+  d.Steps.push_back({"FORCE choice", [] { return PanelLevel("FORCE") >= 0; },
+                     [&] { quickClicks("Z moment", "Z moment"); }});
+  d.Steps.push_back({"twice", [] { return PanelLevel("FORCE") >= 0 && ui::InputCount(MenuPanelStack[PanelLevel("FORCE")].Handle) == 0; },
+                     [&] {
+                       twiceUnmarked = IsMenuItemPicked("FORCE", "Z moment") == 0;
+                       quickClicks("Edge", "X moment");
+                     }});
+  d.Steps.push_back({"two items", [] { return IsMenuItemPicked("FORCE", "X moment") == 1; },
+                     [&] {
+                       otherMarked = IsMenuItemPicked("FORCE", "Edge");
+                       ClickPanel("FORCE", "Quit");
+                     }});
+  d.Steps.push_back({"quit", [] { return PanelLevel("FORCE") < 0; }, [] {}});
+  desktoptest::Run(d, 20000);
+  PumpThrough(d);
+  EXPECT_EQ(twiceUnmarked, 1);
+  EXPECT_EQ(otherMarked, 1);
+  Stop();
+}
+
 // A force value typed as "abc" is refused with a message and the dialog stays open for a
 // number; the command then runs with the number typed.
 TEST_F(DesktopInput, ANumberFieldRefusesTextThatIsNotANumber) {
