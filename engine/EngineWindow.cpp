@@ -5,7 +5,9 @@
 // worker posts; the Escape prompt pauses the worker and Yes cancels it.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Window.h"
 #include "platform/raster/raster.h"
@@ -63,6 +65,27 @@ void DrawLine(int x, int y, const std::string& text, const raster::Font& font, i
 }
 
 raster::Font TitleFont() { return raster::MakeFont("Book Antiqua", -13, 400); }
+
+// What the status lines left on each row (by y): where each was placed and where its text ends,
+// so a line replaces what stood from its column on and never covers a label to its left.
+struct RowText {
+  int Column = 0, End = 0;
+};
+std::map<int, std::vector<RowText>> StatusRows;
+constexpr int LabelGap = 4;   // blank pixels kept between a label and a value pushed past it
+
+void DrawStatusLine(int column, int x, int y, const std::string& text, const raster::Font& font) {
+  raster::Image* img = Picture();
+  if (!img) return;
+  std::vector<RowText>& row = StatusRows[y];
+  row.erase(std::remove_if(row.begin(), row.end(), [&](const RowText& t) { return t.Column >= column; }), row.end());
+  for (const RowText& t : row) x = std::max(x, t.End + LabelGap);
+  int w = 0, h = 0;
+  raster::GetTextExtent(font, text.c_str(), static_cast<int>(text.size()), &w, &h);
+  if (TextRight > x) raster::FillRect(*img, raster::MakeState(ColourFace), raster::MakeRect(x, y, TextRight - x, h));
+  raster::DrawText(*img, raster::MakeState(ColourText), font, x, y, text.c_str(), static_cast<int>(text.size()));
+  row.push_back({column, x + w});
+}
 
 // The emblem at the top left: a framed square with the program's letters.
 void DrawEmblem() {
@@ -134,6 +157,7 @@ int OpenEngineWindow() {
   desc.handler = EngineWindowHandler;
   desc.background = ColourFace;
   Bar = BarState{};
+  StatusRows.clear();
   EngineWindowId = ui::OpenWindow(desc);
   if (!EngineWindowId) return 0;
   raster::Image* img = Picture();
@@ -169,7 +193,7 @@ int ShowEngineEvent(const EngineEvent& e, int* finishedStatus) {
     case EventStatusLine: {
       ui::InsertItem(EngineWindowId, IdStatusList, 0, e.Text.c_str());
       const int x = 16 * e.Column - 11, y = 22 * e.Row - 20;
-      DrawLine(x < 0 ? 0 : x, y < 0 ? 0 : y, e.Text, e.Font ? TitleFont() : raster::DefaultGuiFont(), TextRight);
+      DrawStatusLine(e.Column, x < 0 ? 0 : x, y < 0 ? 0 : y, e.Text, e.Font ? TitleFont() : raster::DefaultGuiFont());
       break;
     }
     case EventTitle:

@@ -61,6 +61,10 @@ namespace {
 int ProcessEnded = 0;
 std::string RecordFilePath;   // the record file named at start (written when the process ends)
 
+// The main frame's least outer size: the colour legend at the left (about 200 pixels) and a
+// panel at the right (15 characters) side by side, and below the menu and tool bar the height a
+// panel needs to open (240) above the message list.
+constexpr int MainMinWidth = 480, MainMinHeight = 360;
 const uint32_t MainFrameStyle = ui::StyleFrame | ui::StyleCaption | ui::StyleSizing |
                                 ui::StyleMinimiseBox | ui::StyleVisible | ui::StyleMaximised;
 
@@ -583,6 +587,10 @@ int CreateAppWindow(int x, int y, int width, int height, int border, int tag, co
   if (std::strcmp(WindowClassName, "Graphics") == 0) {
     desc.handler = MainWndProc;
     desc.menu = "MAIN";
+    // Never larger than the screen's work area.
+    const ui::ScreenMetrics m = ui::GetScreenMetrics();
+    desc.minWidth = std::min(MainMinWidth, m.workWidth);
+    desc.minHeight = std::min(MainMinHeight, m.workHeight);
   } else if (std::strcmp(WindowClassName, "MenuApps0") == 0) {
     desc.handler = MenuAppsWndProc;
   } else if (std::strcmp(WindowClassName, "MenuApps1") == 0) {

@@ -463,6 +463,16 @@ int ShownFrame(WindowId window, Rect* frame, Rect* workArea) {
   return 1;
 }
 
+int ResizeAsUser(WindowId window, int width, int height) {
+  WindowView* v = FindView(window);
+  if (!v || !v->top) return 0;
+  QWidget* t = v->top->window();
+  if (t->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) t->showNormal();
+  t->resize(width, height);
+  QCoreApplication::processEvents();
+  return 1;
+}
+
 int FocusedControl(WindowId* window) {
   QWidget* f = QApplication::focusWidget();
   if (window) *window = f ? WindowOfWidget(f) : 0;
@@ -477,6 +487,13 @@ int TypeIntoFocus(const std::string& text) {
   QWidget* f = QApplication::focusWidget();
   if (!f) return 0;
   for (QChar c : QString::fromUtf8(text.c_str())) SendKey(f, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+  return 1;
+}
+
+int KeyToFocus(int key) {
+  QWidget* f = QApplication::focusWidget();
+  if (!f) return 0;
+  SendKey(f, QtKeyOf(key), Qt::NoModifier, QString());
   return 1;
 }
 

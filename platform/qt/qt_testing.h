@@ -75,10 +75,15 @@ int GrabScreen(int* width, int* height, std::vector<unsigned>* pixels, const cha
 int ListRowWhole(WindowId window, int controlId, int row, std::string* text);
 // The frame of the window's top-level widget on the screen and the work area of its screen.
 int ShownFrame(WindowId window, Rect* frame, Rect* workArea);
+// Sizes the window's frame as a user dragging its border would (a maximised one is restored
+// first); the window's least size holds.
+int ResizeAsUser(WindowId window, int width, int height);
 // The control that has the keyboard focus (0: none of ours) and the window it is in.
 int FocusedControl(WindowId* window);
 // Types the text into whatever has the keyboard focus, key by key.
 int TypeIntoFocus(const std::string& text);
+// Presses one key (ui::Key...) in whatever has the keyboard focus.
+int KeyToFocus(int key);
 // 1 while the window's top-level widget is mapped on the screen.
 int WindowExposed(WindowId window);
 // Tool bar buttons as shown: count, and the tip of button `index`.

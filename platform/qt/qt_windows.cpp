@@ -427,7 +427,9 @@ void ApplyGeometry(WindowView& v) {
     int height = ch + MenuBarShown(*w);
     t->move(px + w->place.x, py + w->place.y);
     if (w->style & StyleSizing) {
-      t->setMinimumSize(0, 0);
+      // The frame's least size, as the client widget counts it.
+      const int extraW = w->place.width - cw, extraH = w->place.height - height;
+      t->setMinimumSize(std::max(0, w->minWidth - extraW), std::max(0, w->minHeight - extraH));
       t->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
       t->resize(cw, height);
     } else {

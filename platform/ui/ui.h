@@ -173,6 +173,7 @@ struct WindowSpec {
   const char* menu = nullptr;   // name of a menu bar defined with DefineMenu, or null
   void* data = nullptr;         // the program's own word (WindowData)
   uint8_t background = 0;       // palette index the picture is cleared with
+  int minWidth = 0, minHeight = 0;   // the smallest outer size of a sizing frame (0: none)
 };
 
 // Opens a window; the handler receives EventCreate before this returns. 0 when refused.

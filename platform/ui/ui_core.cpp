@@ -237,9 +237,11 @@ WindowId OpenWindow(const WindowSpec& desc) {
   w->handler = desc.handler;
   w->data = desc.data;
   w->background = desc.background;
+  w->minWidth = std::max(0, desc.minWidth);
+  w->minHeight = std::max(0, desc.minHeight);
   w->visible = (desc.style & StyleVisible) ? 1 : 0;
   if (desc.menu && *desc.menu) w->menu = FindMenu(desc.menu);
-  w->place = Rect{desc.x, desc.y, std::max(0, desc.width), std::max(0, desc.height)};
+  w->place = Rect{desc.x, desc.y, std::max(w->minWidth, desc.width), std::max(w->minHeight, desc.height)};
   if ((desc.style & StyleMaximised) && !desc.parent) {
     ScreenMetrics m = ActiveBackend().Metrics();
     w->place = Rect{m.workLeft, m.workTop, m.workWidth, m.workHeight};
@@ -324,8 +326,8 @@ int SetWindowHandler(WindowId window, EventHandler handler) {
 int PlaceWindow(WindowId window, int x, int y, int width, int height) {
   WindowState* w = FindWindowState(window);
   if (!w) return 0;
-  width = std::max(0, width);
-  height = std::max(0, height);
+  width = std::max(w->minWidth, width);
+  height = std::max(w->minHeight, height);
   int moved = x != w->place.x || y != w->place.y;
   int sized = width != w->place.width || height != w->place.height;
   w->place = Rect{x, y, width, height};

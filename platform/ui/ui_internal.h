@@ -50,6 +50,7 @@ struct WindowState {
   EventHandler handler = nullptr;
   void* data = nullptr;
   uint8_t background = 0;
+  int minWidth = 0, minHeight = 0;   // outer size the frame is never made smaller than
   int visible = 0;
   int enabled = 1;
   MenuId menu = 0;

@@ -1,6 +1,7 @@
 // How the program takes the mouse and keyboard, on both backends: clicks made while no command
 // runs are not the next pick, the choice panels follow their marking rules (the force goes in
 // the direction clicked last), and a number field refuses text that is not a number.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -162,6 +163,45 @@ TEST_F(DesktopInput, ChoiceMarksToggleAndStartFromTheMenuFile) {
   EXPECT_EQ(IsMenuItemPicked("FORCE", "Node"), 1);      // the default mark, clicked again: kept
 }
 
+// Two quick clicks on the desktop come as a press and a double click: in a choice panel both
+// are clicks, so a direction clicked twice quickly ends unmarked, and a quick second click on
+// another item is taken too.
+TEST_F(DesktopInput, QuickClicksInAChoicePanelAreEachTaken) {
+  Start(1);
+  ASSERT_EQ(testsupport::MeshedSquare(), 1);
+  auto quickClicks = [](const char* first, const char* second) {
+    const int lv = PanelLevel("FORCE");
+    const int h = MenuItemHeight();
+    const int a = FindMenuItem(MenuPanelStack[lv].Menu, first), b = FindMenuItem(MenuPanelStack[lv].Menu, second);
+    const ui::WindowId panel = MenuPanelStack[lv].Handle;
+    ui::qt::PostMouse(panel, ui::EventButtonDown, 5, a * h + h / 2, ui::ButtonLeft);
+    ui::qt::PostMouse(panel, ui::EventButtonUp, 5, a * h + h / 2, ui::ButtonLeft);
+    ui::qt::PostMouse(panel, ui::EventDoubleClick, 5, b * h + h / 2, ui::ButtonLeft);
+    ui::qt::PostMouse(panel, ui::EventButtonUp, 5, b * h + h / 2, ui::ButtonLeft);
+  };
+  int twiceUnmarked = -1, otherMarked = -1;
+  Driver d;
+  ToForce(d);
+  d.Steps.push_back({"FORCE choice", [] { return PanelLevel("FORCE") >= 0; },
+                     [&] { quickClicks("Z moment", "Z moment"); }});
+  d.Steps.push_back({"twice", [] { return PanelLevel("FORCE") >= 0 && ui::InputCount(MenuPanelStack[PanelLevel("FORCE")].Handle) == 0; },
+                     [&] {
+                       twiceUnmarked = IsMenuItemPicked("FORCE", "Z moment") == 0;
+                       quickClicks("Edge", "X moment");
+                     }});
+  d.Steps.push_back({"two items", [] { return IsMenuItemPicked("FORCE", "X moment") == 1; },
+                     [&] {
+                       otherMarked = IsMenuItemPicked("FORCE", "Edge");
+                       ClickPanel("FORCE", "Quit");
+                     }});
+  d.Steps.push_back({"quit", [] { return PanelLevel("FORCE") < 0; }, [] {}});
+  desktoptest::Run(d, 20000);
+  PumpThrough(d);
+  EXPECT_EQ(twiceUnmarked, 1);
+  EXPECT_EQ(otherMarked, 1);
+  Stop();
+}
+
 // A force value typed as "abc" is refused with a message and the dialog stays open for a
 // number; the command then runs with the number typed.
 TEST_F(DesktopInput, ANumberFieldRefusesTextThatIsNotANumber) {
@@ -205,6 +245,34 @@ TEST_F(DesktopInput, ANumberFieldRefusesTextThatIsNotANumber) {
     EXPECT_FLOAT_EQ(BcLoadTable[0].Value, 7.0f);
     Stop();
   }
+}
+
+// A dialog shown takes the keyboard: Escape pressed where the focus is closes the dialog (the
+// command ends without a load) and does not ask whether to leave the program.
+TEST_F(DesktopInput, EscapeInADialogClosesItAndDoesNotAskToExit) {
+  Start(1);
+  ASSERT_EQ(testsupport::MeshedSquare(), 1);
+  BcLoadCount = 0;
+  ui::WindowId focusIn = 0;
+  Driver d;
+  d.Steps = {
+      {"value dialog", [] { return DialogOpen("TestDlg"); },
+       [&] {
+         ui::qt::FocusedControl(&focusIn);
+         ui::qt::KeyToFocus(ui::KeyEscape);
+       }},
+  };
+  desktoptest::Run(d, 20000);
+  RunCommand("FORCE,6,4,1");
+  EXPECT_EQ(d.Failed, 0) << d.Stuck;
+  desktoptest::Active = nullptr;
+  EXPECT_NE(focusIn, 0);
+  EXPECT_NE(focusIn, MainWindow);
+  EXPECT_FALSE(DialogOpen("TestDlg"));
+  EXPECT_EQ(ui::FindRecord("Do you want to exit the program?"), -1) << AllRecords();
+  EXPECT_EQ(BcLoadCount, 0);
+  EXPECT_TRUE(ui::WindowExists(MainWindow));
+  Stop();
 }
 
 // Command Mode: the line box has the keyboard focus, a typed line runs, and Cancel gives the
@@ -284,6 +352,34 @@ TEST_F(DesktopInput, TheListingWindowShowsEveryLineWhole) {
   EXPECT_NE(valueLine.find("123.5"), std::string::npos) << valueLine;
   EXPECT_EQ(valueLine.find('\t'), std::string::npos) << valueLine;
   EXPECT_EQ(whole, 1) << valueLine;
+}
+
+// The main window is never made smaller than its least size, whether the program places it or
+// the user drags its border.
+TEST_F(DesktopInput, TheMainWindowKeepsItsLeastSize) {
+  for (int onQt : {0, 1}) {
+    SCOPED_TRACE(onQt ? "qt" : "headless");
+    Start(onQt);
+    const ui::ScreenMetrics m = ui::GetScreenMetrics();
+    const int leastW = std::min(480, m.workWidth), leastH = std::min(360, m.workHeight);
+    if (onQt) {
+      ASSERT_EQ(ui::qt::ResizeAsUser(MainWindow, 240, 160), 1);
+      ui::Rect frame, work;
+      ASSERT_EQ(ui::qt::ShownFrame(MainWindow, &frame, &work), 1);
+      // The widget itself stayed large (its frame, without a window manager, is the client's).
+      EXPECT_GT(frame.width, leastW - 40);
+      EXPECT_GT(frame.height, leastH - 60);
+    } else {
+      ui::PlaceWindow(MainWindow, 0, 0, 240, 160);
+    }
+    const ui::Rect place = ui::WindowPlace(MainWindow);
+    EXPECT_GE(place.width, leastW);
+    EXPECT_GE(place.height, leastH);
+    // Placed larger again, it takes the size asked.
+    ui::PlaceWindow(MainWindow, 0, 0, leastW + 40, leastH + 30);
+    EXPECT_EQ(ui::WindowPlace(MainWindow).width, leastW + 40);
+    Stop();
+  }
 }
 
 // Dynamic time history through the panels: after the nodes are picked, the variable chosen in

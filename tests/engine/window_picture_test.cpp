@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Window.h"
+#include "platform/raster/raster.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -106,6 +107,47 @@ TEST_F(EngineWindowPicture, TextsAndTheProgressBarAreDrawnIntoThePicture) {
   EXPECT_EQ(ShowEngineEvent(e, &status), 0);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(ui::WindowExists(window), 0);
+}
+
+// Status lines share rows: a later, shorter line on a row leaves nothing of the longer one
+// before it, and a value drawn beside its label on the same row never covers the label.
+TEST_F(EngineWindowPicture, StatusLinesOnOneRowDoNotOverwriteEachOther) {
+  EngineEvent e;
+  e.Kind = EventStatusLine;
+  e.Row = 11;
+  e.Column = 8;
+  const int x = 16 * 8 - 11, y = 22 * 11 - 20;
+  e.Text = "PREPARING ANALYSIS DATA";
+  Show(e);
+  int longW = 0, shortW = 0, h = 0;
+  raster::GetTextExtent(raster::DefaultGuiFont(), e.Text.c_str(), static_cast<int>(e.Text.size()), &longW, &h);
+  e.Text = "NODE RENUMBERING";
+  Show(e);
+  raster::GetTextExtent(raster::DefaultGuiFont(), e.Text.c_str(), static_cast<int>(e.Text.size()), &shortW, &h);
+  ASSERT_LT(shortW + 2, longW);
+  EXPECT_EQ(Count(Text, x + shortW + 1, y, longW - shortW, h), 0);
+  EXPECT_GT(Count(Text, x, y, shortW, h), 40);
+  // Label and value, as the engine shows its counts: the value moves past a label wider than
+  // the gap between their columns, and both stay whole.
+  struct Case { const char* label; int valueColumn; };
+  const Case cases[] = {{"NUMBER OF STIFFNESS BLOCKS", 20}, {"STIFFNESS MATRIX FORMULATION (BLOCK NO.=", 26}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    e.Text = c.label;
+    e.Column = 8;
+    Show(e);
+    int labelW = 0;
+    raster::GetTextExtent(raster::DefaultGuiFont(), c.label, static_cast<int>(e.Text.size()), &labelW, &h);
+    const int before = Count(Text, x, y, labelW, h);
+    e.Text = "  1";
+    e.Column = c.valueColumn;
+    Show(e);
+    e.Text = "  2";   // the next value replaces the one before at its place
+    Show(e);
+    EXPECT_EQ(Count(Text, x, y, labelW, h), before);
+    EXPECT_GT(Count(Text, x + labelW, y, 490 - x - labelW, h), 5);
+    EXPECT_EQ(ui::ItemText(window, 1, 0), "  2");
+  }
 }
 
 }  // namespace
