@@ -107,8 +107,14 @@ void ClearPair()
     DxfPair.Ended = 0;
 }
 
+// The lines read from the drawing so far and the path being read (for the message of a number
+// that is not finite).
+int32_t DxfLinesRead = 0;
+std::string DxfReadingPath;
+
 void StartImportState()
 {
+    DxfLinesRead = 0;
     ClearPair();
     DxfBlockCount = 0;
     DxfBlocksStored = 0;
@@ -236,6 +242,7 @@ int DxfReadPair()
         DxfPair.Ended = 1;
         return 0;
     }
+    DxfLinesRead += 2;
     DxfPair.Code = LeadingInt(DxfPair.CodeLine);
     if ((!DxfPair.CodeTooLong && DxfPair.CodeLine == "EOF")
         || (!DxfPair.ValueTooLong && DxfPair.ValueLine == "EOF")) {
@@ -253,7 +260,16 @@ double DxfPairReal()
     if (end == text)
         return 0.0;   // no number at all reads as 0, as the C conversion does
     if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) {
-        ++DxfBadNumberCount;
+        // The drawing is refused as a whole: the reading stops here, and the import drops
+        // what it had made.
+        if (++DxfBadNumberCount == 1) {
+            char text[700];
+            std::snprintf(text, sizeof text,
+                          "The DXF file %.400s, line %d: the number \"%.40s\" is not finite or beyond single "
+                          "precision; nothing of the file is used.",
+                          DxfReadingPath.c_str(), int(DxfLinesRead), DxfPair.ValueLine.c_str());
+            DxfStop(text);
+        }
         return 0.0;
     }
     return v;
@@ -522,6 +538,7 @@ int DxfReadDrawing(const char* path)
     DxfBlockTable = static_cast<DxfBlockRecord*>(
         std::calloc(DxfBlockCapacity, sizeof(DxfBlockRecord)));
     StartImportState();
+    DxfReadingPath = path ? path : "";
     if (!DxfBlockTable)
         DxfStop("There is no memory for the block table of the DXF file; only the sections are read.");
     while (DxfNextSection()) {
@@ -536,9 +553,6 @@ int DxfReadDrawing(const char* path)
         else if (DxfPair.ValueLine == "ENTITIES")
             DxfEntities();
     }
-    if (DxfBadNumberCount > 0)
-        Printf("Numbers of the DXF file that a float cannot hold were read as 0 (%d).",
-               int(DxfBadNumberCount));
     ImportTrace("C* End DXFIN %s\n", path);
     CloseFiles();
     std::free(DxfBlockTable);
@@ -592,6 +606,10 @@ int ImportDxf()
     ImportAskTolerance("Tolerance of merging key points");
 
     DxfReadDrawing(path);
+    if (DxfBadNumberCount > 0) {
+        CloseProjectReset();   // nothing of the drawing is kept
+        return 0;
+    }
     ImportUnitSystem(DxfUnitSystem);
     ViewTop();
     RefreshWireFrame(CurrentWindowIndex);

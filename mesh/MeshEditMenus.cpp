@@ -638,7 +638,8 @@ int AddElementMenu()
         CancelFlag = 0;
         return 0;
     }
-    auto field = [](int slot) { return std::atoi(DialogFieldTable[slot].ResultText); };
+    // Typed numbers held inside the 32-bit range, so a node number less one never overflows.
+    auto field = [](int slot) { return BoundedInt(DialogFieldTable[slot].ResultText); };
     const int material = field(12);
     if (material < 1 || material > 99) {
         ShowNote("The material group number is not defined. Please try again.");

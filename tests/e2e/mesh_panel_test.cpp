@@ -159,7 +159,11 @@ TEST_F(MeshPanelRun, GenerateAtTheNodeLimitLeavesNoMesh) {
   MaxNodes = 20;   // the 35 nodes of the mesh do not fit
   ui::ClearRecord();
   Script(PlaneStress("", "Whole part", "1"));
-  EXPECT_GE(ui::FindRecord("Over the Limitation"), 0);
+  // One report, from the mesh command; Generate does not show it a second time.
+  const int box = ui::FindRecord("Over the Limitation");
+  ASSERT_GE(box, 0);
+  EXPECT_LT(ui::FindRecord("Over the Limitation", box + 1), 0);
+  EXPECT_NE(ui::RecordLine(box).find("The Node Limitation is 20 ("), std::string::npos) << ui::RecordLine(box);
   EXPECT_EQ(NodeCount, 0);
   EXPECT_EQ(ElementCount, 0);
   EXPECT_EQ(ElementGroupCount, 0);

@@ -471,7 +471,6 @@ TEST_F(DxfImport, AnyBytesEndWithAMessageOrAModel) {
   const std::string cases[] = {
       std::string("\x00\x01\x02\xff\n\n\n", 7),
       P(0, "SECTION") + P(0, "SECTION") + P(2, "ENTITIES") + LineEntity(0, 0, 0, 1, 0, 0),
-      P(0, "SECTION") + P(2, "ENTITIES") + P(0, "LINE") + P(10, "nan") + P(11, "1e300"),
       P(0, "SECTION") + P(2, "ENTITIES") + Polyline(16, {{0, 0, 0}}, 100000, 100000),
       P(0, "SECTION") + P(2, "ENTITIES") + Arc(3e38, 0, 3e38, 0, 90),
   };
@@ -486,8 +485,30 @@ TEST_F(DxfImport, AnyBytesEndWithAMessageOrAModel) {
     for (int i = 0; i < KeyPointCount; ++i) EXPECT_TRUE(std::isfinite(KeyPointTable[i].X)) << k;
     for (int i = 0; i < CurveCount; ++i) EXPECT_TRUE(std::isfinite(CurveTable[i].Radius)) << k;
   }
-  EXPECT_TRUE(Printed("Numbers of the DXF file that a float cannot hold were read as 0 (2)."));
   EXPECT_TRUE(Printed("The polygon mesh of 100000 x 100000 vertices is too large; it is read as lines."));
+}
+
+// A number no float holds (not finite, or beyond single precision) refuses the drawing: the
+// message names the file and the line, and no project or model is left of it.
+TEST_F(DxfImport, ANumberThatIsNotFiniteRefusesTheDrawing) {
+  const std::string cases[][2] = {
+      {P(0, "SECTION") + P(2, "ENTITIES") + P(0, "LINE") + P(10, "nan") + P(11, "1e300"), "line 8: the number \"nan\""},
+      {P(0, "SECTION") + P(2, "ENTITIES") + LineEntity(0, 0, 0, 1, 0, 0) + P(0, "LINE") + P(10, "0") + P(20, "1e300"),
+       "\"1e300\""},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    CloseProjectReset();
+    Answers a;
+    a.Project = "bad" + std::to_string(k++);
+    Import(c[0], a);
+    EXPECT_TRUE(PrintedPart("The DXF file ")) << k;
+    EXPECT_TRUE(PrintedPart(c[1])) << k;
+    EXPECT_TRUE(PrintedPart("is not finite or beyond single precision; nothing of the file is used.")) << k;
+    EXPECT_STREQ(ProjectName, "") << k;
+    EXPECT_EQ(KeyPointCount, 0) << k;
+    EXPECT_EQ(CurveCount, 0) << k;
+  }
 }
 
 }  // namespace
