@@ -152,7 +152,7 @@ TEST(EquationSolverRun, TheSettingChoosesTheSolverAndTheListingNamesIt) {
   const SolverRun bad = RunWith("bad", deck, sizes, -1);
   ::unsetenv("QZANA_SOLVER");
   EXPECT_EQ(bad.Status, 1);
-  EXPECT_NE(bad.Listing.find(" STOP - QZANA_SOLVER is \"skyline\": it must be profile or sparse"), std::string::npos)
+  EXPECT_NE(bad.Listing.find(" STOP - QZANA_SOLVER is \"skyline\": it must be profile, sparse or mumps"), std::string::npos)
       << bad.Listing;
   EXPECT_EQ(bad.Listing.find("LINEAR ANALYSIS LOAD CASE"), std::string::npos);
   ::setenv("QZANA_SOLVER", "sparse", 1);
