@@ -14,6 +14,7 @@
 
 #include "engine/Colsol.h"
 #include "engine/SparseSolver.h"
+#include "engine/Window.h"
 #include "engine/fmain.h"
 #include "engine/util.h"
 
@@ -294,6 +295,8 @@ int MumpsFactorise(double* pivots) {
   SetControls(s);
   s.Factorised = false;
   if (!s.Analysed) {
+    const std::string line = "DISTRIBUTED SOLVER (MUMPS) ON " + std::to_string(s.Size) + (s.Size == 1 ? " PROCESS" : " PROCESSES");
+    ShowStatus(line.c_str(), 11, 8);
     if (!CallWithSpace(s, 1) || s.Id.INFOG(1) < 0) {
       const int e = s.Id.INFOG(1);
       Stop(s, e == -13 ? " STOP - NOT ENOUGH MEMORY TO SOLVE THIS PROBLEM "
