@@ -231,6 +231,7 @@ int WorkerLoop(MumpsState& s) {
       std::memcpy(s.Id.icntl, words + 2, sizeof(int) * 60);
     }
     s.Id.job = job;
+    SetBlasThreads();
     dmumps_c(&s.Id);
     s.Instance = job != -2;
   }
@@ -291,6 +292,9 @@ int MumpsFactorise(double* pivots) {
     if (!started) StartMpi(s, nullptr, nullptr);
   }
   if (!s.Instance) InitInstance(s);
+  // Each process works on one thread: the processes are the parallel work, and several BLAS
+  // threads in each would compete for the same cores.
+  SetBlasThreads();
   HandOver(s);
   SetControls(s);
   s.Factorised = false;
@@ -348,6 +352,7 @@ void MumpsSolve(double* v, int neq, int n) {
     s.Id.rhs = b;
     s.Id.ICNTL(20) = 0;
     s.Id.ICNTL(21) = 0;
+    SetBlasThreads();
     Call(s, 3);
     if (s.Id.INFOG(1) < 0)
       Stop(s, " STOP - The distributed solver could not solve the equations (error " + std::to_string(s.Id.INFOG(1)) + ")");

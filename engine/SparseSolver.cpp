@@ -135,6 +135,8 @@ SparseState& State() {
   return s;
 }
 
+}  // namespace
+
 // The BLAS works on the calling thread: its threaded triangular kernels round differently for
 // different thread counts, and the files of a run must not depend on them. The library's own
 // OpenMP loops (it clears supernodes on a few threads) are kept there too.
@@ -145,6 +147,8 @@ void SetBlasThreads() {
   if (blas) blas(1);
   if (levels) levels(0);
 }
+
+namespace {
 
 // The matrix of the pattern's entries and the new ones: column by column, rows ascending, the
 // values of one place summed in the order they came (the pattern's value first). The factor's

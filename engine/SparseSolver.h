@@ -29,6 +29,8 @@ struct EquationSolverRecord {
 };
 extern EquationSolverRecord EquationSolver;
 
+// Keeps the BLAS (and the OpenMP loops of the libraries) on the calling thread.
+void SetBlasThreads();
 // Whether this engine was built with the sparse factorisation.
 bool SparseSolverBuilt();
 // The kind a QZANA_SOLVER text asks for: automatic for null or empty, -1 when it is neither
