@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +183,44 @@ int ShowEngineNotStarted(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> EngineCommandLine(const std::string& program, bool headless, std::string* error) {
+  std::vector<std::string> argv;
+  const char* solver = std::getenv("QZANA_SOLVER");
+  std::string kind = solver ? solver : "";
+  for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const char* count = std::getenv("QZANA_PROCESSES");
+  if (kind == "mumps" && count && *count) {
+    char* end = nullptr;
+    const long n = std::strtol(count, &end, 10);
+    if (*end != '\0' || n < 1 || n > 4096) {
+      if (error) *error = "QZANA_PROCESSES must be a number of processes from 1 to 4096.";
+      return {};
+    }
+    if (n > 1) {
+      const std::string mpirun = os::FindProgram("mpirun");
+      if (mpirun.empty()) {
+        if (error) *error = "QZANA_PROCESSES asks for " + std::to_string(n) + " processes, but mpirun is not found.";
+        return {};
+      }
+      argv = {mpirun, "-np", std::to_string(n)};
+      const char* hosts = std::getenv("QZANA_HOSTFILE");
+      if (hosts && *hosts) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(hosts, ec)) {
+          if (error) *error = std::string("The host file QZANA_HOSTFILE is not found:\n") + hosts;
+          return {};
+        }
+        argv.push_back("--hostfile");
+        argv.push_back(hosts);
+      }
+    }
+  }
+  argv.push_back(program);
+  // A session without a screen must not start an engine that waits for a click.
+  if (headless) argv.push_back("--headless");
+  return argv;
+}
+
 long DefaultEngineStarter(const std::vector<std::string>& argv, const std::string& folder) {
   return os::StartProgram(argv, folder);
 }
@@ -261,9 +301,12 @@ int StartAnalysis() {
   OpenProcessMenu();
 
   const std::string program = EngineProgramPath();
-  std::vector<std::string> argv{program};
-  // A session without a screen must not start an engine that waits for a click.
-  if (ui::IsHeadless()) argv.push_back("--headless");
+  std::string refused;
+  const std::vector<std::string> argv = EngineCommandLine(program, ui::IsHeadless(), &refused);
+  if (argv.empty()) {
+    ui::ShowMessageBox(MainWindow, NoteCaption, refused.c_str(), ui::BoxOk, ui::IconStop);
+    return 0;
+  }
   long pid = EngineStarter ? EngineStarter(argv, folder) : -1;
   if (pid < 0) return ShowEngineNotStarted(program);
   LastEnginePid = pid;

@@ -26,6 +26,12 @@ int RunAnalysisCommand(const char* line);
 // project header's word, so it is saved with the project and cleared by Close Project.
 extern uint16_t& DiskSpaceByHand;
 
+// The command line that starts the engine `program`: the program alone, or, when QZANA_SOLVER
+// is "mumps" and QZANA_PROCESSES asks for more than one process, mpirun with that count (and
+// the host file QZANA_HOSTFILE, when set) before it. Empty with `error` set when the settings
+// are wrong or mpirun is not found.
+std::vector<std::string> EngineCommandLine(const std::string& program, bool headless, std::string* error);
+
 // Starts the engine program: argv[0] is its absolute path, `folder` the working folder.
 // Returns the process id, or -1 when the program could not be started. Tests replace it.
 using EngineStartFunction = long (*)(const std::vector<std::string>& argv,

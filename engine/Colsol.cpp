@@ -956,9 +956,13 @@ double FactorisationFlops(const int* dp, int neq) {
   return flops;
 }
 
+std::string NonPositivePivotDetail(int equation, double pivot) {
+  return " Equation " + FieldI(equation, 7) + " has the nonpositive pivot of " + FieldE(pivot, 12, 4);
+}
+
 void ReportNonPositivePivot(int equation, double pivot) {
   const char* stop = " STOP - Stiffness matrix not positive definite";
-  std::string detail = " Equation " + FieldI(equation, 7) + " has the nonpositive pivot of " + FieldE(pivot, 12, 4);
+  std::string detail = NonPositivePivotDetail(equation, pivot);
   if (Skyline.NonlinearRun == 0) {
     // Shown without the leading blank: an ordinary status line, not a blocking stop box.
     const char* status = stop + 1;

@@ -13,6 +13,8 @@
 // - Pivot store: NEQ doubles in reversed order, 0-based element NEQ - i holds d(i).
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 #include <vector>
 
@@ -78,6 +80,8 @@ int LoadFactorisedProfile(double* profile, double* slot, const int* diagonalPoin
 
 // The pivot report of a failed factorisation (status, sizing file, error box, listing).
 void ReportNonPositivePivot(int equation, double pivot);
+// Its second line: " Equation ... has the nonpositive pivot of ...".
+std::string NonPositivePivotDetail(int equation, double pivot);
 
 // Floating-point operations of an L D L-transposed factorisation of the profile.
 double FactorisationFlops(const int* diagonalPointers, int neq);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/MpiSolver.h"
 #include "engine/Window.h"
 #include "platform/raster/raster.h"
 #include "platform/ui/ui.h"
@@ -148,7 +149,11 @@ int OpenEngineWindow() {
   const ui::ScreenMetrics m = ui::GetScreenMetrics();
   ui::WindowSpec desc;
   desc.kind = "Analyzer...";
-  desc.title = "Analyzer...";
+  // A run over several MPI processes names their count in the caption.
+  const int processes = DistributedProcessCount();
+  const std::string caption =
+      processes > 1 ? "Analyzer... (" + std::to_string(processes) + " processes)" : std::string("Analyzer...");
+  desc.title = caption.c_str();
   desc.x = m.workLeft + std::max(0, m.workWidth / 2 - WindowWidth / 2);
   desc.y = m.workTop + std::max(0, m.workHeight / 2 - 180);
   desc.width = WindowWidth;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Colsol.h"
+#include "engine/MpiSolver.h"
 #include "engine/fmain.h"
 
 #ifdef QZANA_HAVE_CHOLMOD
@@ -28,17 +29,21 @@ int ParseSolverSetting(const char* text) {
   for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (t == "profile") return SolverProfile;
   if (t == "sparse") return SolverSparse;
+  if (t == "mumps") return SolverMumps;
   return -1;
 }
 
 void SetEquationSolver(int kind) { EquationSolver.Forced = kind; }
 
-const char* EquationSolverName() { return EquationSolver.Sparse ? "SPARSE" : "PROFILE"; }
+const char* EquationSolverName() {
+  return EquationSolver.Distributed ? "MUMPS" : EquationSolver.Sparse ? "SPARSE" : "PROFILE";
+}
 
 bool SparseSolverActive(int unit) { return EquationSolver.Sparse == 1 && unit == EquationSolver.Unit; }
 
 int ChooseEquationSolver(double profileOperations, int unit, std::string& message) {
   EquationSolver.Sparse = 0;
+  EquationSolver.Distributed = 0;
   EquationSolver.Unit = unit;
   int kind = EquationSolver.Forced;
   if (kind < 0) {
@@ -49,13 +54,21 @@ int ChooseEquationSolver(double profileOperations, int unit, std::string& messag
       if (shown.size() > 24) shown = shown.substr(0, 24) + "...";
       for (char& ch : shown)
         if (!std::isprint(static_cast<unsigned char>(ch))) ch = '?';
-      message = " STOP - QZANA_SOLVER is \"" + shown + "\": it must be profile or sparse";
+      message = " STOP - QZANA_SOLVER is \"" + shown + "\": it must be profile, sparse or mumps";
       return 0;
     }
   }
   if (kind == SolverSparse && !SparseSolverBuilt()) {
     message = " STOP - QZANA_SOLVER asks for the sparse solver, which this engine was built without";
     return 0;
+  }
+  if (kind == SolverMumps) {
+    if (!MumpsSolverBuilt()) {
+      message = " STOP - QZANA_SOLVER asks for the distributed solver (MUMPS over MPI), which this engine was built without";
+      return 0;
+    }
+    EquationSolver.Sparse = EquationSolver.Distributed = 1;
+    return 1;
   }
   if (kind == SolverSparse || (kind == SolverAutomatic && SparseSolverBuilt() && profileOperations >= SparseSolverOperations))
     EquationSolver.Sparse = 1;
@@ -122,6 +135,8 @@ SparseState& State() {
   return s;
 }
 
+}  // namespace
+
 // The BLAS works on the calling thread: its threaded triangular kernels round differently for
 // different thread counts, and the files of a run must not depend on them. The library's own
 // OpenMP loops (it clears supernodes on a few threads) are kept there too.
@@ -132,6 +147,8 @@ void SetBlasThreads() {
   if (blas) blas(1);
   if (levels) levels(0);
 }
+
+namespace {
 
 // The matrix of the pattern's entries and the new ones: column by column, rows ascending, the
 // values of one place summed in the order they came (the pattern's value first). The factor's
@@ -347,12 +364,47 @@ bool SparseSolverBuilt() { return true; }
 
 void ResetEquationSolver() {
   State().Free();
+  FreeMumpsFactor();
   EquationSolver.Sparse = 0;
+  EquationSolver.Distributed = 0;
   EquationSolver.Unit = 0;
 }
 
 double SparseFactorEntries() { return State().FactorEntries; }
 double SparseMatrixEntries() { return static_cast<double>(State().Rows.size()); }
+
+static_assert(sizeof(Index) == sizeof(int64_t), "the compressed matrix keeps 64-bit indices");
+
+bool SparseMatrixArrays(int& neq, const int64_t*& columns, const int64_t*& rows, const double*& values) {
+  const SparseState& s = State();
+  if (!s.Assembled || s.Columns.empty()) return false;
+  neq = s.Neq;
+  columns = reinterpret_cast<const int64_t*>(s.Columns.data());
+  rows = reinterpret_cast<const int64_t*>(s.Rows.data());
+  values = s.Values.data();
+  return true;
+}
+
+void SparseResidual(const double* x, const double* b, double* r, int neq, int n) {
+  const SparseState& s = State();
+  const Index* cp = s.Columns.data();
+  const Index* ri = s.Rows.data();
+  const double* a = s.Values.data();
+  std::vector<long double> ax(static_cast<size_t>(neq));
+  for (int l = 0; l < n; ++l) {
+    const double* xl = x + static_cast<size_t>(l) * neq;
+    const double* bl = b + static_cast<size_t>(l) * neq;
+    std::fill(ax.begin(), ax.end(), 0.0L);
+    for (int c = 0; c < neq; ++c)
+      for (Index q = cp[c]; q < cp[c + 1]; ++q) {
+        const Index i = ri[q];
+        ax[static_cast<size_t>(i)] += static_cast<long double>(a[q]) * xl[c];
+        if (i != c) ax[static_cast<size_t>(c)] += static_cast<long double>(a[q]) * xl[i];
+      }
+    double* rl = r + static_cast<size_t>(l) * neq;
+    for (int i = 0; i < neq; ++i) rl[i] = static_cast<double>(static_cast<long double>(bl[i]) - ax[static_cast<size_t>(i)]);
+  }
+}
 
 void OpenSparseAssembly(int neq) {
   SparseState& s = State();
@@ -398,6 +450,7 @@ double* SparseDiagonal(int m) {
 }
 
 int SparseFactorise(double* pivots) {
+  if (EquationSolver.Distributed) return MumpsFactorise(pivots);
   SparseState& s = State();
   s.Start();
   const int neq = Skyline.NEQ;
@@ -456,6 +509,7 @@ void SparseMatrixProduct(const double* u, double* out, int neq) {
 }
 
 void SparseSolve(double* v, int neq, int n) {
+  if (EquationSolver.Distributed) return MumpsSolve(v, neq, n);
   SparseState& s = State();
   if (!s.Factor || neq <= 0 || n <= 0) return;
   cholmod_dense B;
@@ -474,22 +528,7 @@ void SparseSolve(double* v, int neq, int n) {
   // near the exact one as the matrix allows, whatever order the factor eliminated it in.
   std::vector<double> r(B.nzmax);
   const double* x = static_cast<const double*>(X->x);
-  const Index* cp = s.Columns.data();
-  const Index* ri = s.Rows.data();
-  const double* a = s.Values.data();
-  for (int l = 0; l < n; ++l) {
-    const double* xl = x + static_cast<size_t>(l) * neq;
-    const double* bl = v + static_cast<size_t>(l) * neq;
-    std::vector<long double> ax(static_cast<size_t>(neq), 0.0L);
-    for (int c = 0; c < neq; ++c)
-      for (Index q = cp[c]; q < cp[c + 1]; ++q) {
-        const Index i = ri[q];
-        ax[static_cast<size_t>(i)] += static_cast<long double>(a[q]) * xl[c];
-        if (i != c) ax[static_cast<size_t>(c)] += static_cast<long double>(a[q]) * xl[i];
-      }
-    double* rl = r.data() + static_cast<size_t>(l) * neq;
-    for (int i = 0; i < neq; ++i) rl[i] = static_cast<double>(static_cast<long double>(bl[i]) - ax[static_cast<size_t>(i)]);
-  }
+  SparseResidual(x, v, r.data(), neq, n);
   B.x = r.data();
   cholmod_dense* D = cholmod_l_solve(CHOLMOD_A, s.Factor, &B, &s.Common);
   if (D == nullptr) StopRun(" STOP - NOT ENOUGH MEMORY TO SOLVE THIS PROBLEM ");
@@ -504,9 +543,12 @@ void SparseSolve(double* v, int neq, int n) {
 bool SparseSolverBuilt() { return false; }
 void ResetEquationSolver() {
   EquationSolver.Sparse = 0;
+  EquationSolver.Distributed = 0;
   EquationSolver.Unit = 0;
 }
 double SparseFactorEntries() { return 0.0; }
+bool SparseMatrixArrays(int&, const int64_t*&, const int64_t*&, const double*&) { return false; }
+void SparseResidual(const double*, const double*, double*, int, int) {}
 int SparseFactorise(double*) { return 1; }
 void OpenSparseAssembly(int) {}
 void SparseAddEntry(int, int, double) {}

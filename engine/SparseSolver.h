@@ -11,25 +11,30 @@
 // engine is built with it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The size from which an unset QZANA_SOLVER takes the sparse path: the sum of the squares of
 // the profile's column heights.
 constexpr double SparseSolverOperations = 1.0e11;
 
-enum EquationSolverKind { SolverAutomatic = 0, SolverProfile = 1, SolverSparse = 2 };
+// SolverMumps: the sparse path's matrix factorised by the distributed solver (MpiSolver.h).
+enum EquationSolverKind { SolverAutomatic = 0, SolverProfile = 1, SolverSparse = 2, SolverMumps = 3 };
 
 struct EquationSolverRecord {
   int Forced = -1;  // tests and benchmarks: a kind that overrides QZANA_SOLVER; -1 reads it
   int Sparse = 0;   // 1: the stiffness of this run goes through the sparse factorisation
   int Unit = 0;     // the block file unit of the matrix the sparse factor belongs to
+  int Distributed = 0;  // 1: the sparse path's matrix is factorised by the distributed solver
 };
 extern EquationSolverRecord EquationSolver;
 
+// Keeps the BLAS (and the OpenMP loops of the libraries) on the calling thread.
+void SetBlasThreads();
 // Whether this engine was built with the sparse factorisation.
 bool SparseSolverBuilt();
 // The kind a QZANA_SOLVER text asks for: automatic for null or empty, -1 when it is neither
-// "profile" nor "sparse" (letter case ignored).
+// "profile", "sparse" nor "mumps" (letter case ignored).
 int ParseSolverSetting(const char* text);
 // Fixes the kind (tests, benchmarks); -1 reads QZANA_SOLVER again.
 void SetEquationSolver(int kind);
@@ -38,7 +43,7 @@ void SetEquationSolver(int kind);
 // set, or 0 with `message` (a STOP line) when the setting is not understood or asks for a path
 // this engine was built without.
 int ChooseEquationSolver(double profileOperations, int unit, std::string& message);
-// The listing's name of the chosen factorisation ("PROFILE" or "SPARSE").
+// The listing's name of the chosen factorisation ("PROFILE", "SPARSE" or "MUMPS").
 const char* EquationSolverName();
 // Frees the factor and forgets the choice (start of a run, tests).
 void ResetEquationSolver();
@@ -68,4 +73,9 @@ void SparseSolve(double* v, int neq, int n);
 void SparseMatrixProduct(const double* u, double* out, int neq);
 // Stored entries of the assembled matrix and of the last factor (0 without them).
 double SparseMatrixEntries();
+// The closed matrix (upper triangle by columns, 0-based rows ascending, the diagonal last in
+// each column): false when none is assembled.
+bool SparseMatrixArrays(int& neq, const int64_t*& columns, const int64_t*& rows, const double*& values);
+// r = b - A x for n right-hand sides, the products summed in extended precision.
+void SparseResidual(const double* x, const double* b, double* r, int neq, int n);
 double SparseFactorEntries();

@@ -9,6 +9,7 @@
 //   Dynamc.h  time curves (CurveValue) and the direct time integration
 //   Eigen.h   subspace iteration, response spectrum, buckling by inverse iteration
 //   SparseSolver.h  the sparse direct factorisation of large models and the solver choice
+//   MpiSolver.h     the distributed factorisation over MPI (QZANA_SOLVER=mumps)
 #pragma once
 
 #include "engine/Window.h"
@@ -19,3 +20,4 @@
 #include "engine/Dynamc.h"
 #include "engine/Eigen.h"
 #include "engine/SparseSolver.h"
+#include "engine/MpiSolver.h"

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "engine/Input.h"
+#include "engine/MpiSolver.h"
 #include "engine/Window.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
@@ -958,6 +959,7 @@ void EndOfRun() {
 
 void StopRun(const char* text) {
   ErrorFlag = 1;
+  NoteRunStop(text);
   ShowStatus(text, 11, 8);
   WriteUnitLine(UnitListing, text);
   WriteUnitLine(UnitSizing, text);
@@ -1074,6 +1076,9 @@ int QzanaMain(int argc, char** argv) {
       return 2;
     }
   }
+  // Under mpirun the processes after the first only take part in the factorisations.
+  const int worker = StartDistributedRun(&argc, &argv);
+  if (worker >= 0) return worker;
   // The window layer chooses its backend: headless when asked, without a display, or when no
   // desktop backend is built in. Headless, the status lines go to standard output.
   ui::StartOptions uiOptions;
@@ -1081,11 +1086,14 @@ int QzanaMain(int argc, char** argv) {
   std::string error;
   if (!ui::StartUi(uiOptions, &error)) {
     std::fprintf(stderr, "qzana: %s\n", error.c_str());
+    NoteRunStop(error.c_str());
+    EndDistributedRun(1);
     return 1;
   }
   options.Headless = ui::IsHeadless();
   InstallAnalysisDriver();
   int status = RunEngine(options);
   ui::StopUi();
+  EndDistributedRun(status);
   return status;
 }

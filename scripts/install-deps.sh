@@ -6,7 +6,8 @@ pkgs=(build-essential cmake ninja-build pkg-config git
       libfreetype-dev libpng-dev fonts-dejavu-core
       qt6-base-dev libgl-dev xvfb xauth adwaita-icon-theme
       clang libclang-rt-dev
-      libsuitesparse-dev libmetis-dev libopenblas-dev)
+      libsuitesparse-dev libmetis-dev libopenblas-dev
+      libmumps-dev libopenmpi-dev openmpi-bin)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -568,5 +568,102 @@ TEST_F(EngineStartTest, NoProjectStartsNoAnalysis) {
   EXPECT_STREQ(MessageListLine(0), "No project is running");
 }
 
+// Environment settings for one test, put back as they were at its end.
+class ScopedEnvironment {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? old : "", old != nullptr});
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->had) ::setenv(it->name.c_str(), it->value.c_str(), 1);
+      else ::unsetenv(it->name.c_str());
+    }
+  }
+
+ private:
+  struct Saved {
+    std::string name, value;
+    bool had;
+  };
+  std::vector<Saved> saved_;
+};
+
+// With QZANA_SOLVER=mumps and QZANA_PROCESSES, the Analysis menu starts the engine under mpirun
+// with that count (and the host file); wrong settings are refused with a message and start
+// nothing.
+TEST_F(EngineStartTest, DistributedSettingStartsTheEngineUnderMpirun) {
+  const std::string mpirun = os::FindProgram("mpirun");
+  const std::string hosts = At("hosts.txt");
+  WriteText(hosts, "localhost slots=4\n");
+  struct Case {
+    const char *solver, *processes, *hostfile;
+    bool starts;
+    std::vector<std::string> argv;  // after the program's path: the arguments before it
+    const char* refusal;
+  } cases[] = {
+      {nullptr, "4", nullptr, true, {}, nullptr},
+      {"sparse", "4", nullptr, true, {}, nullptr},
+      {"mumps", nullptr, nullptr, true, {}, nullptr},
+      {"mumps", "1", nullptr, true, {}, nullptr},
+      {"MUMPS", "3", nullptr, true, {mpirun, "-np", "3"}, nullptr},
+      {"mumps", "2", hosts.c_str(), true, {mpirun, "-np", "2", "--hostfile", hosts}, nullptr},
+      {"mumps", "two", nullptr, false, {}, "QZANA_PROCESSES must be a number of processes from 1 to 4096."},
+      {"mumps", "0", nullptr, false, {}, "QZANA_PROCESSES must be a number of processes from 1 to 4096."},
+      {"mumps", "2", "/no/such/hosts", false, {}, "The host file QZANA_HOSTFILE is not found:\\n/no/such/hosts"},
+  };
+  for (const Case& c : cases) {
+    if (mpirun.empty() && c.argv.size() > 0) continue;
+    SCOPED_TRACE(std::string(c.solver ? c.solver : "(unset)") + " " + (c.processes ? c.processes : "(unset)"));
+    ScopedEnvironment env;
+    env.Set("QZANA_SOLVER", c.solver);
+    env.Set("QZANA_PROCESSES", c.processes);
+    env.Set("QZANA_HOSTFILE", c.hostfile);
+    ReuseSetUp();
+    Starts.clear();
+    ResetEngineStart();
+    EngineStarter = RecordingStarter;
+    DiskSpaceQuery = FixedDisk;
+    CheckRerun(AnalysisStatic);
+    if (!c.starts) {
+      EXPECT_TRUE(Starts.empty());
+      EXPECT_GE(ui::FindRecord((std::string("box: \"ANALYSIS Note\" | \"") + c.refusal + "\"").c_str()), 0);
+      continue;
+    }
+    ASSERT_EQ(Starts.size(), 1u);
+    std::vector<std::string> expected = c.argv;
+    expected.push_back(folder + "/qzana");
+    expected.push_back("--headless");
+    EXPECT_EQ(Starts[0].argv, expected);
+  }
+}
+
+// The real start over two processes: the results arrive under the project's name as on one.
+TEST_F(EngineStartTest, RealEngineProgramRunsOnTwoProcesses) {
+  const std::string engine = std::string(QEL_PROGRAM_DIR) + "/qzana";
+  if (os::FindProgram("mpirun").empty()) GTEST_SKIP() << "no mpirun";
+  ScopedEnvironment env;
+  env.Set("QZANA_SOLVER", "mumps");
+  env.Set("QZANA_PROCESSES", "2");
+  env.Set("OMPI_ALLOW_RUN_AS_ROOT", "1");
+  env.Set("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1");
+  env.Set("OMPI_MCA_rmaps_base_oversubscribe", "1");
+  env.Set("ASAN_OPTIONS", "detect_leaks=0");  // the MPI library keeps its buffers to the end
+  fs::create_symlink(engine, At("qzana"));
+  ReuseSetUp();
+  EngineStarter = DefaultEngineStarter;
+  ASSERT_EQ(CheckRerun(AnalysisStatic), 1);
+  ASSERT_GT(LastEnginePid, 0);
+  ASSERT_EQ(WaitForEngine(), 1);
+  EXPECT_STREQ(MessageListLine(0),
+               "The analysis has ended: ANALYSIS Success. The results are in the project's files.");
+  const std::string listing = ReadText(project + ".OUT");
+  EXPECT_NE(listing.find("EQUATION SOLVER . . . . . . . . . . . . . . . . . =    MUMPS"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("D I S P L A C E M E N T S"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace analysistest

@@ -35,6 +35,16 @@ T At(const std::vector<unsigned char>& b, std::size_t pos) {
   return v;
 }
 
+// Writes the hand-off files of a run with the sizes line `sizes` and `input` as the engine's
+// input into `folder` (the results go under `project`).
+inline void WriteHandOffFiles(const std::string& folder, const std::string& project, const std::string& sizes,
+                              const std::string& input, const std::string& diskSpace = "100000,200000") {
+  std::ofstream(folder + "/SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
+  std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
+  std::ofstream(folder + "/dspace.dat") << diskSpace << "\n";
+  std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << input;
+}
+
 // Writes the hand-off files with the sizes line `sizes` (nodes, elements, equations, work array,
 // blocks) and `input` as the engine's input into `folder`, and runs the engine there in-process
 // with its full analysis driver (inputOnly: the input reader alone, which lists the tables it
@@ -44,10 +54,7 @@ inline int RunEngineInFolder(const std::string& folder, const std::string& proje
                              const std::string& sizes, const std::string& input,
                              std::string* capture, bool inputOnly = false,
                              const std::string& diskSpace = "100000,200000") {
-  std::ofstream(folder + "/SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
-  std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-  std::ofstream(folder + "/dspace.dat") << diskSpace << "\n";
-  std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << input;
+  WriteHandOffFiles(folder, project, sizes, input, diskSpace);
   InstallAnalysisDriver();
   if (inputOnly) AnalysisDriverEntry = InputOnlyAnalysisDriver;
   EngineRunOptions options;

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "engine/Parallel.h"
+#include "engine/MpiSolver.h"
 #include "engine/SparseSolver.h"
+#include "../verification/verification.h"
 #include "engine_in_folder.h"
 #include "nonlinear_support.h"
 #include "plate_deck.h"
@@ -132,7 +134,7 @@ TEST(EquationSolverRun, TheSettingChoosesTheSolverAndTheListingNamesIt) {
   const SolverRun bad = RunWith("bad", deck, sizes, -1);
   ::unsetenv("QZANA_SOLVER");
   EXPECT_EQ(bad.Status, 1);
-  EXPECT_NE(bad.Listing.find(" STOP - QZANA_SOLVER is \"skyline\": it must be profile or sparse"), std::string::npos)
+  EXPECT_NE(bad.Listing.find(" STOP - QZANA_SOLVER is \"skyline\": it must be profile, sparse or mumps"), std::string::npos)
       << bad.Listing;
   EXPECT_EQ(bad.Listing.find("LINEAR ANALYSIS LOAD CASE"), std::string::npos);
   ::setenv("QZANA_SOLVER", "sparse", 1);
@@ -192,15 +194,30 @@ TEST(EquationSolverRun, AMatrixThatIsNotPositiveDefiniteStopsOnBothPaths) {
                 "has the nonpositive pivot of  -0.1000E+03"}};
   std::vector<int> kinds = {SolverProfile};
   if (SparseSolverBuilt()) kinds.push_back(SolverSparse);
-  for (const Case& c : cases)
+  if (MumpsSolverBuilt()) kinds.push_back(SolverMumps);
+  for (const Case& c : cases) {
     for (int kind : kinds) {
-      SCOPED_TRACE(std::string(c.name) + (kind == SolverSparse ? " sparse" : " profile"));
+      SCOPED_TRACE(std::string(c.name) + (kind == SolverMumps ? " mumps" : kind == SolverSparse ? " sparse" : " profile"));
       const SolverRun r = RunWith("mechanism", c.deck, "10,10,30,16000,8", kind);
       EXPECT_EQ(r.Status, 1);
       EXPECT_NE(r.Listing.find(" STOP - Stiffness matrix not positive definite"), std::string::npos) << r.Listing;
       EXPECT_NE(r.Listing.find(c.pivot), std::string::npos) << r.Listing;
       EXPECT_TRUE(r.Dis.empty());
     }
+    // Through the program on two processes: the run stops with the same lines, and the other
+    // process ends with the stop too.
+    if (!MumpsSolverBuilt() || verification::MpiRunProgram().empty()) continue;
+    SCOPED_TRACE(std::string(c.name) + " on two processes");
+    const verification::DeckRun r = verification::RunDeckInProgram("mechanism", c.deck, "10,10,30,16000,8", 2);
+    EXPECT_EQ(r.Status, 1) << r.Capture;
+    EXPECT_NE(r.Listing.find(" STOP - Stiffness matrix not positive definite"), std::string::npos) << r.Listing;
+    EXPECT_NE(r.Listing.find(c.pivot), std::string::npos) << r.Listing;
+    EXPECT_NE(r.Capture.find("qzana process 2 of 2: the run stopped (status 1): STOP - Stiffness matrix not positive definite"),
+              std::string::npos)
+        << r.Capture;
+    EXPECT_NE(r.Capture.find(c.pivot), std::string::npos) << r.Capture;
+    EXPECT_TRUE(r.Dis.empty());
+  }
 }
 
 // A chain of bars along x (node 1 fixed) released from a stretched tip: Newmark steps.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "../engine/engine_in_folder.h"
+#include "engine/MpiSolver.h"
 #include "engine/SparseSolver.h"
 
 namespace verification {
@@ -103,6 +105,59 @@ inline DeckRun RunDeckOnce(const std::string& name, const std::string& deck, con
   return r;
 }
 
+// The mpirun of this machine, run as root where need be; empty without one.
+inline std::string MpiRunProgram() {
+  for (const char* p : {"/usr/bin/mpirun", "/usr/local/bin/mpirun"})
+    if (fs::exists(p)) return p;
+  return "";
+}
+
+// The process counts the decks also run on through the program under mpirun (the words of
+// QEL_MPI_PROCESSES, e.g. "2 4"); none when it is unset or the engine has no distributed solver.
+inline std::vector<int> MpiProcessCounts() {
+  std::vector<int> counts;
+  const char* text = std::getenv("QEL_MPI_PROCESSES");
+  if (!text || !MumpsSolverBuilt() || MpiRunProgram().empty()) return counts;
+  std::istringstream in(text);
+  for (int n = 0; in >> n;)
+    if (n >= 1) counts.push_back(n);
+  return counts;
+}
+
+// Runs `deck` as Qel starts it, through the program qzana in its folder, with QZANA_SOLVER=mumps
+// under mpirun on `processes` processes; `extraEnvironment` is put before the command.
+inline DeckRun RunDeckInProgram(const std::string& name, const std::string& deck, const std::string& sizes,
+                                int processes, const std::string& extraEnvironment = "") {
+  DeckRun r;
+  const fs::path dir = fs::temp_directory_path() / ("qz_verify_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  enginetest::WriteHandOffFiles(dir.string(), (dir / "model").string(), sizes, deck);
+  // The variables MPI set in this process (a one-process run started it) would tie mpirun's
+  // processes to it: they are left out.
+  std::string unset;
+  for (char** e = environ; *e; ++e) {
+    const std::string v(*e);
+    const std::string key = v.substr(0, v.find('='));
+    if (key.rfind("OMPI_", 0) == 0 || key.rfind("PMIX_", 0) == 0 || key.rfind("OPAL_", 0) == 0) unset += " -u " + key;
+  }
+  const std::string command = "cd '" + dir.string() + "' && env" + unset + " OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 "
+                              "OMPI_MCA_rmaps_base_oversubscribe=1 QZANA_SOLVER=mumps " + extraEnvironment + " '" +
+                              MpiRunProgram() + "' -np " + std::to_string(processes) + " '" + QEL_PROGRAM_DIR +
+                              "/qzana' --headless --folder '" + dir.string() + "' > out.txt 2>&1";
+  const int status = std::system(command.c_str());
+  r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.Capture = enginetest::ReadText(dir / "out.txt");
+  r.Listing = enginetest::RunListing(dir.string(), (dir / "model").string(), r.Status);
+  r.Dis = enginetest::ReadBytes(dir / "model.DIS");
+  r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
+  r.Ein = enginetest::ReadBytes(dir / "model.EIN");
+  r.Eig = enginetest::ReadBytes(dir / "model.EIG");
+  r.Buk = enginetest::ReadBytes(dir / "model.BUK");
+  if (!std::getenv("QZ_VERIFY_KEEP")) fs::remove_all(dir);
+  return r;
+}
+
 // Runs `deck` in a fresh folder; `sizes` is the sizing line (nodes, elements, equations, work
 // array, blocks). The deck runs on the profile factorisation and, when the engine has it, once
 // more on the sparse one: that run must end the same way with the same displacements within
@@ -112,9 +167,20 @@ inline DeckRun RunDeck(const std::string& name, const std::string& deck, const s
                        double solverTolerance = 1e-10) {
   SetEquationSolver(SolverProfile);
   DeckRun r = RunDeckOnce(name, deck, sizes);
-  if (SparseSolverBuilt()) {
-    SetEquationSolver(SolverSparse);
-    const DeckRun sparse = RunDeckOnce(name + "_sparse", deck, sizes);
+  // The sparse path, the distributed solver on this one process and, with QEL_MPI_PROCESSES,
+  // the program under mpirun on those process counts.
+  std::vector<int> runs = {-SolverSparse, -SolverMumps};
+  for (int n : MpiProcessCounts()) runs.push_back(n);
+  for (const int run : runs) {
+    if (run == -SolverSparse && !SparseSolverBuilt()) continue;
+    if (run == -SolverMumps && !MumpsSolverBuilt()) continue;
+    if (run < 0) SetEquationSolver(-run);
+    const DeckRun sparse = run > 0 ? RunDeckInProgram(name + "_np" + std::to_string(run), deck, sizes, run)
+                                   : RunDeckOnce(name + (run == -SolverSparse ? "_sparse" : "_mumps"), deck, sizes);
+    if (run > 0) {
+      // Every process ends with the run's status.
+      EXPECT_EQ(sparse.Status, r.Status) << name << " on " << run << " processes:\n" << sparse.Capture;
+    }
     EXPECT_EQ(sparse.Status, r.Status) << name << " on the sparse factorisation:\n" << sparse.Listing;
     EXPECT_EQ(sparse.Dis.empty(), r.Dis.empty()) << name;
     EXPECT_LE(DisplacementDifference(r.Dis, sparse.Dis), solverTolerance) << name << ": displacements of the two factorisations";
