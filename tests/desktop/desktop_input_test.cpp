@@ -256,18 +256,17 @@ TEST_F(DesktopInput, EscapeInADialogClosesItAndDoesNotAskToExit) {
   ui::WindowId focusIn = 0;
   Driver d;
   d.Steps = {
-      {"value dialog", [] { return DialogOpen("TestDlg"); },
+      {"value dialog with the keyboard",
        [&] {
          ui::qt::FocusedControl(&focusIn);
-         ui::qt::KeyToFocus(ui::KeyEscape);
-       }},
+         return DialogOpen("TestDlg") && focusIn == ui::qt::ActiveDialog();
+       },
+       [] { ui::qt::KeyToFocus(ui::KeyEscape); }},
   };
   desktoptest::Run(d, 20000);
   RunCommand("FORCE,6,4,1");
   EXPECT_EQ(d.Failed, 0) << d.Stuck;
   desktoptest::Active = nullptr;
-  EXPECT_NE(focusIn, 0);
-  EXPECT_NE(focusIn, MainWindow);
   EXPECT_FALSE(DialogOpen("TestDlg"));
   EXPECT_EQ(ui::FindRecord("Do you want to exit the program?"), -1) << AllRecords();
   EXPECT_EQ(BcLoadCount, 0);
