@@ -1,5 +1,7 @@
 // A view change in a whole headless session redraws what the window showed: the plate's mesh
-// with its constraint symbols drawn over it comes back, mesh and symbols, in the new view.
+// with its constraint symbols drawn over it comes back, mesh and symbols, in the new view, and
+// so does a stress contour.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -60,6 +62,49 @@ TEST_F(ExampleRun, ViewChangeKeepsTheMeshUnderTheConstraintSymbols)
     // In the top view the square plate's inside is covered by its mesh of some 1,700 elements:
     // thousands of line pixels, not the few of its outline.
     EXPECT_GT(after.Lines, 5000);
+}
+
+// Saturated colour pixels (contour bands) of a saved picture: neither grey nor white.
+int ColourPixels(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    BmpPicture picture;
+    std::string error;
+    if (!DecodeBmp(bytes.data(), bytes.size(), picture, &error))
+        return 0;
+    int n = 0;
+    for (const raster::Rgb& p : picture.Pixels) {
+        const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
+        if (hi - lo > 100)
+            ++n;
+    }
+    return n;
+}
+
+TEST_F(ExampleRun, ViewChangeKeepsTheStressContour)
+{
+    CopyExample("plate");
+    std::ofstream(Path("contour.script")) << "menu 102\n"
+                                             "file examples/plate/plate.SES\n"
+                                             "menu 105\n"
+                                             "menu 715\n"
+                                             "menu 501\n"
+                                             "answer TestDlg_static OK 102=1\n"
+                                             "wait-engine\n"
+                                             "menu 616\n"     // von Mises contour
+                                             "save-picture before.bmp\n"
+                                             "menu 714\n"     // isometric view
+                                             "save-picture after.bmp\n"
+                                             "quit\n";
+    ASSERT_EQ(RunQel("contour.script"), 0) << record;
+    EXPECT_FALSE(Recorded("script-failed", "")) << record;
+    const int before = ColourPixels(Path("before.bmp"));
+    const int after = ColourPixels(Path("after.bmp"));
+    // The contour fills the plate in both views: tens of thousands of band pixels, and the
+    // isometric plate, seen at a slant, keeps more than a third of the top view's.
+    EXPECT_GT(before, 20000);
+    EXPECT_GT(after, before / 3);
 }
 
 } // namespace
