@@ -13,9 +13,10 @@ namespace e2e {
 namespace {
 
 // Pixels of the saved picture that are neither the white background nor grey-free of red:
-// (dark line pixels, red symbol pixels) inside the box x0..x1, y0..y1.
+// (dark line pixels, red symbol pixels) inside the box x0..x1, y0..y1, and its saturated
+// colour pixels (contour bands, symbols), neither grey nor white.
 struct PictureCounts {
-    int Lines = 0, Red = 0;
+    int Lines = 0, Red = 0, Colour = 0;
 };
 
 PictureCounts Count(const std::string& path, int x0, int y0, int x1, int y1)
@@ -30,6 +31,8 @@ PictureCounts Count(const std::string& path, int x0, int y0, int x1, int y1)
     for (int y = y0; y < y1 && y < picture.Height; ++y)
         for (int x = x0; x < x1 && x < picture.Width; ++x) {
             const raster::Rgb p = picture.Pixels[static_cast<std::size_t>(y) * picture.Width + x];
+            if (std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 100)
+                ++c.Colour;
             if (p.r > 150 && p.g < 100 && p.b < 100)
                 ++c.Red;
             else if (p.r < 160 && p.g < 160 && p.b < 160)
@@ -64,24 +67,6 @@ TEST_F(ExampleRun, ViewChangeKeepsTheMeshUnderTheConstraintSymbols)
     EXPECT_GT(after.Lines, 5000);
 }
 
-// Saturated colour pixels (contour bands) of a saved picture: neither grey nor white.
-int ColourPixels(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    BmpPicture picture;
-    std::string error;
-    if (!DecodeBmp(bytes.data(), bytes.size(), picture, &error))
-        return 0;
-    int n = 0;
-    for (const raster::Rgb& p : picture.Pixels) {
-        const int hi = std::max({p.r, p.g, p.b}), lo = std::min({p.r, p.g, p.b});
-        if (hi - lo > 100)
-            ++n;
-    }
-    return n;
-}
-
 TEST_F(ExampleRun, ViewChangeKeepsTheStressContour)
 {
     CopyExample("plate");
@@ -99,8 +84,8 @@ TEST_F(ExampleRun, ViewChangeKeepsTheStressContour)
                                              "quit\n";
     ASSERT_EQ(RunQel("contour.script"), 0) << record;
     EXPECT_FALSE(Recorded("script-failed", "")) << record;
-    const int before = ColourPixels(Path("before.bmp"));
-    const int after = ColourPixels(Path("after.bmp"));
+    const int before = Count(Path("before.bmp"), 0, 0, 4000, 4000).Colour;
+    const int after = Count(Path("after.bmp"), 0, 0, 4000, 4000).Colour;
     // The contour fills the plate in both views: tens of thousands of band pixels, and the
     // isometric plate, seen at a slant, keeps more than a third of the top view's.
     EXPECT_GT(before, 20000);
