@@ -1,5 +1,7 @@
 // A view change in a whole headless session redraws what the window showed: the plate's mesh
-// with its constraint symbols drawn over it comes back, mesh and symbols, in the new view.
+// with its constraint symbols drawn over it comes back, mesh and symbols, in the new view, and
+// so does a stress contour.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -11,9 +13,10 @@ namespace e2e {
 namespace {
 
 // Pixels of the saved picture that are neither the white background nor grey-free of red:
-// (dark line pixels, red symbol pixels) inside the box x0..x1, y0..y1.
+// (dark line pixels, red symbol pixels) inside the box x0..x1, y0..y1, and its saturated
+// colour pixels (contour bands, symbols), neither grey nor white.
 struct PictureCounts {
-    int Lines = 0, Red = 0;
+    int Lines = 0, Red = 0, Colour = 0;
 };
 
 PictureCounts Count(const std::string& path, int x0, int y0, int x1, int y1)
@@ -28,6 +31,8 @@ PictureCounts Count(const std::string& path, int x0, int y0, int x1, int y1)
     for (int y = y0; y < y1 && y < picture.Height; ++y)
         for (int x = x0; x < x1 && x < picture.Width; ++x) {
             const raster::Rgb p = picture.Pixels[static_cast<std::size_t>(y) * picture.Width + x];
+            if (std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 100)
+                ++c.Colour;
             if (p.r > 150 && p.g < 100 && p.b < 100)
                 ++c.Red;
             else if (p.r < 160 && p.g < 160 && p.b < 160)
@@ -60,6 +65,31 @@ TEST_F(ExampleRun, ViewChangeKeepsTheMeshUnderTheConstraintSymbols)
     // In the top view the square plate's inside is covered by its mesh of some 1,700 elements:
     // thousands of line pixels, not the few of its outline.
     EXPECT_GT(after.Lines, 5000);
+}
+
+TEST_F(ExampleRun, ViewChangeKeepsTheStressContour)
+{
+    CopyExample("plate");
+    std::ofstream(Path("contour.script")) << "menu 102\n"
+                                             "file examples/plate/plate.SES\n"
+                                             "menu 105\n"
+                                             "menu 715\n"
+                                             "menu 501\n"
+                                             "answer TestDlg_static OK 102=1\n"
+                                             "wait-engine\n"
+                                             "menu 616\n"     // von Mises contour
+                                             "save-picture before.bmp\n"
+                                             "menu 714\n"     // isometric view
+                                             "save-picture after.bmp\n"
+                                             "quit\n";
+    ASSERT_EQ(RunQel("contour.script"), 0) << record;
+    EXPECT_FALSE(Recorded("script-failed", "")) << record;
+    const int before = Count(Path("before.bmp"), 0, 0, 4000, 4000).Colour;
+    const int after = Count(Path("after.bmp"), 0, 0, 4000, 4000).Colour;
+    // The contour fills the plate in both views: tens of thousands of band pixels, and the
+    // isometric plate, seen at a slant, keeps more than a third of the top view's.
+    EXPECT_GT(before, 20000);
+    EXPECT_GT(after, before / 3);
 }
 
 } // namespace
