@@ -35,6 +35,7 @@ class ResultFilesTest : public ::testing::Test {
     EngineFolder = dir_.string();
     ModelCounts = ModelCountsRecord();
     LoadCaseControl = LoadCaseControlRecord();
+    AnalysisControl.MODEX = 0;  // an earlier run in the same process may have left another
     ResetSkylineControl();
     ResetResultFiles();
   }
