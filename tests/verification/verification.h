@@ -89,18 +89,23 @@ inline double DisplacementDifference(const std::vector<unsigned char>& a, const 
   return worst;
 }
 
-inline DeckRun RunDeckOnce(const std::string& name, const std::string& deck, const std::string& sizes) {
-  DeckRun r;
-  const fs::path dir = fs::temp_directory_path() / ("qz_verify_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  r.Status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, deck, &r.Capture);
+// The listing and the result files of the run in `dir` that ended with r.Status.
+inline void ReadDeckResults(DeckRun& r, const fs::path& dir) {
   r.Listing = enginetest::RunListing(dir.string(), (dir / "model").string(), r.Status);
   r.Dis = enginetest::ReadBytes(dir / "model.DIS");
   r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
   r.Ein = enginetest::ReadBytes(dir / "model.EIN");
   r.Eig = enginetest::ReadBytes(dir / "model.EIG");
   r.Buk = enginetest::ReadBytes(dir / "model.BUK");
+}
+
+inline DeckRun RunDeckOnce(const std::string& name, const std::string& deck, const std::string& sizes) {
+  DeckRun r;
+  const fs::path dir = fs::temp_directory_path() / ("qz_verify_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  r.Status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, deck, &r.Capture);
+  ReadDeckResults(r, dir);
   if (!std::getenv("QZ_VERIFY_KEEP")) fs::remove_all(dir);  // QZ_VERIFY_KEEP=1 keeps the run folders
   return r;
 }
@@ -148,12 +153,7 @@ inline DeckRun RunDeckInProgram(const std::string& name, const std::string& deck
   const int status = std::system(command.c_str());
   r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.Capture = enginetest::ReadText(dir / "out.txt");
-  r.Listing = enginetest::RunListing(dir.string(), (dir / "model").string(), r.Status);
-  r.Dis = enginetest::ReadBytes(dir / "model.DIS");
-  r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
-  r.Ein = enginetest::ReadBytes(dir / "model.EIN");
-  r.Eig = enginetest::ReadBytes(dir / "model.EIG");
-  r.Buk = enginetest::ReadBytes(dir / "model.BUK");
+  ReadDeckResults(r, dir);
   if (!std::getenv("QZ_VERIFY_KEEP")) fs::remove_all(dir);
   return r;
 }
