@@ -259,6 +259,8 @@ void EndDistributedRun(int status) {
   MumpsState& s = State();
   if (!s.Launched || s.Rank != 0) return;
   FreeMumpsFactor();
+  // A run that ended well passes no stop line (a nonlinear step may have recovered from one).
+  if (status == 0) s.StopText.clear();
   if (s.Size > 1) {
     const int length = static_cast<int>(s.StopText.size());
     int words[CommandWords] = {CommandEnd, status, length};
