@@ -117,6 +117,20 @@ inline std::string MpiRunProgram() {
   return "";
 }
 
+// The environment before mpirun in a test: as root where need be, more processes than cores,
+// QZANA_SOLVER=mumps. The variables MPI set in this process (a one-process run started it) would
+// tie mpirun's processes to it: they are left out.
+inline std::string MpiRunPrefix() {
+  std::string unset;
+  for (char** e = environ; *e; ++e) {
+    const std::string v(*e);
+    const std::string key = v.substr(0, v.find('='));
+    if (key.rfind("OMPI_", 0) == 0 || key.rfind("PMIX_", 0) == 0 || key.rfind("OPAL_", 0) == 0) unset += " -u " + key;
+  }
+  return "env" + unset +
+         " OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 OMPI_MCA_rmaps_base_oversubscribe=1 QZANA_SOLVER=mumps ";
+}
+
 // The process counts the decks also run on through the program under mpirun (the words of
 // QEL_MPI_PROCESSES, e.g. "2 4"); none when it is unset or the engine has no distributed solver.
 inline std::vector<int> MpiProcessCounts() {
@@ -138,16 +152,7 @@ inline DeckRun RunDeckInProgram(const std::string& name, const std::string& deck
   fs::remove_all(dir);
   fs::create_directories(dir);
   enginetest::WriteHandOffFiles(dir.string(), (dir / "model").string(), sizes, deck);
-  // The variables MPI set in this process (a one-process run started it) would tie mpirun's
-  // processes to it: they are left out.
-  std::string unset;
-  for (char** e = environ; *e; ++e) {
-    const std::string v(*e);
-    const std::string key = v.substr(0, v.find('='));
-    if (key.rfind("OMPI_", 0) == 0 || key.rfind("PMIX_", 0) == 0 || key.rfind("OPAL_", 0) == 0) unset += " -u " + key;
-  }
-  const std::string command = "cd '" + dir.string() + "' && env" + unset + " OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 "
-                              "OMPI_MCA_rmaps_base_oversubscribe=1 QZANA_SOLVER=mumps " + extraEnvironment + " '" +
+  const std::string command = "cd '" + dir.string() + "' && " + MpiRunPrefix() + extraEnvironment + " '" +
                               MpiRunProgram() + "' -np " + std::to_string(processes) + " '" + QEL_PROGRAM_DIR +
                               "/qzana' --headless --folder '" + dir.string() + "' > out.txt 2>&1";
   const int status = std::system(command.c_str());
