@@ -63,10 +63,10 @@ struct MumpsState {
   bool Analysed = false;     // its analysis fits the pattern below
   bool Factorised = false;
   DMUMPS_STRUC_C Id;
-  // The pattern handed to the library (1-based, upper triangle) and its values.
+  // The pattern handed to the library (1-based, upper triangle); the values are the sparse
+  // path's own.
   int Neq = 0;
   std::vector<MUMPS_INT> Irn, Jcn;
-  std::vector<double> A;
   std::string StopText;
   std::string OocDir;
 };
@@ -183,13 +183,13 @@ void HandOver(MumpsState& s) {
     s.Neq = neq;
     s.Analysed = false;
   }
-  s.A.assign(values, values + nnz);
   DMUMPS_STRUC_C& id = s.Id;
   id.n = neq;
   id.nnz = static_cast<MUMPS_INT8>(nnz);
   id.irn = s.Irn.data();
   id.jcn = s.Jcn.data();
-  id.a = s.A.data();
+  // The library reads the values and leaves them as they are.
+  id.a = const_cast<double*>(values);
 }
 
 // A call that may run out of its working space is made again with more of it.
@@ -259,6 +259,8 @@ void EndDistributedRun(int status) {
   MumpsState& s = State();
   if (!s.Launched || s.Rank != 0) return;
   FreeMumpsFactor();
+  // A run that ended well passes no stop line (a nonlinear step may have recovered from one).
+  if (status == 0) s.StopText.clear();
   if (s.Size > 1) {
     const int length = static_cast<int>(s.StopText.size());
     int words[CommandWords] = {CommandEnd, status, length};
@@ -276,7 +278,6 @@ void FreeMumpsFactor() {
   s.Neq = 0;
   std::vector<MUMPS_INT>().swap(s.Irn);
   std::vector<MUMPS_INT>().swap(s.Jcn);
-  std::vector<double>().swap(s.A);
 }
 
 int MumpsFactorise(double* pivots) {

@@ -94,8 +94,57 @@ TEST(EquationSolverSetting, NamesTheTwoMethodsAndRefusesOthers) {
     int kind;
   } cases[] = {{nullptr, SolverAutomatic}, {"", SolverAutomatic}, {"profile", SolverProfile},
                {"SPARSE", SolverSparse},   {"Sparse", SolverSparse},  {"skyline", -1},
-               {"sparse ", -1},            {"1", -1}};
+               {"sparse ", -1},            {"1", -1},                 {"mumps", SolverMumps},
+               {"MUMPS", SolverMumps},      {"mpi", -1}};
   for (const Case& c : cases) EXPECT_EQ(ParseSolverSetting(c.text), c.kind) << (c.text ? c.text : "(unset)");
+}
+
+// The distributed solver's settings: what each text selects, and a run with a wrong one stops
+// with its message before anything is solved.
+TEST(DistributedSolverSetting, OrderingsAndWrongSettingsStopTheRun) {
+  struct Ordering {
+    const char* text;
+    int ordering;
+  } orderings[] = {{nullptr, 7}, {"", 7}, {"auto", 7}, {"AMD", 0}, {"amf", 2}, {"scotch", 3},
+                   {"pord", 4},  {"Metis", 5}, {"qamd", 6}, {"nd", -1}, {"metis ", -1}};
+  for (const Ordering& o : orderings) EXPECT_EQ(ParseMumpsOrdering(o.text), o.ordering) << (o.text ? o.text : "(unset)");
+  EXPECT_EQ(WorkerEndLine(1, 4, 0, ""), "qzana process 2 of 4: the run ended");
+  EXPECT_EQ(WorkerEndLine(3, 4, 1, " STOP - Stiffness matrix not positive definite"),
+            "qzana process 4 of 4: the run stopped (status 1): STOP - Stiffness matrix not positive definite");
+  if (!MumpsSolverBuilt()) {
+    const SolverRun refused = RunWith("mumps_refused", PlateDeck(4), PlateSizes(4, 64), SolverMumps);
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Listing.find("the distributed solver (MUMPS over MPI), which this engine was built without"),
+              std::string::npos)
+        << refused.Listing;
+    return;
+  }
+  const SolverRun good = RunWith("mumps_good", PlateDeck(4), PlateSizes(4, 64), SolverMumps);
+  ASSERT_EQ(good.Status, 0) << good.Listing;
+  EXPECT_EQ(SolverLine(good.Listing), "EQUATION SOLVER . . . . . . . . . . . . . . . . . =    MUMPS");
+  struct Wrong {
+    const char *name, *value, *message;
+  } wrongs[] = {{"QZANA_MUMPS_ORDERING", "nd", " STOP - QZANA_MUMPS_ORDERING must be auto, metis, scotch, pord, amd, amf or qamd"},
+                {"QZANA_MUMPS_OOC", "yes", " STOP - QZANA_MUMPS_OOC must be 0 or 1"},
+                {"QZANA_MUMPS_MEMORY", "lots", " STOP - QZANA_MUMPS_MEMORY must be a number of MB per process"}};
+  for (const Wrong& w : wrongs) {
+    ::setenv(w.name, w.value, 1);
+    const SolverRun r = RunWith("mumps_wrong", PlateDeck(4), PlateSizes(4, 64), SolverMumps);
+    ::unsetenv(w.name);
+    EXPECT_EQ(r.Status, 1) << w.name;
+    EXPECT_NE(r.Listing.find(w.message), std::string::npos) << r.Listing;
+    EXPECT_TRUE(r.Dis.empty()) << w.name;
+  }
+  // Each setting that is understood gives the same displacements.
+  for (const char* ordering : {"metis", "scotch", "amd"}) {
+    ::setenv("QZANA_MUMPS_ORDERING", ordering, 1);
+    ::setenv("QZANA_MUMPS_OOC", "1", 1);
+    ::setenv("QZANA_MUMPS_OOC_DIR", fs::temp_directory_path().c_str(), 1);
+    const SolverRun r = RunWith("mumps_ordering", PlateDeck(4), PlateSizes(4, 64), SolverMumps);
+    for (const char* name : {"QZANA_MUMPS_ORDERING", "QZANA_MUMPS_OOC", "QZANA_MUMPS_OOC_DIR"}) ::unsetenv(name);
+    ASSERT_EQ(r.Status, 0) << ordering << "\n" << r.Listing;
+    EXPECT_LE(RelativeDifference(Displacements(r), Displacements(good)), 1e-12) << ordering;
+  }
 }
 
 TEST(EquationSolverRun, TheSettingChoosesTheSolverAndTheListingNamesIt) {

@@ -34,9 +34,7 @@ TEST(DistributedRun, AProcessThatDiesEndsTheRunAndLeavesTheResultsAsTheyWere) {
   const std::string qzana = std::string(QEL_PROGRAM_DIR) + "/qzana --headless --folder '" + folder + "'";
   const std::string killer = "sh -c \"" + qzana + " & p=\\$!; while [ ! -e '" + folder +
                              "/qz_ana_z.OUT' ]; do sleep 0.02; done; sleep 0.2; kill -9 \\$p; wait \\$p\"";
-  const std::string command = "cd '" + folder +
-                              "' && OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 "
-                              "OMPI_MCA_rmaps_base_oversubscribe=1 QZANA_SOLVER=mumps '" +
+  const std::string command = "cd '" + folder + "' && " + verification::MpiRunPrefix() + "'" +
                               verification::MpiRunProgram() + "' -np 1 " + qzana + " : -np 1 " + killer +
                               " > out.txt 2>&1";
   const int status = std::system(command.c_str());

@@ -89,18 +89,23 @@ inline double DisplacementDifference(const std::vector<unsigned char>& a, const 
   return worst;
 }
 
-inline DeckRun RunDeckOnce(const std::string& name, const std::string& deck, const std::string& sizes) {
-  DeckRun r;
-  const fs::path dir = fs::temp_directory_path() / ("qz_verify_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  r.Status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, deck, &r.Capture);
+// The listing and the result files of the run in `dir` that ended with r.Status.
+inline void ReadDeckResults(DeckRun& r, const fs::path& dir) {
   r.Listing = enginetest::RunListing(dir.string(), (dir / "model").string(), r.Status);
   r.Dis = enginetest::ReadBytes(dir / "model.DIS");
   r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
   r.Ein = enginetest::ReadBytes(dir / "model.EIN");
   r.Eig = enginetest::ReadBytes(dir / "model.EIG");
   r.Buk = enginetest::ReadBytes(dir / "model.BUK");
+}
+
+inline DeckRun RunDeckOnce(const std::string& name, const std::string& deck, const std::string& sizes) {
+  DeckRun r;
+  const fs::path dir = fs::temp_directory_path() / ("qz_verify_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  r.Status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, deck, &r.Capture);
+  ReadDeckResults(r, dir);
   if (!std::getenv("QZ_VERIFY_KEEP")) fs::remove_all(dir);  // QZ_VERIFY_KEEP=1 keeps the run folders
   return r;
 }
@@ -110,6 +115,20 @@ inline std::string MpiRunProgram() {
   for (const char* p : {"/usr/bin/mpirun", "/usr/local/bin/mpirun"})
     if (fs::exists(p)) return p;
   return "";
+}
+
+// The environment before mpirun in a test: as root where need be, more processes than cores,
+// QZANA_SOLVER=mumps. The variables MPI set in this process (a one-process run started it) would
+// tie mpirun's processes to it: they are left out.
+inline std::string MpiRunPrefix() {
+  std::string unset;
+  for (char** e = environ; *e; ++e) {
+    const std::string v(*e);
+    const std::string key = v.substr(0, v.find('='));
+    if (key.rfind("OMPI_", 0) == 0 || key.rfind("PMIX_", 0) == 0 || key.rfind("OPAL_", 0) == 0) unset += " -u " + key;
+  }
+  return "env" + unset +
+         " OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 OMPI_MCA_rmaps_base_oversubscribe=1 QZANA_SOLVER=mumps ";
 }
 
 // The process counts the decks also run on through the program under mpirun (the words of
@@ -133,27 +152,13 @@ inline DeckRun RunDeckInProgram(const std::string& name, const std::string& deck
   fs::remove_all(dir);
   fs::create_directories(dir);
   enginetest::WriteHandOffFiles(dir.string(), (dir / "model").string(), sizes, deck);
-  // The variables MPI set in this process (a one-process run started it) would tie mpirun's
-  // processes to it: they are left out.
-  std::string unset;
-  for (char** e = environ; *e; ++e) {
-    const std::string v(*e);
-    const std::string key = v.substr(0, v.find('='));
-    if (key.rfind("OMPI_", 0) == 0 || key.rfind("PMIX_", 0) == 0 || key.rfind("OPAL_", 0) == 0) unset += " -u " + key;
-  }
-  const std::string command = "cd '" + dir.string() + "' && env" + unset + " OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 "
-                              "OMPI_MCA_rmaps_base_oversubscribe=1 QZANA_SOLVER=mumps " + extraEnvironment + " '" +
+  const std::string command = "cd '" + dir.string() + "' && " + MpiRunPrefix() + extraEnvironment + " '" +
                               MpiRunProgram() + "' -np " + std::to_string(processes) + " '" + QEL_PROGRAM_DIR +
                               "/qzana' --headless --folder '" + dir.string() + "' > out.txt 2>&1";
   const int status = std::system(command.c_str());
   r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.Capture = enginetest::ReadText(dir / "out.txt");
-  r.Listing = enginetest::RunListing(dir.string(), (dir / "model").string(), r.Status);
-  r.Dis = enginetest::ReadBytes(dir / "model.DIS");
-  r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
-  r.Ein = enginetest::ReadBytes(dir / "model.EIN");
-  r.Eig = enginetest::ReadBytes(dir / "model.EIG");
-  r.Buk = enginetest::ReadBytes(dir / "model.BUK");
+  ReadDeckResults(r, dir);
   if (!std::getenv("QZ_VERIFY_KEEP")) fs::remove_all(dir);
   return r;
 }
