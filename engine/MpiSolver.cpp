@@ -251,6 +251,11 @@ int StartDistributedRun(int* argc, char*** argv) {
   if (!launched && ParseSolverSetting(std::getenv("QZANA_SOLVER")) != SolverMumps) return -1;
   StartMpi(s, argc, argv);
   s.Launched = true;
+  if (s.Rank == 0 && s.Size > 1 && ParseSolverSetting(std::getenv("QZANA_SOLVER")) != SolverMumps) {
+    // The other processes wait for factorisations that never come to them.
+    std::fprintf(stderr, "qzana: %d processes were started, but QZANA_SOLVER is not mumps: the run works on process 1 alone\n",
+                 s.Size);
+  }
   if (s.Rank == 0) return -1;
   return WorkerLoop(s);
 }

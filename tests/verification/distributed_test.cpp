@@ -1,5 +1,6 @@
-// A process of a distributed run that dies: mpirun ends the whole run with an error, and the
-// project's result files are those of before the run, not half-written ones.
+// Runs through the program under mpirun: a process that dies ends the whole run with an error,
+// the project's result files staying those of before the run, not half-written ones; another
+// solver setting under mpirun works on the first process and says so.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,23 @@ TEST(DistributedRun, AProcessThatDiesEndsTheRunAndLeavesTheResultsAsTheyWere) {
   EXPECT_EQ(enginetest::ReadText(project + ".DIS"), "earlier displacements");
   EXPECT_EQ(enginetest::ReadText(project + ".OUT"), "earlier listing");
   if (!std::getenv("QZ_VERIFY_KEEP")) fs::remove_all(dir);
+}
+
+// Under mpirun without QZANA_SOLVER=mumps the run works on process 0 alone, says so, and ends
+// every process as usual.
+TEST(DistributedRun, OtherSolversUnderMpirunWorkOnTheFirstProcessAndSaySo) {
+  if (!MumpsSolverBuilt() || verification::MpiRunProgram().empty()) GTEST_SKIP() << "no distributed solver or mpirun";
+  const std::string deck = CubeInput(2), sizes = "40,20,120,64000,64";
+  const verification::DeckRun r = verification::RunDeckInProgram("profile_np2", deck, sizes, 2, "QZANA_SOLVER=profile");
+  EXPECT_EQ(r.Status, 0) << r.Capture;
+  EXPECT_NE(r.Capture.find("qzana: 2 processes were started, but QZANA_SOLVER is not mumps: the run works on process 1 alone"),
+            std::string::npos)
+      << r.Capture;
+  EXPECT_NE(r.Capture.find("qzana process 2 of 2: the run ended"), std::string::npos) << r.Capture;
+  EXPECT_NE(r.Listing.find("EQUATION SOLVER . . . . . . . . . . . . . . . . . =  PROFILE"), std::string::npos) << r.Listing;
+  const verification::DeckRun mumps = verification::RunDeckInProgram("mumps_np2", deck, sizes, 2);
+  EXPECT_EQ(mumps.Capture.find("QZANA_SOLVER is not mumps"), std::string::npos) << mumps.Capture;
+  EXPECT_LE(verification::DisplacementDifference(r.Dis, mumps.Dis), 1e-10);
 }
 
 }  // namespace
