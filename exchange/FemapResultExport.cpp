@@ -140,32 +140,6 @@ int CopyFileInto(FILE* from, FILE* to)
 
 std::string WorkFilePath() { return os::JoinPath(HandOffFolder(), WorkFileName); }
 
-bool SameBytes(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    const auto na = std::filesystem::file_size(a, ec);
-    if (ec)
-        return false;
-    const auto nb = std::filesystem::file_size(b, ec);
-    if (ec || na != nb)
-        return false;
-    FILE* fa = std::fopen(a.c_str(), "rb");
-    FILE* fb = std::fopen(b.c_str(), "rb");
-    bool same = fa && fb;
-    char x[8192], y[8192];
-    while (same) {
-        const std::size_t n = std::fread(x, 1, sizeof x, fa);
-        same = std::fread(y, 1, sizeof y, fb) == n && std::memcmp(x, y, n) == 0;
-        if (n == 0)
-            break;
-    }
-    if (fa)
-        std::fclose(fa);
-    if (fb)
-        std::fclose(fb);
-    return same;
-}
-
 // The file the results go to: "%s.neu" of the project, unless a file of that name (in any
 // letter case) is the imported neutral file itself (the import was named after it, or the
 // file holds just what the import read): then "%s-results.neu" beside it, so the model the
@@ -181,7 +155,7 @@ std::string ResultNeutralPath(const char* echoName)
     bool imported = false;
     if (exists) {
         imported = LastNeutralFile[0] != '\0' && std::filesystem::equivalent(found, LastNeutralFile, ec);
-        imported = imported || SameBytes(found, echoName);
+        imported = imported || os::SameFileContents(found, echoName);
     }
     if (!imported)
         return exists ? found : plain;

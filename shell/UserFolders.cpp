@@ -34,24 +34,6 @@ int IsUserSetting(const fs::path& relative) {
   return upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".PLT") == 0;
 }
 
-int SameContents(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return 0;
-  FILE* fa = std::fopen(a.c_str(), "rb");
-  FILE* fb = std::fopen(b.c_str(), "rb");
-  int same = fa && fb;
-  char x[8192], y[8192];
-  while (same) {
-    const std::size_t n = std::fread(x, 1, sizeof x, fa);
-    const std::size_t m = std::fread(y, 1, sizeof y, fb);
-    if (n != m || std::memcmp(x, y, n) != 0) same = 0;
-    if (n == 0) break;
-  }
-  if (fa) std::fclose(fa);
-  if (fb) std::fclose(fb);
-  return same;
-}
-
 int CopyInto(char* out, const std::string& path) {
   if (path.empty() || path.size() >= static_cast<std::size_t>(ProgramFolderSize)) return 0;
   std::memcpy(out, path.c_str(), path.size() + 1);
@@ -83,7 +65,7 @@ int SyncUserProgramFolder(const std::string& dataFolder, const std::string& user
     }
     const fs::path target = fs::path(userFolder) / relative;
     const int present = fs::exists(target, ec);
-    if (present && (IsUserSetting(relative) || SameContents(it->path(), target))) continue;
+    if (present && (IsUserSetting(relative) || os::SameFileContents(it->path().string(), target.string()))) continue;
     fs::create_directories(target.parent_path(), ec);
     // A copy of the installed file; its read-only bits are not the user's.
     if (!fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec)) ok = 0;

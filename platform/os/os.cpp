@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -165,6 +166,23 @@ std::string NativePath(const std::string& path) {
 int IsPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return 0;
   return name.find_first_of("/\\") == std::string::npos ? 1 : 0;
+}
+
+int SameFileContents(const std::string& a, const std::string& b) {
+  const int64_t na = FileSize(a);
+  if (na < 0 || na != FileSize(b)) return 0;
+  FILE* fa = std::fopen(a.c_str(), "rb");
+  FILE* fb = std::fopen(b.c_str(), "rb");
+  int same = fa && fb;
+  char x[8192], y[8192];
+  while (same) {
+    const std::size_t n = std::fread(x, 1, sizeof x, fa);
+    same = std::fread(y, 1, sizeof y, fb) == n && std::memcmp(x, y, n) == 0;
+    if (n == 0) break;
+  }
+  if (fa) std::fclose(fa);
+  if (fb) std::fclose(fb);
+  return same;
 }
 
 std::string FindFileNoCase(const std::string& folder, const std::string& name) {

@@ -44,6 +44,8 @@ int FileExists(const std::string& path);                // 1 regular file exists
 int FolderExists(const std::string& path);
 int MakeFolders(const std::string& path);               // like mkdir -p; 1 done
 int64_t FileSize(const std::string& path);              // -1 when missing
+// 1 when both files exist and hold the same bytes.
+int SameFileContents(const std::string& a, const std::string& b);
 int CopyFile(const std::string& from, const std::string& to);   // overwrites; 1 done
 int RemoveFile(const std::string& path);                // 1 removed or was absent
 int RenameFile(const std::string& from, const std::string& to); // replaces `to`; 1 done
