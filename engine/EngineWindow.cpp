@@ -144,13 +144,15 @@ int MapBoxAnswer(int answer) {
 
 }  // namespace
 
+int (*EngineProcessCount)() = DistributedProcessCount;
+
 int OpenEngineWindow() {
   // Centred on the screen, as a small fixed window of its own.
   const ui::ScreenMetrics m = ui::GetScreenMetrics();
   ui::WindowSpec desc;
   desc.kind = "Analyzer...";
   // A run over several MPI processes names their count in the caption.
-  const int processes = DistributedProcessCount();
+  const int processes = EngineProcessCount ? EngineProcessCount() : 1;
   const std::string caption =
       processes > 1 ? "Analyzer... (" + std::to_string(processes) + " processes)" : std::string("Analyzer...");
   desc.title = caption.c_str();

@@ -107,6 +107,9 @@ int RunHeadlessWindowLoop(std::FILE* out, std::string* capture);
 // what the worker posts until EventFinished, and returns the exit status.
 int OpenEngineWindow();
 int RunEngineWindowLoop();
+// The number of processes the run is spread over, as the window's caption names it (the MPI
+// world's size; tests put their own count here).
+extern int (*EngineProcessCount)();
 // One event of the worker shown in the desktop window (drawn into its picture, or its list,
 // or a box asked). 0 after EventFinished (the window is gone; its status in finishedStatus).
 int ShowEngineEvent(const EngineEvent& event, int* finishedStatus);

@@ -199,4 +199,39 @@ TEST(DesktopEngineWindow, TheDesktopShowsWhatTheEngineWindowDraws) {
   ui::ResetUi();
 }
 
+// A run spread over several processes names their count in the frame's caption; one process
+// keeps the plain caption.
+TEST(DesktopEngineWindow, TheCaptionNamesTheProcessCountOfADistributedRun) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (os::GetEnv("DISPLAY").empty() && os::GetEnv("WAYLAND_DISPLAY").empty())
+    setenv("DISPLAY", ":offscreen", 1);
+  ui::UseQtBackend();
+  ui::ResetUi();
+  ASSERT_EQ(ui::StartUi(ui::StartOptions()), 1);
+  int (*const saved)() = EngineProcessCount;
+  struct Case {
+    int (*count)();
+    const char* caption;
+  } cases[] = {{[] { return 1; }, "Analyzer..."},
+               {[] { return 2; }, "Analyzer... (2 processes)"},
+               {[] { return 16; }, "Analyzer... (16 processes)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    EngineProcessCount = c.count;
+    ResetEngineWindow();
+    ASSERT_EQ(OpenEngineWindow(), 1);
+    const ui::WindowId w = EngineWindow();
+    for (int i = 0; i < 3; ++i) ui::PumpEvents(ui::PumpNoWait);
+    EXPECT_EQ(ui::qt::ShownTitle(w), c.caption);
+    EngineEvent e;
+    e.Kind = EventFinished;
+    e.Value = 0;
+    EXPECT_EQ(ShowEngineEvent(e, nullptr), 0);
+    for (int i = 0; i < 3; ++i) ui::PumpEvents(ui::PumpNoWait);
+  }
+  EngineProcessCount = saved;
+  ui::StopUi();
+  ui::ResetUi();
+}
+
 }  // namespace
