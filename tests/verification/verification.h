@@ -189,8 +189,9 @@ inline DeckRun RunDeck(const std::string& name, const std::string& deck, const s
     EXPECT_EQ(sparse.Status, r.Status) << name << " on the sparse factorisation:\n" << sparse.Listing;
     EXPECT_EQ(sparse.Dis.empty(), r.Dis.empty()) << name;
     EXPECT_LE(DisplacementDifference(r.Dis, sparse.Dis), solverTolerance) << name << ": displacements of the two factorisations";
-    // Eigenvalues (converged to the deck's tolerance, not to rounding), the buckling factor and
-    // the count of eigenvalues below a shift (the signs of the pivots).
+    // Eigenvalues (converged to the deck's tolerance, not to rounding: a subspace iteration
+    // stops at other iterates on other roundings), the buckling factor within 1e-9 and the
+    // count of eigenvalues below a shift (the signs of the pivots).
     using enginetest::At;
     const std::string roots = "NUMBER OF EIGENVALUES . . . . . . . .(NROOT) = ";
     const size_t at = r.Listing.find(roots);
@@ -204,7 +205,7 @@ inline DeckRun RunDeck(const std::string& name, const std::string& deck, const s
     }
     if (r.Buk.size() > 253 && r.Buk.size() == sparse.Buk.size()) {
       const size_t at = 4 * static_cast<size_t>(At<int32_t>(r.Buk, 1)) + 245;
-      EXPECT_LE(std::fabs(At<double>(r.Buk, at) - At<double>(sparse.Buk, at)), 1e-8 * std::fabs(At<double>(r.Buk, at)))
+      EXPECT_LE(std::fabs(At<double>(r.Buk, at) - At<double>(sparse.Buk, at)), 1e-9 * std::fabs(At<double>(r.Buk, at)))
           << name << ": buckling factor";
     }
     const std::string below = "NUMBER OF EIGENVALUES SMALLER THAN FSHT . .  = ";
