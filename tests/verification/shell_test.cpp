@@ -44,9 +44,9 @@ struct ShellRun {
 };
 
 ShellRun RunShell(const std::string& name, const std::string& input, const std::string& sizes,
-                  double solverTolerance = 1e-10) {
+                  double solverTolerance = 1e-10, bool compareStresses = true) {
   ShellRun r;
-  r.run = verification::RunDeck("shell_" + name, input, sizes, solverTolerance);
+  r.run = verification::RunDeck("shell_" + name, input, sizes, solverTolerance, compareStresses);
   r.status = r.run.Status;
   r.capture = r.run.Capture;
   r.listing = r.run.Listing;
@@ -464,7 +464,8 @@ TEST(ShellWarped, RigidMotionOfAWarpedPatchIsReproduced) {
       }
       s.materials = Isotropic(1, 1.0e6, 0.25);
       s.properties = PropertyBlock(1, {t});
-      ShellRun r = RunShell("warped_patch" + std::to_string(enod), ShellInput(m, s), Sizes(m));
+      // The stresses of a rigid motion are round-off: not compared between the factorisations.
+      ShellRun r = RunShell("warped_patch" + std::to_string(enod), ShellInput(m, s), Sizes(m), 1e-10, false);
       ASSERT_EQ(r.status, 0) << r.capture << r.listing;
       for (int n = 5; n <= 8; ++n) {
         double v[6];

@@ -89,6 +89,39 @@ inline double DisplacementDifference(const std::vector<unsigned char>& a, const 
   return worst;
 }
 
+// The largest difference of the nodal stresses (and of the element forces) of two runs of one
+// deck, over the largest of each case; 1 where the two files do not hold the same entries.
+inline double StressDifference(const DeckRun& a, const DeckRun& b) {
+  using enginetest::At;
+  if (a.Ndr.size() != b.Ndr.size()) return 1.0;
+  if (a.Ndr.size() < 245) return 0.0;
+  const int32_t N = At<int32_t>(a.Ndr, 1);
+  if (N != At<int32_t>(b.Ndr, 1)) return 1.0;
+  double worst = 0.0;
+  for (int c = 1; c <= 51; ++c) {
+    if (At<int32_t>(a.Ndr, 41 + 4 * (c - 1)) <= 0) continue;
+    double stressScale = 0.0, stressDiff = 0.0, forceScale = 0.0, forceDiff = 0.0;
+    for (int n = 1; n <= N; ++n) {
+      const std::vector<StressEntry> x = a.Entries(n, c), y = b.Entries(n, c);
+      if (x.size() != y.size()) return 1.0;
+      for (size_t i = 0; i < x.size(); ++i) {
+        if (x[i].Element != y[i].Element) return 1.0;
+        for (int j = 0; j < 8; ++j) {
+          stressScale = std::max(stressScale, std::fabs(x[i].Stress[j]));
+          stressDiff = std::max(stressDiff, std::fabs(x[i].Stress[j] - y[i].Stress[j]));
+        }
+        for (int j = 0; j < 6; ++j) {
+          forceScale = std::max(forceScale, std::fabs(x[i].Force[j]));
+          forceDiff = std::max(forceDiff, std::fabs(x[i].Force[j] - y[i].Force[j]));
+        }
+      }
+    }
+    worst = std::max(worst, stressScale > 0.0 ? stressDiff / stressScale : stressDiff);
+    worst = std::max(worst, forceScale > 0.0 ? forceDiff / forceScale : forceDiff);
+  }
+  return worst;
+}
+
 // The listing and the result files of the run in `dir` that ended with r.Status.
 inline void ReadDeckResults(DeckRun& r, const fs::path& dir) {
   r.Listing = enginetest::RunListing(dir.string(), (dir / "model").string(), r.Status);
@@ -167,9 +200,11 @@ inline DeckRun RunDeckInProgram(const std::string& name, const std::string& deck
 // array, blocks). The deck runs on the profile factorisation and, when the engine has it, once
 // more on the sparse one: that run must end the same way with the same displacements within
 // 1e-10 of the largest of each case (`solverTolerance`: a deck whose matrix is so badly
-// conditioned that the profile method's own rounding reaches further names its bound).
+// conditioned that the profile method's own rounding reaches further names its bound), and the
+// same stresses and element forces within that bound or 1e-9 (`compareStresses` off for a rigid
+// motion, whose stresses are round-off and differ wholly between two factorisations).
 inline DeckRun RunDeck(const std::string& name, const std::string& deck, const std::string& sizes,
-                       double solverTolerance = 1e-10) {
+                       double solverTolerance = 1e-10, bool compareStresses = true) {
   SetEquationSolver(SolverProfile);
   DeckRun r = RunDeckOnce(name, deck, sizes);
   // The sparse path, the distributed solver on this one process and, with QEL_MPI_PROCESSES,
@@ -189,6 +224,9 @@ inline DeckRun RunDeck(const std::string& name, const std::string& deck, const s
     EXPECT_EQ(sparse.Status, r.Status) << name << " on the sparse factorisation:\n" << sparse.Listing;
     EXPECT_EQ(sparse.Dis.empty(), r.Dis.empty()) << name;
     EXPECT_LE(DisplacementDifference(r.Dis, sparse.Dis), solverTolerance) << name << ": displacements of the two factorisations";
+    if (compareStresses) {
+      EXPECT_LE(StressDifference(r, sparse), std::max(solverTolerance, 1e-9)) << name << ": stresses of the two factorisations";
+    }
     // Eigenvalues (converged to the deck's tolerance, not to rounding: a subspace iteration
     // stops at other iterates on other roundings), the buckling factor within 1e-9 and the
     // count of eigenvalues below a shift (the signs of the pivots).
