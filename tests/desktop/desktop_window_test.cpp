@@ -153,15 +153,19 @@ TEST_F(DesktopWindow, TheCloseBoxAsksWhenTheModelHasChanged) {
 
 namespace {
 
+// The Qt backend on the offscreen platform, as the engine window's tests use it.
+int StartOffscreenQt() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (os::GetEnv("DISPLAY").empty() && os::GetEnv("WAYLAND_DISPLAY").empty()) setenv("DISPLAY", ":offscreen", 1);
+  ui::UseQtBackend();
+  ui::ResetUi();
+  return ui::StartUi(ui::StartOptions());
+}
+
 // The engine's window on the Qt backend shows the picture it draws: not black, the title's text
 // on it, placed away from the screen's corner, the status list inside the client area.
 TEST(DesktopEngineWindow, TheDesktopShowsWhatTheEngineWindowDraws) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (os::GetEnv("DISPLAY").empty() && os::GetEnv("WAYLAND_DISPLAY").empty())
-    setenv("DISPLAY", ":offscreen", 1);
-  ui::UseQtBackend();
-  ui::ResetUi();
-  ASSERT_EQ(ui::StartUi(ui::StartOptions()), 1);
+  ASSERT_EQ(StartOffscreenQt(), 1);
   ASSERT_STREQ(ui::BackendName(), "qt");
   ResetEngineWindow();
   ASSERT_EQ(OpenEngineWindow(), 1);
@@ -202,12 +206,7 @@ TEST(DesktopEngineWindow, TheDesktopShowsWhatTheEngineWindowDraws) {
 // A run spread over several processes names their count in the frame's caption; one process
 // keeps the plain caption.
 TEST(DesktopEngineWindow, TheCaptionNamesTheProcessCountOfADistributedRun) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (os::GetEnv("DISPLAY").empty() && os::GetEnv("WAYLAND_DISPLAY").empty())
-    setenv("DISPLAY", ":offscreen", 1);
-  ui::UseQtBackend();
-  ui::ResetUi();
-  ASSERT_EQ(ui::StartUi(ui::StartOptions()), 1);
+  ASSERT_EQ(StartOffscreenQt(), 1);
   int (*const saved)() = EngineProcessCount;
   struct Case {
     int (*count)();
