@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/cube_deck.h"
+#include "tests/engine/engine_in_folder.h"
 
 namespace {
 
@@ -41,11 +42,9 @@ void BM_CubeDistributed(benchmark::State& state) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string folder = dir.string(), project = (dir / "model").string();
-    std::ofstream(folder + "/SYS0001.000") << nodes + 10 << "," << n * n * n + 10 << "," << 3 * nodes + 60 << ",64000,"
-                                           << memory << "\n2\n3\n" << project << "\n";
-    std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-    std::ofstream(folder + "/dspace.dat") << "1000000,2000000\n";
-    std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << input;
+    const std::string sizes = std::to_string(nodes + 10) + "," + std::to_string(n * n * n + 10) + "," +
+                              std::to_string(3 * nodes + 60) + ",64000," + std::to_string(memory);
+    enginetest::WriteHandOffFiles(folder, project, sizes, input, "1000000,2000000");
     const std::string command = "cd '" + folder +
                                 "' && OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 QZANA_SOLVER=mumps "
                                 "mpirun --oversubscribe -np " + std::to_string(processes) + " '" + QEL_PROGRAM_DIR +
@@ -53,8 +52,7 @@ void BM_CubeDistributed(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::ifstream f(project + ".OUT");
-    listing.assign(std::istreambuf_iterator<char>(f), {});
+    listing = enginetest::ReadText(project + ".OUT");
     fs::remove_all(dir);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the run did not end with success");
   }

@@ -19,6 +19,7 @@
 #include "engine/Qz.h"
 #include "engine/SparseSolver.h"
 #include "engine/fmain.h"
+#include "tests/engine/engine_in_folder.h"
 #include "tests/engine/plate_deck.h"
 
 namespace {
@@ -49,10 +50,7 @@ void RunModel(benchmark::State& state, bool cube) {
     char sizes[96];
     std::snprintf(sizes, sizeof sizes, "%d,%d,%d,64000,%d", nodes + 10, elements + 10, (cube ? 3 : 2) * nodes + 60,
                   memory);
-    std::ofstream(folder + "/SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
-    std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-    std::ofstream(folder + "/dspace.dat") << "1000000,2000000\n";
-    std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << input;
+    enginetest::WriteHandOffFiles(folder, project, sizes, input, "1000000,2000000");
     InstallAnalysisDriver();
     SetEquationSolver(kind);
     std::string capture;
@@ -66,8 +64,7 @@ void RunModel(benchmark::State& state, bool cube) {
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (out) std::fclose(out);
     SetEquationSolver(-1);
-    std::ifstream f(project + ".OUT");
-    listing.assign(std::istreambuf_iterator<char>(f), {});
+    listing = enginetest::ReadText(project + ".OUT");
     fs::remove_all(dir);
     if (status != 0) state.SkipWithError("the run did not end with success");
   }

@@ -704,10 +704,7 @@ FolderRun RunDeckWithSmallElementWork(const std::string& deck, const std::string
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string folder = dir.string(), project = (dir / "model").string();
-  std::ofstream(folder + "/SYS0001.000") << sizes << "\n2\n3\n" << project << "\n";
-  std::ofstream(folder + "/ANINP") << "qz_ana_z.QEL\nqz_ana_z\n" << project << "\n0\n";
-  std::ofstream(folder + "/dspace.dat") << "100000,200000\n";
-  std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << deck;
+  enginetest::WriteHandOffFiles(folder, project, sizes, deck);
   InstallAnalysisDriver();
   EngineDriver = AnalysisDriverEntry;
   AnalysisDriverEntry = &DriverWithSmallElementWork;
