@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
 #include "engine_in_folder.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::string TwoBars(const std::string& control, const std::string& load,
 }
 
 Outcome RunIn(const std::string& name, const std::string& input, const std::string& project = "") {
-  const fs::path dir = fs::temp_directory_path() / ("qz_bad_" + name + "_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_bad_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   Outcome o;
@@ -100,10 +101,10 @@ TEST(BadEngineInput, LoadSeriesThatLeaveTheMeshAreNeverClippedSilently) {
 // The results go beside the project's files: a project line that climbs out of its folder is
 // refused, and nothing lands outside.
 TEST(BadEngineInput, AProjectLineThatLeavesItsFolderGetsNoResults) {
-  const fs::path outside = fs::temp_directory_path() / ("qz_escape_" + std::to_string(::getpid()));
+  const fs::path outside = testsupport::ScratchPath("qz_escape");
   fs::remove(outside.string() + ".OUT");
   fs::remove(outside.string() + ".DIS");
-  const fs::path dir = fs::temp_directory_path() / ("qz_bad_escape_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_bad_escape");
   const std::string project = (dir / "sub" / ".." / ".." / outside.filename()).string();
   const Outcome o = RunIn("escape", TwoBars("0,0,0,0,0,0,5,0,0,0", "-1000"), project);
   EXPECT_NE(o.status, 0);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "engine/Colsol.h"
 #include "engine/Qz.h"
 #include "engine/fmain.h"
@@ -73,7 +74,7 @@ struct EngineRun {
 // (nodes, elements, equations, work array, blocks).
 EngineRun RunModel(const std::string& name, const std::string& input, const std::string& sizes) {
   EngineRun r;
-  r.dir = fs::temp_directory_path() / ("qz_e2e_" + name + "_" + std::to_string(::getpid()));
+  r.dir = testsupport::ScratchPath("qz_e2e_" + name);
   fs::remove_all(r.dir);
   fs::create_directories(r.dir);
   r.status = enginetest::RunEngineInFolder(r.dir.string(), (r.dir / "model").string(), sizes,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "engine/Heat.h"
 #include "tests/engine/engine_in_folder.h"
 
@@ -37,7 +38,7 @@ struct Result {
 Result RunField(const std::string& name, const std::string& deck, const std::string& sizes = "100,100,300,200000,8",
                 const std::vector<unsigned char>* viewFactors = nullptr) {
   Result r;
-  const fs::path dir = fs::temp_directory_path() / ("qz_fieldload_" + name + "_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_fieldload_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   if (viewFactors)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "engine_in_folder.h"
 
 namespace nonlineartest {
@@ -59,7 +60,7 @@ struct NonlinearRun {
 inline NonlinearRun RunNonlinear(const std::string& name, const std::string& deck, const std::string& sizes,
                                  const fs::path& dir = {}) {
   NonlinearRun r;
-  r.Dir = dir.empty() ? fs::temp_directory_path() / ("qz_nonlinear_" + name + "_" + std::to_string(::getpid())) : dir;
+  r.Dir = dir.empty() ? testsupport::ScratchPath("qz_nonlinear_" + name) : dir;
   if (dir.empty()) {
     fs::remove_all(r.Dir);
     fs::create_directories(r.Dir);

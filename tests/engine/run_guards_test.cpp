@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "engine_in_folder.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct Outcome {
 };
 
 Outcome RunIn(const std::string& name, const std::string& input, const std::string& diskSpace = "100000,200000") {
-  const fs::path dir = fs::temp_directory_path() / ("qz_guard_" + name + "_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_guard_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   Outcome o;

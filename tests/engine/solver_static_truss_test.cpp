@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "engine/Qz.h"
 #include "engine/fmain.h"
 #include "engine_in_folder.h"
@@ -46,7 +47,7 @@ struct EngineRun {
 // Runs the engine in a fresh folder on `input` with the sizes line `sizes`.
 EngineRun RunModel(const std::string& name, const std::string& input, const std::string& sizes) {
   EngineRun r;
-  r.dir = fs::temp_directory_path() / ("qz_truss_" + name + "_" + std::to_string(::getpid()));
+  r.dir = testsupport::ScratchPath("qz_truss_" + name);
   fs::remove_all(r.dir);
   fs::create_directories(r.dir);
   r.status = enginetest::RunEngineInFolder(r.dir.string(), (r.dir / "model").string(), sizes,

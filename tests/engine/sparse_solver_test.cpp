@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "engine/Parallel.h"
 #include "engine/MpiSolver.h"
 #include "engine/SparseSolver.h"
@@ -36,7 +37,7 @@ struct SolverRun {
 SolverRun RunWith(const std::string& tag, const std::string& deck, const std::string& sizes, int kind, int threads = 1) {
   SetEquationSolver(kind);
   SetEngineThreadCount(threads);
-  const fs::path dir = fs::temp_directory_path() / ("qz_sparse_" + tag + "_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_sparse_" + tag);
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::string capture;

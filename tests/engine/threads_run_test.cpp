@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
 #include "engine/Colsol.h"
 #include "engine/fmain.h"
 #include "engine/Parallel.h"
@@ -31,7 +32,7 @@ struct PlateRun {
 
 PlateRun RunPlate(int n, int threads, int memory, const std::string& tag) {
   SetEngineThreadCount(threads);
-  const fs::path dir = fs::temp_directory_path() / ("qz_threads_" + tag + "_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_threads_" + tag);
   fs::remove_all(dir);
   fs::create_directories(dir);
   const int nodes = (n + 1) * (n + 1);
@@ -192,7 +193,7 @@ struct FolderRun {
 
 FolderRun RunDeck(const std::string& deck, const std::string& sizes, int threads, const std::string& tag) {
   SetEngineThreadCount(threads);
-  const fs::path dir = fs::temp_directory_path() / ("qz_forming_" + tag + "_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_forming_" + tag);
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::string capture;
@@ -700,7 +701,7 @@ void DriverWithSmallElementWork(WorkArrayPartitionRecord& areas) {
 FolderRun RunDeckWithSmallElementWork(const std::string& deck, const std::string& sizes, int threads,
                                       const std::string& tag) {
   SetEngineThreadCount(threads);
-  const fs::path dir = fs::temp_directory_path() / ("qz_stop_" + tag + "_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_stop_" + tag);
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string folder = dir.string(), project = (dir / "model").string();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
 #include "bench/cube_deck.h"
 #include "verification.h"
 
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 TEST(DistributedRun, AProcessThatDiesEndsTheRunAndLeavesTheResultsAsTheyWere) {
   if (!MumpsSolverBuilt() || verification::MpiRunProgram().empty()) GTEST_SKIP() << "no distributed solver or mpirun";
-  const fs::path dir = fs::temp_directory_path() / ("qz_distributed_dies_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_distributed_dies");
   fs::remove_all(dir);
   fs::create_directories(dir);
   const int n = 20, nodes = (n + 1) * (n + 1) * (n + 1);

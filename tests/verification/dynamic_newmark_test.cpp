@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "engine/Dynamc.h"
 #include "engine/Input.h"
 #include "verification.h"
@@ -47,7 +48,7 @@ struct DynamicRun {
 
 DynamicRun RunModel(const std::string& name, const std::string& input, const std::string& sizes = "10,10,60,16,8") {
   DynamicRun r;
-  r.dir = fs::temp_directory_path() / ("qz_newmark_" + name + "_" + std::to_string(::getpid()));
+  r.dir = testsupport::ScratchPath("qz_newmark_" + name);
   fs::remove_all(r.dir);
   fs::create_directories(r.dir);
   r.status = enginetest::RunEngineInFolder(r.dir.string(), (r.dir / "model").string(), sizes, input, &r.capture);

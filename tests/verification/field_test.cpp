@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/verification/verification.h"
 
 namespace {
@@ -53,7 +54,7 @@ struct FieldRun {
 FieldRun RunField(const std::string& name, const std::string& deck, const char* nodal, const char* gradient,
              const std::string& sizes = "200,200,600,400000,8") {
   FieldRun r;
-  const fs::path dir = fs::temp_directory_path() / ("qz_field_" + name + "_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_field_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   r.Status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, deck, &r.Capture);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "elements/elements.h"
 #include "verification.h"
 
@@ -1097,7 +1098,7 @@ TEST(ShellDynamics, MembraneModeVibratesWithTheLumpedMass) {
   s.materials = Isotropic(1, 50.0, 0.0, 0.0, 1.0);
   s.properties = PropertyBlock(1, {t});
   s.loads = "*CURVE\n*INITIAL\n#DISPLACEMENT\n2,1,0,0,4,2\n#ACCELERATION\n2,-100,0,0,4,2\n";
-  const fs::path dir = fs::temp_directory_path() / ("qz_shell_dynamic_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_shell_dynamic");
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::string capture;

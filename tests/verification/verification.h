@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "../engine/engine_in_folder.h"
 #include "engine/MpiSolver.h"
 #include "engine/SparseSolver.h"
@@ -134,7 +135,7 @@ inline void ReadDeckResults(DeckRun& r, const fs::path& dir) {
 
 inline DeckRun RunDeckOnce(const std::string& name, const std::string& deck, const std::string& sizes) {
   DeckRun r;
-  const fs::path dir = fs::temp_directory_path() / ("qz_verify_" + name + "_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_verify_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   r.Status = enginetest::RunEngineInFolder(dir.string(), (dir / "model").string(), sizes, deck, &r.Capture);
@@ -181,7 +182,7 @@ inline std::vector<int> MpiProcessCounts() {
 inline DeckRun RunDeckInProgram(const std::string& name, const std::string& deck, const std::string& sizes,
                                 int processes, const std::string& extraEnvironment = "") {
   DeckRun r;
-  const fs::path dir = fs::temp_directory_path() / ("qz_verify_" + name + "_" + std::to_string(::getpid()));
+  const fs::path dir = testsupport::ScratchPath("qz_verify_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   enginetest::WriteHandOffFiles(dir.string(), (dir / "model").string(), sizes, deck);
