@@ -1,8 +1,8 @@
 // The model's lock after a declined override or a cancelled project name: until a project is
 // named again, the three command routes (keyword lines, menu-bar ids, PROCESS panel items) run
 // only the commands that look at the model or make a project, and refuse the rest with
-// message 255. At a plain start no project is named either, but nothing is locked: a model may
-// be built first and named when it is saved.
+// message 255. At a plain start no project is named either, but nothing is locked there: a
+// model may be built first and named afterwards with New Project.
 #include <cstring>
 
 #include "shell/Dispatcher.h"
