@@ -13,6 +13,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
 #include "shell/Pending.h"
+#include "shell/ProjectCommands.h"
 
 int OperationMode = 1;
 
@@ -278,6 +279,7 @@ int Dispatch(int* entry) {
     ShowMessage(116);
     return 0;
   }
+  if (!KeywordMayRun(i)) return 0;
   return KeywordTable[i].Executor();
 }
 

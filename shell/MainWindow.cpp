@@ -31,6 +31,7 @@
 #include "shell/Journal.h"
 #include "shell/Messages.h"
 #include "shell/Pending.h"
+#include "shell/ProjectCommands.h"
 #include "shell/ProjectFiles.h"
 #include "shell/Settings.h"
 #include "shell/StartupLog.h"
@@ -469,6 +470,7 @@ const char* MenuHandlerName(int id) {
 }
 
 int RouteMenuCommand(int id) {
+  if (!MenuCommandMayRun(id)) return 0;
   for (const auto& r : MenuRouteTable) {
     if (id < r.First || id > r.Last) continue;
     if (!r.Handler) {
@@ -782,6 +784,7 @@ int CloseProjectReset() {
   AllocNodeElementTables();
   ExecClear();
   ProjectName[0] = '\0';
+  NoProjectLeft = 0;   // the fresh model of no project is the one of a plain start
   char title[64];
   GetProductTitle(title, sizeof title);
   SetMainWindowTitle(title);
@@ -849,7 +852,7 @@ int MainWndProc(const ui::Event& e) {
         if (AnimationBusy == 1) return 1;
         // The combo's choice is read back first, so the line written carries it.
         ShowUnitSystemName();
-        if (e.id == UnitComboBox && CurveCount == 0) WriteUnitSystemLine();
+        if (e.id == UnitComboBox && CurveCount == 0 && MenuCommandMayRun(e.id)) WriteUnitSystemLine();
         PaintFromBackBuffer();
         return 1;
       }

@@ -9,6 +9,7 @@
 #include "shell/Messages.h"
 #include "shell/Pending.h"
 #include "shell/ProcessPanels.h"
+#include "shell/ProjectCommands.h"
 
 MenuActionRegistryTable MenuActionRegistry;
 
@@ -189,6 +190,7 @@ int InvokeMenuAction(const char* title, const char* label, int report) {
   if (!FindMenuAction(&i, title, label, report)) return 0;
   const MenuActionRecord& rec = MenuActionRegistry.Records[i];
   if (!rec.Handler) return 0;
+  if (!PanelItemMayRun(title, label, report)) return 0;
   const int saved = RunningBuiltin;
   RunningBuiltin = RecordBuiltin[i];
   char copy[MenuActionLabelSize + 40];

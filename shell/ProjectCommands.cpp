@@ -356,6 +356,7 @@ int CopyOrClear(const std::string& from, const std::string& to) {
 
 void ResetProjectCommands() {
   ProjectName[0] = '\0';
+  NoProjectLeft = 0;
   ProjectCounter = 1;
   SaveAsName[0] = '\0';
   LastNeutralFile[0] = '\0';
@@ -463,15 +464,12 @@ int RunHelpFileDialog(ui::WindowId, char* path, char* fileName, const char* init
 
 // ---- new, open, save, close, delete ---------------------------------------------------------
 
-namespace {
-// A declined override or a cancelled name leaves no project: the user is told, and the caller
-// goes no further (no unit system, no sketch grid, nothing to save or analyse).
-int NoProjectSet() {
+int LeaveWithoutProject() {
   ProjectName[0] = '\0';
+  NoProjectLeft = 1;
   ShowMessage(255);
   return 0;
 }
-}  // namespace
 
 int NewProject() {
   EnsureNewProjectTemplate();
@@ -479,8 +477,9 @@ int NewProject() {
   Outcome.Preset = 0;
   const int r = RunChoiceDialog("TESTDLG_NEW", "New Project");
   if (r == 103) {
+    // A name not settled there has been reported.
     NewProjectByFile();
-    return ProjectName[0] != '\0' ? 1 : NoProjectSet();
+    return ProjectName[0] != '\0' ? 1 : 0;
   }
   if (r != 1) {
     CancelFlag = 0;
@@ -489,11 +488,10 @@ int NewProject() {
   if (Outcome.Text[0] == '\0') {
     ProjectName[0] = '\0';
   } else if (!SettleProjectName(Outcome.Text, ProjectName)) {
-    ProjectName[0] = '\0';
-    return NoProjectSet();
+    return LeaveWithoutProject();
   }
-  if (CreateNewProject() != 0) return NoProjectSet();
-  return 1;
+  // A name that is not settled there has been reported.
+  return CreateNewProject() == 0 ? 1 : 0;
 }
 
 int CreateNewProject() {
@@ -506,7 +504,7 @@ int CreateNewProject() {
     return SettleProjectName(answer, ProjectName) && CheckProjectFolder(ProjectName);
   };
   if (ProjectName[0] == '\0' ? !ask() : !CheckProjectFolder(ProjectName)) {
-    ProjectName[0] = '\0';
+    LeaveWithoutProject();
     return 1;
   }
   while (ProjectExists(ProjectName)) {
@@ -518,7 +516,7 @@ int CreateNewProject() {
     }
     ++ProjectCounter;
     if (!ask()) {
-      ProjectName[0] = '\0';
+      LeaveWithoutProject();
       return 1;
     }
   }
@@ -531,8 +529,12 @@ int CreateNewProject() {
 
 int NewProjectByFile() {
   if (ProjectName[0] != '\0') return 0;
-  if (!ProjectDialog(-1)) return 0;
-  if (!CheckProjectFolder(ChosenProjectBase)) return 1;
+  // A name not chosen, or one whose folder is missing, leaves no project.
+  if (!ProjectDialog(-1)) return LeaveWithoutProject();
+  if (!CheckProjectFolder(ChosenProjectBase)) {
+    LeaveWithoutProject();
+    return 1;
+  }
   std::snprintf(ProjectName, ProjectNameSize, "%s", ChosenProjectBase);
   if (ProjectExists(ProjectName)) {
     char text[MessageBufferSize];
@@ -540,7 +542,7 @@ int NewProjectByFile() {
     if (ui::ShowMessageBox(MainWindow, "Open New Project", text, ui::BoxYesNo, ui::IconQuestion) !=
         ui::AnswerYes) {
       ui::ShowMessageBox(MainWindow, "Open New Project", "Tray again!", ui::BoxOk, ui::IconNone);
-      ProjectName[0] = '\0';
+      LeaveWithoutProject();
       return 1;
     }
     DeleteProjectFiles(ProjectName);

@@ -42,6 +42,19 @@ int CheckProjectName(const char* name, char* reason, int size);
 // `out` (ProjectNameSize bytes). 0 refused, with a message.
 int SettleProjectName(const char* text, char* out);
 
+// 1 after a declined override or a cancelled project name left no project (until a project is
+// named, closed or the commands are reset): the model is locked meanwhile.
+extern int NoProjectLeft;
+// Empties ProjectName, locks the model and says so (message 255); returns 0.
+int LeaveWithoutProject();
+// 1 while the model is locked: no project since a name was declined or cancelled.
+int ModelLockedWithoutProject();
+// The lock's gates on the three command routes. 1: the command may run; 0: it changes the
+// model and is refused, with message 255 (for a panel item only when `report` is set).
+int KeywordMayRun(int entry);   // an index of KeywordTable
+int MenuCommandMayRun(int id);
+int PanelItemMayRun(const char* title, const char* label, int report);
+
 int NewProject();
 int CreateNewProject();
 int NewProjectByFile();

@@ -210,6 +210,93 @@ TEST_F(DesktopFlows, AMenuItemAndEscapeInAPickLoopReachTheProgram) {
   }
 }
 
+// A declined override locks the model on both backends: the project name typed in the real
+// New Project dialog, No in the real question box and Cancel in the next name's prompt; then a
+// line typed in Command Mode, the MESH panel's Generate and Analysis > Static are refused with
+// "No project is running", and a view from the menu bar still runs.
+TEST_F(DesktopFlows, AfterADeclinedOverrideTheDesktopRefusesWhatChangesTheModel) {
+  struct Outcome {
+    int Refusals = -1;
+    int KeyPoints = -1;
+    int Nodes = -1;
+    int StaticShown = -1;
+    std::string Project = "?";
+  } seen[2];
+  static std::string taken;
+  taken = folder + "/taken";
+  std::FILE* f = std::fopen((taken + ".SES").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("PT,1,1,1,\n", f);
+  std::fclose(f);
+  static auto refusals = [] {
+    int n = 0;
+    for (int i = 0; i < MessageListCount(); ++i) n += std::string(MessageListLine(i)) == "No project is running";
+    return n;
+  };
+  for (int onQt : {0, 1}) {
+    SCOPED_TRACE(onQt ? "qt" : "headless");
+    Start(onQt);
+    LineModel();
+    ResetMessageList();
+    if (!onQt) {
+      ui::AddScriptText(("answer TESTDLG_NEW OK 102=" + taken +
+                         "\nanswer NOTE: No\nanswer TESTDLG Cancel\nmenu 100\n"
+                         "answer TestDlg00 OK 102=PT,4,9,9,0\nanswer TestDlg00 Cancel\nmenu 218\n"
+                         "panel PROCESS MESH\npanel MESH Generate\nmenu 501\nmenu 714\n")
+                            .c_str());
+      ui::RunScriptToEnd();
+    } else {
+      Driver d;
+      d.Steps = {
+          {"menu item", [] { return 1; }, [] { ui::qt::ChooseMenuItem(MainWindow, 100); }},
+          {"New Project dialog", [] { return DialogOpen("TESTDLG_NEW"); },
+           [] {
+             ui::WindowId dlg = ui::qt::ActiveDialog();
+             ui::qt::TypeInto(dlg, 102, taken);
+             ui::qt::ClickControl(dlg, 1);
+           }},
+          {"override question", [] { return BoxOpen("NOTE:"); },
+           [] { ui::qt::ClickMessageBoxButton("No"); }},
+          {"next name", [] { return DialogOpen("TESTDLG"); },
+           [] { ui::qt::ClickControl(ui::qt::ActiveDialog(), 2); }},
+          {"command mode", [] { return !ui::qt::ActiveDialog() && refusals() == 1; },
+           [] { ui::qt::ChooseMenuItem(MainWindow, 218); }},
+          {"typed line", [] { return DialogOpen("TestDlg00"); },
+           [] {
+             ui::WindowId dlg = ui::qt::ActiveDialog();
+             ui::qt::TypeInto(dlg, 102, "PT,4,9,9,0");
+             ui::qt::ClickControl(dlg, 1);
+           }},
+          {"next line", [] { return DialogOpen("TestDlg00") && refusals() == 2; },
+           [] { ui::qt::ClickControl(ui::qt::ActiveDialog(), 2); }},
+          {"PROCESS panel", [] { return !ui::qt::ActiveDialog() && PanelLevel("PROCESS") >= 0; },
+           [] { ClickPanel("PROCESS", "MESH"); }},
+          {"MESH panel", [] { return PanelLevel("MESH") >= 0; }, [] { ClickPanel("MESH", "Generate"); }},
+          {"analysis", [] { return refusals() == 3; }, [] { ui::qt::ChooseMenuItem(MainWindow, 501); }},
+          {"view", [] { return refusals() == 4; }, [] { ui::qt::ChooseMenuItem(MainWindow, 714); }},
+          {"idle", [] { return ui::PumpDepth() <= 1 && !ui::qt::ActiveDialog(); }, [] {}},
+      };
+      desktoptest::Run(d);
+      PumpThrough(d);
+      for (int i = 0; i < 20; ++i) ui::PumpEvents(ui::PumpNoWait);
+    }
+    Outcome& o = seen[onQt];
+    o.Refusals = refusals();
+    o.KeyPoints = KeyPointCount;
+    o.Nodes = NodeCount;
+    o.StaticShown = ui::FindRecord("dialog: TESTDLG_STATIC") >= 0;
+    o.Project = ProjectName;
+    Stop();
+  }
+  for (const Outcome& o : seen) {
+    EXPECT_EQ(o.Refusals, 4);   // the override, the typed line, Generate and Static
+    EXPECT_EQ(o.KeyPoints, 2);
+    EXPECT_EQ(o.Nodes, 0);
+    EXPECT_EQ(o.StaticShown, 0);
+    EXPECT_EQ(o.Project, "");
+  }
+}
+
 std::string FindOnPath(const char* name) {
   std::string path = os::GetEnv("PATH");
   size_t at = 0;

@@ -518,8 +518,9 @@ TEST_F(ProjectCommands, NoProjectAfterADeclinedOverrideOrANameThatDoesNotFit) {
   Script("answer TESTDLG OK 1008=" + longName);
   EXPECT_EQ(CreateNewProject(), 1);
   EXPECT_STREQ(ProjectName, "");
-  EXPECT_NE(std::string(MessageListLine(0)).find("is too long; it is not taken."), std::string::npos)
-      << MessageListLine(0);
+  EXPECT_NE(std::string(MessageListLine(1)).find("is too long; it is not taken."), std::string::npos)
+      << MessageListLine(1);
+  EXPECT_STREQ(MessageListLine(0), "No project is running");
 }
 
 // PREAD of a name without project files leaves the open project's name, so the next save
