@@ -195,7 +195,7 @@ TEST_F(QelReaderTest, NonFiniteValuesRefuseTheFile) {
 // Loads beyond 12 a node are left out with one message, however many lines ask for them.
 TEST_F(QelReaderTest, LoadsBeyondTwelveANodeAreLeftOut) {
   std::string text = "*NODES\n1 0 0 0 0\n2 0 1 0 0\n*LOADS 1\n#FORCES\n";
-  for (int i = 0; i < 20; ++i) text += "1 0 -5 0 0 0 0 2 1\n";
+  for (int i = 0; i < 20; ++i) text += "1 0 0 -5 0 0 0 0 2 1\n";
   ASSERT_EQ(ReadText(text + "*END\n"), 1);
   EXPECT_EQ(QelLoadCount, 24);
   EXPECT_EQ(CountMessages("Error: The QEL file has more loads than 12 a node; the rest are left out."), 1);
@@ -289,9 +289,14 @@ TEST_F(QelReaderTest, LoadsFillTheTable) {
   ASSERT_EQ(f.size(), 2u);   // "#DYDISP" lines are force lines
   EXPECT_EQ(f[0]->LoadCase, 1);
   EXPECT_EQ(f[0]->NodeIndex, 2u);
-  EXPECT_FLOAT_EQ(f[0]->Values[1], 1000.0f);
+  // node, coordinate system, six values: the layout the force writer writes
+  EXPECT_FLOAT_EQ(f[0]->Values[0], 1000.0f);
+  EXPECT_EQ(f[0]->CoordinateSystem, 0);
+  EXPECT_EQ(f[0]->Direction, 0);
   EXPECT_EQ(f[1]->LoadCase, 2);
-  EXPECT_FLOAT_EQ(f[1]->Values[5], 6.0f);
+  EXPECT_EQ(f[1]->CoordinateSystem, 1);
+  EXPECT_EQ(f[1]->Direction, 1);   // from a "#DYDISP" block
+  EXPECT_FLOAT_EQ(f[1]->Values[4], 6.0f);
   auto p = Records(BcKindPressure);
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[0]->ElementIndex, 0u);
@@ -484,13 +489,18 @@ TEST_F(QelReaderTest, MultipointSetsComeBackAndUnreadSectionsAreNamed) {
   EXPECT_EQ(Records(BcKindForce).size(), 1u);
   EXPECT_EQ(CountMessages("not read back"), 0);
 
-  // Local systems, print sets and prescribed displacements have no table here: each is named.
+  // The local systems come back into their table; print sets and prescribed displacements
+  // have no table here: each is named.
   FreshState();
   ASSERT_EQ(ReadText("*CONTROL,0,0,0,0,0,0,5,0,0,0\n*CSYS\n0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n"
                      "*CSYS\n3,0,0,0,0,1,0,0,0,1,0\n*PRINT\n1,2\n*PDISP \n1,0,0,0\n*END\n"),
             1);
   EXPECT_EQ(NodeCount, 2);
-  EXPECT_EQ(CountMessages("The *CSYS blocks of the QEL file are not read back."), 1);
+  EXPECT_EQ(CountMessages("The *CSYS blocks of the QEL file are not read back."), 0);
+  ASSERT_EQ(LocalCoordinateCount, 1);
+  EXPECT_EQ(LocalCoordinateTable[3].Number, 3);
+  EXPECT_FLOAT_EQ(LocalCoordinateTable[3].KeyPoint2[0], 1.0f);
+  EXPECT_FLOAT_EQ(LocalCoordinateTable[3].KeyPoint3[1], 1.0f);
   EXPECT_EQ(CountMessages("The *PRINT blocks of the QEL file are not read back."), 1);
   EXPECT_EQ(CountMessages("The *PDISP blocks of the QEL file are not read back."), 1);
 }
