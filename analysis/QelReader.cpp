@@ -649,6 +649,9 @@ void FinishRebuild(int ended)
 // The model that the file replaces: mesh, properties, loads, initial conditions and curves.
 void EmptyModel()
 {
+    // Element records of the model before: a number the file leaves out is no element.
+    if (ElementTable && ElementCount > 0)
+        std::memset(ElementTable, 0, sizeof(ElementRecord) * std::size_t(ElementCount));
     if (LocalCoordinateTable)
         std::memset(LocalCoordinateTable, 0, sizeof(LocalCoordinateRecord) * std::size_t(LocalCoordinateCapacity));
     LocalCoordinateCount = 0;
@@ -1204,7 +1207,7 @@ int ReadQelLoads()
         if (StartsWith(w, "#MULTIPOINT", 6)) {
             // "#MULTIPOINT set, nodes, six flags": the set's nodes follow, several a line.
             LoadKind = BcKindMultipleConstraint;
-            OpenBlock(LoadKind);
+            OpenBlock(LoadKind, false);   // set, node count and flags are the records' own
             if (!constraints)
                 RefuseRewrite();
             MultipointSet = IntValue(1);

@@ -512,6 +512,25 @@ TEST_F(QelReaderTest, MultipointSetsComeBackAndUnreadSectionsAreNamed) {
   EXPECT_FALSE(std::filesystem::exists(Path("qz_ana_z.QEL")));
   EXPECT_EQ(CountMessages("does not hold every block of it"), 1);
   InputFileMode = 0;
+
+  // A set of more nodes than a byte holds comes back whole and writable; an element number
+  // the next file leaves out is no element of the model read from it.
+  std::string text = "*TITLE\n0\n*CONTROL 0 0 0 0 0 0 0 0 0 0\n*CSYS\n0\n*NODES\n";
+  for (int n = 1; n <= 300; ++n) text += std::to_string(n) + " 0 " + std::to_string(n) + " 0 0\n";
+  text += "*ELEMENTS\n#TRUSS 1 2 0 0 0 0 0\n1 1 2 \n2 2 3 \n3 3 4 \n*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n"
+          "#MULTIPOINT 1, 300, 1, 1, 0, 0, 0, 0\n";
+  for (int n = 1; n <= 300; ++n) text += std::to_string(n) + (n % 7 == 0 || n == 300 ? ",\n" : ",");
+  FreshState();
+  InputFileMode = 2;
+  ASSERT_EQ(ReadText(text + "*CURVE\n*END\n"), 1);
+  EXPECT_EQ(Records(BcKindMultipleConstraint).size(), 300u);
+  EXPECT_EQ(QelModelRewritable(), 1);
+  ASSERT_EQ(ReadText("*NODES\n1 0 0 0 0\n2 0 1 0 0\n3 0 2 0 0\n4 0 3 0 0\n*ELEMENTS\n"
+                     "#TRUSS 1 2 0 0 0 0 0\n1 1 2 \n3 3 4 \n*END\n"),
+            1);
+  EXPECT_EQ(ElementCount, 3);
+  EXPECT_EQ(ElementTable[1].InUse, 0);
+  InputFileMode = 0;
 }
 
 // Typed models that carry every constraint, load, curve and initial-condition kind the writer
