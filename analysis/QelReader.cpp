@@ -1,7 +1,10 @@
 // The analysis input file read back into a model: a project that is nothing but its "%s.QEL"
-// (or one without geometry) is rebuilt from it for display, listing and a re-run on the same
-// file. The reader is the inverse of the section writers, reduced to what display and re-runs
-// need; loads go to the QelLoadTable, which the plots and lists show in this mode.
+// (or one without geometry) is rebuilt from it for display, listing and a re-run. The reader is
+// the inverse of the section writers; loads go to the QelLoadTable, which the plots and lists
+// show in this mode. When the rebuilt tables hold every block of the file, the re-run writes
+// the input file again from them (WriteQelModelSections, in the writers' formats and order);
+// a block without a home in the tables is named in the message list and the re-run then takes
+// the file as it was read.
 #include "analysis/QelReader.h"
 
 #include <cmath>
