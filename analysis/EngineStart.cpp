@@ -1,6 +1,7 @@
 // The hand-off to the engine: "ANINP", the sizing files "SYS0001.000" and "dspace.dat", the
 // reuse of a project's own input file, and the start of qzana.
 #include "analysis/EngineStart.h"
+#include "analysis/QelReader.h"
 
 #include <unistd.h>
 
@@ -362,6 +363,13 @@ int CheckRerun(int requestedType) {
     InputFileMode = 2;
   }
   if (InputFileMode != 2) return 1;
+  if (QelModelRewritable()) {
+    // The rebuilt tables hold the whole file: the run's input is written from them.
+    if (WriteAnalysisInput()) StartAnalysis();
+    return 1;
+  }
+  PrintMessage("The model read from the QEL file does not hold every block of it; the analysis "
+               "runs on the QEL file as it was read.");
   const std::string from = ProjectInputPath();
   const std::string to = os::FindFileNoCase(HandOffFolder(), InputName);
   if (ProjectName[0] == '\0' || !os::FileExists(from) || !os::CopyFile(from, to)) {

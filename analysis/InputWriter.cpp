@@ -10,6 +10,7 @@
 #include "platform/os/os.h"
 #include "analysis/InputFile.h"
 #include "analysis/InputSections.h"
+#include "analysis/QelReader.h"
 #include "analysis/ViewFactors.h"
 #include "exchange/Exchange.h"
 #include "properties/BcStore.h"
@@ -69,6 +70,14 @@ int WriteAnalysisInput()
 {
     if (ResultLoaded == 1)
         ReleaseStressResult();
+    // A model rebuilt from its ".QEL" is written from the tables the reader filled, and only
+    // when they hold the whole file (a block they have no home for was named when it was read).
+    const int rebuilt = InputFileMode == 2;
+    if (rebuilt && !QelModelRewritable()) {
+        PrintMessage("Error: The model read from the QEL file does not hold every block of it; the "
+                     "analysis input file is not written from it.");
+        return 0;
+    }
     const std::string path = InFolder(InputName);
     const std::string scratch = InFolder(ScratchName);
     FILE* f = std::fopen(scratch.c_str(), "w");
@@ -95,7 +104,7 @@ int WriteAnalysisInput()
     ViewFactorSetup();
     int ok = WriteTitleSection(f);
     int refused = 0;
-    if (ok && !WriteModelSections(f))
+    if (ok && !(rebuilt ? WriteQelModelSections(f) : WriteModelSections(f)))
         refused = 1;
     std::fflush(f);
     ok = ok && !refused && !std::ferror(f);

@@ -1,7 +1,10 @@
 // The analysis input file read back into a model: a project that is nothing but its "%s.QEL"
-// (or one without geometry) is rebuilt from it for display, listing and a re-run on the same
-// file. The reader is the inverse of the section writers, reduced to what display and re-runs
-// need; loads go to the QelLoadTable, which the plots and lists show in this mode.
+// (or one without geometry) is rebuilt from it for display, listing and a re-run. The reader is
+// the inverse of the section writers; loads go to the QelLoadTable, which the plots and lists
+// show in this mode. When the rebuilt tables hold every block of the file, the re-run writes
+// the input file again from them (WriteQelModelSections, in the writers' formats and order);
+// a block without a home in the tables is named in the message list and the re-run then takes
+// the file as it was read.
 #include "analysis/QelReader.h"
 
 #include <cmath>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "analysis/ControlRecord.h"
+#include "analysis/InputFile.h"
+#include "analysis/InputSections.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/ViewControl.h"
 #include "mesh/MeshPrimitives.h"
@@ -53,6 +58,7 @@ constexpr int SectionCurve = 10;
 constexpr int SectionEnd = 11;
 constexpr int SectionPrint = 12;
 constexpr int SectionPdisp = 13;
+constexpr int SectionCsys = 14;   // the local systems, the second "*CSYS"
 
 constexpr int KindBeam = 2;
 constexpr int KindPlane = 3;
@@ -78,8 +84,13 @@ struct ReaderGroup {
     int Material;   // 0-based, -1 none
     int Property;   // 0-based, -1 none
     int Options[3];
+    std::string Word;              // the header's word, as written
+    std::vector<long> Header;      // every number of the header line
+    std::vector<int32_t> Members;  // its elements (0-based), in file order
+    int OwnProperty = -1;          // the "*GPROP" set written just before the block, 0-based
 };
 std::vector<ReaderGroup> Groups;
+std::vector<int> GroupOrder;       // group indexes in the order their headers came
 int CurrentGroup = -1;
 
 int CurrentMaterial = -1;
@@ -105,6 +116,34 @@ int InitialRoomReported = 0;
 int CurveTarget = 0;
 int CurveIndex = -1;
 int CurvePosition = 0;
+
+// What the rewrite of the rebuilt model needs beside the tables
+int RewriteRefused = 0;                 // something of the file has no home in the tables
+int TitleLines = -1;                    // data lines of "*TITLE" read so far (-1 outside it)
+int ElementsSeen = 0;                   // an "*ELEMENTS" line was read
+int PendingProperty = -1;               // a "*GPROP" set read between element blocks
+std::string PendingName;                // the last "**" note, for the next "*GPROP"
+std::vector<uint8_t> PropertyPlace;     // per set: 0 not read, 1 property section, 2 with a block
+std::vector<uint8_t> PropertyReleases;  // per set: its release codes were written
+std::vector<uint8_t> NodeSeen;          // per node: a line of the file gave it
+std::vector<int> LoadCaseLines;         // the cases of the "*LOADS" lines, in order
+int ConstraintsSeen = 0;
+char NodalHeader[6] = {'0', '0', '0', '0', '0', '0'};
+int BlockNumber = 0;                    // block headers read so far
+int BlockRecords = 0;                   // records of the open block
+int BlockKind = 0;                      // kind of the open block (0 none)
+int SectionRank = 0;                    // order check of the sections
+int RebuiltNodes = -1, RebuiltElements = -1;
+int Rebuilt = 0;
+int NodalHeaders = 0;                   // "#NODAL" lines read
+int CsysLines = 0;                      // data lines of the second "*CSYS"
+int ContinuationLines = 0;              // continuation lines of "*CONTROL"
+std::vector<uint8_t> MaterialRead;      // per material group: its "*MPROP" line came
+
+void RefuseRewrite() { RewriteRefused = 1; }
+
+uint8_t HeaderCurves[6] = {0, 0, 0, 0, 0, 0};   // numbers of the open block's header
+int DydispBlock = 0;                             // the open force block is "#DYDISP"
 
 // The table the reader allocated (a table set by someone else is never freed here)
 QelLoadRecord* OwnedLoadTable = nullptr;
@@ -172,7 +211,13 @@ void SetUnitSystem(int code)
         UnitSystem = code;
 }
 
-void Report(const char* text) { PrintMessage(text); }
+// A message of the reader: something of the file is left out, so the rebuilt model is no
+// longer the whole file and is not written again from its tables.
+void Report(const char* text)
+{
+    PrintMessage(text);
+    RefuseRewrite();
+}
 
 void ReportNumber(const char* what, long number)
 {
@@ -200,11 +245,45 @@ void StoreNode(int n, int c, double a, double b, double d)
     NodeTable[n - 1] = NodeRecord{p[0], p[1], p[2]};
     if (NodeFlagTable)
         NodeFlagTable[n - 1] = NodeFlagRecord{};
+    if (NodeSeen.size() < std::size_t(n))
+        NodeSeen.resize(std::size_t(n), 0);
+    NodeSeen[std::size_t(n - 1)] = 1;
     if (NodeCount < n)
         NodeCount = n;
 }
 
 // --- load table ---
+
+// The open block of "*CONSTRAINTS" or "*LOADS" ends. The writer writes no header without
+// lines under it (but "#NODAL"), so an empty block could not be written again.
+void CloseBlock()
+{
+    if (BlockKind != 0 && BlockKind != BcKindConstraint && BlockRecords == 0)
+        RefuseRewrite();
+    BlockKind = 0;
+    BlockRecords = 0;
+}
+
+// A block header: its kind and the numbers after its word (up to six).
+void OpenBlock(int kind, bool numbers = true)
+{
+    CloseBlock();
+    ++BlockNumber;
+    if (BlockNumber > 65535)
+        RefuseRewrite();
+    BlockKind = kind;
+    for (int k = 0; k < 6; ++k) {
+        if (!numbers) {
+            HeaderCurves[k] = 0;
+            continue;
+        }
+        const long v = IntValue(1 + std::size_t(k));
+        if (v < 0 || v > 255)
+            RefuseRewrite();
+        HeaderCurves[k] = uint8_t(v < 0 || v > 255 ? 0 : v);
+    }
+}
+
 
 QelLoadRecord* NewLoadRecord()
 {
@@ -240,6 +319,9 @@ QelLoadRecord* NewLoadRecord()
     QelLoadRecord* r = &QelLoadTable[QelLoadCount++];
     std::memset(r, 0, sizeof *r);
     r->LoadCase = LoadCase;
+    r->Block = uint16_t(BlockNumber);
+    std::memcpy(r->HeaderCurves, HeaderCurves, 6);
+    ++BlockRecords;
     return r;
 }
 
@@ -271,6 +353,7 @@ constexpr int LoadBlockWordCount = int(sizeof LoadBlockWords / sizeof LoadBlockW
 void SkipBlock(const std::string& word)
 {
     LoadKind = 0;
+    RefuseRewrite();
     for (const std::string& w : SkippedBlocks)
         if (w == word)
             return;
@@ -307,6 +390,16 @@ void AddMultipointLine()
     }
 }
 
+// The face of an element load: 0-based for the plots, and as written for the rewrite.
+void SetFace(QelLoadRecord& r)
+{
+    const long face = IntValue(1);
+    r.FaceIndex = uint8_t(face > 0 && face <= 256 ? face - 1 : 0);
+    if (face < 0 || face > 255)
+        RefuseRewrite();
+    r.FaceNumber = uint8_t(face < 0 || face > 255 ? 0 : face);
+}
+
 void AddLoadLine()
 {
     const int kind = LoadKind;
@@ -338,12 +431,15 @@ void AddLoadLine()
         break;
     }
     case BcKindForce:
+        // node, coordinate system, six values (as the force writer writes them)
+        base.CoordinateSystem = uint8_t(IntValue(1));
+        base.Direction = uint8_t(DydispBlock);
         for (int k = 0; k < 6; ++k)
-            base.Values[k] = float(Value(1 + std::size_t(k)));
-        g = 7;
+            base.Values[k] = float(Value(2 + std::size_t(k)));
+        g = 8;
         break;
     case BcKindPressure:
-        base.FaceIndex = uint8_t(IntValue(1) > 0 ? IntValue(1) - 1 : 0);
+        SetFace(base);
         base.Direction = uint8_t(IntValue(2));
         base.PressureHeader = PressureHeader;
         g = 3;
@@ -351,7 +447,7 @@ void AddLoadLine()
         break;
     case BcKindConvection:
     case BcKindRadiation:
-        base.FaceIndex = uint8_t(IntValue(1) > 0 ? IntValue(1) - 1 : 0);
+        SetFace(base);
         base.Values[0] = float(Value(2));
         base.Values[1] = float(Value(3));
         g = 4;
@@ -359,7 +455,7 @@ void AddLoadLine()
     case BcKindHeatFlow:
     case BcKindRecharge:
     case BcKindCurrent:
-        base.FaceIndex = uint8_t(IntValue(1) > 0 ? IntValue(1) - 1 : 0);
+        SetFace(base);
         base.Values[0] = float(Value(2));
         g = 3;
         break;
@@ -380,7 +476,10 @@ void AddLoadLine()
         QelLoadRecord* r = NewLoadRecord();
         if (!r)
             return;
+        const uint16_t block = r->Block;
         *r = base;
+        r->Block = block;
+        std::memcpy(r->HeaderCurves, HeaderCurves, 6);
         r->NodeIndex = uint32_t(n - 1);
         r->ElementIndex = uint32_t(n - 1);
         if (end == 0 || step <= 0 || n + step > end || n + step > limit)
@@ -421,13 +520,102 @@ int ReleaseMask(const std::string& t)
     return mask;
 }
 
+// A "**" note: the name of the material just opened, or of the next property set.
+void ReadQelComment(const std::string& line)
+{
+    std::string text = line.substr(2);
+    if (!text.empty() && text[0] == ' ')
+        text.erase(0, 1);
+    if (SectionCode == SectionMprop && CurrentMaterial >= 0 && MaterialPosition == 0 && MaterialTable) {
+        if (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        MaterialRecord& m = MaterialTable[CurrentMaterial];
+        if (text.size() >= sizeof m.Name)
+            RefuseRewrite();
+        std::snprintf(m.Name, sizeof m.Name, "%s", text.c_str());
+        return;
+    }
+    PendingName = text;
+}
+
+// A data line of "*TITLE": the unit system, then the title.
+void ReadTitleLine(const std::string& line)
+{
+    if (TitleLines == 0) {
+        Tokenize(line.c_str());
+        const int code = IntValue(0);
+        if (Tokens.size() != 1 || code < 0 || code >= UnitSystemCodes)
+            RefuseRewrite();
+        SetUnitSystem(code);
+    } else if (TitleLines == 1 && line.size() < sizeof ControlRecord.TitleText) {
+        std::snprintf(ControlRecord.TitleText, sizeof ControlRecord.TitleText, "%s", line.c_str());
+    } else {
+        RefuseRewrite();
+    }
+    ++TitleLines;
+}
+
+// A line of the local systems: line i is system entry 3 + i, as the writer writes them.
+void ReadQelCsys()
+{
+    const int index = 3 + CsysLines;
+    if (!LocalCoordinateTable || index >= LocalCoordinateCapacity) {
+        ReportNumber("local system line", CsysLines + 1);
+        return;
+    }
+    LocalCoordinateRecord& r = LocalCoordinateTable[index];
+    std::memset(&r, 0, sizeof r);
+    const int number = IntValue(0);
+    if (number < 0 || number > 255)
+        RefuseRewrite();
+    r.Number = uint8_t(number);
+    r.Type = uint8_t(IntValue(1));
+    r.Mark = number > 2 ? LocalCoordinateMark : 0;
+    for (int k = 0; k < 3; ++k) {
+        r.KeyPoint1[k] = float(Value(2 + std::size_t(k)));
+        r.KeyPoint2[k] = float(Value(5 + std::size_t(k)));
+        r.KeyPoint3[k] = float(Value(8 + std::size_t(k)));
+    }
+    ++CsysLines;
+    LocalCoordinateCount = CsysLines;
+}
+
+// The control lines as they stand: the title block writes them again from the record.
+void KeepControlText(const char* text)
+{
+    const std::size_t n = std::strlen(text);
+    if (n >= std::size_t(ControlTextSize)) {
+        RefuseRewrite();
+        return;
+    }
+    if (text[0] == '*') {
+        std::snprintf(ControlRecord.ControlText, sizeof ControlRecord.ControlText, "%s", text);
+        return;
+    }
+    if (++ContinuationLines > 1)
+        RefuseRewrite();
+    char* into = AnalysisType == AnalysisSpectrum ? ControlRecord.SpectrumText : ControlRecord.ContinuationText;
+    std::snprintf(into, std::size_t(ControlTextSize), "%s", text);
+}
+
 void ReadSectionLine(const char* text)
 {
     const int code = QelSectionCode(text);
     if (SectionSkip)
         return;
     switch (code) {
-    case SectionControl: ReadQelControl(); break;
+    case SectionControl:
+        KeepControlText(text);
+        ReadQelControl();
+        break;
+    case SectionTitle:
+        if (text[0] != '*')
+            RefuseRewrite();   // the first "*CSYS" holds its "0" alone
+        break;
+    case SectionCsys:
+        if (text[0] != '*')
+            ReadQelCsys();
+        break;
     case SectionNodes: ReadQelNodes(); break;
     case SectionElements: ReadQelElements(); break;
     case SectionMprop: ReadQelMprop(); break;
@@ -440,9 +628,39 @@ void ReadSectionLine(const char* text)
     }
 }
 
+// After the last line: numbers the file left out are no nodes, and whether the rebuilt
+// tables hold the whole file.
+void FinishRebuild(int ended)
+{
+    CloseBlock();
+    for (int32_t i = 0; NodeFlagTable && i < NodeCount; ++i)
+        if (std::size_t(i) >= NodeSeen.size() || !NodeSeen[std::size_t(i)]) {
+            NodeTable[i] = NodeRecord{0.0f, 0.0f, 0.0f};
+            NodeFlagTable[i] = NodeFlagRecord{};
+            NodeFlagTable[i].Deleted = 1;
+        }
+    for (int16_t m = 0; m < MaterialCount; ++m)
+        if (std::size_t(m) >= MaterialRead.size() || !MaterialRead[std::size_t(m)])
+            RefuseRewrite();
+    if (!ended || PendingProperty >= 0 || (ConstraintsSeen && NodalHeaders != 1) || !ElementsSeen)
+        RefuseRewrite();
+    Rebuilt = 1;
+    RebuiltNodes = NodeCount;
+    RebuiltElements = ElementCount;
+}
+
 // The model that the file replaces: mesh, properties, loads, initial conditions and curves.
 void EmptyModel()
 {
+    // Element records of the model before: a number the file leaves out is no element.
+    if (ElementTable && ElementCount > 0)
+        std::memset(ElementTable, 0, sizeof(ElementRecord) * std::size_t(ElementCount));
+    if (LocalCoordinateTable)
+        std::memset(LocalCoordinateTable, 0, sizeof(LocalCoordinateRecord) * std::size_t(LocalCoordinateCapacity));
+    LocalCoordinateCount = 0;
+    ControlRecord.TitleText[0] = '\0';
+    ControlRecord.ContinuationText[0] = '\0';
+    ControlRecord.SpectrumText[0] = '\0';
     NodeCount = 0;
     ElementCount = 0;
     MaterialCount = 0;
@@ -495,10 +713,35 @@ void ResetQelReader()
     CurveTarget = 0;
     CurveIndex = -1;
     CurvePosition = 0;
+    GroupOrder.clear();
+    RewriteRefused = 0;
+    TitleLines = -1;
+    ElementsSeen = 0;
+    PendingProperty = -1;
+    PendingName.clear();
+    PropertyPlace.clear();
+    PropertyReleases.clear();
+    NodeSeen.clear();
+    LoadCaseLines.clear();
+    ConstraintsSeen = 0;
+    std::memset(NodalHeader, '0', sizeof NodalHeader);
+    BlockNumber = 0;
+    BlockRecords = 0;
+    BlockKind = 0;
+    SectionRank = 0;
+    RebuiltNodes = RebuiltElements = -1;
+    Rebuilt = 0;
+    NodalHeaders = 0;
+    CsysLines = 0;
+    ContinuationLines = 0;
+    MaterialRead.clear();
+    std::memset(HeaderCurves, 0, sizeof HeaderCurves);
+    DydispBlock = 0;
 }
 
 int FreeQelLoadTable()
 {
+    Rebuilt = 0;   // the rebuilt model lost its loads
     if (QelLoadTable == OwnedLoadTable)
         QelLoadTable = nullptr;
     std::free(OwnedLoadTable);
@@ -531,10 +774,42 @@ int QelSectionCode(const char* line)
         {"*PDISP", 6, SectionPdisp, 1},     {"*END", 4, SectionEnd, 0},
     };
     const std::string word = line;
+    CloseBlock();
+    TitleLines = -1;
     for (const Head& h : Heads)
         if (StartsWith(word, h.Word, h.Chars)) {
             SectionCode = h.Code;
             SectionSkip = h.Skip;
+            // The writer's order of the sections; a file in another order is read, but the
+            // rebuilt model would not be written back the same.
+            static const int Rank[] = {0, 1, 0, 3, 6, 4, 5, 7, 8, 11, 10, 13, 12, 12};
+            int rank = Rank[h.Code];
+            if (StartsWith(word, "*CSYS", 5))
+                rank = CsysSections == 0 ? 2 : 9;
+            if (h.Code == SectionGprop && ElementsSeen)
+                rank = 6;
+            if (rank < SectionRank)
+                RefuseRewrite();
+            SectionRank = rank;
+            if (h.Code == SectionTitle && !StartsWith(word, "*CSYS", 5))
+                TitleLines = 0;
+            if (h.Code == SectionElements)
+                ElementsSeen = 1;
+            if (h.Code == SectionConstraints) {
+                if (ConstraintsSeen)
+                    RefuseRewrite();
+                ConstraintsSeen = 1;
+            }
+            if (h.Code == SectionMprop) {
+                const long g = IntValue(1);
+                if (g >= 1 && g <= MaterialCapacity) {
+                    if (MaterialRead.size() < std::size_t(g))
+                        MaterialRead.resize(std::size_t(g), 0);
+                    if (MaterialRead[std::size_t(g - 1)])
+                        RefuseRewrite();
+                    MaterialRead[std::size_t(g - 1)] = 1;
+                }
+            }
             if (h.Code == SectionConstraints) {
                 LoadCase = 0;
                 LoadKind = 0;
@@ -542,9 +817,15 @@ int QelSectionCode(const char* line)
             // Sections the model has no table for here are named, not dropped in silence:
             // the local systems (the second "*CSYS"; the first holds the fixed 0), print sets
             // and prescribed displacements. A re-run still uses the file as it is.
-            if (h.Code == SectionPrint || h.Code == SectionPdisp
-                || (StartsWith(word, "*CSYS", 5) && ++CsysSections > 1))
+            if (h.Code == SectionPrint || h.Code == SectionPdisp)
                 SkipBlock(word.substr(0, word.find_first_of(" ,\t")));
+            if (StartsWith(word, "*CSYS", 5) && ++CsysSections > 1) {
+                // The local systems: a second such section would add to the first.
+                if (CsysSections > 2)
+                    RefuseRewrite();
+                SectionCode = SectionCsys;
+                SectionSkip = 1;
+            }
             if (h.Code == SectionInitial && !InitialStarted) {
                 // The table is replaced by an empty one.
                 InitialStarted = 1;
@@ -718,8 +999,25 @@ int ReadQelElements()
             return 0;
         }
         if (int(Groups.size()) < g)
-            Groups.resize(std::size_t(g), ReaderGroup{0, 0, -1, -1, {0, 0, 0}});
+            Groups.resize(std::size_t(g), ReaderGroup{0, 0, -1, -1, {0, 0, 0}, {}, {}, {}, -1});
         ReaderGroup& r = Groups[std::size_t(g - 1)];
+        if (!r.Word.empty())
+            RefuseRewrite();   // a block number used twice
+        r.Word = Tokens[0];
+        r.Header.clear();
+        for (std::size_t t = 1; t < Tokens.size(); ++t) {
+            if (Tokens[t].find_first_not_of("-0123456789") != std::string::npos)
+                RefuseRewrite();
+            r.Header.push_back(IntValue(t));
+        }
+        r.Members.clear();
+        r.OwnProperty = PendingProperty;
+        PendingProperty = -1;
+        // Gaps, springs and masses come each with a property set of its own, other blocks
+        // without one.
+        if ((r.OwnProperty >= 0) != (kind == KindGap || kind == KindSpring || kind == KindMass))
+            RefuseRewrite();
+        GroupOrder.push_back(int(g - 1));
         r.Kind = kind;
         r.NodesPerElement = IntValue(2);
         if (r.NodesPerElement < 1 || r.NodesPerElement > ElementNodeSlots || r.NodesPerElement > ReaderTokens - 1) {
@@ -760,6 +1058,9 @@ int ReadQelElements()
     const long end = IntValue(at), ki = IntValue(at + 1), kn = IntValue(at + 2);
     auto store = [&](long number, const int32_t* ns) {
         ElementRecord& r = ElementTable[number - 1];
+        if (r.InUse)
+            RefuseRewrite();   // an element number given twice
+        Groups[std::size_t(CurrentGroup)].Members.push_back(int32_t(number - 1));
         std::memset(&r, 0, sizeof r);
         r.InUse = 1;
         r.TypeCode = QelElementTypeCode(grp.Kind, npe);
@@ -833,6 +1134,22 @@ int ReadQelGprop()
         std::memset(&p, 0, sizeof p);
         p.OwnerCurve = -1;
         p.MassNode = -1;
+        if (PropertyPlace.size() < std::size_t(g)) {
+            PropertyPlace.resize(std::size_t(g), 0);
+            PropertyReleases.resize(std::size_t(g), 0);
+        }
+        if (PropertyPlace[std::size_t(g - 1)] != 0)
+            RefuseRewrite();
+        PropertyPlace[std::size_t(g - 1)] = uint8_t(ElementsSeen ? 2 : 1);
+        PropertyReleases[std::size_t(g - 1)] = 0;
+        if (ElementsSeen) {
+            PendingProperty = int(g - 1);
+        } else {
+            std::snprintf(p.Name, sizeof p.Name, "%s", PendingName.c_str());
+            if (PendingName.size() >= sizeof p.Name)
+                RefuseRewrite();
+        }
+        PendingName.clear();
         const int count = IntValue(2);
         p.ValueCount = count < 0 ? 0 : (count > GeomPropValueSlots ? GeomPropValueSlots : count);
         if (GeomPropCount < g)
@@ -848,7 +1165,12 @@ int ReadQelGprop()
         if (PropertyPosition >= GeomPropValueSlots)
             return 0;
         // Positions 5 and 6 carry end-release codes: kept as their bit masks.
-        const int mask = PropertyPosition == 5 || PropertyPosition == 6 ? ReleaseMask(Tokens[i]) : -1;
+        const bool codePlace = PropertyPosition == 5 || PropertyPosition == 6;
+        const int mask = codePlace ? ReleaseMask(Tokens[i]) : -1;
+        if (codePlace && mask < 0)
+            p.Layout = GeomPropLayered;   // plain values where a plain set has its codes
+        if (mask > 0)
+            PropertyReleases[std::size_t(CurrentProperty)] = 1;
         p.Values[PropertyPosition++] = mask >= 0 ? float(mask) : float(Value(i));
     }
     return 1;
@@ -862,12 +1184,21 @@ int ReadQelLoads()
     if (w[0] == '*') {
         LoadCase = IntValue(1);
         LoadKind = 0;
+        CloseBlock();
+        for (int c : LoadCaseLines)
+            if (c == LoadCase)
+                RefuseRewrite();   // two blocks of one case would come back as one
+        LoadCaseLines.push_back(LoadCase);
         return 1;
     }
+    const bool constraints = SectionCode == SectionConstraints;
     if (w[0] == '#') {
         if (StartsWith(w, "#GRAVITY", 6) || StartsWith(w, "#CENTRIFUGAL", 6)) {
             const bool gravity = StartsWith(w, "#GRAVITY", 6);
             LoadKind = 0;
+            OpenBlock(gravity ? BcKindGravity : BcKindCentrifugal, false);
+            if (constraints)
+                RefuseRewrite();
             QelLoadRecord* r = NewLoadRecord();
             if (!r)
                 return 0;
@@ -879,6 +1210,9 @@ int ReadQelLoads()
         if (StartsWith(w, "#MULTIPOINT", 6)) {
             // "#MULTIPOINT set, nodes, six flags": the set's nodes follow, several a line.
             LoadKind = BcKindMultipleConstraint;
+            OpenBlock(LoadKind, false);   // set, node count and flags are the records' own
+            if (!constraints)
+                RefuseRewrite();
             MultipointSet = IntValue(1);
             for (int k = 0; k < 6; ++k)
                 MultipointCode[k] = IntValue(3 + std::size_t(k)) == 1 ? '1' : '0';
@@ -887,9 +1221,16 @@ int ReadQelLoads()
         for (int i = 0; i < LoadBlockWordCount; ++i)
             if (StartsWith(w, LoadBlockWords[i].Word, 6)) {
                 LoadKind = LoadBlockWords[i].Kind;
-                if (LoadKind == BcKindConstraint)
+                OpenBlock(LoadKind);
+                DydispBlock = StartsWith(w, "#DYDISP", 6) ? 1 : 0;
+                if ((LoadKind == BcKindConstraint) != constraints)
+                    RefuseRewrite();   // the writer keeps constraints and loads apart
+                if (LoadKind == BcKindConstraint) {
+                    ++NodalHeaders;
                     for (int k = 0; k < 6; ++k)
                         DefaultDofCode[k] = IntValue(1 + std::size_t(k)) == 1 ? '1' : '0';
+                    std::memcpy(NodalHeader, DefaultDofCode, 6);
+                }
                 if (LoadKind == BcKindPressure)
                     PressureHeader = uint8_t(IntValue(2));
                 return 1;
@@ -1068,8 +1409,12 @@ int ReadQelStream(const char* path)
             line.resize(std::size_t(LineLimit));
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
-        if (line.size() < 2 || line.compare(0, 2, "**") == 0)
+        if (line.empty())
             continue;
+        if (line.compare(0, 2, "**") == 0) {
+            lines.push_back(line);   // notes: names of materials and property sets
+            continue;
+        }
         if (line[0] == '*') {
             title = StartsWith(line, "*TITLE", 4);
             if (StartsWith(line, "*END", 4)) {
@@ -1086,11 +1431,25 @@ int ReadQelStream(const char* path)
     }
     ResetQelReader();
     EmptyModel();
+    int ended = 0;
     for (const std::string& l : lines) {
+        if (l.compare(0, 2, "**") == 0) {
+            ReadQelComment(l);
+            continue;
+        }
+        if (TitleLines >= 0 && l[0] != '*') {
+            ReadTitleLine(l);
+            continue;
+        }
+        if (l.size() < 2)
+            continue;   // a one-character line (the "0" of the first "*CSYS")
         ReadSectionLine(l.c_str());
-        if (SectionCode == SectionEnd)
+        if (SectionCode == SectionEnd) {
+            ended = 1;
             break;
+        }
     }
+    FinishRebuild(ended);
     if (ElementGroupTable)
         ElementGroupCount = 0;   // the rebuilt mesh has no meshing groups of its own
     ViewTop();
@@ -1111,4 +1470,231 @@ int ReadQelFile()
         return 0;
     }
     return ReadQelStream(path.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing the rebuilt model again
+// ---------------------------------------------------------------------------------------------
+
+int QelModelRewritable()
+{
+    return Rebuilt && !RewriteRefused && InputFileMode == 2 && NodeCount == RebuiltNodes
+           && ElementCount == RebuiltElements && (QelLoadCount == 0 || QelLoadTable == OwnedLoadTable)
+           && (QelLoadCount == 0 || QelLoadTable != nullptr);
+}
+
+namespace {
+
+void WriteRebuiltProperties(FILE* f)
+{
+    for (std::size_t g = 0; GeomPropTable && g < PropertyPlace.size(); ++g) {
+        if (PropertyPlace[g] != 1)
+            continue;
+        const GeomPropRecord& r = GeomPropTable[g];
+        std::fprintf(f, "** %.*s\n", int(sizeof r.Name), r.Name);
+        std::fprintf(f, "*GPROP %d %d\n", int(g) + 1, int(r.ValueCount));
+        if (r.Layout == GeomPropLayered)
+            WriteLayeredGeomProp(f, int(g), r.ValueCount);
+        else
+            WriteGeomPropValues(f, int(g), r.ValueCount, PropertyReleases[g]);
+    }
+}
+
+// The property set a gap, spring or mass block carries before it, as the element writer
+// writes it for each of the three.
+void WriteOwnProperty(FILE* f, int kind, int g)
+{
+    const GeomPropRecord& p = GeomPropTable[g];
+    if (kind == KindGap) {
+        std::fprintf(f, "*GPROP %d,2\n", g + 1);
+        std::fprintf(f, "%g, %g\n", double(p.Values[0]), double(p.Values[1]));
+    } else if (kind == KindSpring) {
+        std::fprintf(f, "*GPROP,%d,2\n", g + 1);
+        std::fprintf(f, "%g %g\n", double(p.Values[0]), double(p.Values[1]));
+    } else {
+        std::fprintf(f, "*GPROP,%d,%d\n", g + 1, int(p.ValueCount));
+        std::fprintf(f, "%g %g %g %g %g %g\n", double(p.Values[0]), double(p.Values[1]), double(p.Values[2]),
+                     double(p.Values[3]), double(p.Values[4]), double(p.Values[5]));
+    }
+    std::fprintf(f, "*ELEMENTS\n");
+}
+
+void WriteRebuiltElements(FILE* f)
+{
+    std::fprintf(f, "*ELEMENTS\n");
+    for (int gi : GroupOrder) {
+        const ReaderGroup& g = Groups[std::size_t(gi)];
+        const bool single = g.Kind == KindGap || g.Kind == KindSpring || g.Kind == KindMass;
+        if (g.OwnProperty >= 0 && GeomPropTable)
+            WriteOwnProperty(f, g.Kind, g.OwnProperty);
+        std::fprintf(f, "%s", g.Word.c_str());
+        for (long v : g.Header)
+            std::fprintf(f, " %ld", v);
+        std::fprintf(f, "\n");
+        for (int32_t e : g.Members) {
+            const ElementRecord& r = ElementTable[e];
+            std::fprintf(f, single ? "%d" : "%d ", e + 1);
+            for (int k = 0; k < g.NodesPerElement; ++k)
+                std::fprintf(f, single ? " %d" : "%d ", r.Nodes[k] + 1);
+            std::fprintf(f, "\n");
+        }
+    }
+}
+
+bool ConstraintKind(int kind) { return kind == BcKindConstraint || kind == BcKindMultipleConstraint; }
+
+void WriteRebuiltConstraints(FILE* f)
+{
+    std::fprintf(f, "*CONSTRAINTS\n#NODAL");
+    for (char c : NodalHeader)
+        std::fprintf(f, " %c", c == '1' ? '1' : '0');
+    std::fprintf(f, "\n");
+    char line[256];
+    for (int32_t i = 0; i < QelLoadCount; ++i) {
+        const QelLoadRecord& r = QelLoadTable[i];
+        if (r.Kind != BcKindConstraint)
+            continue;
+        // The prescribed values lose digits rather than pass column 90, as they were written.
+        for (int digits = 6; digits >= 2; --digits) {
+            int n = std::snprintf(line, sizeof line, "%u,%d,%.6s,%u,%d", r.NodeIndex + 1, int(r.CoordinateSystem),
+                                  r.DofCode, r.NodeIndex + 1, 1);
+            for (int k = 0; k < 6 && n > 0 && n < int(sizeof line); ++k)
+                n += std::snprintf(line + n, sizeof line - n, " %.*g", digits, double(r.Values[k]));
+            if (n <= InputLineColumns)
+                break;
+        }
+        std::fprintf(f, "%s\n", line);
+    }
+    for (int32_t i = 0; i < QelLoadCount;) {
+        const QelLoadRecord& head = QelLoadTable[i];
+        if (head.Kind != BcKindMultipleConstraint) {
+            ++i;
+            continue;
+        }
+        int32_t end = i;
+        while (end < QelLoadCount && QelLoadTable[end].Kind == BcKindMultipleConstraint
+               && QelLoadTable[end].Block == head.Block)
+            ++end;
+        int flags[6];
+        for (int k = 0; k < 6; ++k)
+            flags[k] = (head.DofMask >> k) & 1;
+        std::fprintf(f, "#MULTIPOINT %d, %d, %d, %d, %d, %d, %d, %d\n", int(head.Values[0]), int(end - i), flags[0],
+                     flags[1], flags[2], flags[3], flags[4], flags[5]);
+        std::string text;
+        for (int32_t k = i; k < end; ++k) {
+            text += std::to_string(QelLoadTable[k].NodeIndex + 1) + ",";
+            if ((k - i) % 7 == 6 || k + 1 == end) {
+                std::fprintf(f, "%s\n", text.c_str());
+                text.clear();
+            }
+        }
+        i = end;
+    }
+}
+
+void WriteLoadHeader(FILE* f, const QelLoadRecord& r)
+{
+    const uint8_t* c = r.HeaderCurves;
+    switch (r.Kind) {
+    case BcKindForce:
+        std::fprintf(f, "%s,%d,%d,%d,%d,%d,%d\n", r.Direction == 1 ? "#DYDISP" : "#FORCES", c[0], c[1], c[2], c[3],
+                     c[4], c[5]);
+        break;
+    case BcKindPressure: std::fprintf(f, "#PRESSURE %d %d\n", c[0], c[1]); break;
+    case BcKindStructuralTemperature: std::fprintf(f, "#TEMPERATURE\n"); break;
+    case BcKindThermalTemperature: std::fprintf(f, "#PTEMPERATURE %d\n", c[0]); break;
+    case BcKindConvection: std::fprintf(f, "#CONVECTION %d %d\n", c[0], c[1]); break;
+    case BcKindRadiation: std::fprintf(f, "#RADIATION %d %d\n", c[0], c[1]); break;
+    case BcKindNodalHeat: std::fprintf(f, "#NHFLUX %d\n", c[0]); break;
+    case BcKindHeatFlow: std::fprintf(f, "#EHFLUX %d\n", c[0]); break;
+    case BcKindHeatGeneration: std::fprintf(f, "#HEATGEN %d\n", c[0]); break;
+    case BcKindSeepageHead: std::fprintf(f, "#HEAD\n"); break;
+    case BcKindNodalFlow: std::fprintf(f, "#NFLOW\n"); break;
+    case BcKindRecharge: std::fprintf(f, "#RECHARGE\n"); break;
+    case BcKindFlowGeneration: std::fprintf(f, "#FLOWGEN\n"); break;
+    case BcKindVoltage: std::fprintf(f, "#VOLTAGE\n"); break;
+    case BcKindNodalCurrent: std::fprintf(f, "#NCURREN\n"); break;
+    case BcKindCurrent: std::fprintf(f, "#ECURREN\n"); break;
+    case BcKindCurrentGeneration: std::fprintf(f, "#CURRGEN\n"); break;
+    case BcKindGravity:
+        std::fprintf(f, "#GRAVITY %g,%g,%g\n", double(r.Values[0]), double(r.Values[1]), double(r.Values[2]));
+        break;
+    case BcKindCentrifugal:
+        std::fprintf(f, "#CENTRIFUGAL %g,%g,%g,%g,%g,%g\n", double(r.Values[0]), double(r.Values[1]),
+                     double(r.Values[2]), double(r.Values[3]), double(r.Values[4]), double(r.Values[5]));
+        break;
+    default: break;
+    }
+}
+
+void WriteLoadLine(FILE* f, const QelLoadRecord& r)
+{
+    const unsigned node = r.NodeIndex + 1, element = r.ElementIndex + 1;
+    switch (r.Kind) {
+    case BcKindForce:
+        std::fprintf(f, "%u,%d,%g,%g,%g,%g,%g,%g\n", node, int(r.CoordinateSystem), double(r.Values[0]),
+                     double(r.Values[1]), double(r.Values[2]), double(r.Values[3]), double(r.Values[4]),
+                     double(r.Values[5]));
+        break;
+    case BcKindPressure:
+        std::fprintf(f, "%u,%d,%d,%u,%d,%g\n", element, int(r.FaceNumber), int(r.Direction), element, 1,
+                     double(r.Values[0]));
+        break;
+    case BcKindConvection:
+    case BcKindRadiation:
+        std::fprintf(f, "%u,%d,%g,%g\n", element, int(r.FaceNumber), double(r.Values[0]), double(r.Values[1]));
+        break;
+    case BcKindHeatFlow:
+    case BcKindRecharge:
+    case BcKindCurrent:
+        std::fprintf(f, "%u,%d,%g\n", element, int(r.FaceNumber), double(r.Values[0]));
+        break;
+    case BcKindHeatGeneration:
+    case BcKindFlowGeneration:
+    case BcKindCurrentGeneration: std::fprintf(f, "%u,%g\n", element, double(r.Values[0])); break;
+    case BcKindGravity:
+    case BcKindCentrifugal: break;   // the header is the whole load
+    default: std::fprintf(f, "%u,%g\n", node, double(r.Values[0])); break;
+    }
+}
+
+void WriteRebuiltLoads(FILE* f)
+{
+    for (int c : LoadCaseLines) {
+        std::fprintf(f, "*LOADS %d \n", c);
+        int block = -1;
+        for (int32_t i = 0; i < QelLoadCount; ++i) {
+            const QelLoadRecord& r = QelLoadTable[i];
+            if (ConstraintKind(r.Kind) || r.LoadCase != c)
+                continue;
+            if (r.Block != block)
+                WriteLoadHeader(f, r);
+            block = r.Block;
+            WriteLoadLine(f, r);
+        }
+    }
+}
+
+} // namespace
+
+int WriteQelModelSections(FILE* f)
+{
+    if (!f || !QelModelRewritable())
+        return 0;
+    if (!WriteNodesSection(f))
+        return 0;
+    WriteMaterialsSection(f);
+    WriteRebuiltProperties(f);
+    WriteRebuiltElements(f);
+    if (ConstraintsSeen)
+        WriteRebuiltConstraints(f);
+    WriteRebuiltLoads(f);
+    if (LocalCoordinateCount > 0)
+        WriteCsysSection(f);
+    WriteCurveSection(f);
+    if (InitialConditionCount > 0)
+        WriteInitialSection(f);
+    std::fprintf(f, "*END\n");
+    std::fflush(f);
+    return std::ferror(f) ? 0 : 1;
 }

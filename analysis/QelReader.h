@@ -3,6 +3,8 @@
 // curves and the QelLoadTable (InputFileMode 2).
 #pragma once
 
+#include <cstdio>
+
 // Reads "%s.QEL" (ProjectName, any letter case on disk) into a model emptied of nodes,
 // elements, groups, materials, properties, loads, initial conditions and curves, then shows it
 // in the top view with its elements. 1 when the file was read (to its end or "*END"); 0 after
@@ -37,3 +39,11 @@ int QelElementTypeCode(int kind, int nodesPerElement);
 int FreeQelLoadTable();
 // Reader state back to its start (tests, a new project): section code, kinds, positions.
 void ResetQelReader();
+
+// 1 when the model was rebuilt from its ".QEL" (InputFileMode 2) and its tables hold every
+// block of the file, so the analysis input file can be written from them again.
+int QelModelRewritable();
+// Everything after the "*TITLE" block of the analysis input file, from the rebuilt tables in
+// the writer's formats and order, and "*END". 1 written; 0 when the model is not rewritable
+// or a write failed.
+int WriteQelModelSections(FILE* file);

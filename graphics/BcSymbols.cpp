@@ -36,7 +36,6 @@ constexpr int ArrowColour = ColourRed;
 constexpr double Cos20 = 0.94, Sin20 = 0.342;
 constexpr double Cos30 = 0.866, Sin30 = 0.5;
 constexpr uint8_t GroupBeamOrientationPoint = 3;
-constexpr uint8_t BeamGroupKind = 2;
 
 struct V2 {
   double x, y;

@@ -209,12 +209,14 @@ struct QelLoadRecord {
     uint8_t CoordinateSystem; // 5: constraints
     uint8_t DofMask; // 6: constraints, bit k-1 from character k of DofCode
     uint8_t FaceIndex; // 7: 0-based element face (edges 0 to 3, faces 4 and up)
-    uint8_t Direction; // 8: pressure direction code
+    uint8_t Direction; // 8: pressure direction code; 1 on a force of a "#DYDISP" block
     uint8_t PressureHeader; // 9: second number of the "#PRESSURE" line
-    uint8_t Unused10[6];
+    uint8_t HeaderCurves[6]; // 10: numbers of the block's header line (time curves), as written
     char DefaultDofCode[6]; // 16: code of the last "#NODAL" line, not terminated
     char DofCode[6]; // 22: DofCodeString of a constraint, not terminated
-    uint8_t Unused28[4];
+    uint16_t Block; // 28: 1-based count of the block headers read before the record
+    uint8_t FaceNumber; // 30: element loads: the face number as written
+    uint8_t Unused31;
     uint32_t NodeIndex; // 32: 0-based
     uint32_t ElementIndex; // 36: 0-based
     float Values[6]; // 40-63

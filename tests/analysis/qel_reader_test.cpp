@@ -195,7 +195,7 @@ TEST_F(QelReaderTest, NonFiniteValuesRefuseTheFile) {
 // Loads beyond 12 a node are left out with one message, however many lines ask for them.
 TEST_F(QelReaderTest, LoadsBeyondTwelveANodeAreLeftOut) {
   std::string text = "*NODES\n1 0 0 0 0\n2 0 1 0 0\n*LOADS 1\n#FORCES\n";
-  for (int i = 0; i < 20; ++i) text += "1 0 -5 0 0 0 0 2 1\n";
+  for (int i = 0; i < 20; ++i) text += "1 0 0 -5 0 0 0 0 2 1\n";
   ASSERT_EQ(ReadText(text + "*END\n"), 1);
   EXPECT_EQ(QelLoadCount, 24);
   EXPECT_EQ(CountMessages("Error: The QEL file has more loads than 12 a node; the rest are left out."), 1);
@@ -289,9 +289,14 @@ TEST_F(QelReaderTest, LoadsFillTheTable) {
   ASSERT_EQ(f.size(), 2u);   // "#DYDISP" lines are force lines
   EXPECT_EQ(f[0]->LoadCase, 1);
   EXPECT_EQ(f[0]->NodeIndex, 2u);
-  EXPECT_FLOAT_EQ(f[0]->Values[1], 1000.0f);
+  // node, coordinate system, six values: the layout the force writer writes
+  EXPECT_FLOAT_EQ(f[0]->Values[0], 1000.0f);
+  EXPECT_EQ(f[0]->CoordinateSystem, 0);
+  EXPECT_EQ(f[0]->Direction, 0);
   EXPECT_EQ(f[1]->LoadCase, 2);
-  EXPECT_FLOAT_EQ(f[1]->Values[5], 6.0f);
+  EXPECT_EQ(f[1]->CoordinateSystem, 1);
+  EXPECT_EQ(f[1]->Direction, 1);   // from a "#DYDISP" block
+  EXPECT_FLOAT_EQ(f[1]->Values[4], 6.0f);
   auto p = Records(BcKindPressure);
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[0]->ElementIndex, 0u);
@@ -484,15 +489,163 @@ TEST_F(QelReaderTest, MultipointSetsComeBackAndUnreadSectionsAreNamed) {
   EXPECT_EQ(Records(BcKindForce).size(), 1u);
   EXPECT_EQ(CountMessages("not read back"), 0);
 
-  // Local systems, print sets and prescribed displacements have no table here: each is named.
+  // The local systems come back into their table; print sets and prescribed displacements
+  // have no table here: each is named.
   FreshState();
   ASSERT_EQ(ReadText("*CONTROL,0,0,0,0,0,0,5,0,0,0\n*CSYS\n0\n*NODES\n1,0,0,0,0\n2,0,1,0,0\n"
                      "*CSYS\n3,0,0,0,0,1,0,0,0,1,0\n*PRINT\n1,2\n*PDISP \n1,0,0,0\n*END\n"),
             1);
   EXPECT_EQ(NodeCount, 2);
-  EXPECT_EQ(CountMessages("The *CSYS blocks of the QEL file are not read back."), 1);
+  EXPECT_EQ(CountMessages("The *CSYS blocks of the QEL file are not read back."), 0);
+  ASSERT_EQ(LocalCoordinateCount, 1);
+  EXPECT_EQ(LocalCoordinateTable[3].Number, 3);
+  EXPECT_FLOAT_EQ(LocalCoordinateTable[3].KeyPoint2[0], 1.0f);
+  EXPECT_FLOAT_EQ(LocalCoordinateTable[3].KeyPoint3[1], 1.0f);
   EXPECT_EQ(CountMessages("The *PRINT blocks of the QEL file are not read back."), 1);
   EXPECT_EQ(CountMessages("The *PDISP blocks of the QEL file are not read back."), 1);
+  // Such a model does not hold its whole file: the input file is not written from it (a
+  // re-run takes the file as it was read), and the message says so.
+  InputFileMode = 2;
+  EXPECT_EQ(QelModelRewritable(), 0);
+  std::remove(Path("qz_ana_z.QEL").c_str());
+  EXPECT_EQ(WriteAnalysisInput(), 0);
+  EXPECT_FALSE(std::filesystem::exists(Path("qz_ana_z.QEL")));
+  EXPECT_EQ(CountMessages("does not hold every block of it"), 1);
+  InputFileMode = 0;
+
+  // A set of more nodes than a byte holds comes back whole and writable; an element number
+  // the next file leaves out is no element of the model read from it.
+  std::string text = "*TITLE\n0\n*CONTROL 0 0 0 0 0 0 0 0 0 0\n*CSYS\n0\n*NODES\n";
+  for (int n = 1; n <= 300; ++n) text += std::to_string(n) + " 0 " + std::to_string(n) + " 0 0\n";
+  text += "*ELEMENTS\n#TRUSS 1 2 0 0 0 0 0\n1 1 2 \n2 2 3 \n3 3 4 \n*CONSTRAINTS\n#NODAL 0 0 0 0 0 0\n"
+          "#MULTIPOINT 1, 300, 1, 1, 0, 0, 0, 0\n";
+  for (int n = 1; n <= 300; ++n) text += std::to_string(n) + (n % 7 == 0 || n == 300 ? ",\n" : ",");
+  FreshState();
+  InputFileMode = 2;
+  ASSERT_EQ(ReadText(text + "*CURVE\n*END\n"), 1);
+  EXPECT_EQ(Records(BcKindMultipleConstraint).size(), 300u);
+  EXPECT_EQ(QelModelRewritable(), 1);
+  ASSERT_EQ(ReadText("*NODES\n1 0 0 0 0\n2 0 1 0 0\n3 0 2 0 0\n4 0 3 0 0\n*ELEMENTS\n"
+                     "#TRUSS 1 2 0 0 0 0 0\n1 1 2 \n3 3 4 \n*END\n"),
+            1);
+  EXPECT_EQ(ElementCount, 3);
+  EXPECT_EQ(ElementTable[1].InUse, 0);
+  InputFileMode = 0;
+}
+
+// Typed models that carry every constraint, load, curve and initial-condition kind the writer
+// has (each under the analysis that takes it), written, read back as a project of nothing but
+// its ".QEL" and written again from the rebuilt tables: the same file, byte for byte. The
+// static one is solved on both files with the same answer.
+TEST_F(QelReaderTest, EveryKindIsWrittenAgainTheSame) {
+  auto curves = [] {
+    LoadCurveRecord& t = TimeCurveTable[0];
+    t = LoadCurveRecord{};
+    t.Number = 1, t.Mark = TimeCurveMark, t.Type = 0, t.PairCount = 4;
+    const float xs[4] = {0, 0.5f, 1.25f, 2}, ys[4] = {0, 1, 0.75f, -0.125f};
+    for (int k = 0; k < 4; ++k) t.X[k] = xs[k], t.Y[k] = ys[k];
+    LoadCurveRecord& h = TimeCurveTable[1];
+    h = LoadCurveRecord{};
+    h.Number = 2, h.Mark = TimeCurveMark, h.Type = 1, h.PairCount = 0;
+    for (int k = 0; k < 7; ++k) h.X[k] = 0.5f * float(k + 1);
+    TimeCurveCount = 2;
+    LoadCurveRecord& s = SpectrumCurveTable[0];
+    s = LoadCurveRecord{};
+    s.Number = 1, s.Mark = SpectrumCurveMark, s.PairCount = 3, s.Damping = 0.05f;
+    for (int k = 0; k < 3; ++k) s.X[k] = float(k + 1), s.Y[k] = 2.5f / float(k + 1);
+    SpectrumCurveCount = 1;
+  };
+  auto temperatureCurves = [] {
+    MaterialRecord& m = MaterialTable[0];
+    m.ConductivityPairs = 4, m.SpecificHeatPairs = 2;
+    for (int k = 0; k < 4; ++k) m.ConductivityTemperatures[k] = 100.0f * float(k), m.Conductivities[k] = float(k + 1);
+    m.SpecificHeatTemperatures[0] = 0, m.SpecificHeatTemperatures[1] = 10;
+    m.SpecificHeats[0] = m.SpecificHeats[1] = 0.5f;
+    EXPECT_EQ(ControlRecord.TemperatureCurve, 1);   // the thermal line asked for them
+  };
+  const char* const plate[] = {"PT,0,0,0,0", "PT,1,2,0,0", "PT,2,2,2,0", "PT,3,0,2,0", "SEG,0,0,1",
+                               "SEG,1,1,2", "SEG,2,2,3", "SEG,3,3,0", "BD,0,4,0,1,2,3", "SF,0,1,0",
+                               "MPROP,1,0,1000,0.25,1.2e-5,7.8e-9,0,0,Al", "CMPROP,1,0,0,0,0,0,0",
+                               "GPLANE,1,0.5"};
+  struct Model {
+    const char* name;
+    std::vector<const char*> lines;
+    std::vector<const char*> blocks;   // the words the written file must hold
+    void (*tables)();
+    bool solve;
+  };
+  const Model models[] = {
+      {"static",
+       {"MPLATE,2,0,4,0,1", "STATIC 0 1 1 0 0 0 0 0", "LCOORD,3,0,0,0,0,1,0,0,0,1,0",
+        "LCOORD,4,1,1.5,2,3,4,5,6,7,8,-9", "CNST,2,3,1,0,0", "CNST,1,0,2,0,0", "MCNST,1,1,3,1",
+        "MCNST,1,2,3,1", "FORCE,1,2,1,1000,0", "PRESS,2,1,0,0,2", "TEMP,6,1,30", "GRAVITY,0,-9.81,0",
+        "CENT,1,2,3,0.5,0,0", "LCASE,2", "FORCE,1,2,2,-600,0", "PRESS,2,1,0,0,-1.5"},
+       {"#NODAL", "#MULTIPOINT", "*LOADS 2", "#FORCES", "#PRESSURE", "#TEMPERATURE", "#GRAVITY",
+        "#CENTRIFUGAL", "*CSYS\n3,"},
+       nullptr, true},
+      {"dynamic",
+       {"MPLATE,2,0,4,0,1", "DYNAMIC 0 0 0 0 0 1 10 0 0", "CNST,2,3,1,0,0", "FORCE,1,2,1,1000,1",
+        "DYDISP,6,1,2,0.02", "DINITIAL,6,1,0.5,0,0", "VINITIAL,6,2,1,2,3", "AINITIAL,6,3,0,0.25,0",
+        "TINITIAL,6,0,300"},
+       {"#FORCES", "#DYDISP", "#TIME 1", "#TIME 2", "#SPECTRUM", "#DISPLACEMENT", "#VELOCITY",
+        "#ACCELERATION", "*INITIAL"},
+       nullptr, false},
+      {"thermal",
+       {"MSHELL,2,0,4,1", "THERMAL 0, 0, 1, 5, 0, 10, 2, 0, 1, 15, 0.0001", "PTEMP,6,0,100",
+        "CONVEC,4,0,20,5,0,0,0", "RADIA,4,0,5.67e-8,0.9,300,0,0,0", "NHEAT,6,2,3,0", "HFLUX,4,0,2.5",
+        "HEATG,4,0,7", "TINITIAL,6,3,20"},
+       {"#PTEMPERATURE", "#CONVECTION", "#RADIATION", "#NHFLUX", "#EHFLUX", "#HEATGEN", "#TEMPH",
+        "#TEMPC"},
+       nullptr, false},
+      {"seepage",
+       {"MPLATE,2,0,4,0,1", "SEEPAGE 0", "HEAD,6,0,10", "NFLOW,6,1,0.5", "RECHAR,4,0,2",
+        "EFLOWG,4,0,1.5"},
+       {"#HEAD", "#NFLOW", "#RECHARGE", "#FLOWGEN"},
+       nullptr, false},
+      {"electric",
+       {"MPLATE,2,0,4,0,1", "ELECTRIC 0", "VOLT,6,0,12", "NCURR,6,1,-2", "CURRF,4,0,2",
+        "ECURRG,4,0,3"},
+       {"#VOLTAGE", "#NCURREN", "#ECURREN", "#CURRGEN"},
+       nullptr, false},
+  };
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.name);
+    FreshState();
+    ResetQelReader();
+    for (const char* line : plate) ASSERT_EQ(RunCommand(line), 1) << line;
+    SurfaceTable[0].Kind = SurfaceKindPlane;
+    for (const char* line : m.lines) {
+      ASSERT_EQ(RunCommand(line), 1) << line;
+      // A prescribed motion follows a time curve (the engine tells it from a force so).
+      if (std::string(line).rfind("DYDISP", 0) == 0) BcLoadTable[BcLoadCount - 1].TimeCurve = 1;
+    }
+    curves();
+    if (std::string(m.name) == "thermal") temperatureCurves();
+    std::snprintf(ProjectName, ProjectNameSize, "%s", Path("RT").c_str());
+    ASSERT_EQ(WriteAnalysisInput(), 1);
+    const std::string first = shelltest::ReadFile(Path("qz_ana_z.QEL"));
+    for (const char* word : m.blocks) EXPECT_NE(first.find(word), std::string::npos) << word << "\n" << first;
+
+    // A project of nothing but its ".QEL", as the project opening rebuilds it.
+    FreshState();
+    InputFileMode = 2;
+    ASSERT_EQ(ReadText(first), 1);
+    ASSERT_EQ(QelModelRewritable(), 1);
+    std::remove(Path("qz_ana_z.QEL").c_str());
+    ASSERT_EQ(WriteAnalysisInput(), 1);
+    const std::string again = shelltest::ReadFile(Path("qz_ana_z.QEL"));
+    EXPECT_EQ(again, first);
+    InputFileMode = 0;
+    if (m.solve && again == first) {
+      const std::string dir = Path("engine");
+      std::filesystem::create_directories(dir);
+      const auto a = analysistest::RunEngineOnInput(dir, first, "50,50,300,40000,8");
+      const auto b = analysistest::RunEngineOnInput(dir, again, "50,50,300,40000,8");
+      EXPECT_EQ(a.Status, 0) << a.Listing;
+      EXPECT_FALSE(a.Dis.empty());
+      EXPECT_TRUE(a.Dis == b.Dis);
+    }
+  }
 }
 
 }  // namespace

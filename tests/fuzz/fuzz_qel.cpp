@@ -1,5 +1,6 @@
 // A project that is nothing but its analysis input file "%s.QEL", rebuilt into the model as an
-// open does it; the model is emptied again after each input.
+// open does it, and written again from its tables when they hold the whole file; the model is
+// emptied again after each input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::snprintf(ProjectName, ProjectNameSize, "%s", base.c_str());
   InputFileMode = 2;
   ReadQelFile();
+  // A model that holds its whole file is written again from the rebuilt tables.
+  if (QelModelRewritable()) {
+    if (FILE* f = std::fopen("/dev/null", "w")) {
+      WriteQelModelSections(f);
+      std::fclose(f);
+    }
+  }
   FreeQelLoadTable();
   InputFileMode = 0;
   ProjectName[0] = '\0';
