@@ -1048,6 +1048,7 @@ int ScreenDrawLine() {
   int starts[SketchPolylineLimit] = {};
   int n = 1, m = 0;
   RubberBandLine(window, &n, &m, points, starts, middles, MarkColourIndex);
+  ForeignPictureShown = 1;   // a hand-drawn line: no redraw of the view repeats it
   CaptureToBackBuffer();
   return 1;
 }

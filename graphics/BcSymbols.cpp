@@ -46,7 +46,8 @@ V2 Sub(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
 V2 Scale(V2 a, double s) { return {a.x * s, a.y * s}; }
 V2 Turn(V2 u, double c, double s) { return {u.x * c - u.y * s, u.x * s + u.y * c}; }
 
-double Size() { return LoadSymbolSize; }
+// Symbols keep their size in the picture on a printed page too.
+double Size() { return PicturePixels(LoadSymbolSize); }
 
 V2 Project(const float* p) {
   float q[3];

@@ -97,7 +97,7 @@ raster::Rect EllipseBox(int x, int y, int r) {
 void DrawTextOn(raster::Image* img, const raster::DrawState& st, int x, int y, const char* text,
                 int length) {
   if (!img || !text || length <= 0) return;
-  raster::DrawText(*img, st, raster::DefaultGuiFont(), Local(x, OX()), Local(y, OY()), text,
+  raster::DrawText(*img, st, DrawingFont(), Local(x, OX()), Local(y, OY()), text,
                    length);
 }
 
@@ -182,7 +182,7 @@ int ScreenLabel(int x, int y, const char* text, int length) {
   raster::Image* w = WindowSurface();
   std::string t(text ? text : "", static_cast<size_t>(n));
   const int width = DeviceRoutineTable.DevTextWidth(t.c_str());
-  LabelBoxOn(w, x, y, width, ScreenLayout.LineHeight + 1);
+  LabelBoxOn(w, x, y, width, DrawingPixels(ScreenLayout.LineHeight + 1));
   raster::DrawState st = raster::MakeState(Index8(ForegroundColourIndex));
   DrawTextOn(w, st, x, y, text, n);
   return 0;
@@ -191,7 +191,7 @@ int ScreenLabel(int x, int y, const char* text, int length) {
 int ScreenTextWidth(const char* text) {
   if (!text) return 0;
   int w = 0, h = 0;
-  if (!raster::GetTextExtent(raster::DefaultGuiFont(), text, static_cast<int>(std::strlen(text)),
+  if (!raster::GetTextExtent(DrawingFont(), text, static_cast<int>(std::strlen(text)),
                              &w, &h))
     return 0;
   return w;

@@ -13,6 +13,8 @@ WindowDCRecord WindowDC = {-1, 0, 0, 0, raster::DRAW_COPY};
 int DrawWindowIndex = 0;
 BackBufferRecord BackBuffer;
 int WindowClearCount = 0;
+PageDrawingRecord PageDrawing = {0, -1, nullptr, 1.0f, 1.0f};
+int ForeignPictureShown = 0;
 
 namespace {
 
@@ -21,13 +23,27 @@ int ValidRecord(int window) {
          WindowTable[window].Handle != 0;
 }
 
+int IsMainWindowRecord(int window) {
+  return ValidRecord(window) && MainWindow != 0 && WindowTable[window].Handle == MainWindow;
+}
+
+int DrawingOnPage() { return PageDrawing.Active && PageDrawing.Picture; }
+
 raster::Image* RecordPicture(int window) {
   if (!ValidRecord(window)) return nullptr;
+  if (DrawingOnPage() && window == PageDrawing.Window) return PageDrawing.Picture;
   return ui::WindowPicture(WindowTable[window].Handle);
 }
 
-int IsMainWindowRecord(int window) {
-  return ValidRecord(window) && MainWindow != 0 && WindowTable[window].Handle == MainWindow;
+// A window size in page pixels while a page is drawn.
+int PageSize(int screenPixels) {
+  if (!DrawingOnPage()) return screenPixels;
+  return static_cast<int>(static_cast<float>(screenPixels) * PageDrawing.Scale);
+}
+
+// The panels and the backend's copy of the window follow the screen, not a page.
+void LayoutPanels() {
+  if (!DrawingOnPage()) LayoutMenuPanels();
 }
 
 int SurfaceOwner() { return WindowDC.Held ? WindowDC.Owner : CurrentWindowIndex; }
@@ -41,11 +57,7 @@ void FillImage(raster::Image& img, int index) {
                    raster::ImageRect(img));
 }
 
-void MainClientSize(int* w, int* h) {
-  *w = 0;
-  *h = 0;
-  if (MainWindow) ui::ClientSize(MainWindow, w, h);
-}
+void MainClientSize(int* w, int* h) { DrawingClientSize(w, h); }
 
 }  // namespace
 
@@ -54,8 +66,38 @@ raster::Image* WindowSurface() {
   return RecordPicture(SurfaceOwner());
 }
 
+int DrawingClientSize(int* width, int* height) {
+  int w = 0, h = 0;
+  if (DrawingOnPage()) {
+    w = PageDrawing.Picture->width;
+    h = PageDrawing.Picture->height;
+  } else if (MainWindow) {
+    ui::ClientSize(MainWindow, &w, &h);
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+  return 1;
+}
+
+int DrawingPixels(int screenPixels) {
+  if (!DrawingOnPage()) return screenPixels;
+  const double v = static_cast<double>(screenPixels) * PageDrawing.TextScale;
+  return static_cast<int>(v < 0.0 ? v - 0.5 : v + 0.5);
+}
+
+double PicturePixels(double windowPixels) {
+  return DrawingOnPage() ? windowPixels * PageDrawing.Scale : windowPixels;
+}
+
+raster::Font DrawingFont() {
+  const raster::Font screen = raster::DefaultGuiFont();
+  if (!DrawingOnPage()) return screen;
+  const int em = DrawingPixels(screen.height < 0 ? -screen.height : screen.height);
+  return raster::MakeFont(screen.face, -(em < 1 ? 1 : em), screen.weight, screen.italic);
+}
+
 raster::Image* MirrorSurface() {
-  if (HeldPicture || !BackBuffer.Exists) return nullptr;
+  if (HeldPicture || !BackBuffer.Exists || DrawingOnPage()) return nullptr;
   return IsMainWindowRecord(SurfaceOwner()) ? &BackBuffer.Image : nullptr;
 }
 
@@ -103,7 +145,8 @@ int ReleaseWindowDC(int window) {
   WindowDC.Owner = -1;
   WindowDC.OriginX = 0;
   WindowDC.OriginY = 0;
-  if (ValidRecord(owner)) ui::ShowPicture(WindowTable[owner].Handle);
+  if (ValidRecord(owner) && !(DrawingOnPage() && owner == PageDrawing.Window))
+    ui::ShowPicture(WindowTable[owner].Handle);
   return 0;
 }
 
@@ -131,20 +174,21 @@ int SelectPanelWindow(int window) {
 
 int GraphicsWindowWidth(int) {
   if (!MainWindow) return 0;
-  return ui::WindowPlace(MainWindow).width;
+  return PageSize(ui::WindowPlace(MainWindow).width);
 }
 
 int GraphicsWindowHeight(int) {
   if (!MainWindow) return 0;
   const ScreenLayoutRecord& s = ScreenLayout;
-  return ui::WindowPlace(MainWindow).height - s.FrameWidth - s.LineHeight -
-         (3 * s.LineHeight + 2 * s.FrameWidth);
+  return PageSize(ui::WindowPlace(MainWindow).height - s.FrameWidth - s.LineHeight -
+                  (3 * s.LineHeight + 2 * s.FrameWidth));
 }
 
 int ForegroundColour() { return ForegroundColourIndex; }
 
 int FitBackBufferToWindow() {
   if (!BackBuffer.Exists) return 0;
+  if (DrawingOnPage()) return 1;   // the buffer keeps the screen's picture and size
   int w = 0, h = 0;
   MainClientSize(&w, &h);
   if (w == BackBuffer.Image.width && h == BackBuffer.Image.height) return 1;
@@ -180,6 +224,7 @@ int DeleteBackBuffer() {
 }
 
 int PaintFromBackBuffer() {
+  if (DrawingOnPage()) return 1;
   FitBackBufferToWindow();
   RefreshWindowDC();
   AcquireWindowDC(CurrentWindowIndex);
@@ -188,19 +233,31 @@ int PaintFromBackBuffer() {
     raster::CopyImage(*p, raster::MakeState(0), 0, 0, BackBuffer.Image,
                       raster::ImageRect(BackBuffer.Image));
   ReleaseWindowDC(CurrentWindowIndex);
-  LayoutMenuPanels();
+  LayoutPanels();
   return 1;
 }
 
 int ClearGraphicsWindow(int window) {
+  const int scheme = BackgroundScheme;
+  if (DrawingOnPage()) {
+    // A page is cleared to the window's background colour; a background picture is a
+    // screen's decoration and leaves the paper white.
+    RefreshWindowDC();
+    AcquireWindowDC(window);
+    const int picture = scheme == 211 || scheme == 212 || scheme == 213 || scheme == 216 || scheme == 217;
+    if (raster::Image* p = RecordPicture(window)) FillImage(*p, picture ? ColourWhite : BackgroundFillIndex(scheme));
+    ReleaseWindowDC(window);
+    return picture ? 0 : 1;
+  }
   ++WindowClearCount;
+  ForeignPictureShown = 0;
   RefreshWindowDC();
   AcquireWindowDC(window);
-  const int scheme = BackgroundScheme;
   if (scheme == 211 || scheme == 212 || scheme == 213 || scheme == 216 || scheme == 217) {
     DrawBackground();
+    ForeignPictureShown = 0;   // the background picture is no picture of its own
     ReleaseWindowDC(CurrentWindowIndex);
-    LayoutMenuPanels();
+    LayoutPanels();
     return 0;
   }
   // White, grey, black and any other scheme: the window and the back buffer are cleared to the
@@ -212,12 +269,12 @@ int ClearGraphicsWindow(int window) {
     FitBackBufferToWindow();
     FillImage(BackBuffer.Image, fill);
   }
-  LayoutMenuPanels();
+  LayoutPanels();
   return 1;
 }
 
 int CaptureToBackBuffer() {
-  if (!BackBuffer.Exists) return 1;
+  if (!BackBuffer.Exists || DrawingOnPage()) return 1;
   FitBackBufferToWindow();
   FillImage(BackBuffer.Image, ColourWindow);
   RefreshWindowDC();
@@ -239,5 +296,7 @@ void ResetGraphicsWindows() {
   DisplacedDC = WindowDCRecord{-1, 0, 0, 0, raster::DRAW_COPY};
   WindowDC = WindowDCRecord{-1, 0, 0, 0, raster::DRAW_COPY};
   DrawWindowIndex = 0;
+  PageDrawing = PageDrawingRecord{0, -1, nullptr, 1.0f, 1.0f};
+  ForeignPictureShown = 0;
   DeleteBackBuffer();
 }

@@ -62,4 +62,31 @@ int ShowWindowSurface();
 // picture and filling the rest with the background colour. 1 when it exists afterwards.
 int FitBackBufferToWindow();
 
+// A picture drawn again onto a page: while Active, the drawing context of record `Window` is
+// `Picture` instead of the window's own, the back buffer is left alone, the graphics area and
+// client sizes are the page picture's (Scale page pixels to a window pixel), and the fixed
+// pixel sizes of the drawing (text, legend rows, label boxes) count TextScale page pixels to
+// a screen pixel.
+struct PageDrawingRecord {
+  int Active;
+  int Window;
+  raster::Image* Picture;
+  float Scale;
+  float TextScale;
+};
+extern PageDrawingRecord PageDrawing;
+// 1 while the window shows a picture the view redraw cannot repeat (a graph, a BMP picture, a
+// hand edit of the screen image); the next clear of the window ends it.
+extern int ForeignPictureShown;
+
+// The main window's client size, or the page picture's while one is drawn.
+int DrawingClientSize(int* width, int* height);
+// A size given in screen pixels, in pixels of the present drawing target.
+int DrawingPixels(int screenPixels);
+// A length of the picture itself given in window pixels (symbol sizes), in pixels of the
+// present drawing target: times Scale on a page.
+double PicturePixels(double windowPixels);
+// The font of the program's texts in the graphics window, at the drawing target's resolution.
+raster::Font DrawingFont();
+
 void ResetGraphicsWindows();

@@ -9,10 +9,14 @@
 #include "graphics/Device.h"
 #include "graphics/GraphicsWindow.h"
 #include "graphics/ScreenImage.h"
+#include "graphics/ShadedDraw.h"
+#include "graphics/ViewControl.h"
+#include "graphics/ViewMatrix.h"
 #include "platform/ui/ui.h"
 #include "shell/MainWindow.h"
 #include "shell/Messages.h"
 #include "shell/ProjectCommands.h"
+#include "shell/Tables.h"
 
 ProgressBarRecord ProgressBar;
 
@@ -26,7 +30,91 @@ int MessageListTop() {
   return r.height - (2 * ScreenLayout.MessageListHeight + 4);
 }
 
+// The screen's drawing state that a redraw onto a page changes; the destructor puts it back,
+// whichever way the redraw ends.
+struct PageRedrawScope {
+  float View[16];
+  float Scale;
+  ViewMatrixStackRecord Stack;
+  DeviceRoutines Routines;
+  int Colour, ScreenOnly, DrawWindow, ClearCount, ShadeToScreen, Foreign;
+  WindowDCRecord DC;
+  ShadingStateRecord Shading;
+
+  PageRedrawScope(raster::Image& picture, int window, float scale, float textScale)
+      : Scale(ViewScale),
+        Stack(ViewMatrixStack),
+        Routines(DeviceRoutineTable),
+        Colour(CurrentColourIndex),
+        ScreenOnly(ScreenOnlyFlag),
+        DrawWindow(DrawWindowIndex),
+        ClearCount(WindowClearCount),
+        ShadeToScreen(ShadeToScreenFlag),
+        Foreign(ForeignPictureShown),
+        DC(WindowDC),
+        Shading(std::move(ShadingState)) {
+    std::memcpy(View, ViewMatrix, sizeof View);
+    ShadingState = ShadingStateRecord{};
+    // The context is taken afresh on the page.
+    if (WindowDC.Held || WindowDC.Owner != -1) ReleaseWindowDC(WindowDC.Owner);
+    PageDrawing = PageDrawingRecord{1, window, &picture, scale, textScale};
+    // The view maps the model onto the page's pixels: the screen's picture, `scale` times finer.
+    for (int i = 0; i < 4; ++i) {
+      ViewMatrix[4 * i + 0] *= scale;
+      ViewMatrix[4 * i + 1] *= scale;
+    }
+    ViewScale = static_cast<float>(static_cast<double>(ViewScale) * scale);
+    ScreenOnlyFlag = 0;
+    ShadeToScreenFlag = 0;
+    InstallScreenDevice();
+  }
+
+  ~PageRedrawScope() {
+    if (WindowDC.Held || WindowDC.Owner != -1) ReleaseWindowDC(WindowDC.Owner);
+    PageDrawing = PageDrawingRecord{0, -1, nullptr, 1.0f, 1.0f};
+    std::memcpy(ViewMatrix, View, sizeof View);
+    ViewScale = Scale;
+    ViewMatrixStack = Stack;
+    DeviceRoutineTable = Routines;
+    CurrentColourIndex = Colour;
+    ScreenOnlyFlag = ScreenOnly;
+    DrawWindowIndex = DrawWindow;
+    WindowClearCount = ClearCount;
+    ShadeToScreenFlag = ShadeToScreen;
+    ForeignPictureShown = Foreign;
+    WindowDC = DC;
+    ShadingState = std::move(Shading);
+  }
+
+  PageRedrawScope(const PageRedrawScope&) = delete;
+  PageRedrawScope& operator=(const PageRedrawScope&) = delete;
+};
+
 }  // namespace
+
+float PageTextScale(float pictureScale, int dotsPerInch) {
+  float t = dotsPerInch > 0 ? static_cast<float>(dotsPerInch) / static_cast<float>(ScreenDotsPerInch)
+                            : pictureScale;
+  // Text larger than the picture's own scale would push the legend out of its place.
+  if (t > pictureScale) t = pictureScale;
+  return t < 1.0f ? 1.0f : t;
+}
+
+int PagePictureRedrawable() {
+  if (ForeignPictureShown) return 0;
+  const int m = ViewContentMode;
+  if (m >= 1 && m <= 10) return 1;
+  return (m == 342 || m == 343 || CurveCount >= 1) ? 1 : 0;
+}
+
+int RedrawPictureOnPage(raster::Image& picture, int width, int height, float scale, float textScale) {
+  if (width <= 0 || height <= 0 || !(scale > 0.0f) || !(textScale > 0.0f)) return 0;
+  raster::InitImage(picture, width, height, static_cast<uint8_t>(ColourWhite));
+  ApplyPaletteToImage(picture);
+  PageRedrawScope scope(picture, CurrentWindowIndex, scale, textScale);
+  RedrawView();
+  return 1;
+}
 
 int LayoutPrintPage(int W, int H, int cw, int ch, PrintPageLayout* out) {
   if (!out || W <= 0 || H <= 0 || cw <= 0 || ch <= 0) return 0;
@@ -87,7 +175,18 @@ int DrawPrintPage(raster::Image& page, int W, int H, const char* header, int dot
   // be a line of two points. The header is set in a font of the page's own resolution.
   const raster::Font font = raster::MakeFont("MS Shell Dlg", -PrintHeaderFontHeight(l, dotsPerInch), 400, 0);
   raster::DrawText(page, st, font, l.HeaderX, l.HeaderY, header, static_cast<int>(std::strlen(header)));
-  // Nearest-pixel stretch of the back buffer, its colours unchanged.
+  if (PagePictureRedrawable()) {
+    // The window's picture drawn again at the page's resolution.
+    raster::Image picture;
+    if (RedrawPictureOnPage(picture, l.PictureWidth, l.PictureHeight, l.Scale,
+                            PageTextScale(l.Scale, dotsPerInch))) {
+      raster::CopyImage(page, raster::MakeState(0), l.PictureX, l.PictureY, picture,
+                        raster::ImageRect(picture));
+      return 1;
+    }
+  }
+  // A picture the redraw cannot repeat: nearest-pixel stretch of the back buffer, its colours
+  // unchanged.
   for (int y = 0; y < l.PictureHeight; ++y) {
     const int py = l.PictureY + y;
     if (py < 0 || py >= page.height) continue;

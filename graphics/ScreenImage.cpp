@@ -66,7 +66,10 @@ raster::Image* CurrentPicture() {
   return MainPicture();
 }
 
+// Shows a picture edited outside the model (a BMP picture, a hand edit): the view redraw can
+// no longer repeat what the window shows.
 int ShowCurrent() {
+  ForeignPictureShown = 1;
   if (CurrentWindowIndex >= 0 && CurrentWindowIndex < WindowTableSize &&
       WindowTable[CurrentWindowIndex].Handle)
     return ui::ShowPicture(WindowTable[CurrentWindowIndex].Handle);

@@ -111,7 +111,23 @@ int FormatPrintHeader(const char* project, const struct tm& when, char* out, int
 // never taller than three quarters of the room between the header and the picture, nor
 // smaller than the screen's font.
 int PrintHeaderFontHeight(const PrintPageLayout& layout, int dotsPerInch);
-// Composes the whole page (header and the back buffer) as one raster of the page size.
+// The resolution the screen's pixel sizes (fonts, legend rows) are designed for.
+constexpr int ScreenDotsPerInch = 96;
+// Page pixels per screen pixel of texts and legend rows on a page printed at `dotsPerInch`
+// whose picture is `pictureScale` times the window's: the same size on paper as on the
+// screen, but never larger than the picture's scale, never below 1. Unknown resolution (0):
+// the picture's scale.
+float PageTextScale(float pictureScale, int dotsPerInch);
+// 1 when the view redraw repeats what the window shows (a model, mesh, load or result
+// picture), 0 for a graph, a BMP picture, a hand-edited screen image or an empty window.
+int PagePictureRedrawable();
+// Draws the current window's picture again into `picture` (width x height, the window's
+// picture `scale` times finer, texts `textScale` times) through the view redraw. The window's
+// picture, the back buffer, the view and the drawing state are as they were afterwards.
+int RedrawPictureOnPage(raster::Image& picture, int width, int height, float scale, float textScale);
+// Composes the whole page as one raster of the page size: the header, and the window's
+// picture drawn again at the page's resolution (the back buffer stretched when the redraw
+// cannot repeat the picture).
 int DrawPrintPage(raster::Image& page, int pageWidth, int pageHeight, const char* header, int dotsPerInch = 96);
 int PrintResults(int window);
 int StartPrintThread();

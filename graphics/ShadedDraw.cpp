@@ -70,10 +70,7 @@ float PlaneAt(const float* p, int x, int y) {
   return static_cast<float>(static_cast<double>(p[0]) * x + static_cast<double>(p[1]) * y + p[2]);
 }
 
-void MainClient(int* w, int* h) {
-  *w = *h = 0;
-  if (MainWindow) ui::ClientSize(MainWindow, w, h);
-}
+void MainClient(int* w, int* h) { DrawingClientSize(w, h); }
 
 int AllocateDepthBuffer() {
   const long long n = static_cast<long long>(ShadingState.Width) * ShadingState.Height;

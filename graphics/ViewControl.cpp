@@ -159,6 +159,23 @@ int FitStandardView(int window, int isometric) {
   return 1;
 }
 
+int FitViewWhenUnset(int window) {
+  for (int i = 0; i < 12; ++i)
+    if (ViewMatrix[i] != 0.0f) return 0;
+  if (CurveCount < 1 && KeyPointCount < 1 && NodeCount < 1) return 0;
+  int raised = 0;
+  if (KeyPointTable)
+    for (int k = 0; k < KeyPointCount; ++k)
+      if (KeyPointTable[k].Z != 0.0f) ++raised;
+  UserViewFlag = 0;
+  FitView();
+  const float iso[3] = {-1.0f, -1.0f, 1.0f};
+  const float top[3] = {0.0f, 0.0f, 1.0f};
+  FltCopy(ViewPointVector, raised ? iso : top, 3);
+  SetViewDirection(window, ViewPointVector);
+  return 1;
+}
+
 // ---- Redraw -----------------------------------------------------------------------------
 
 int RedrawView() {

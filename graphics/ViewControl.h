@@ -47,6 +47,11 @@ int ExecViewmat();
 // Routines used by other areas.
 int FitView();
 int FitStandardView(int window, int isometric);
+// A model built while no view was set (a session replayed into a program that has shown
+// nothing yet) would be drawn onto one pixel: when the view matrix maps nothing, the view is
+// fitted to the model as the standard view (isometric when a key point lies off z = 0).
+// 1 when it fitted, 0 when a view was set already or there is no model.
+int FitViewWhenUnset(int window);
 int RedrawView();
 int ZoomToRectangle();
 int ZoomAboutCentre(double factor);

@@ -87,7 +87,7 @@ void MainClient(int* w, int* h)
 {
     *w = *h = 0;
     if (MainWindow)
-        ui::ClientSize(MainWindow, w, h);
+        DrawingClientSize(w, h);
     if (*w <= 0 || *h <= 0) {
         *w = ScreenLayout.GraphicsWidth;
         *h = ScreenLayout.GraphicsHeight;
@@ -520,8 +520,8 @@ int PaintNodeMarkers(int n, const int* nodes)
     for (int k = 0; k < n && k < FaceNodeLimit; ++k) {
         int x, y;
         NodeToScreen(&x, &y, nodes[k]);
-        DeviceRoutineTable.DevFilledRectangle(x - NodeMarkerHalfSize, y - NodeMarkerHalfSize,
-                                              2 * NodeMarkerHalfSize + 1, 2 * NodeMarkerHalfSize + 1);
+        const int h = static_cast<int>(PicturePixels(NodeMarkerHalfSize) + 0.5);
+        DeviceRoutineTable.DevFilledRectangle(x - h, y - h, 2 * h + 1, 2 * h + 1);
     }
     return 1;
 }

@@ -1,6 +1,7 @@
 // Legends and colour bars (see Legend.h).
 #include "results/Legend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -239,13 +240,47 @@ int LegendNotes(char notes[LegendNoteCount][LegendTitleSize], const char* shapeN
     return n;
 }
 
+// The legend stands over the model's left part: the rows of its texts are cleared to the
+// window's background first, so they are never written over the faces under them. A title or
+// note line gets a box of its own text; the bar's labels one column as wide as the widest.
+static void ClearTextRows(int x, int y, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return;
+    SetColour(BackgroundFillIndex(BackgroundScheme));
+    DeviceRoutineTable.DevFilledRectangle(x, y, width, height);
+}
+
+static void ClearLegendLine(int x, int y, const char* text)
+{
+    if (text && text[0])
+        ClearTextRows(x - 1, y, DeviceRoutineTable.DevTextWidth(text) + 2, DrawingPixels(NoteSpacing) - 1);
+}
+
+static int ClearLegendArea(const char* title, int noteCount, const char notes[LegendNoteCount][LegendTitleSize],
+                           int boxes, const char (*labels)[LegendLabelSize])
+{
+    const int x = DrawingPixels(BarTitleX);
+    ClearLegendLine(x, DrawingPixels(BarTitleY), title);
+    for (int i = 0; i < noteCount && i < LegendNoteCount; ++i)
+        ClearLegendLine(x, DrawingPixels(BarTitleY - NoteSpacing * (noteCount - i)), notes[i]);
+    int widest = 0;
+    for (int i = 0; i < boxes; ++i)
+        widest = std::max(widest, DeviceRoutineTable.DevTextWidth(labels[i]));
+    const int top = DrawingPixels(BarTop);
+    if (boxes > 0)
+        ClearTextRows(DrawingPixels(BarLabelX) - 1, top, widest + 2, DrawingPixels(BarTop + BarBoxHeight * boxes) - top);
+    SetColour(ForegroundColourIndex);
+    return 1;
+}
+
 int DrawLegendNotes(int count, const char notes[LegendNoteCount][LegendTitleSize])
 {
     LastColourBar.NoteCount = 0;
     for (int i = 0; i < count && i < LegendNoteCount; ++i) {
         std::snprintf(LastColourBar.Notes[i], LegendTitleSize, "%s", notes[i]);
         // The first note stands right above the title, the next above it.
-        DrawText(BarTitleX, BarTitleY - NoteSpacing * (count - i), LastColourBar.Notes[i]);
+        DrawText(DrawingPixels(BarTitleX), DrawingPixels(BarTitleY - NoteSpacing * (count - i)), LastColourBar.Notes[i]);
         LastColourBar.NoteCount = i + 1;
     }
     return 1;
@@ -256,8 +291,9 @@ static int TitleLegend(const char* title, int count, const char notes[LegendNote
 {
     CopyTitle(title);
     LastColourBar.Count = 0;
+    ClearLegendArea(LastColourBar.Title, count, notes, 0, nullptr);
     SetColour(ForegroundColourIndex);
-    DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
+    DrawText(DrawingPixels(BarTitleX), DrawingPixels(BarTitleY), LastColourBar.Title);
     return DrawLegendNotes(count, notes);
 }
 
@@ -326,9 +362,6 @@ int ColourBarWithNotes(const char* title, int noteCount, const char notes[Legend
     const int n = uniform ? 1 : ColourBarBoxCount(w);
     CopyTitle(title);
     LastColourBar.Count = n;
-    SetColour(ForegroundColourIndex);
-    DrawText(BarTitleX, BarTitleY, LastColourBar.Title);
-    DrawLegendNotes(noteCount, notes);
     double values[ColourBarMostBoxes];
     const double step = n > 1 ? (static_cast<double>(minimum) - maximum) / (n - 1) : 0.0;
     for (int i = 0; i < n; ++i)
@@ -336,17 +369,24 @@ int ColourBarWithNotes(const char* title, int noteCount, const char notes[Legend
     // The last box shows the minimum itself, not the sum of the steps.
     values[n - 1] = uniform ? 0.5 * (static_cast<double>(maximum) + minimum) : minimum;
     const int decimals = uniform ? 5 : BarLabelDecimals(values, n);
-    int y = BarTop;
+    for (int i = 0; i < n; ++i)
+        FormatBarLabelDigits(LastColourBar.Labels[i], LegendLabelSize, values[i], decimals);
+    ClearLegendArea(LastColourBar.Title, noteCount, notes, n, LastColourBar.Labels);
+    SetColour(ForegroundColourIndex);
+    DrawText(DrawingPixels(BarTitleX), DrawingPixels(BarTitleY), LastColourBar.Title);
+    DrawLegendNotes(noteCount, notes);
+    // Rows in screen pixels, each placed on the drawing target's pixels, so a page's rows add
+    // up to the same bar as the screen's.
     for (int i = 0; i < n; ++i) {
         if (uniform)
             SetContourColourForValue(0, ContourLevelCount);
         else
             SetContourColourForValue(n - 1 - i, n);
-        FillLegendBox(BarTitleX, y, BarBoxWidth, BarBoxHeight);
+        const int y = DrawingPixels(BarTop + BarBoxHeight * i);
+        const int next = DrawingPixels(BarTop + BarBoxHeight * (i + 1));
+        FillLegendBox(DrawingPixels(BarTitleX), y, DrawingPixels(BarBoxWidth), next - y);
         SetColour(ForegroundColourIndex);
-        FormatBarLabelDigits(LastColourBar.Labels[i], LegendLabelSize, values[i], decimals);
-        DrawText(BarLabelX, y, LastColourBar.Labels[i]);
-        y += BarBoxHeight;
+        DrawText(DrawingPixels(BarLabelX), y, LastColourBar.Labels[i]);
     }
     return 1;
 }

@@ -208,17 +208,19 @@ void FillInputFileElements(int group)
 void MaterialLegend()
 {
     SetColour(ColourBlack);
-    DeviceRoutineTable.DevText(70, 70, MaterialGroupTitle, static_cast<int>(std::strlen(MaterialGroupTitle)));
+    // Placed in screen pixels, on the drawing target's pixels (a printed page has more).
+    const auto px = DrawingPixels;
+    DeviceRoutineTable.DevText(px(70), px(70), MaterialGroupTitle, static_cast<int>(std::strlen(MaterialGroupTitle)));
     for (int g = 0; g < MaterialCount; ++g) {
         const int c = GroupColour(g, MaterialCount);
         SetColour(c < 0 ? ColourBlack : c);
-        FillLegendBox(70, 90 + 15 * g, 18, 12);
+        FillLegendBox(px(70), px(90 + 15 * g), px(18), px(12));
         char name[128];
         if (InputFileMode == 2)
             std::snprintf(name, sizeof name, "Group %d", g + 1);
         else
             PlotServices.MaterialName(g, name, sizeof name);
-        DeviceRoutineTable.DevText(92, 88 + 15 * g, name, static_cast<int>(std::strlen(name)));
+        DeviceRoutineTable.DevText(px(92), px(88 + 15 * g), name, static_cast<int>(std::strlen(name)));
     }
 }
 

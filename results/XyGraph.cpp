@@ -235,6 +235,8 @@ int DrawGraph(const GraphStyle& st, float* const* ys, const float* x, int first,
         }
     }
     ReleaseWindowDC(window);
+    // The view redraw draws the model, not this graph.
+    ForeignPictureShown = 1;
     CaptureToBackBuffer();
     return 1;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "graphics/ViewControl.h"
 #include "platform/os/os.h"
 #include "shell/CommandLine.h"
 #include "shell/DialogStandin.h"
@@ -965,6 +966,10 @@ int FileMenu(int id) {
       ProjectOrigin = 2;
       const int r = ReplaySession();
       if (!r) return 0;
+      // The replayed model shown: in the view it was built in, or fitted when there was none.
+      // (A replay with no curves and no display to repeat keeps what its commands drew.)
+      FitViewWhenUnset(CurrentWindowIndex);
+      if (CurveCount >= 1 || (ViewContentMode >= 1 && ViewContentMode <= 10)) RedrawView();
       AfterOpen();
       Print("The session file %s is opened. The new database is recreated. Done. Success.", ProjectName);
       return 1;

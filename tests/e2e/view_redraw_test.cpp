@@ -92,5 +92,27 @@ TEST_F(ExampleRun, ViewChangeKeepsTheStressContour)
     EXPECT_GT(after, before / 3);
 }
 
+// A session replayed into a program that has shown nothing yet sets no view of its own: the
+// replayed model is shown fitted, and the mesh display saved straight after it shows the mesh.
+TEST_F(ExampleRun, MeshDisplaySavedStraightAfterAMetafileShowsTheMesh)
+{
+    CopyExample("plate");
+    std::ofstream(Path("meta.script")) << "menu 102\n"
+                                          "file examples/plate/plate.SES\n"
+                                          "save-picture opened.bmp\n"
+                                          "menu 313\n"     // Display > Elements
+                                          "save-picture mesh.bmp\n"
+                                          "quit\n";
+    ASSERT_EQ(RunQel("meta.script"), 0) << record;
+    EXPECT_FALSE(Recorded("script-failed", "")) << record;
+    EXPECT_GT(Count(Path("opened.bmp"), 0, 0, 4000, 4000).Lines, 1000);
+    // The plate's some 2,500 elements: many thousands of line pixels, spread over the window
+    // (both halves of it), not a blank picture nor a dot.
+    const PictureCounts left = Count(Path("mesh.bmp"), 0, 0, 560, 4000);
+    const PictureCounts right = Count(Path("mesh.bmp"), 560, 0, 4000, 4000);
+    EXPECT_GT(left.Lines, 2000);
+    EXPECT_GT(right.Lines, 2000);
+}
+
 } // namespace
 } // namespace e2e
