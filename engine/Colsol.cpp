@@ -584,10 +584,6 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
   // next[i]: the panel that reduces panel i next; i: panel i is to be factorised; i + 1: done.
   std::unique_ptr<std::atomic<int>[]> next(new std::atomic<int>[panels]);
   std::unique_ptr<std::atomic<int>[]> taken(new std::atomic<int>[panels]);
-  // The early fold of a panel (the rows above the panel just before it, see below): 0 none
-  // asked, 1 can start, 2 in work, 3 done. It may run on another thread beside the panel's
-  // last reduction step, which reads and writes other rows of the panel.
-  std::unique_ptr<std::atomic<int>[]> folding(new std::atomic<int>[panels]);
   for (int i = 0; i < panels; ++i) {
     const int p0 = k1 + i * PanelWidth;
     const int p1 = std::min(p0 + PanelWidth - 1, k2);
@@ -595,7 +591,6 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
     for (int c = p0; c <= p1; ++c) lowTop = std::min(lowTop, ColumnTopRow(dp, c));
     next[i].store(std::min(i, std::max(0, (lowTop - k1) / PanelWidth)), std::memory_order_relaxed);
     taken[i].store(0, std::memory_order_relaxed);
-    folding[i].store(0, std::memory_order_relaxed);
   }
   // The panels being reduced by the ones before them, in dense rows (see PackPanel).
   std::unique_ptr<PackedPanel[]> packs(new PackedPanel[panels]);
@@ -618,17 +613,6 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
   };
   // Step j of panel i can start when panel j is finished (j < i), or panel i - 1 (j == i).
   auto ready = [&](int i, int j, int f) { return j < i ? f > j : f >= i; };
-  // The early fold of panel i (its fold state set to 2 by the caller): the rows above the
-  // panel before it are folded and, divided, go back to the columns; only the last rows wait
-  // for the factorisation of the panel.
-  auto foldEarly = [&](int i) {
-    PackedPanel& P = packs[i];
-    const int p0 = k1 + i * PanelWidth;
-    FoldRows(P, p0 - PanelWidth, dp, pivots, neq);
-    WriteRowsBack(self, P, p0 - PanelWidth, std::min(p0 + PanelWidth - 1, k2));
-    P.written = p0 - PanelWidth;
-    folding[i].store(3, std::memory_order_release);
-  };
   // Does the steps of panel i that can start; 1 when a pivot stopped the factorisation.
   auto advance = [&](int i) {
     const int p0 = k1 + i * PanelWidth;
@@ -653,17 +637,17 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
         next[i].store(j + 1, std::memory_order_relaxed);
         // Only panel i - 1 is left to reduce this one: the rows above it are final, and their
         // part of the panel's own factorisation can be formed while panel i - 1 is in work.
-        if (j + 1 == i - 1) folding[i].store(1, std::memory_order_release);
+        if (j + 1 == i - 1) {
+          FoldRows(P, p0 - PanelWidth, dp, pivots, neq);
+          // Those rows are the panel's final values once divided: they go back now, and only
+          // the last rows wait for the factorisation of the panel.
+          WriteRowsBack(self, P, p0 - PanelWidth, p1);
+          P.written = p0 - PanelWidth;
+        }
         continue;
       }
-      // The rows above the panel are final and their pivots known, so the panel is
-      // factorised, after its early fold (done here unless another thread has it in work).
-      int state = folding[i].load(std::memory_order_acquire);
-      if (state == 1 && folding[i].compare_exchange_strong(state, 2, std::memory_order_acquire)) {
-        foldEarly(i);
-        state = 3;
-      }
-      if (state == 2) return;
+      // Only this thread touches the panel now: the rows above it are final and their pivots
+      // known, so the panel is factorised.
       PackedPanel& P = packs[i];
       if (!P.Packed()) PackPanel(self, p0, p1, P);
       FoldRows(P, p0, dp, pivots, neq);
@@ -681,13 +665,6 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
   const int threads = EngineThreadCount();
   // How far past the front a thread looks for work; it changes only who does what.
   const int window = 4 * threads + 8;
-  // Takes the early fold of panel i when it can start.
-  auto takeFold = [&](int i) {
-    int state = folding[i].load(std::memory_order_relaxed);
-    if (state != 1 || !folding[i].compare_exchange_strong(state, 2, std::memory_order_acquire)) return false;
-    foldEarly(i);
-    return true;
-  };
   // Takes panel i when its next step can start and no other thread holds it.
   auto take = [&](int i, int f) {
     if (taken[i].load(std::memory_order_relaxed) != 0) return false;
@@ -707,7 +684,7 @@ int FactoriseBlockInPanels(double* slot1, int k1, int k2, const int* dp, double*
       if (onCaller) stepTo(k1 + f * PanelWidth - 1);
       const int last = std::min(panels, f + window);
       bool did = false;
-      for (int i = f; i < last && !did; ++i) did = take(i, f) || takeFold(i);
+      for (int i = f; i < last && !did; ++i) did = take(i, f);
       if (did) continue;
       // Nothing can start before another panel is finished: spin briefly, then sleep, so
       // that on a busy machine the processor goes to the threads doing the work.
