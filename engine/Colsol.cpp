@@ -11,7 +11,10 @@
 #include <condition_variable>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -779,67 +782,199 @@ int FirstBlockNeeded(int k, const int* dp) {
   return j - 1;
 }
 
+namespace {
+
+// The blocks of an out-of-core factorisation in the order it takes them: block k to be
+// factorised, then the earlier blocks kb .. k - 1 that reduce it, for k = 1 .. NBK. While one
+// is in work a reader thread reads the next one from the block file into a third buffer
+// beside the two slots, so the reading overlaps the reduction. A block that one of the
+// buffers already holds as it is in the file (the block just factorised and written, above
+// all) is not read again. Only where the blocks lie changes, not the arithmetic.
+class BlockStream {
+ public:
+  BlockStream(double* slot1, double* slot2, const int* dp, int unit) : unit_(unit), bytes_(8 * Skyline.BlockSize) {
+    const int nbk = Skyline.NBK;
+    for (int k = 1; k <= nbk; ++k) {
+      order_.push_back(k);
+      if (k >= 2)
+        for (int j = FirstBlockNeeded(k, dp); j <= k - 1; ++j) order_.push_back(j);
+    }
+    spare_.reset(new (std::nothrow) double[static_cast<size_t>(Skyline.BlockSize)]);
+    data_[0] = slot1;
+    data_[1] = slot2;
+    data_[2] = spare_.get();
+    count_ = spare_ ? 3 : 2;
+    for (int s = 1; s <= 2; ++s) holds_[s - 1] = Skyline.CachedUnit[s] == unit ? Skyline.CachedBlock[s] : 0;
+  }
+  BlockStream(const BlockStream&) = delete;
+  BlockStream& operator=(const BlockStream&) = delete;
+  // The slots are left as the cache says: what they hold as it is in the file.
+  ~BlockStream() {
+    Settle();
+    for (int s = 1; s <= 2; ++s) {
+      Skyline.CachedBlock[s] = holds_[s - 1];
+      Skyline.CachedUnit[s] = holds_[s - 1] != 0 ? unit_ : 0;
+    }
+  }
+  int Size() const { return static_cast<int>(order_.size()); }
+  int Block(int n) const { return order_[n]; }
+  // The buffer of the n-th block of the order (taken in increasing n), in use until Release;
+  // a block to be factorised is marked as no longer the file's.
+  int Take(int n, bool changes) {
+    int b = Holding(order_[n]);
+    if (b < 0) {
+      Settle();
+      b = Holding(order_[n]);
+    }
+    if (b < 0) {
+      b = Victim(n, n);
+      ReadBlockAt(PrepareBlockRead(unit_), data_[b], Position(order_[n]), bytes_);
+      holds_[b] = order_[n];
+    }
+    busy_[b] = true;
+    if (changes) holds_[b] = 0;
+    Prefetch(n);
+    return b;
+  }
+  double* Data(int b) const { return data_[b]; }
+  void Release(int b) { busy_[b] = false; }
+  // Buffer b (in use) holds block k as written to the file now.
+  void Written(int b, int k) {
+    holds_[b] = k;
+    busy_[b] = false;
+  }
+
+ private:
+  int64_t Position(int k) const { return static_cast<int64_t>(k - 1) * bytes_; }
+  int Holding(int k) const {
+    for (int b = 0; b < count_; ++b)
+      if (holds_[b] == k && !busy_[b]) return b;
+    return -1;
+  }
+  // The next use after n of what buffer b holds (Size() when none).
+  int NextUse(int b, int n) const {
+    for (int m = n + 1; m < Size(); ++m)
+      if (order_[m] == holds_[b]) return m;
+    return Size();
+  }
+  // The free buffer whose block is wanted again last after place n, when that is after place
+  // `notBefore`; -1 when there is none.
+  int Victim(int n, int notBefore) const {
+    int best = -1, bestUse = -1;
+    for (int b = 0; b < count_; ++b) {
+      if (busy_[b] || (pending_.valid() && b == pendingBuffer_)) continue;
+      const int use = holds_[b] == 0 ? Size() + 1 : NextUse(b, n);
+      if (use > bestUse) {
+        best = b;
+        bestUse = use;
+      }
+    }
+    return bestUse > notBefore ? best : -1;
+  }
+  // Starts reading the first block after place `now` that no buffer holds, into a buffer not
+  // wanted before it.
+  void Prefetch(int now) {
+    if (pending_.valid()) return;
+    int n = now + 1;
+    while (n < Size() && Holding(order_[n]) >= 0) ++n;
+    if (n >= Size()) return;
+    const int b = Victim(now, n);
+    if (b < 0) return;
+    holds_[b] = 0;
+    double* to = data_[b];
+    const BlockFileView file = PrepareBlockRead(unit_);
+    const int64_t at = Position(order_[n]), bytes = bytes_;
+    try {
+      pending_ = std::async(std::launch::async, [file, to, at, bytes] { ReadBlockAt(file, to, at, bytes); });
+    } catch (const std::system_error&) {
+      ReadBlockAt(file, to, at, bytes);  // no thread to be had: read it now
+      holds_[b] = order_[n];
+      return;
+    }
+    pendingIndex_ = n;
+    pendingBuffer_ = b;
+  }
+  // Waits for the read in progress, if any.
+  void Settle() {
+    if (!pending_.valid()) return;
+    pending_.get();
+    holds_[pendingBuffer_] = order_[pendingIndex_];
+  }
+
+  const int unit_;
+  const int64_t bytes_;
+  std::vector<int> order_;
+  std::unique_ptr<double[]> spare_;
+  double* data_[3] = {nullptr, nullptr, nullptr};
+  int holds_[3] = {0, 0, 0};
+  bool busy_[3] = {false, false, false};
+  int count_ = 2;
+  std::future<void> pending_;
+  int pendingIndex_ = -1, pendingBuffer_ = -1;
+};
+
+}  // namespace
+
 int SolveSkyline(double* slot1, double* slot2, const int* dp, double*, double* pivots, int unit) {
   if (SparseSolverActive(unit)) return SparseFactorise(pivots);
   const int neq = Skyline.NEQ;
   const int nbk = Skyline.NBK;
-  const int64_t B = Skyline.BlockSize;
   const std::vector<int>& first = Skyline.BlockFirstColumn;
   Skyline.FailedEquation = 0;
   Skyline.FailedPivot = 0.0;
   const bool panels = UsePanels(dp, neq);
+  std::unique_ptr<BlockStream> stream;
+  if (nbk >= 2) stream.reset(new BlockStream(slot1, slot2, dp, unit));
+  int n = 0;  // place in the stream's order
   for (int k = 1; k <= nbk; ++k) {
     const int k1 = first[k], k2 = first[k + 1] - 1;
-    int kb = k;
-    if (k >= 2) {
-      kb = FirstBlockNeeded(k, dp);
-      if (kb == k - 1 && nbk >= 2) {
-        // Slot 1 still holds block k - 1 as it was written.
-        std::memcpy(slot2, slot1, static_cast<size_t>(8 * B));
-        Skyline.CachedBlock[2] = Skyline.CachedBlock[1];
-        Skyline.CachedUnit[2] = Skyline.CachedUnit[1];
-      }
+    int target = -1;
+    double* block = slot1;
+    if (stream) {
+      target = stream->Take(n++, true);
+      block = stream->Data(target);
     }
-    if (nbk >= 2) ReadStiffnessBlock(slot1, k, B, unit, 1);
     const int64_t base = DP(dp, k1);
-    if (panels) {
-      if (k >= 2)
-        for (int j = kb; j <= k - 1; ++j) {
-          ReadStiffnessBlock(slot2, j, B, unit, 2);
-          const int fj = first[j], lj = first[j + 1] - 1;
-          ReduceBlockByRows(SlotView{slot1, k1, slot2, fj, dp}, k1, k2, fj, lj);
-        }
-      if (FactoriseBlockInPanels(slot1, k1, k2, dp, pivots, neq)) return 1;
-      if (nbk >= 2) WriteStiffnessBlock(slot1, k, B, unit, 1);
-      continue;
-    }
-    if (k >= 2) {
-      for (int j = kb; j <= k - 1; ++j) {
-        ReadStiffnessBlock(slot2, j, B, unit, 2);
-        const int fj = first[j], lj = first[j + 1] - 1;
+    // The earlier blocks that reduce this one, in order.
+    while (stream && n < stream->Size() && stream->Block(n) < k) {
+      const int j = stream->Block(n);
+      const int source = stream->Take(n++, false);
+      const double* rows = stream->Data(source);
+      const int fj = first[j], lj = first[j + 1] - 1;
+      if (panels) {
+        ReduceBlockByRows(SlotView{block, k1, rows, fj, dp}, k1, k2, fj, lj);
+      } else {
         for (int c = k1; c <= k2; ++c) {
           const int tc = ColumnTopRow(dp, c);
           if (tc > lj) continue;
-          double* cc = slot1 + (DP(dp, c) - base);
-          ReduceColumnRows(cc, c, tc, std::max(tc, fj), lj, slot2, fj, dp);
+          double* cc = block + (DP(dp, c) - base);
+          ReduceColumnRows(cc, c, tc, std::max(tc, fj), lj, rows, fj, dp);
+        }
+      }
+      stream->Release(source);
+    }
+    if (panels) {
+      if (FactoriseBlockInPanels(block, k1, k2, dp, pivots, neq)) return 1;
+    } else {
+      for (int c = k1; c <= k2; ++c) {
+        StepProgress();
+        const int hc = ColumnHeight(dp, c);
+        const int tc = c - hc;
+        double* cc = block + (DP(dp, c) - base);
+        if (c - 1 >= std::max(tc, k1)) ReduceColumnRows(cc, c, tc, std::max(tc, k1), c - 1, block, k1, dp);
+        if (FinishColumn(cc, c, dp, pivots, neq)) {
+          const double d = pivots[neq - c];
+          Skyline.FailedEquation = c;
+          Skyline.FailedPivot = d;
+          ReportNonPositivePivot(c, d);
+          return 1;
         }
       }
     }
-    for (int c = k1; c <= k2; ++c) {
-      StepProgress();
-      const int hc = ColumnHeight(dp, c);
-      const int tc = c - hc;
-      double* cc = slot1 + (DP(dp, c) - base);
-      if (c - 1 >= std::max(tc, k1)) ReduceColumnRows(cc, c, tc, std::max(tc, k1), c - 1, slot1, k1, dp);
-      if (FinishColumn(cc, c, dp, pivots, neq)) {
-        const double d = pivots[neq - c];
-        Skyline.FailedEquation = c;
-        Skyline.FailedPivot = d;
-        ReportNonPositivePivot(c, d);
-        return 1;
-      }
+    if (stream) {
+      WriteStiffnessBlock(block, k, Skyline.BlockSize, unit, 0);
+      stream->Written(target, k);
     }
-    if (nbk >= 2) WriteStiffnessBlock(slot1, k, B, unit, 1);
   }
   return 0;
 }

@@ -478,6 +478,24 @@ void ReadBlock(int unit, void* data, int64_t position, int64_t bytes) {
   ReadUnitBytes(unit, position, data, bytes);
 }
 
+BlockFileView PrepareBlockRead(int unit) {
+  BlockFileView view;
+  if (!UnitIsOpen(unit) || EngineUnits[unit].Kind != UnitBlock) return view;
+  TakeBackStream(unit);
+  WriteBackPages(unit);
+  view.Descriptor = fileno(EngineUnits[unit].File);
+  view.Extent = EngineUnits[unit].Extent;
+  return view;
+}
+
+void ReadBlockAt(const BlockFileView& file, void* data, int64_t position, int64_t bytes) {
+  if (file.Descriptor < 0 || position < 0 || bytes <= 0) return;
+  unsigned char* to = static_cast<unsigned char*>(data);
+  const int64_t inside = std::clamp<int64_t>(file.Extent - position, 0, bytes);
+  ReadFully(file.Descriptor, to, inside, position);
+  if (inside < bytes) std::memset(to + inside, 0, static_cast<size_t>(bytes - inside));
+}
+
 void CloseBlockFile(int unit) {
   if (!UnitIsOpen(unit)) return;
   EngineUnitRecord& u = EngineUnits[unit];

@@ -193,6 +193,18 @@ int ReadUnitLine(int unit, char* line, int size);
 int OpenBlockFile(const char* name, int unit, int& errorFlag);
 void WriteBlock(int unit, const void* data, int64_t position, int64_t bytes);
 void ReadBlock(int unit, void* data, int64_t position, int64_t bytes);
+// Reads of a block file made away from the unit's routines, on another thread: the
+// factorisation reads the next block while it reduces the current one. PrepareBlockRead
+// brings the file up to date with everything written through the unit so far and gives what
+// ReadBlockAt needs (Descriptor -1 when the unit is not an open block file). ReadBlockAt
+// reads as ReadBlock does (past the extent: zeros) and touches no state of the unit, so it
+// may run while the unit's own thread writes other parts of the file.
+struct BlockFileView {
+  int Descriptor = -1;
+  int64_t Extent = 0;
+};
+BlockFileView PrepareBlockRead(int unit);
+void ReadBlockAt(const BlockFileView& file, void* data, int64_t position, int64_t bytes);
 void CloseBlockFile(int unit);
 void DeleteBlockFile(const char* name);
 void InitBlockFiles();

@@ -107,9 +107,10 @@ class SkylineSolverTest : public ::testing::Test {
   }
 
   // Factorises and solves `s` for the right-hand sides `b` (neq x nrhs) with blocks of
-  // `blockSize` doubles; returns the solutions, or an empty vector on a failed pivot.
+  // `blockSize` doubles; returns the solutions, or an empty vector on a failed pivot. With
+  // `factor`, the factorised profile is gathered there (through the block cache) first.
   std::vector<double> Solve(const SkylineCase& s, const std::vector<double>& b, int nrhs,
-                            int64_t blockSize) {
+                            int64_t blockSize, std::vector<double>* factor = nullptr) {
     Skyline.NEQ = s.neq;
     Skyline.EquationLimit = s.neq;
     EXPECT_EQ(PartitionStiffnessBlocks(s.dp.data(), s.neq, blockSize), 1);
@@ -133,6 +134,10 @@ class SkylineSolverTest : public ::testing::Test {
     }
     std::vector<double> work(s.neq), pivots(s.neq, 0.0);
     if (SolveSkyline(slot1, slot2, s.dp.data(), work.data(), pivots.data(), 18) != 0) return {};
+    if (factor) {
+      factor->assign(s.a.size(), 0.0);
+      EXPECT_EQ(LoadFactorisedProfile(factor->data(), slot1, s.dp.data(), 18), 1);
+    }
     std::vector<double> x = b;
     ReduceAndBackSubstitute(slot1, s.dp.data(), x.data(), pivots.data(), s.neq, nrhs, 18);
     return x;
@@ -261,6 +266,42 @@ SkylineCase MakePlateCase(int nx, int ny, unsigned seed) {
     }
   for (int c = 1; c <= neq; ++c) t.a[t.dp[c - 1] - 1] = rowsum[c - 1] + 1.0;
   return t;
+}
+
+TEST_F(SkylineSolverTest, BlocksReadAheadGiveTheFactorOfOneBlockBitForBit) {
+  // Out of core the next block is read while the current one is reduced, into a third buffer;
+  // the column path's sums do not depend on the blocks, so any block read wrongly, too early
+  // or left recorded in a slot it no longer is in shows as a different bit. The block sizes
+  // give columns that reach one block back and many blocks back.
+  BoxAnswerer boxes;  // a wrong block shows as a failed pivot, not as a box left waiting
+  struct Row {
+    const char* name;
+    SkylineCase s;
+    std::vector<int64_t> blocks;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"random", MakeCase(400, 60, 81), {900, 130}});
+  rows.push_back({"plate", MakePlateCase(24, 10, 82), {4000, 700}});
+  Skyline.FactorisationPath = 1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const SkylineCase& s = row.s;
+    std::vector<double> b(static_cast<size_t>(s.neq) * 3);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = std::sin(0.21 * static_cast<double>(i)) + 0.2;
+    std::vector<double> inMemoryFactor, factor;
+    const std::vector<double> inMemory = Solve(s, b, 3, static_cast<int64_t>(s.a.size()) + 1, &inMemoryFactor);
+    ASSERT_EQ(Skyline.NBK, 1);
+    for (int64_t blockSize : row.blocks) {
+      SCOPED_TRACE("block " + std::to_string(blockSize));
+      const std::vector<double> x = Solve(s, b, 3, blockSize, &factor);
+      ASSERT_GE(Skyline.NBK, 3);
+      ASSERT_EQ(factor.size(), inMemoryFactor.size());
+      for (size_t i = 0; i < factor.size(); ++i) ASSERT_EQ(factor[i], inMemoryFactor[i]) << "entry " << i + 1;
+      ASSERT_EQ(x.size(), inMemory.size());
+      for (size_t i = 0; i < x.size(); ++i) ASSERT_EQ(x[i], inMemory[i]) << "solution entry " << i + 1;
+    }
+  }
+  Skyline.FactorisationPath = 0;
 }
 
 TEST_F(SkylineSolverTest, PanelPathAgreesWithTheColumnPathInMemoryAndOutOfCore) {
