@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/EngineStart.h"
+#include "geometry/Features.h"
 #include "geometry/GeometryCommands.h"
 #include "graphics/GraphicsWindow.h"
 #include "mesh/BaseSurfaceMesh.h"
@@ -785,11 +786,17 @@ int CloseProjectReset() {
   char title[64];
   GetProductTitle(title, sizeof title);
   SetMainWindowTitle(title);
+  ResetModelWords();
+  return 1;
+}
+
+int ResetModelWords() {
   ResetAutoModelling();
   ResetProjectFileState();
   MeshModifiedFlag = 0;
   ResetBaseSurfaceMesh();
   FeatureModeFlag = 0;
+  ResetFeatureState();   // the remembered axis and point of the sweeps
   UserViewFlag = 0;
   CoordinateViewerNearCursor = 0;
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1
@@ -998,7 +1005,7 @@ int StartProgram(const char* commandLine) {
   LogStartupStep("back buffer");
   CreateBackBuffer();
   RegisterProgramActions();
-  MarkProjectSaved();   // the empty model the program starts with
+  ResetModelWords();   // the empty model the program starts with, also at a second start
   LogStartupStep("command-line project");
   int named = StartupProject();
   LogStartupStep("PROCESS panel");
