@@ -23,6 +23,7 @@
 #include "properties/BcStore.h"
 #include "properties/Materials.h"
 #include "results/NodePicking.h"
+#include "results/XyGraphs.h"
 #include "shell/Dialogs.h"
 #include "shell/HelpPrograms.h"
 #include "shell/MenuActions.h"
@@ -798,6 +799,8 @@ int ResetModelWords() {
   FeatureModeFlag = 0;
   ResetFeatureState();   // the remembered axis and point of the sweeps
   UserViewFlag = 0;
+  ViewContentMode = 0;   // a redraw draws no loads, results or mesh of the closed model
+  BcUnderlayMode = 0;
   CoordinateViewerNearCursor = 0;
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1
   ResetMaterialState();
@@ -805,6 +808,7 @@ int ResetModelWords() {
   MarkProjectSaved();   // the empty model of no project
   ResetPicking();
   ResetNodePicking();   // no marker of the closed model is left to erase
+  ResetXyGraphs();   // no graph of the closed model's results stays the current picture
   ResetSketchState();
   return 1;
 }

@@ -449,17 +449,7 @@ TEST(ServiceCensus, EveryStandinSlotIsListed) {
   o.headless = 1;
   ASSERT_TRUE(ui::StartUi(o));
   testsupport::ResetShellServices();
-  ResetGraphicsServices();
-  ResetMeshServices();
-  ResetProjectServices();
-  ResetHistoryServices();
-  ResetGeometryCommandServices();
-  ResetPlotPipeline();
-  ResetAnimation();
-  ResetBcServices();
-  ResetMaterialServices();
-  ResetMenuBarServices();
-  DialogServices = DialogServiceTable{};
+  ResetAreaServices();
   const GraphicsServiceTable graphics = GraphicsServices;
   const MeshServiceTable mesh = MeshServices;
   const ProjectServiceTable project = ProjectServices;

@@ -14,11 +14,13 @@
 #include "geometry/History.h"
 #include "graphics/GraphicsServices.h"
 #include "graphics/Picking.h"
+#include "graphics/ViewControl.h"
 #include "mesh/MeshServices.h"
 #include "properties/BcServices.h"
 #include "properties/MaterialServices.h"
 #include "results/Animation.h"
 #include "results/PlotPipeline.h"
+#include "results/XyGraphs.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -325,6 +327,9 @@ TEST_F(StartupTest, ASecondStartBeginsFromTheEmptyModelsWords) {
     RememberedRotationAxis[0][0] = 1.0f;
     ThroughHoleSecondSurface = 3;
     AnalysisType = 0;
+    ViewContentMode = 3;   // the results were shown
+    BcUnderlayMode = 4;
+    XyCurveKind = 1;       // a time history was drawn
   };
   const auto expectEmpty = [](const char* when) {
     SCOPED_TRACE(when);
@@ -337,6 +342,9 @@ TEST_F(StartupTest, ASecondStartBeginsFromTheEmptyModelsWords) {
     EXPECT_EQ(RememberedRotationAxis[0][1], 1.0f);
     EXPECT_EQ(ThroughHoleSecondSurface, -1);
     EXPECT_EQ(AnalysisType, -1);
+    EXPECT_EQ(ViewContentMode, 0);
+    EXPECT_EQ(BcUnderlayMode, 0);
+    EXPECT_EQ(XyCurveKind, -1);
   };
   ASSERT_EQ(StartProgram(""), 1);
   dirty();
