@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/EngineStart.h"
+#include "geometry/Features.h"
 #include "geometry/GeometryCommands.h"
 #include "graphics/GraphicsWindow.h"
 #include "mesh/BaseSurfaceMesh.h"
@@ -22,6 +23,7 @@
 #include "properties/BcStore.h"
 #include "properties/Materials.h"
 #include "results/NodePicking.h"
+#include "results/XyGraphs.h"
 #include "shell/Dialogs.h"
 #include "shell/HelpPrograms.h"
 #include "shell/MenuActions.h"
@@ -788,12 +790,20 @@ int CloseProjectReset() {
   char title[64];
   GetProductTitle(title, sizeof title);
   SetMainWindowTitle(title);
+  ResetModelWords();
+  return 1;
+}
+
+int ResetModelWords() {
   ResetAutoModelling();
   ResetProjectFileState();
   MeshModifiedFlag = 0;
   ResetBaseSurfaceMesh();
   FeatureModeFlag = 0;
+  ResetFeatureState();   // the remembered axis and point of the sweeps
   UserViewFlag = 0;
+  ViewContentMode = 0;   // a redraw draws no loads, results or mesh of the closed model
+  BcUnderlayMode = 0;
   CoordinateViewerNearCursor = 0;
   ResetControlRecord();   // a fresh record with the new BC store; AnalysisType -1
   ResetMaterialState();
@@ -801,6 +811,7 @@ int CloseProjectReset() {
   MarkProjectSaved();   // the empty model of no project
   ResetPicking();
   ResetNodePicking();   // no marker of the closed model is left to erase
+  ResetXyGraphs();   // no graph of the closed model's results stays the current picture
   ResetSketchState();
   return 1;
 }
@@ -1001,7 +1012,7 @@ int StartProgram(const char* commandLine) {
   LogStartupStep("back buffer");
   CreateBackBuffer();
   RegisterProgramActions();
-  MarkProjectSaved();   // the empty model the program starts with
+  ResetModelWords();   // the empty model the program starts with, also at a second start
   LogStartupStep("command-line project");
   int named = StartupProject();
   LogStartupStep("PROCESS panel");

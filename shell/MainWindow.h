@@ -83,6 +83,9 @@ int ClearFlagBits(int32_t* word, int32_t bits);
 int ShutdownProgram();
 int ExitWithoutSave();
 int CloseProjectReset();
+// The words of the open model that no table holds (modes, flags, remembered picks, the control
+// and material records) as for an empty model of no project: a closed project and every start.
+int ResetModelWords();
 
 // The tip of a tool-bar button in the current language variant ("Invalid Button Index" for
 // an id that has none); the combo box's tip is "Set Unit System".

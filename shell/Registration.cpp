@@ -14,6 +14,7 @@
 #include "graphics/ViewControl.h"
 #include "graphics/ViewMatrix.h"
 #include "listings/Listings.h"
+#include "mesh/MeshServices.h"
 #include "mesh/mesh.h"
 #include "properties/BcMenus.h"
 #include "properties/BcServices.h"
@@ -121,7 +122,25 @@ int ConnectAreaServices() {
 
 }  // namespace
 
+int ResetAreaServices() {
+  ResetGraphicsServices();
+  ResetMeshServices();
+  ResetProjectFileSet();   // the project's file set, its header and state hooks, ProjectServices
+  ResetHistoryServices();
+  ResetGeometryCommandServices();
+  ResetPlotPipeline();
+  ResetAnimation();
+  ResetBcServices();
+  ResetMaterialServices();
+  ResetMenuBarServices();
+  DialogServices = DialogServiceTable{};
+  return 1;
+}
+
 int RegisterProgramActions() {
+  // From the defaults each time: a slot that passes on to the routine registered before it
+  // (the PICK loops) would otherwise be handed itself at a second start in one process.
+  ResetAreaServices();
   RegisterHistoryActions();
   RegisterGeometryCommandActions();
   ConnectGeometryCommandServices();

@@ -15,6 +15,7 @@
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "shell/ProjectFiles.h"
+#include "shell/Tables.h"
 #include "shell/MenuActions.h"
 #include "shell/shell.h"
 
@@ -54,6 +55,10 @@ class AnalysisTest : public ::testing::Test {
     ResetMenuHandlers();
     ResetControlRecord();
     ResetMenuActions();
+    // No model, as in a process of its own: a test that ran the program before may have left
+    // its model in the tables.
+    FreeModelTables();
+    FreeNodeElementTables();
     InputFileMode = 0;
     ProjectState.VfdResultFlag = 0;
     ProjectState.VfsResultFlag = 0;

@@ -29,6 +29,7 @@
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
 #include "shell/shell.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/shell_reset.h"
 
 namespace {
@@ -153,14 +154,9 @@ class CensusFolder {
     }
     base_ = tmpl;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(QEL_PROGRAM_DIR)) {
-      if (!entry.is_regular_file()) continue;
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("test_", 0) == 0 || name.rfind("bench_", 0) == 0) continue;
-      if (name == "Qel" || name == "qzana")
-        fs::create_symlink(entry.path(), base_ / name, ec);
-      else
-        fs::copy_file(entry.path(), base_ / name, ec);
+    if (!testsupport::LayOutProgramFolder(base_, testsupport::ProgramFiles::Linked)) {
+      error_ = "the program folder could not be laid out";
+      return;
     }
     fs::create_directories(base_ / "examples" / "cantilever", ec);
     fs::copy_file(fs::path(QEL_SOURCE_DIR) / "examples" / "cantilever" / "cantilever.SES",
@@ -210,16 +206,21 @@ class CensusFolder {
 struct PanelItem {
   std::string Title, Label;
 };
-std::vector<std::vector<PanelItem>> PanelMenus() {
-  static std::vector<std::vector<PanelItem>> menus;
-  if (!menus.empty()) return menus;
+// The shipped menu file read into the menu table afresh; 1 when read. Another test of this
+// process may have emptied or changed the table since it was read last.
+int ReadShippedMenus() {
   testsupport::ResetShellServices();
   std::snprintf(ProgramFolder, sizeof ProgramFolder, "%s", QEL_PROGRAM_DIR);
   const std::string cwd = os::CurrentFolder();
   os::SetCurrentFolder(QEL_PROGRAM_DIR);
   const int read = ReadMenuFile();
   os::SetCurrentFolder(cwd);
-  if (!read) return menus;
+  return read;
+}
+std::vector<std::vector<PanelItem>> PanelMenus() {
+  static std::vector<std::vector<PanelItem>> menus;
+  if (!menus.empty()) return menus;
+  if (!ReadShippedMenus()) return menus;
   for (int m = 0; m < MenuTable.MenuCount; ++m) {
     const MenuRecord& r = MenuTable.Menus[m];
     std::vector<PanelItem> items;
@@ -238,8 +239,7 @@ struct ChoiceMenu {
 };
 const ChoiceMenu* ChoiceMenuOf(const std::string& title) {
   static std::vector<std::pair<std::string, ChoiceMenu>> menus;
-  if (menus.empty()) {
-    PanelMenus();   // reads the menu file
+  if (menus.empty() && ReadShippedMenus()) {
     for (int m = 0; m < MenuTable.MenuCount; ++m) {
       const MenuRecord& r = MenuTable.Menus[m];
       ChoiceMenu c;
@@ -449,17 +449,7 @@ TEST(ServiceCensus, EveryStandinSlotIsListed) {
   o.headless = 1;
   ASSERT_TRUE(ui::StartUi(o));
   testsupport::ResetShellServices();
-  ResetGraphicsServices();
-  ResetMeshServices();
-  ResetProjectServices();
-  ResetHistoryServices();
-  ResetGeometryCommandServices();
-  ResetPlotPipeline();
-  ResetAnimation();
-  ResetBcServices();
-  ResetMaterialServices();
-  ResetMenuBarServices();
-  DialogServices = DialogServiceTable{};
+  ResetAreaServices();
   const GraphicsServiceTable graphics = GraphicsServices;
   const MeshServiceTable mesh = MeshServices;
   const ProjectServiceTable project = ProjectServices;

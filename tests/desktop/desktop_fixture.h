@@ -17,6 +17,7 @@
 #include "platform/qt/qt.h"
 #include "platform/ui/ui.h"
 #include "shell/shell.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/shell_reset.h"
 
 namespace desktoptest {
@@ -120,16 +121,8 @@ class DesktopRun : public ::testing::Test {
     char tmpl[] = "/tmp/qel_desktop_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     folder = tmpl;
-    namespace fs = std::filesystem;
     // The data files of the program folder (the programs themselves are not needed).
-    for (const auto& entry : fs::directory_iterator(QEL_PROGRAM_DIR)) {
-      if (!entry.is_regular_file()) continue;
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("test_", 0) == 0 || name.rfind("bench_", 0) == 0 || name == "Qel" ||
-          name == "qzana")
-        continue;
-      fs::copy_file(entry.path(), fs::path(folder) / name, fs::copy_options::overwrite_existing);
-    }
+    ASSERT_EQ(testsupport::LayOutProgramFolder(folder, testsupport::ProgramFiles::Left), 1);
     setenv("QEL_PROGRAM_FOLDER", folder.c_str(), 1);
     setenv("QEL_DATA_FOLDER", (folder + "/data").c_str(), 1);
     unsetenv("ANALYZER");

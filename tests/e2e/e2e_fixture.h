@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "geometry/History.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/shell_reset.h"
 #include "platform/os/os.h"
 #include "platform/ui/ui.h"
@@ -57,14 +58,8 @@ class ExampleRun : public ::testing::Test {
     char tmpl[] = "/tmp/qel_e2e_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     folder = tmpl;
-    namespace fs = std::filesystem;
     // The installed program folder: both programs and every data file, nothing of the tests.
-    for (const auto& entry : fs::directory_iterator(QEL_PROGRAM_DIR)) {
-      if (!entry.is_regular_file()) continue;
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("test_", 0) == 0 || name.rfind("bench_", 0) == 0) continue;
-      fs::copy_file(entry.path(), fs::path(folder) / name, fs::copy_options::overwrite_existing);
-    }
+    ASSERT_EQ(testsupport::LayOutProgramFolder(folder, testsupport::ProgramFiles::Copied), 1);
     setenv("QEL_PROGRAM_FOLDER", folder.c_str(), 1);
     setenv("QEL_DATA_FOLDER", (folder + "/data").c_str(), 1);
     unsetenv("ANALYZER");

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,9 +45,27 @@ int PumpUntil(Done done, int rounds = 400) {
   return done() ? 1 : 0;
 }
 
+// Qt keeps what its file dialogs last showed in a settings file under the user's config
+// folder; the tests of this process keep it in a folder of their own, removed at the end.
+struct QtConfigFolder {
+  std::string Path;
+  QtConfigFolder() {
+    char tmpl[] = "/tmp/qel_qt_config_XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    Path = tmpl;
+    setenv("XDG_CONFIG_HOME", tmpl, 1);
+  }
+  ~QtConfigFolder() {
+    std::error_code ec;
+    if (!Path.empty()) std::filesystem::remove_all(Path, ec);
+  }
+};
+inline void UseOwnQtConfigFolder() { static QtConfigFolder folder; }
+
 class QtUi : public ::testing::Test {
  protected:
   void SetUp() override {
+    UseOwnQtConfigFolder();
     // Qt draws offscreen; the layer takes the desktop backend when a display is named.
     if (os::GetEnv("QEL_QT_XVFB_CHILD").empty()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (os::GetEnv("DISPLAY").empty() && os::GetEnv("WAYLAND_DISPLAY").empty())

@@ -16,6 +16,7 @@
 #include "platform/os/os.h"
 #include "platform/qt/qt.h"
 #include "platform/ui/ui.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
@@ -179,6 +180,12 @@ TEST(QtOnX11, QelWithADisplayThatCannotBeOpenedRunsWithoutAScreenInsteadOfEnding
   if (!os::GetEnv("QEL_QT_XVFB_CHILD").empty()) GTEST_SKIP() << "inside the X server run";
   char folder[] = "/tmp/qel_qt_nodisplay_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
+  // Qel starts in a program folder of its own, with its data folder inside: its start-up files
+  // stay out of the build's program folder and out of the user's home.
+  ASSERT_EQ(testsupport::LayOutProgramFolder(folder, testsupport::ProgramFiles::Linked), 1);
+  EnvFor programFolder("QEL_PROGRAM_FOLDER", folder);
+  const std::string data = std::string(folder) + "/data";
+  EnvFor dataFolder("QEL_DATA_FOLDER", data.c_str());
   std::string record = std::string(folder) + "/record.txt";
   struct Case {
     const char* display;
@@ -190,15 +197,15 @@ TEST(QtOnX11, QelWithADisplayThatCannotBeOpenedRunsWithoutAScreenInsteadOfEnding
     EnvFor platform("QT_QPA_PLATFORM", nullptr);
     EnvFor display("DISPLAY", c.display);
     EnvFor wayland("WAYLAND_DISPLAY", c.wayland);
-    long pid = os::StartProgram({std::string(QEL_PROGRAM_DIR) + "/Qel", "--record", record});
+    long pid = os::StartProgram({std::string(folder) + "/Qel", "--record", record}, folder);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(os::WaitProgram(pid), 0);
     std::ifstream in(record);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(all.find("window: Graphics"), std::string::npos) << all;
   }
-  os::RemoveFile(record);
-  rmdir(folder);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -1,8 +1,26 @@
 // Start-up order, the command-line project, the main window's controls, menu routing and the
 // exit question answered Yes, No and Cancel.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "geometry/Features.h"
+#include "geometry/GeometryCommands.h"
+#include "geometry/History.h"
+#include "graphics/GraphicsServices.h"
+#include "graphics/Picking.h"
+#include "graphics/ViewControl.h"
+#include "mesh/MeshServices.h"
+#include "properties/BcServices.h"
+#include "properties/MaterialServices.h"
+#include "results/Animation.h"
+#include "results/PlotPipeline.h"
+#include "results/XyGraphs.h"
 #include "shell_fixture.h"
 
 namespace shelltest {
@@ -12,6 +30,18 @@ class StartupTest : public ShellTest {
  protected:
   void Pump() {
     for (int i = 0; i < 20 && ui::PumpEvents(ui::PumpNoWait) == ui::PumpDispatched; ++i) {}
+  }
+  // The program ended as its main loop ends it, and started again in this process.
+  void Restart() {
+    CloseSessionJournal();
+    CloseLogFiles();
+    ui::StopUi();
+    ui::ResetUi();
+    ui::StartOptions o;
+    o.headless = 1;
+    ASSERT_TRUE(ui::StartUi(o));
+    ResetShell();
+    ASSERT_EQ(StartProgram(""), 1);
   }
   void Post(ui::EventKind kind, int key = 0, int button = 0) {
     ui::Event e;
@@ -238,6 +268,91 @@ TEST_F(StartupTest, CloseProjectResetsTheProjectWords) {
   EXPECT_EQ(CoordinateViewerNearCursor, 0);
   EXPECT_EQ(AnalysisType, -1);
   EXPECT_EQ(ui::WindowTitle(MainWindow), "QZ Analyzer");
+}
+
+// Every area's service table, copied whole to compare one start with another.
+struct ServiceTables {
+  GraphicsServiceTable Graphics = GraphicsServices;
+  MeshServiceTable Mesh = MeshServices;
+  ProjectServiceTable Project = ProjectServices;
+  HistoryServiceTable History = HistoryServices;
+  GeometryCommandServiceTable Geometry = GeometryCommandServices;
+  PlotServiceTable Plot = PlotServices;
+  AnimationServiceTable Animation = AnimationServices;
+  BcServiceTable Bc = BcServices;
+  MaterialServiceTable Material = MaterialServices;
+  MenuBarServiceTable MenuBar = MenuBarServices;
+  DialogServiceTable Dialog = DialogServices;
+};
+static_assert(std::is_trivially_copyable_v<ServiceTables>);
+
+// A second start in one process connects the areas as the first did. The PICK loops pass an
+// item that is not theirs to the loop registered before them; connected afresh, an item no area
+// takes goes down the chain once to the stand-in (a chain that met itself would never end).
+TEST_F(StartupTest, ASecondStartConnectsTheServicesAsTheFirst) {
+  ASSERT_EQ(StartProgram(""), 1);
+  const ServiceTables first;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    Restart();
+    const ServiceTables again;
+    EXPECT_EQ(std::memcmp(&first, &again, sizeof first), 0);
+  }
+  ResetMessageList();
+  constexpr int ItemNoAreaTakes = 7;
+  // Loops that run in a circle never return (the calls are tail calls): end the test process
+  // with a word rather than wait for the test's time limit.
+  std::signal(SIGALRM, [](int) {
+    static const char word[] = "the PICK loops run in a circle\n";
+    (void)!write(2, word, sizeof word - 1);
+    std::_Exit(1);
+  });
+  alarm(20);
+  EXPECT_EQ(GraphicsServices.PickInfoLoop(ItemNoAreaTakes), 0);
+  alarm(0);
+  std::signal(SIGALRM, SIG_DFL);
+  EXPECT_EQ(MessageListCount(), 1);
+  EXPECT_STREQ(MessageListLine(0), "This command is not available.");
+}
+
+// The words of a model that no table holds start as for the empty model at a second start,
+// as they do after a closed project.
+TEST_F(StartupTest, ASecondStartBeginsFromTheEmptyModelsWords) {
+  const auto dirty = [] {
+    FeatureModeFlag = 1;
+    UserViewFlag = 1;
+    CoordinateViewerNearCursor = 1;
+    ReferenceSurface = 2;
+    RememberedPoint3D[0] = 4.0f;
+    RememberedRotationAxis[0][0] = 1.0f;
+    ThroughHoleSecondSurface = 3;
+    AnalysisType = 0;
+    ViewContentMode = 3;   // the results were shown
+    BcUnderlayMode = 4;
+    XyCurveKind = 1;       // a time history was drawn
+  };
+  const auto expectEmpty = [](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(FeatureModeFlag, 0);
+    EXPECT_EQ(UserViewFlag, 0);
+    EXPECT_EQ(CoordinateViewerNearCursor, 0);
+    EXPECT_EQ(ReferenceSurface, 0);
+    EXPECT_EQ(RememberedPoint3D[0], 0.0f);
+    EXPECT_EQ(RememberedRotationAxis[0][0], 0.0f);
+    EXPECT_EQ(RememberedRotationAxis[0][1], 1.0f);
+    EXPECT_EQ(ThroughHoleSecondSurface, -1);
+    EXPECT_EQ(AnalysisType, -1);
+    EXPECT_EQ(ViewContentMode, 0);
+    EXPECT_EQ(BcUnderlayMode, 0);
+    EXPECT_EQ(XyCurveKind, -1);
+  };
+  ASSERT_EQ(StartProgram(""), 1);
+  dirty();
+  Restart();
+  expectEmpty("second start");
+  dirty();
+  ASSERT_EQ(CloseProjectReset(), 1);
+  expectEmpty("closed project");
 }
 
 }  // namespace
