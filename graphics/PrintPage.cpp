@@ -202,6 +202,15 @@ int DrawPrintPage(raster::Image& page, int W, int H, const char* header, int dot
   return 1;
 }
 
+void FitPageToRaster(ui::PrintSetup* setup) {
+  const int side = std::max(setup->pageWidth, setup->pageHeight);
+  if (side <= raster::MaxRasterSide) return;
+  const double f = static_cast<double>(raster::MaxRasterSide) / side;
+  setup->pageWidth = std::max(1, static_cast<int>(setup->pageWidth * f));
+  setup->pageHeight = std::max(1, static_cast<int>(setup->pageHeight * f));
+  if (setup->dotsPerInch > 0) setup->dotsPerInch = std::max(1, static_cast<int>(setup->dotsPerInch * f));
+}
+
 int PrintResults(int window) {
   ui::WindowId owner = MainWindow;
   if (window >= 0 && window < WindowTableSize && WindowTable[window].Handle)
@@ -213,6 +222,7 @@ int PrintResults(int window) {
   }
   ui::PrintSetup setup;
   if (!ui::AskPrint(owner, "Print", &setup)) return 0;
+  FitPageToRaster(&setup);
   // The header is built here, in the job's own storage.
   char header[400];
   const std::time_t now = std::time(nullptr);

@@ -129,6 +129,11 @@ int RedrawPictureOnPage(raster::Image& picture, int width, int height, float sca
 // picture drawn again at the page's resolution (the back buffer stretched when the redraw
 // cannot repeat the picture).
 int DrawPrintPage(raster::Image& page, int pageWidth, int pageHeight, const char* header, int dotsPerInch = 96);
+// A printer's finest resolution can give a page larger than the largest picture the program
+// draws (A4 at 1200 dots per inch is some 10,000 x 14,000 dots): the page size and resolution
+// are then brought down together to the finest that fits; the printer scales the page to the
+// paper.
+void FitPageToRaster(ui::PrintSetup* setup);
 int PrintResults(int window);
 int StartPrintThread();
 int CheckPrinter();

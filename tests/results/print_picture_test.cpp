@@ -251,6 +251,30 @@ TEST(PrintPictureScale, TextFollowsThePagesDotsPerInchWithinThePicturesScale) {
   for (const auto& c : cases) EXPECT_FLOAT_EQ(PageTextScale(c.Scale, c.Dpi), c.Text) << c.Scale << " " << c.Dpi;
 }
 
+// Pages at a printer's finest resolution are composed at the finest resolution that fits the
+// program's largest picture, page and resolution brought down together.
+TEST(PrintPictureScale, PagesBeyondTheLargestPictureAreComposedAtTheFinestThatFits) {
+  const struct {
+    int Width, Height, Dpi;
+    int FitWidth, FitHeight, FitDpi;
+  } cases[] = {
+      {2480, 3508, 300, 2480, 3508, 300},     // A4 at 300: as it is
+      {9921, 14031, 1200, 5792, 8192, 700},   // A4 at 1200
+      {14031, 9921, 1200, 8192, 5792, 700},   // landscape
+      {8192, 8192, 600, 8192, 8192, 600},     // at the limit
+      {20000, 100, 0, 8192, 40, 0},           // no resolution known
+  };
+  for (const auto& c : cases) {
+    ui::PrintSetup s;
+    s.pageWidth = c.Width, s.pageHeight = c.Height, s.dotsPerInch = c.Dpi;
+    FitPageToRaster(&s);
+    EXPECT_EQ(s.pageWidth, c.FitWidth) << c.Width << "x" << c.Height;
+    EXPECT_EQ(s.pageHeight, c.FitHeight) << c.Width << "x" << c.Height;
+    EXPECT_EQ(s.dotsPerInch, c.FitDpi) << c.Width << "x" << c.Height;
+    EXPECT_LE(std::max(s.pageWidth, s.pageHeight), raster::MaxRasterSide);
+  }
+}
+
 TEST_F(PrintPictureTest, LegendTextsStandOnClearedRowsOverTheModel) {
   ShowContour();
   for (int i = 0; i < 4; ++i) ViewEnlarge();   // the plate now reaches under the legend
