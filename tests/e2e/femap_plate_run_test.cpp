@@ -15,21 +15,6 @@ namespace {
 
 using namespace neutraltest;
 
-// The lines of the output vector `id` of block 451, from its head line to its end line.
-std::vector<std::string> OutputVector(const std::vector<std::string>& lines, int id) {
-  const std::string head = "1," + std::to_string(id) + ",1,";
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i] != head) continue;
-    for (std::size_t k = i; k < lines.size(); ++k) {
-      out.push_back(lines[k]);
-      if (lines[k] == "-1,0.0,") break;
-    }
-    break;
-  }
-  return out;
-}
-
 TEST_F(ExampleRun, FemapPlateStressesAreTheListings) {
   std::vector<std::string> nodes;
   const double xy[6][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};

@@ -79,20 +79,6 @@ class FemapExport : public NeutralImport {
     Script(answer);
     ui::RunScriptToEnd();
   }
-  // The lines of the vector with `id` in block 451, from its head line to its end line.
-  static std::vector<std::string> Vector(const std::vector<std::string>& lines, int id) {
-    const std::string head = "1," + std::to_string(id) + ",1,";
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i] != head) continue;
-      for (std::size_t k = i; k < lines.size(); ++k) {
-        out.push_back(lines[k]);
-        if (lines[k] == "-1,0.0,") break;
-      }
-      break;
-    }
-    return out;
-  }
 };
 
 TEST_F(FemapExport, StaticResultsOfASolidFollowTheImportedFile) {
@@ -109,7 +95,7 @@ TEST_F(FemapExport, StaticResultsOfASolidFollowTheImportedFile) {
   EXPECT_EQ(std::vector<std::string>(tail.begin(), tail.begin() + long(set.size())), set);
   EXPECT_EQ(tail.back(), "   -1");
   // Total translation and the solid's Von Mises id; nothing else was checked.
-  const std::vector<std::string> total = Vector(tail, 1);
+  const std::vector<std::string> total = OutputVector(tail, 1);
   ASSERT_EQ(total.size(), 7u + 8u + 1u) << text;
   EXPECT_EQ(total[1], "Total Translation");
   EXPECT_EQ(total[3], "2,3,4,0,0,0,0,0,0,0,");
@@ -131,12 +117,12 @@ TEST_F(FemapExport, StaticResultsOfASolidFollowTheImportedFile) {
   EXPECT_GE(hi, 105);
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(seven, 7);
-  const std::vector<std::string> vonMises = Vector(tail, 60031);
+  const std::vector<std::string> vonMises = OutputVector(tail, 60031);
   ASSERT_FALSE(vonMises.empty()) << text;
   EXPECT_EQ(vonMises[1], "Von Mises Stress");
   EXPECT_EQ(vonMises[5], "101,105,4,7,");   // lowest at the bottom, highest at the top
-  EXPECT_TRUE(Vector(tail, 2).empty());
-  EXPECT_TRUE(Vector(tail, 11).empty());   // the small stress ids are for models not solid
+  EXPECT_TRUE(OutputVector(tail, 2).empty());
+  EXPECT_TRUE(OutputVector(tail, 11).empty());   // the small stress ids are for models not solid
   // The work file is gone and the user was told where the results are.
   EXPECT_FALSE(std::filesystem::exists(WorkFile()));
   EXPECT_TRUE(BoxShown("String_test|The results are saved into FEMAP neutral file " +

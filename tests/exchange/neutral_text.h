@@ -82,4 +82,20 @@ inline std::vector<std::string> ConstraintSet(int set, const std::vector<std::st
   return out;
 }
 
+// The lines of the output vector `id` of block 451 in a written file, from its head line to
+// its end line.
+inline std::vector<std::string> OutputVector(const std::vector<std::string>& lines, int id) {
+  const std::string head = "1," + std::to_string(id) + ",1,";
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != head) continue;
+    for (std::size_t k = i; k < lines.size(); ++k) {
+      out.push_back(lines[k]);
+      if (lines[k] == "-1,0.0,") break;
+    }
+    break;
+  }
+  return out;
+}
+
 }  // namespace neutraltest
