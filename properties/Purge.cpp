@@ -15,7 +15,6 @@ int PurgeAllocFailOnce = 0;
 
 namespace {
 
-constexpr int MeshStepWords = 7;
 constexpr int MeshStepMassKind = 8;
 
 int CurveDeleted(int i) { return CurveTable[i].State == CurveStateDeleted; }

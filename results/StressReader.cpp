@@ -40,7 +40,6 @@ int32_t PresentationRunning = 0;
 
 namespace {
 
-constexpr int MessageNoResults = 277;
 constexpr int MessageNoEinFile = 281;
 constexpr int MessageNoStressResult = 282;
 constexpr int StressSlots = 12;
