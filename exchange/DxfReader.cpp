@@ -567,11 +567,6 @@ int ImportDxf()
                  ProjectName);
         return 0;
     }
-    KeyPointCount = 0;
-    CurveCount = 0;
-    NodeCount = 0;
-    ElementCount = 0;
-
     std::string chosen;
     const int asked = ImportAskFile("Open DXF File", "DXF File(*.DXF)|*.dxf", "dxf", DxfLastPath,
                                     DxfPathSize, &chosen);
@@ -596,6 +591,12 @@ int ImportDxf()
         CloseFiles();
         return 0;
     }
+    // The drawing replaces the model only now: a cancelled dialog or name, or a file refused,
+    // leaves the model built before any name as it was.
+    KeyPointCount = 0;
+    CurveCount = 0;
+    NodeCount = 0;
+    ElementCount = 0;
     if (!ImportOpenTrace("dxfout.txt")) {
         CloseFiles();
         ui::ShowMessageBox(MainWindow, "DXFIN Error", "The file dxfout.txt cannot open", ui::BoxOk,

@@ -50,15 +50,13 @@ TEST_F(NoProjectRun, ADeclinedOrCancelledNameLocksTheModelUntilANewProject) {
   struct Case {
     const char* Name;
     std::string Lines;   // the script lines that decline or cancel the name
-    int Kept;            // 1: the model built before stays (an import starts from an empty one)
   };
   const std::string taken = Path("taken");
   const Case cases[] = {
       {"declined override", "answer TESTDLG_NEW OK 102=" + taken +
-                                "\nanswer NOTE: No\nanswer TESTDLG Cancel\nmenu 100\n",
-       1},
+                                "\nanswer NOTE: No\nanswer TESTDLG Cancel\nmenu 100\n"},
       {"cancelled name of a DXF import",
-       "file " + Path("drawing.dxf") + "\nanswer TESTDLG Cancel\nmenu 113\n", 0},
+       "file " + Path("drawing.dxf") + "\nanswer TESTDLG Cancel\nmenu 113\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -78,7 +76,7 @@ TEST_F(NoProjectRun, ADeclinedOrCancelledNameLocksTheModelUntilANewProject) {
     EXPECT_EQ(ReadFile(taken + ".SES"), "PT,1,1,1,\n");
     const std::string journal = JournalText();
     const int keyPoints = KeyPointCount, surfaces = SurfaceCount;
-    EXPECT_EQ(keyPoints, c.Kept ? 4 : 0);
+    EXPECT_EQ(keyPoints, 4);   // a cancelled import does not take the model away either
 
     // Typed geometry and mesh lines, the panel's mesh generation and the analysis and unit
     // system of the menu bar are refused, each with the message, and change nothing.
@@ -118,11 +116,6 @@ TEST_F(NoProjectRun, ADeclinedOrCancelledNameLocksTheModelUntilANewProject) {
     Script("answer TESTDLG_NEW OK 102=" + fresh + "\nmenu 100\n");
     ASSERT_EQ(std::string(ProjectName), fresh);
     EXPECT_EQ(KeyPointCount, keyPoints);   // the model is named as it stands
-    if (!c.Kept) {
-      // The MESH panel opened on the empty model is left, to open again on the new one.
-      TypeRectangle();
-      Script("panel MESH Return\n");
-    }
     Script(PlaneStressMesh(1));
     EXPECT_GT(ElementCount, 0);
     ResetMessageList();

@@ -466,6 +466,35 @@ TEST_F(DxfImport, RefusalsLeaveEverythingAsItWas) {
   EXPECT_STREQ(ProjectName, "");
 }
 
+// A model built before any project is named stays as it was when the import is refused or
+// cancelled before the drawing is read.
+TEST_F(DxfImport, ARefusedImportKeepsTheModelBuiltBeforeAnyName) {
+  for (const char* line : {"PT,0,1,2,0", "PT,1,3,2,0", "SEG,0,0,1"}) ASSERT_EQ(RunCommand(line), 1) << line;
+  ASSERT_EQ(KeyPointCount, 2);
+  ASSERT_EQ(CurveCount, 1);
+  auto expectModel = [](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(KeyPointCount, 2);
+    EXPECT_EQ(CurveCount, 1);
+    EXPECT_FLOAT_EQ(KeyPointTable[1].X, 3.0f);
+  };
+  Answers fileOnly;
+  fileOnly.FileOnly = 1;
+  ImportFile(Path("missing.dxf"), fileOnly);
+  expectModel("a missing file");
+  ImportFile(WriteDrawing("binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\1", 25)), fileOnly);
+  expectModel("a binary drawing");
+  Script("menu 113");
+  Script("file cancel");
+  ui::RunScriptToEnd();
+  expectModel("a cancelled dialog");
+  Answers none;
+  none.Project = "";
+  Import(Entities(LineEntity(0, 0, 0, 1, 0, 0)), none);
+  EXPECT_STREQ(ProjectName, "");
+  expectModel("a cancelled project name");
+}
+
 TEST_F(DxfImport, AnyBytesEndWithAMessageOrAModel) {
   // Garbage, a SECTION without a name, a file without EOF, and numbers no float holds.
   const std::string cases[] = {
