@@ -348,6 +348,9 @@ int RunCommand(const char* line) {
   int journal = 0;
   int result = Execute(line, &journal);
   if (journal) WriteJournalLine();
+  // A typed line can make what a shown panel greys possible (key points and curves for
+  // Extrude, a surface for Generate), as a panel's own command item can.
+  if (result && CommandDepth == 0) RedrawMenuPanel();
   return result ? 1 : 0;
 }
 

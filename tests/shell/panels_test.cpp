@@ -392,6 +392,20 @@ TEST_F(EnablingTest, GeometryFollowsCurvesAndSolidsAndAGreyedItemDoesNothing) {
   AutoMeshMode = 0;
 }
 
+// A line typed in Command Mode makes the same change as a panel's command item: the panel shown
+// offers what the line made possible at once, not only after its next opening.
+TEST_F(EnablingTest, ATypedLineOffersWhatItMadePossible) {
+  UseShippedMenus();
+  Start();
+  ASSERT_EQ(ui::AddScriptLine("panel GEOMETRY Extrude"), 1);
+  ui::RunScriptToEnd();
+  ASSERT_EQ(MenuPanelStack[MenuPanelDepth - 1].Menu, FindMenuByTitle("GEOMETRY"));
+  ASSERT_EQ(State("GEOMETRY", "Extrude"), ItemDisabled);
+  for (const char* line : {"PT,0,0,0,0", "PT,1,4,0,0", "SEG,0,0,1"}) ASSERT_EQ(RunCommand(line), 1) << line;
+  EXPECT_EQ(State("GEOMETRY", "Extrude"), ItemNormal);
+  EXPECT_EQ(State("GEOMETRY", "Plot"), ItemNormal);
+}
+
 TEST_F(EnablingTest, MeshSketchResultsAndMenusWithoutRules) {
   UseShippedMenus();
   Start();
