@@ -54,15 +54,9 @@ void RunModel(benchmark::State& state, bool cube) {
     InstallAnalysisDriver();
     SetEquationSolver(kind);
     std::string capture;
-    EngineRunOptions options;
-    options.Folder = folder;
-    options.Capture = &capture;
-    std::FILE* out = std::fopen((folder + "/status.txt").c_str(), "w");
-    options.Out = out;
     const auto t0 = std::chrono::steady_clock::now();
-    const int status = RunEngine(options);
+    const int status = enginetest::RunEngineWithStatusFile(folder, &capture);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (out) std::fclose(out);
     SetEquationSolver(-1);
     listing = enginetest::ReadText(project + ".OUT");
     fs::remove_all(dir);

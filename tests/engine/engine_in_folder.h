@@ -45,6 +45,20 @@ inline void WriteHandOffFiles(const std::string& folder, const std::string& proj
   std::ofstream(folder + "/qz_ana_z.QEL", std::ios::binary) << input;
 }
 
+// Runs the engine in-process on the hand-off files already in `folder`, with the analysis
+// driver installed: its screen lines go to `capture`, its status lines to "status.txt". The
+// engine's status (0 done).
+inline int RunEngineWithStatusFile(const std::string& folder, std::string* capture) {
+  EngineRunOptions options;
+  options.Folder = folder;
+  options.Capture = capture;
+  std::FILE* out = std::fopen((folder + "/status.txt").c_str(), "w");
+  options.Out = out;
+  const int status = RunEngine(options);
+  if (out) std::fclose(out);
+  return status;
+}
+
 // Writes the hand-off files with the sizes line `sizes` (nodes, elements, equations, work array,
 // blocks) and `input` as the engine's input into `folder`, and runs the engine there in-process
 // with its full analysis driver (inputOnly: the input reader alone, which lists the tables it
@@ -57,14 +71,7 @@ inline int RunEngineInFolder(const std::string& folder, const std::string& proje
   WriteHandOffFiles(folder, project, sizes, input, diskSpace);
   InstallAnalysisDriver();
   if (inputOnly) AnalysisDriverEntry = InputOnlyAnalysisDriver;
-  EngineRunOptions options;
-  options.Folder = folder;
-  options.Capture = capture;
-  std::FILE* out = std::fopen((folder + "/status.txt").c_str(), "w");
-  options.Out = out;
-  const int status = RunEngine(options);
-  if (out) std::fclose(out);
-  return status;
+  return RunEngineWithStatusFile(folder, capture);
 }
 
 // The listing of the run that ended with `status`: a run that ended with success moved it to

@@ -710,14 +710,8 @@ FolderRun RunDeckWithSmallElementWork(const std::string& deck, const std::string
   EngineDriver = AnalysisDriverEntry;
   AnalysisDriverEntry = &DriverWithSmallElementWork;
   std::string capture;
-  EngineRunOptions options;
-  options.Folder = folder;
-  options.Capture = &capture;
-  std::FILE* out = std::fopen((folder + "/status.txt").c_str(), "w");
-  options.Out = out;
   FolderRun r;
-  r.status = RunEngine(options);
-  if (out) std::fclose(out);
+  r.status = enginetest::RunEngineWithStatusFile(folder, &capture);
   AnalysisDriverEntry = EngineDriver;
   r.listing = enginetest::RunListing(folder, project, r.status);
   r.files = FolderFiles(dir);
