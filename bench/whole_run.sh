@@ -6,9 +6,15 @@
 #              three equations per node.
 # Each case runs qzana from a fresh folder; when the Debian package calculix-ccx is installed,
 # ccx solves the same mesh in the same run and the script prints the ratio of the wall times
-# and the largest relative difference of the probe displacement (the top corner node).
+# and the relative difference of the probe displacement (the top corner node).
+# The engine's eight-node brick carries incompatible modes, ccx's plain C3D8 does not, so on a
+# cube the two answers differ by the element, not by the solution: ccx's time is that of its
+# C3D8 run (its cheapest standard brick), and a second ccx run with its incompatible-mode brick
+# C3D8I (the engine's element on these regular meshes) gives the probe the engine is held to;
+# both are printed. --no-ccx-i leaves the second run out. ccx has no incompatible-mode
+# plane-stress quadrilateral: the plate is held to CPS4, which converges to the same answer.
 #
-# Usage: bench/whole_run.sh [--memory MB] [--threads N] [--no-ccx] CASE SIZE [CASE SIZE ...]
+# Usage: bench/whole_run.sh [--memory MB] [--threads N] [--no-ccx] [--no-ccx-i] CASE SIZE [CASE SIZE ...]
 #   e.g. bench/whole_run.sh plate 300 cube 20
 #        bench/whole_run.sh --memory 2048 cube 40     (a 2 GB work array: out of core)
 # The engine is build/bin/qzana (QZANA to choose another); --threads sets QZANA_THREADS and
@@ -20,11 +26,13 @@ qzana=${QZANA:-$top/build/bin/qzana}
 memory=4000
 threads=""
 noccx=""
+noccxi=""
 while [ $# -gt 0 ]; do
   case $1 in
     --memory) memory=$2; shift 2 ;;
     --threads) threads=$2; shift 2 ;;
     --no-ccx) noccx=1; shift ;;
+    --no-ccx-i) noccxi=1; shift ;;
     *) break ;;
   esac
 done
@@ -101,6 +109,8 @@ c += ["*SOLID SECTION,ELSET=EALL,MATERIAL=STEEL"] + (["%r" % t] if dof == 2 else
 c += ["*STEP", "*STATIC", "*CLOAD"] + ["%d,1,%r" % (p, load) for p in top]
 c += ["*NODE PRINT,NSET=PROBE", "U", "*END STEP"]
 open(d + "/model.inp", "w").write("\n".join(c) + "\n")
+if dof == 3:
+    open(d + "/modeli.inp", "w").write("\n".join(c).replace("TYPE=C3D8,", "TYPE=C3D8I,") + "\n")
 PY
   read -r probe nodes dof < "$dir/probe"
   t0=$(now)
@@ -127,15 +137,26 @@ PY
     t1=$(now)
     tc=$(awk "BEGIN { print $t1 - $t0 }")
     uc=$(awk 'f && NF >= 2 { print $2; exit } /displacements/ { f = 1 }' "$dir/model.dat" 2>/dev/null || echo nan)
-    python3 - "$kind" "$size" "$tq" "$tc" "$uq" "$uc" <<'PY'
+    compare() {  # label, ccx seconds, ccx probe
+      python3 - "$kind" "$size" "$tq" "$2" "$uq" "$3" "$1" <<'PY'
 import sys
-kind, size, tq, tc, uq, uc = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5], sys.argv[6]
+kind, size, tq, tc, uq, uc, label = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5], sys.argv[6], sys.argv[7]
 try:
     diff = abs(float(uq) - float(uc)) / max(abs(float(uc)), 1e-300)
 except ValueError:
     diff = float("nan")
-print("%-6s %4s  ccx   %8.2f s   time qzana / ccx = %.2f   probe u ccx = %s  relative difference %.2e"
-      % (kind, size, tc, tq / tc if tc > 0 else float("nan"), uc, diff))
+print("%-6s %4s  ccx %-5s %8.2f s   time qzana / ccx = %.2f   probe u ccx = %s  relative difference %.2e"
+      % (kind, size, label, tc, tq / tc if tc > 0 else float("nan"), uc, diff))
 PY
+    }
+    compare "$([ "$dof" = 3 ] && echo C3D8 || echo CPS4)" "$tc" "$uc"
+    if [ "$dof" = 3 ] && [ -z "$noccxi" ]; then
+      t0=$(now)
+      (cd "$dir" && "$ccx" -i modeli > ccxi.log 2>&1) || true
+      t1=$(now)
+      tci=$(awk "BEGIN { print $t1 - $t0 }")
+      uci=$(awk 'f && NF >= 2 { print $2; exit } /displacements/ { f = 1 }' "$dir/modeli.dat" 2>/dev/null || echo nan)
+      compare C3D8I "$tci" "$uci"
+    fi
   fi
 done

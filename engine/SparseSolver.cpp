@@ -14,6 +14,7 @@
 
 #include "engine/Colsol.h"
 #include "engine/MpiSolver.h"
+#include "engine/ThreadedBlas.h"
 #include "engine/fmain.h"
 
 #ifdef QZANA_HAVE_CHOLMOD
@@ -137,9 +138,11 @@ SparseState& State() {
 
 }  // namespace
 
-// The BLAS works on the calling thread: its threaded triangular kernels round differently for
-// different thread counts, and the files of a run must not depend on them. The library's own
-// OpenMP loops (it clears supernodes on a few threads) are kept there too.
+// The system's BLAS works on the calling thread: its threaded triangular kernels round
+// differently for different thread counts, and the files of a run must not depend on them.
+// The factorisation's large dense blocks are cut into tiles of fixed size instead, each tile a
+// one-thread call, on the engine's threads (ThreadedBlas.h). The library's own OpenMP loops (it
+// clears supernodes on a few threads) are kept on the calling thread too.
 void SetBlasThreads() {
   using SetCount = void (*)(int);
   static SetCount blas = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
@@ -326,7 +329,12 @@ int Factorise(SparseState& s, int ldl) {
     s.AnalysedLdl = ldl;
   }
   SetBlasThreads();
-  const int ok = cholmod_l_factorize(&A, s.Factor, &c);
+  int ok = 0;
+  {
+    // The library's dense blocks go to the engine's threads in tiles (see ThreadedBlas.h).
+    const ThreadedBlasScope tiles;
+    ok = cholmod_l_factorize(&A, s.Factor, &c);
+  }
   if (c.status == CHOLMOD_NOT_POSDEF) return 0;
   if (!ok || c.status < CHOLMOD_OK) return -1;
   return 1;

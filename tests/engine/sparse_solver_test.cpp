@@ -1,7 +1,7 @@
 // The choice of the factorisation (QZANA_SOLVER, the size of the model) and whole runs on the
 // sparse factorisation against the profile method (in memory and out of core): static, Newmark
 // steps and nonlinear steps; a matrix that is not positive definite stops on both; one thread
-// and several write the same files.
+// and several write the same files (a solid whose dense blocks go to several threads too).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +17,8 @@
 #include "engine/Parallel.h"
 #include "engine/MpiSolver.h"
 #include "engine/SparseSolver.h"
+#include "engine/ThreadedBlas.h"
+#include "bench/cube_deck.h"
 #include "../verification/verification.h"
 #include "engine_in_folder.h"
 #include "nonlinear_support.h"
@@ -222,6 +224,29 @@ TEST(EquationSolverRun, SparseAndProfileGiveTheSameDisplacementsInMemoryAndOutOf
     EXPECT_TRUE(sparse.Dis == sparseMany.Dis);
     EXPECT_TRUE(sparse.Ndr == sparseMany.Ndr);
   }
+}
+
+// A cube of bricks has dense blocks large enough to be split among the threads: one thread and
+// several still write the same files, and the answer is the profile method's.
+TEST(EquationSolverRun, ASolidsDenseBlocksOnSeveralThreadsWriteTheSameFiles) {
+  if (!SparseSolverBuilt() || !ThreadedBlasAvailable()) GTEST_SKIP() << "built without the sparse solver";
+  const int n = 14, nodes = (n + 1) * (n + 1) * (n + 1);
+  const std::string deck = CubeInput(n);
+  const std::string sizes = std::to_string(nodes + 10) + "," + std::to_string(n * n * n + 10) + "," +
+                            std::to_string(3 * nodes + 60) + ",2000000,256";
+  const long before = ThreadedBlasCallCounts().Potrf;
+  const SolverRun one = RunWith("cube_s1", deck, sizes, SolverSparse, 1);
+  const long afterOne = ThreadedBlasCallCounts().Potrf;
+  const SolverRun many = RunWith("cube_s6", deck, sizes, SolverSparse, 6);
+  const SolverRun profile = RunWith("cube_p", deck, sizes, SolverProfile, 6);
+  ASSERT_EQ(one.Status, 0) << one.Listing;
+  ASSERT_EQ(many.Status, 0) << many.Listing;
+  ASSERT_EQ(profile.Status, 0) << profile.Listing;
+  EXPECT_GT(afterOne, before);
+  EXPECT_GT(ThreadedBlasCallCounts().Potrf, afterOne);
+  EXPECT_TRUE(one.Dis == many.Dis);
+  EXPECT_TRUE(one.Ndr == many.Ndr);
+  EXPECT_LE(RelativeDifference(Displacements(profile), Displacements(one)), 1e-10);
 }
 
 TEST(EquationSolverRun, AMatrixThatIsNotPositiveDefiniteStopsOnBothPaths) {
