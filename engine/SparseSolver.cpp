@@ -6,14 +6,17 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/Colsol.h"
 #include "engine/MpiSolver.h"
+#include "engine/Parallel.h"
 #include "engine/ThreadedBlas.h"
 #include "engine/fmain.h"
 
@@ -181,26 +184,55 @@ void MergeNewEntries(SparseState& s) {
   std::vector<int32_t>().swap(s.NewRows);
   std::vector<int32_t>().swap(s.NewColumns);
   std::vector<double>().swap(s.NewValues);
-  std::vector<Index> columns(static_cast<size_t>(neq) + 1, 0), merged;
-  std::vector<double> sums;
-  merged.reserve(total / 2);
-  sums.reserve(total / 2);
-  std::vector<std::pair<int32_t, double>> column;
-  for (int c = 0; c < neq; ++c) {
-    column.clear();
-    for (Index q = count[static_cast<size_t>(c)]; q < count[static_cast<size_t>(c) + 1]; ++q)
-      column.emplace_back(rows[static_cast<size_t>(q)], values[static_cast<size_t>(q)]);
-    std::stable_sort(column.begin(), column.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t q = 0; q < column.size(); ++q) {
-      if (q > 0 && column[q].first == column[q - 1].first) {
-        sums.back() += column[q].second;
-        continue;
+  // Each column is sorted by row (the pattern's value first, then the new ones as they came)
+  // and the values of one place summed, in its own part of the lists; then the columns are
+  // packed together. Columns are taken in fixed ranges on the engine's threads: a column's
+  // sums do not depend on which thread forms them.
+  constexpr int ColumnsPerItem = 1024;
+  std::vector<Index> columns(static_cast<size_t>(neq) + 1, 0);
+  std::atomic<int> noMemory{0};
+  ParallelFor((neq + ColumnsPerItem - 1) / ColumnsPerItem, [&](int item) {
+    std::vector<std::pair<int32_t, double>> column;
+    const int end = std::min(neq, (item + 1) * ColumnsPerItem);
+    for (int c = item * ColumnsPerItem; c < end; ++c) {
+      // The worker threads may not throw: a column that cannot be gathered is reported after
+      // the loop, on the calling thread.
+      try {
+        column.reserve(static_cast<size_t>(count[static_cast<size_t>(c) + 1] - count[static_cast<size_t>(c)]));
+      } catch (const std::bad_alloc&) {
+        noMemory.store(1);
+        return;
       }
-      merged.push_back(column[q].first);
-      sums.push_back(column[q].second);
+      const Index from = count[static_cast<size_t>(c)], to = count[static_cast<size_t>(c) + 1];
+      column.clear();
+      for (Index q = from; q < to; ++q) column.emplace_back(rows[static_cast<size_t>(q)], values[static_cast<size_t>(q)]);
+      std::stable_sort(column.begin(), column.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      Index kept = from;
+      for (size_t q = 0; q < column.size(); ++q) {
+        if (q > 0 && column[q].first == column[q - 1].first) {
+          values[static_cast<size_t>(kept) - 1] += column[q].second;
+          continue;
+        }
+        rows[static_cast<size_t>(kept)] = column[q].first;
+        values[static_cast<size_t>(kept)] = column[q].second;
+        ++kept;
+      }
+      columns[static_cast<size_t>(c) + 1] = kept - from;
     }
-    columns[static_cast<size_t>(c) + 1] = static_cast<Index>(merged.size());
-  }
+  });
+  if (noMemory.load() != 0) throw std::bad_alloc();
+  for (int c = 0; c < neq; ++c) columns[static_cast<size_t>(c) + 1] += columns[static_cast<size_t>(c)];
+  std::vector<Index> merged(static_cast<size_t>(columns[static_cast<size_t>(neq)]));
+  std::vector<double> sums(merged.size());
+  ParallelFor((neq + ColumnsPerItem - 1) / ColumnsPerItem, [&](int item) {
+    const int end = std::min(neq, (item + 1) * ColumnsPerItem);
+    for (int c = item * ColumnsPerItem; c < end; ++c) {
+      const Index to = columns[static_cast<size_t>(c)], n = columns[static_cast<size_t>(c) + 1] - to;
+      const size_t from = static_cast<size_t>(count[static_cast<size_t>(c)]);
+      std::copy(rows.begin() + from, rows.begin() + from + n, merged.begin() + to);
+      std::copy(values.begin() + from, values.begin() + from + n, sums.begin() + to);
+    }
+  });
   s.Columns.swap(columns);
   s.Rows.swap(merged);
   s.Values.swap(sums);
