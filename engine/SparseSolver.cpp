@@ -430,11 +430,11 @@ void SparseResidual(const double* x, const double* b, double* r, int neq, int n)
   const Index* cp = s.Columns.data();
   const Index* ri = s.Rows.data();
   const double* a = s.Values.data();
-  std::vector<long double> ax(static_cast<size_t>(neq));
-  for (int l = 0; l < n; ++l) {
+  // r = b - A x of vector l, summed in extended precision in the matrix's order.
+  auto residual = [&](int l, std::vector<long double>& ax) {
     const double* xl = x + static_cast<size_t>(l) * neq;
     const double* bl = b + static_cast<size_t>(l) * neq;
-    std::fill(ax.begin(), ax.end(), 0.0L);
+    ax.assign(static_cast<size_t>(neq), 0.0L);
     for (int c = 0; c < neq; ++c)
       for (Index q = cp[c]; q < cp[c + 1]; ++q) {
         const Index i = ri[q];
@@ -443,7 +443,23 @@ void SparseResidual(const double* x, const double* b, double* r, int neq, int n)
       }
     double* rl = r + static_cast<size_t>(l) * neq;
     for (int i = 0; i < neq; ++i) rl[i] = static_cast<double>(static_cast<long double>(bl[i]) - ax[static_cast<size_t>(i)]);
-  }
+  };
+  // The vectors (the subspace of a frequency run) go to the engine's threads, each summed as
+  // on one thread. A worker that cannot have its sums' room leaves its vector to the caller.
+  std::vector<unsigned char> left(static_cast<size_t>(std::max(n, 0)), 0);
+  ParallelFor(n, [&](int l) {
+    std::vector<long double> ax;
+    try {
+      ax.reserve(static_cast<size_t>(neq));
+    } catch (const std::bad_alloc&) {
+      left[static_cast<size_t>(l)] = 1;
+      return;
+    }
+    residual(l, ax);
+  });
+  std::vector<long double> ax;
+  for (int l = 0; l < n; ++l)
+    if (left[static_cast<size_t>(l)] != 0) residual(l, ax);
 }
 
 void OpenSparseAssembly(int neq) {
@@ -562,7 +578,13 @@ void SparseSolve(double* v, int neq, int n) {
   B.xtype = CHOLMOD_REAL;
   B.dtype = CHOLMOD_DOUBLE;
   SetBlasThreads();
-  cholmod_dense* X = cholmod_l_solve(CHOLMOD_A, s.Factor, &B, &s.Common);
+  // Several right-hand sides at once (the subspace of a frequency run) make the products of
+  // the solution large enough to share among the threads, as in the factorisation.
+  auto solve = [&](cholmod_dense* rhs) {
+    const ThreadedBlasScope tiles;
+    return cholmod_l_solve(CHOLMOD_A, s.Factor, rhs, &s.Common);
+  };
+  cholmod_dense* X = solve(&B);
   if (X == nullptr) StopRun(" STOP - NOT ENOUGH MEMORY TO SOLVE THIS PROBLEM ");
   // One step of refinement with the residual in extended precision: the solution is then as
   // near the exact one as the matrix allows, whatever order the factor eliminated it in.
@@ -570,7 +592,7 @@ void SparseSolve(double* v, int neq, int n) {
   const double* x = static_cast<const double*>(X->x);
   SparseResidual(x, v, r.data(), neq, n);
   B.x = r.data();
-  cholmod_dense* D = cholmod_l_solve(CHOLMOD_A, s.Factor, &B, &s.Common);
+  cholmod_dense* D = solve(&B);
   if (D == nullptr) StopRun(" STOP - NOT ENOUGH MEMORY TO SOLVE THIS PROBLEM ");
   const double* dx = static_cast<const double*>(D->x);
   for (size_t q = 0; q < B.nzmax; ++q) v[q] = x[q] + dx[q];

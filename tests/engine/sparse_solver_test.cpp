@@ -32,7 +32,7 @@ using enginetest::At;
 struct SolverRun {
   int Status = -1;
   std::string Listing;
-  std::vector<unsigned char> Dis, Ndr, Dys, Nlu;
+  std::vector<unsigned char> Dis, Ndr, Dys, Nlu, Eig;
 };
 
 // Runs `deck` with the factorisation `kind` on `threads` threads.
@@ -50,6 +50,7 @@ SolverRun RunWith(const std::string& tag, const std::string& deck, const std::st
   r.Ndr = enginetest::ReadBytes(dir / "model.NDR");
   r.Dys = enginetest::ReadBytes(dir / "model.DYS");
   r.Nlu = enginetest::ReadBytes(dir / "model.NLU");
+  r.Eig = enginetest::ReadBytes(dir / "model.EIG");
   fs::remove_all(dir);
   SetEngineThreadCount(0);
   SetEquationSolver(-1);
@@ -247,6 +248,40 @@ TEST(EquationSolverRun, ASolidsDenseBlocksOnSeveralThreadsWriteTheSameFiles) {
   EXPECT_TRUE(one.Dis == many.Dis);
   EXPECT_TRUE(one.Ndr == many.Ndr);
   EXPECT_LE(RelativeDifference(Displacements(profile), Displacements(one)), 1e-10);
+}
+
+// A frequency run of the cube: the subspace's solutions go through the shared products too,
+// and one thread and several still find the same frequencies and mode shapes, the profile
+// method's.
+TEST(EquationSolverRun, ASolidsFrequencyRunOnSeveralThreadsWritesTheSameFiles) {
+  if (!SparseSolverBuilt() || !ThreadedBlasAvailable()) GTEST_SKIP() << "built without the sparse solver";
+  const int n = 12, nodes = (n + 1) * (n + 1) * (n + 1);
+  std::string deck = CubeInput(n);
+  auto replace = [&](const std::string& from, const std::string& to) {
+    const size_t at = deck.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    deck.replace(at, from.size(), to);
+  };
+  replace("*CONTROL,0,1,0,0,0,0,5,0,0,0\n", "*CONTROL,1,1,0,0,0,0,5,0,0,0\n6 40 1e-10 0 0 0\n");
+  replace("200000,0.3,0,0,", "200000,0.3,0,7.8e-6,");
+  const std::string sizes = std::to_string(nodes + 10) + "," + std::to_string(n * n * n + 10) + "," +
+                            std::to_string(3 * nodes + 60) + ",2000000,256";
+  const SolverRun one = RunWith("cube_f1", deck, sizes, SolverSparse, 1);
+  const SolverRun many = RunWith("cube_f6", deck, sizes, SolverSparse, 6);
+  const SolverRun profile = RunWith("cube_fp", deck, sizes, SolverProfile, 6);
+  ASSERT_EQ(one.Status, 0) << one.Listing;
+  ASSERT_EQ(many.Status, 0) << many.Listing;
+  ASSERT_EQ(profile.Status, 0) << profile.Listing;
+  ASSERT_FALSE(one.Eig.empty());
+  EXPECT_TRUE(one.Eig == many.Eig);
+  // The frequencies as the listing prints them.
+  auto frequencies = [](const std::string& listing) {
+    const size_t at = listing.find("FREQUENCY");
+    return at == std::string::npos ? std::string() : listing.substr(at, 600);
+  };
+  EXPECT_FALSE(frequencies(one.Listing).empty());
+  EXPECT_EQ(frequencies(one.Listing), frequencies(many.Listing));
+  EXPECT_EQ(frequencies(one.Listing), frequencies(profile.Listing));
 }
 
 TEST(EquationSolverRun, AMatrixThatIsNotPositiveDefiniteStopsOnBothPaths) {
