@@ -46,6 +46,20 @@ work=$(mktemp -d /tmp/qz_whole_run_XXXXXX)
 
 now() { date +%s.%N; }
 
+# One line against a ccx run: its element, seconds and probe (the case in kind, size, tq, uq).
+compare() {
+  python3 - "$kind" "$size" "$tq" "$2" "$uq" "$3" "$1" <<'PY'
+import sys
+kind, size, tq, tc, uq, uc, label = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5], sys.argv[6], sys.argv[7]
+try:
+    diff = abs(float(uq) - float(uc)) / max(abs(float(uc)), 1e-300)
+except ValueError:
+    diff = float("nan")
+print("%-6s %4s  ccx %-5s %8.2f s   time qzana / ccx = %.2f   probe u ccx = %s  relative difference %.2e"
+      % (kind, size, label, tc, tq / tc if tc > 0 else float("nan"), uc, diff))
+PY
+}
+
 while [ $# -ge 2 ]; do
   kind=$1 size=$2
   shift 2
@@ -137,18 +151,6 @@ PY
     t1=$(now)
     tc=$(awk "BEGIN { print $t1 - $t0 }")
     uc=$(awk 'f && NF >= 2 { print $2; exit } /displacements/ { f = 1 }' "$dir/model.dat" 2>/dev/null || echo nan)
-    compare() {  # label, ccx seconds, ccx probe
-      python3 - "$kind" "$size" "$tq" "$2" "$uq" "$3" "$1" <<'PY'
-import sys
-kind, size, tq, tc, uq, uc, label = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), sys.argv[5], sys.argv[6], sys.argv[7]
-try:
-    diff = abs(float(uq) - float(uc)) / max(abs(float(uc)), 1e-300)
-except ValueError:
-    diff = float("nan")
-print("%-6s %4s  ccx %-5s %8.2f s   time qzana / ccx = %.2f   probe u ccx = %s  relative difference %.2e"
-      % (kind, size, label, tc, tq / tc if tc > 0 else float("nan"), uc, diff))
-PY
-    }
     compare "$([ "$dof" = 3 ] && echo C3D8 || echo CPS4)" "$tc" "$uc"
     if [ "$dof" = 3 ] && [ -z "$noccxi" ]; then
       t0=$(now)

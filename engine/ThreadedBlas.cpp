@@ -18,6 +18,13 @@
 #if QZANA_HAVE_CHOLMOD
 #include <dlfcn.h>
 
+extern "C" {
+void dsyrk_(const char* uplo, const char* tr, const int* n, const int* k, const double* alpha, const double* a,
+            const int* lda, const double* beta, double* c, const int* ldc);
+void dtrsm_(const char* side, const char* uplo, const char* ta, const char* diag, const int* m, const int* n,
+            const double* alpha, const double* a, const int* lda, double* b, const int* ldb);
+}
+
 namespace {
 
 using Gemm = void (*)(const char*, const char*, const int*, const int*, const int*, const double*, const double*,
@@ -69,8 +76,7 @@ std::atomic<long> SplitGemm{0}, SplitSyrk{0}, SplitTrsm{0}, SplitPotrf{0};
 
 bool Splitting() {
   return OpenScopes.load(std::memory_order_relaxed) > 0 && InTile == 0 &&
-         ScopeThread.load(std::memory_order_relaxed) == std::this_thread::get_id() && System().All() &&
-         EngineThreadCount() >= 1;
+         ScopeThread.load(std::memory_order_relaxed) == std::this_thread::get_id() && System().All();
 }
 
 bool Is(const char* c, char upper) { return *c == upper || *c == upper - 'A' + 'a'; }
@@ -182,20 +188,11 @@ int BlockedPotrfLower(int n, double* a, int lda) {
     if (info != 0) return info > 0 ? info + j : info;
     const int rest = n - j - jb;
     if (rest == 0) break;
+    // Through the entry points below, which split these calls when they are large enough.
+    const double one = 1.0, minus = -1.0;
     double* below = ajj + jb;
-    if (SplitTrsmCall("R", "L", "T", "N", rest, jb, lda, lda))
-      TiledTrsm("R", "L", "T", "N", rest, jb, 1.0, ajj, lda, below, lda);
-    else {
-      const double one = 1.0;
-      System().trsm("R", "L", "T", "N", &rest, &jb, &one, ajj, &lda, below, &lda);
-    }
-    double* trailing = below + static_cast<long>(jb) * lda;
-    if (SplitSyrkCall("L", "N", rest, jb, lda, lda))
-      TiledSyrkLowerN(rest, jb, -1.0, below, lda, 1.0, trailing, lda);
-    else {
-      const double minus = -1.0, one = 1.0;
-      System().syrk("L", "N", &rest, &jb, &minus, below, &lda, &one, trailing, &lda);
-    }
+    dtrsm_("R", "L", "T", "N", &rest, &jb, &one, ajj, &lda, below, &lda);
+    dsyrk_("L", "N", &rest, &jb, &minus, below, &lda, &one, below + static_cast<long>(jb) * lda, &lda);
   }
   SplitPotrf.fetch_add(1, std::memory_order_relaxed);
   return 0;
