@@ -2,6 +2,7 @@
 // element loop runs once per pair of blocks, from the last pair down, and each pass adds
 // only the entries of the columns in memory.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -942,6 +943,32 @@ void RunElementsOnThreads(bool gapPass) {
 
 }  // namespace
 
+namespace {
+
+// Calls f(pair) for each multipoint tie of the equations in the current blocks: the master's
+// equation and a slave's former one.
+template <class F>
+void ForEachMultipointTie(F&& f) {
+  for (int s = 1; s <= std::min<int>(ModelCounts.MultipointSetCount, MaxMultipointSets); ++s) {
+    const MultipointSetRecord& set = MultipointSets[s];
+    for (int t = 0; t < 6; ++t) {
+      if (set.Flags[t] == 0 || ModelCounts.GlobalSuppression[t] == 1) continue;
+      for (int k = 2; k <= std::min<int>(set.K, MaxMultipointNodes); ++k) {
+        const int32_t pair[2] = {EquationTables.Multipoint[s][t][0], EquationTables.Multipoint[s][t][k - 1]};
+        auto in = [&](int q) { return q >= AssemblyState.FirstLow && q <= AssemblyState.LastHigh; };
+        if (pair[0] > 0 && pair[1] > 0 && pair[0] != pair[1] && (in(pair[0]) || in(pair[1]))) f(pair);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void AssembleMultipointTies() {
+  static const double tie[3] = {1.0, -1.0, 1.0};
+  ForEachMultipointTie([](const int32_t* pair) { AssembleElementMatrix(pair, tie, 2); });
+}
+
 void ElementGroupDispatch() {
   SetElementRunControl();
   LastProperty = LastType = LastMaterial = -1;
@@ -996,20 +1023,7 @@ void ElementGroupDispatch() {
     AssembleElementMatrix(&CurrentElement.Lm[1], packed, nd);
   }
   if (ElementPhase != 1) return;
-  // Multipoint ties: the master's equation and the slave's former one, coupled by (1, -1, 1).
-  static const double tie[3] = {1.0, -1.0, 1.0};
-  for (int s = 1; s <= std::min<int>(ModelCounts.MultipointSetCount, MaxMultipointSets); ++s) {
-    const MultipointSetRecord& set = MultipointSets[s];
-    for (int t = 0; t < 6; ++t) {
-      if (set.Flags[t] == 0 || ModelCounts.GlobalSuppression[t] == 1) continue;
-      for (int k = 2; k <= std::min<int>(set.K, MaxMultipointNodes); ++k) {
-        const int32_t pair[2] = {EquationTables.Multipoint[s][t][0], EquationTables.Multipoint[s][t][k - 1]};
-        auto in = [&](int q) { return q >= AssemblyState.FirstLow && q <= AssemblyState.LastHigh; };
-        if (pair[0] > 0 && pair[1] > 0 && pair[0] != pair[1] && (in(pair[0]) || in(pair[1])))
-          AssembleElementMatrix(pair, tie, 2);
-      }
-    }
-  }
+  AssembleMultipointTies();
   if (AssemblyState.SparseFormation) CloseSparseAssembly();
   const int modex = AnalysisControl.MODEX;
   for (int m = AssemblyState.FirstLow; m <= AssemblyState.LastHigh && m >= 1; ++m) {
@@ -1058,11 +1072,64 @@ double* DiagonalEntry(int m) {
   return m <= s.LastLow ? s.Slot1 + (DP(m) - DP(s.FirstLow)) : s.Slot2 + (DP(m) - DP(s.FirstHigh));
 }
 
+namespace {
+
+// The pattern of the sparse matrix before its first formation: the equations of every element
+// the formation assembles (as SetElementEquations gives them) and the multipoint ties.
+void SetPatternOfElements(int neq) {
+  const int E = ModelCounts.HighestElement;
+  const int chunks = (E + ElementChunkSize - 1) / ElementChunkSize;
+  std::vector<std::vector<int32_t>> equationsOf(static_cast<size_t>(chunks)), countsOf(static_cast<size_t>(chunks));
+  std::atomic<int> noMemory{0};
+  // The element state of each thread is taken over by the next element loop; the calling
+  // thread's is kept as it was.
+  const CurrentElementData kept = CurrentElement;
+  ParallelFor(chunks, [&](int c) {
+    try {
+      std::vector<int32_t>& equations = equationsOf[static_cast<size_t>(c)];
+      std::vector<int32_t>& counts = countsOf[static_cast<size_t>(c)];
+      const int a = 1 + c * ElementChunkSize, b = std::min(E, a + ElementChunkSize - 1);
+      for (int e = a; e <= b; ++e) {
+        const int group = ElementRecord(e)[ElemGroup];
+        if (group < 1 || group > MaxElementGroups) continue;
+        const int type = EngineElementGroups[group].ElementGroupType;
+        if (type < 1 || EngineElementGroups[group].ENOD < 1 || type == GroupGap) continue;
+        int nd = 0, nd2 = 0;
+        if (SetElementEquations(SolverAreas.Id, e, nd, nd2) == 1 || nd < 1 || nd > MaxElementValues) continue;
+        int count = 0;
+        for (int k = 1; k <= nd; ++k)
+          if (CurrentElement.Lm[k] > 0) {
+            equations.push_back(CurrentElement.Lm[k]);
+            ++count;
+          }
+        counts.push_back(count);
+      }
+    } catch (const std::bad_alloc&) {
+      noMemory.store(1);  // the worker threads may not throw
+    }
+  });
+  CurrentElement = kept;
+  if (noMemory.load() != 0) throw std::bad_alloc();
+  std::vector<int64_t> starts(1, 0);
+  std::vector<int32_t> equations;
+  for (int c = 0; c < chunks; ++c) {
+    for (const int32_t n : countsOf[static_cast<size_t>(c)]) starts.push_back(starts.back() + n);
+    equations.insert(equations.end(), equationsOf[static_cast<size_t>(c)].begin(), equationsOf[static_cast<size_t>(c)].end());
+    std::vector<int32_t>().swap(equationsOf[static_cast<size_t>(c)]);
+  }
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  ForEachMultipointTie([&](const int32_t* pair) { pairs.emplace_back(pair[0], pair[1]); });
+  SetSparsePattern(neq, starts, equations, pairs);
+}
+
+}  // namespace
+
 static void FormSparseStiffness() {
   AssemblyStateRecord& s = AssemblyState;
   s.FirstLow = s.FirstHigh = 1;
   s.LastLow = s.LastHigh = Skyline.NEQ;
   s.SparseFormation = 1;
+  if (!SparsePatternKnown(Skyline.NEQ)) SetPatternOfElements(Skyline.NEQ);
   OpenSparseAssembly(Skyline.NEQ);
   ElementGroupDispatch();
   s.SparseFormation = 0;

@@ -57,6 +57,9 @@ int SetElementEquations(const int32_t* id, int e, int& nd, int& nd2);
 // Adds the packed matrix of a location list to the columns in memory (to the sparse matrix
 // during a sparse formation).
 void AssembleElementMatrix(const int32_t* lm, const double* packed, int nd);
+// Assembles the multipoint ties of the equations in the current blocks: each master's equation
+// and a slave's former one, coupled by (1, -1, 1).
+void AssembleMultipointTies();
 // The diagonal entry of equation m in the columns in memory (or in the sparse matrix).
 double* DiagonalEntry(int m);
 // T orthonormal around the given third axis (nine doubles, vectors k at k, k + 3, k + 6).

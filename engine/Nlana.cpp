@@ -833,20 +833,7 @@ void NonlinearElementDispatch(NonlinearArrays& a) {
     AssembleElementMatrix(&CurrentElement.Lm[1], packed, r.Nd);
   }
   if (ElementPhase != 1) return;
-  // Multipoint ties, as in the linear element loop.
-  static const double tie[3] = {1.0, -1.0, 1.0};
-  for (int s = 1; s <= std::min<int>(ModelCounts.MultipointSetCount, MaxMultipointSets); ++s) {
-    const MultipointSetRecord& set = MultipointSets[s];
-    for (int t = 0; t < 6; ++t) {
-      if (set.Flags[t] == 0 || ModelCounts.GlobalSuppression[t] == 1) continue;
-      for (int k = 2; k <= std::min<int>(set.K, MaxMultipointNodes); ++k) {
-        const int32_t pair[2] = {EquationTables.Multipoint[s][t][0], EquationTables.Multipoint[s][t][k - 1]};
-        auto in = [&](int q) { return q >= AssemblyState.FirstLow && q <= AssemblyState.LastHigh; };
-        if (pair[0] > 0 && pair[1] > 0 && pair[0] != pair[1] && (in(pair[0]) || in(pair[1])))
-          AssembleElementMatrix(pair, tie, 2);
-      }
-    }
-  }
+  AssembleMultipointTies();
   if (AssemblyState.SparseFormation) CloseSparseAssembly();
   if (AnalysisControl.SoftSpringFlag == 1)
     for (int q = AssemblyState.FirstLow; q <= AssemblyState.LastHigh && q >= 1; ++q)

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/Colsol.h"
@@ -103,8 +105,17 @@ struct SparseState {
   std::vector<int32_t> NewRows, NewColumns;
   std::vector<double> NewValues;
   double FactorEntries = 0.0;
+  // The ordering and analysis of a pattern known before the formation, on a thread of its own
+  // while the elements are formed; it alone touches Common and Factor until it is joined, and
+  // nothing changes the pattern meanwhile.
+  std::thread Analysis;
+  long Gathered = 0;  // formations that found entries outside the pattern they had
 
+  void JoinAnalysis() {
+    if (Analysis.joinable()) Analysis.join();
+  }
   void FreeFactor() {
+    JoinAnalysis();
     if (Started && Factor) cholmod_l_free_factor(&Factor, &Common);
     Factor = nullptr;
     AnalysedLdl = -1;
@@ -129,7 +140,7 @@ struct SparseState {
     Started = true;
   }
   ~SparseState() {
-    Free();
+    Free();  // joins the analysis first
     if (Started) cholmod_l_finish(&Common);
   }
 };
@@ -258,10 +269,6 @@ cholmod_sparse MatrixView(SparseState& s) {
   return A;
 }
 
-// Analyses (when the pattern or the kind changed) and factorises: LL' supernodal, or LDL'
-// simplicial, which goes on past negative pivots. 1 when the library finished the factor (the
-// pivots are then checked by the caller), 0 when it stopped at a pivot; -1 when it could not
-// work (no memory).
 // Nested-dissection order of the equations. The equations of one node have the same
 // neighbours, so the graph is ordered with each run of neighbouring equations of the same
 // adjacency as one weighted vertex: a third (solids) of the vertices and a ninth of the edges,
@@ -339,27 +346,45 @@ int NodeGraphOrder(const SparseState& s, std::vector<Index>& order) {
   return 1;
 }
 
-int Factorise(SparseState& s, int ldl) {
-  cholmod_common& c = s.Common;
+// The library's settings for LL' supernodal (ldl 0) or LDL' simplicial (1).
+void SetFactorKind(cholmod_common& c, int ldl) {
   c.nmethods = 1;
   c.method[0].ordering = CHOLMOD_METIS;
   c.postorder = 1;
   c.supernodal = ldl ? CHOLMOD_SIMPLICIAL : CHOLMOD_SUPERNODAL;
   c.final_ll = ldl ? 0 : 1;
   c.quick_return_if_not_posdef = ldl ? 0 : 1;
+}
+
+// Orders the matrix A (its pattern is all that is read) and analyses its factor of the given
+// kind into s.Factor (null when the library could not).
+void Analyse(SparseState& s, cholmod_sparse* A, int ldl) {
+  cholmod_common& c = s.Common;
+  SetFactorKind(c, ldl);
+  if (s.Factor) cholmod_l_free_factor(&s.Factor, &c);
+  std::vector<Index> order;
+  if (NodeGraphOrder(s, order)) {
+    c.method[0].ordering = CHOLMOD_GIVEN;
+    s.Factor = cholmod_l_analyze_p(A, order.data(), nullptr, 0, &c);
+  } else {
+    s.Factor = cholmod_l_analyze(A, &c);
+  }
+  s.AnalysedLdl = s.Factor ? ldl : -1;
+}
+
+// Analyses (when the pattern or the kind changed) and factorises: LL' supernodal, or LDL'
+// simplicial, which goes on past negative pivots. 1 when the library finished the factor (the
+// pivots are then checked by the caller), 0 when it stopped at a pivot; -1 when it could not
+// work (no memory).
+int Factorise(SparseState& s, int ldl) {
+  s.JoinAnalysis();
+  cholmod_common& c = s.Common;
   cholmod_sparse A = MatrixView(s);
   if (s.Factor == nullptr || s.AnalysedLdl != ldl) {
-    if (s.Factor) cholmod_l_free_factor(&s.Factor, &c);
-    std::vector<Index> order;
-    if (NodeGraphOrder(s, order)) {
-      c.method[0].ordering = CHOLMOD_GIVEN;
-      s.Factor = cholmod_l_analyze_p(&A, order.data(), nullptr, 0, &c);
-    } else {
-      s.Factor = cholmod_l_analyze(&A, &c);
-    }
+    Analyse(s, &A, ldl);
     if (s.Factor == nullptr) return -1;
-    s.AnalysedLdl = ldl;
   }
+  SetFactorKind(c, ldl);
   SetBlasThreads();
   int ok = 0;
   {
@@ -462,6 +487,96 @@ void SparseResidual(const double* x, const double* b, double* r, int neq, int n)
     if (left[static_cast<size_t>(l)] != 0) residual(l, ax);
 }
 
+long SparseFormationsGathered() { return State().Gathered; }
+
+bool SparsePatternKnown(int neq) {
+  const SparseState& s = State();
+  return s.Neq == neq && !s.Columns.empty();
+}
+
+void SetSparsePattern(int neq, const std::vector<int64_t>& starts, const std::vector<int32_t>& equations,
+                      const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+  SparseState& s = State();
+  s.Free();
+  s.Neq = neq;
+  const size_t lists = starts.empty() ? 0 : starts.size() - 1;
+  // The lists each equation is in.
+  std::vector<int64_t> at(static_cast<size_t>(neq) + 1, 0);
+  auto valid = [neq](int32_t e) { return e >= 1 && e <= neq; };
+  for (size_t l = 0; l < lists; ++l)
+    for (int64_t q = starts[l]; q < starts[l + 1]; ++q)
+      if (valid(equations[static_cast<size_t>(q)])) ++at[static_cast<size_t>(equations[static_cast<size_t>(q)])];
+  for (int c = 0; c < neq; ++c) at[static_cast<size_t>(c) + 1] += at[static_cast<size_t>(c)];
+  std::vector<int32_t> listsOf(static_cast<size_t>(at[static_cast<size_t>(neq)]));
+  {
+    std::vector<int64_t> fill(at.begin(), at.end() - 1);
+    for (size_t l = 0; l < lists; ++l)
+      for (int64_t q = starts[l]; q < starts[l + 1]; ++q)
+        if (valid(equations[static_cast<size_t>(q)]))
+          listsOf[static_cast<size_t>(fill[static_cast<size_t>(equations[static_cast<size_t>(q)] - 1)]++)] =
+              static_cast<int32_t>(l);
+  }
+  std::vector<std::pair<int32_t, int32_t>> single(pairs);  // (column, row), 1-based
+  for (auto& p : single) p = {std::max(p.first, p.second), std::min(p.first, p.second)};
+  std::sort(single.begin(), single.end());
+  // Column c holds its diagonal, the equations up to c of every list c is in, and its single
+  // entries; each range of columns is gathered on a thread of its own.
+  constexpr int ColumnsPerItem = 1024;
+  const int items = (neq + ColumnsPerItem - 1) / ColumnsPerItem;
+  std::vector<std::vector<Index>> rowsOf(static_cast<size_t>(items));
+  std::vector<Index> columns(static_cast<size_t>(neq) + 1, 0);
+  std::atomic<int> noMemory{0};
+  ParallelFor(items, [&](int item) {
+    try {
+      std::vector<Index>& rows = rowsOf[static_cast<size_t>(item)];
+      std::vector<Index> column;
+      const int end = std::min(neq, (item + 1) * ColumnsPerItem);
+      for (int c = item * ColumnsPerItem + 1; c <= end; ++c) {
+        column.assign(1, c - 1);
+        for (int64_t k = at[static_cast<size_t>(c) - 1]; k < at[static_cast<size_t>(c)]; ++k) {
+          const size_t l = static_cast<size_t>(listsOf[static_cast<size_t>(k)]);
+          for (int64_t q = starts[l]; q < starts[l + 1]; ++q)
+            if (valid(equations[static_cast<size_t>(q)]) && equations[static_cast<size_t>(q)] < c)
+              column.push_back(equations[static_cast<size_t>(q)] - 1);
+        }
+        auto one = std::lower_bound(single.begin(), single.end(), std::make_pair(static_cast<int32_t>(c), int32_t{0}));
+        for (; one != single.end() && one->first == c; ++one)
+          if (one->second >= 1) column.push_back(one->second - 1);
+        std::sort(column.begin(), column.end());
+        column.erase(std::unique(column.begin(), column.end()), column.end());
+        rows.insert(rows.end(), column.begin(), column.end());
+        columns[static_cast<size_t>(c)] = static_cast<Index>(column.size());
+      }
+    } catch (const std::bad_alloc&) {
+      noMemory.store(1);  // the worker threads may not throw
+    }
+  });
+  if (noMemory.load() != 0) throw std::bad_alloc();
+  for (int c = 0; c < neq; ++c) columns[static_cast<size_t>(c) + 1] += columns[static_cast<size_t>(c)];
+  s.Rows.resize(static_cast<size_t>(columns[static_cast<size_t>(neq)]));
+  ParallelFor(items, [&](int item) {
+    const std::vector<Index>& rows = rowsOf[static_cast<size_t>(item)];
+    std::copy(rows.begin(), rows.end(), s.Rows.begin() + columns[static_cast<size_t>(item) * ColumnsPerItem]);
+  });
+  s.Columns.swap(columns);
+  s.Values.assign(s.Rows.size(), 0.0);
+  if (EngineThreadCount() < 2 || EquationSolver.Distributed) return;
+  // The ordering and the analysis of the usual kind (LL') go on beside the element loops.
+  s.Start();
+  s.Analysis = std::thread([&s] {
+    cholmod_sparse A = MatrixView(s);
+    A.x = nullptr;
+    A.xtype = CHOLMOD_PATTERN;
+    try {
+      Analyse(s, &A, 0);
+    } catch (const std::bad_alloc&) {
+      // Made again, on the calling thread, when the matrix is factorised.
+      if (s.Factor) cholmod_l_free_factor(&s.Factor, &s.Common);
+      s.AnalysedLdl = -1;
+    }
+  });
+}
+
 void OpenSparseAssembly(int neq) {
   SparseState& s = State();
   if (s.Neq != neq) {
@@ -495,7 +610,11 @@ void SparseAddEntry(int r, int c, double a) {
 void CloseSparseAssembly() {
   SparseState& s = State();
   if (!s.Open) return;
-  if (!s.NewRows.empty() || s.Columns.empty()) MergeNewEntries(s);
+  if (!s.NewRows.empty() || s.Columns.empty()) {
+    s.JoinAnalysis();  // the pattern changes: the analysis is made again
+    MergeNewEntries(s);
+    ++s.Gathered;
+  }
   s.Open = false;
   s.Assembled = true;
 }
@@ -567,6 +686,7 @@ void SparseMatrixProduct(const double* u, double* out, int neq) {
 void SparseSolve(double* v, int neq, int n) {
   if (EquationSolver.Distributed) return MumpsSolve(v, neq, n);
   SparseState& s = State();
+  s.JoinAnalysis();
   if (!s.Factor || neq <= 0 || n <= 0) return;
   cholmod_dense B;
   std::memset(&B, 0, sizeof B);
@@ -612,6 +732,10 @@ double SparseFactorEntries() { return 0.0; }
 bool SparseMatrixArrays(int&, const int64_t*&, const int64_t*&, const double*&) { return false; }
 void SparseResidual(const double*, const double*, double*, int, int) {}
 int SparseFactorise(double*) { return 1; }
+bool SparsePatternKnown(int) { return true; }
+long SparseFormationsGathered() { return 0; }
+void SetSparsePattern(int, const std::vector<int64_t>&, const std::vector<int32_t>&,
+                      const std::vector<std::pair<int32_t, int32_t>>&) {}
 void OpenSparseAssembly(int) {}
 void SparseAddEntry(int, int, double) {}
 void CloseSparseAssembly() {}

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The size from which an unset QZANA_SOLVER takes the sparse path: the sum of the squares of
 // the profile's column heights.
@@ -57,6 +59,18 @@ bool SparseSolverActive(int unit);
 // it sums the entries into the matrix, whose diagonal the loop then adjusts. The first formation
 // gathers the entries and finds the pattern; later ones add into it.
 void OpenSparseAssembly(int neq);
+// The pattern of a formation known before it: the equations of list l are
+// equations[starts[l]] .. equations[starts[l + 1] - 1] (1-based, positive), each pair r <= c
+// of one list an entry, and `pairs` the entries (r, c) beside them; every diagonal is in it.
+// The formation then adds into it, and with two or more engine threads the ordering and the
+// factor's analysis are made on a thread of their own while the elements are formed. An entry
+// the formation adds outside the pattern still goes in (the analysis is then made again).
+void SetSparsePattern(int neq, const std::vector<int64_t>& starts, const std::vector<int32_t>& equations,
+                      const std::vector<std::pair<int32_t, int32_t>>& pairs);
+// Whether the matrix of neq equations has its pattern already (a formation made or set it).
+bool SparsePatternKnown(int neq);
+// How many formations found entries outside the pattern they had (and gathered a new one).
+long SparseFormationsGathered();
 // Adds a to the entry of rows r <= c (1-based equations).
 void SparseAddEntry(int r, int c, double a);
 void CloseSparseAssembly();

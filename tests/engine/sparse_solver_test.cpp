@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
+#include "engine/Colsol.h"
 #include "engine/Parallel.h"
 #include "engine/MpiSolver.h"
 #include "engine/SparseSolver.h"
@@ -90,6 +91,99 @@ std::vector<double> Displacements(const SolverRun& r) {
 std::string SolverLine(const std::string& listing) {
   const size_t at = listing.find("EQUATION SOLVER . .");
   return at == std::string::npos ? "" : listing.substr(at, listing.find('\n', at) - at);
+}
+
+// What a formation with its pattern given before (and the ordering and analysis made beside it
+// on a thread of their own) leaves: the matrix, its pivots and a solution, against the same
+// entries gathered by the formation alone.
+struct PatternCase {
+  const char* name;
+  bool givePattern;
+  int threads;
+  bool leaveOutLastList;  // an element's entries reach the formation outside the given pattern
+};
+
+struct AssembledSystem {
+  std::vector<int64_t> columns, rows;
+  std::vector<double> values, pivots, solution;
+};
+
+AssembledSystem AssembleChain(const PatternCase& c) {
+  // Elements of six equations overlapping by three, and two ties between far equations.
+  const int neq = 3000;
+  std::vector<int64_t> starts(1, 0);
+  std::vector<int32_t> equations;
+  for (int first = 1; first + 5 <= neq; first += 3) {
+    for (int k = 0; k < 6; ++k) equations.push_back(first + k);
+    starts.push_back(static_cast<int64_t>(equations.size()));
+  }
+  const std::vector<std::pair<int32_t, int32_t>> ties = {{5, 2900}, {2100, 40}};
+  auto value = [](int r, int c, size_t element) {
+    return r == c ? 6.5 + 0.01 * static_cast<double>(element % 5) : -1.0 - 0.001 * ((r + c) % 7);
+  };
+  ResetEquationSolver();
+  const int savedNeq = Skyline.NEQ;
+  Skyline.NEQ = neq;
+  SetEngineThreadCount(c.threads);
+  if (c.givePattern) {
+    std::vector<int64_t> given(starts);
+    if (c.leaveOutLastList) given.pop_back();
+    SetSparsePattern(neq, given, equations, ties);
+    EXPECT_TRUE(SparsePatternKnown(neq));
+  }
+  OpenSparseAssembly(neq);
+  for (size_t e = 0; e + 1 < starts.size(); ++e)
+    for (int64_t i = starts[e]; i < starts[e + 1]; ++i)
+      for (int64_t j = starts[e]; j < starts[e + 1]; ++j)
+        if (equations[j] <= equations[i]) SparseAddEntry(equations[j], equations[i], value(equations[j], equations[i], e));
+  for (const auto& t : ties) {
+    SparseAddEntry(t.first, t.first, 1.0);
+    SparseAddEntry(t.second, t.second, 1.0);
+    SparseAddEntry(std::min(t.first, t.second), std::max(t.first, t.second), -1.0);
+  }
+  CloseSparseAssembly();
+  AssembledSystem a;
+  int n = 0;
+  const int64_t *columns = nullptr, *rows = nullptr;
+  const double* values = nullptr;
+  EXPECT_TRUE(SparseMatrixArrays(n, columns, rows, values));
+  if (n == neq) {
+    a.columns.assign(columns, columns + neq + 1);
+    a.rows.assign(rows, rows + columns[neq]);
+    a.values.assign(values, values + columns[neq]);
+  }
+  a.pivots.assign(static_cast<size_t>(neq), 0.0);
+  EXPECT_EQ(SparseFactorise(a.pivots.data()), 0) << c.name;
+  a.solution.assign(static_cast<size_t>(neq), 1.0);
+  SparseSolve(a.solution.data(), neq, 1);
+  ResetEquationSolver();
+  SetEngineThreadCount(0);
+  Skyline.NEQ = savedNeq;
+  return a;
+}
+
+TEST(SparseAssembly, APatternGivenBeforeTheFormationGivesTheSameMatrixFactorAndSolution) {
+  if (!SparseSolverBuilt()) GTEST_SKIP() << "built without the sparse solver";
+  const AssembledSystem gathered = AssembleChain({"gathered by the formation", false, 1, false});
+  ASSERT_FALSE(gathered.rows.empty());
+  // Every diagonal, the six equations of each element among themselves, and the ties.
+  EXPECT_EQ(gathered.columns.back(), 3000 + 999 * 15 - 998 * 3 + 2);
+  const PatternCase cases[] = {
+      {"given, one thread", true, 1, false},
+      {"given, analysed beside the formation", true, 4, false},
+      {"given without an element's entries", true, 4, true},
+      {"gathered on several threads", false, 4, false},
+  };
+  for (const PatternCase& c : cases) {
+    const long formations = SparseFormationsGathered();
+    const AssembledSystem a = AssembleChain(c);
+    EXPECT_EQ(SparseFormationsGathered() - formations, c.givePattern && !c.leaveOutLastList ? 0 : 1) << c.name;
+    EXPECT_EQ(a.columns, gathered.columns) << c.name;
+    EXPECT_EQ(a.rows, gathered.rows) << c.name;
+    EXPECT_EQ(a.values, gathered.values) << c.name;
+    EXPECT_EQ(a.pivots, gathered.pivots) << c.name;
+    EXPECT_EQ(a.solution, gathered.solution) << c.name;
+  }
 }
 
 TEST(EquationSolverSetting, NamesTheTwoMethodsAndRefusesOthers) {
@@ -236,9 +330,12 @@ TEST(EquationSolverRun, ASolidsDenseBlocksOnSeveralThreadsWriteTheSameFiles) {
   const std::string sizes = std::to_string(nodes + 10) + "," + std::to_string(n * n * n + 10) + "," +
                             std::to_string(3 * nodes + 60) + ",2000000,256";
   const long before = ThreadedBlasCallCounts().Potrf;
+  const long gathered = SparseFormationsGathered();
   const SolverRun one = RunWith("cube_s1", deck, sizes, SolverSparse, 1);
   const long afterOne = ThreadedBlasCallCounts().Potrf;
   const SolverRun many = RunWith("cube_s6", deck, sizes, SolverSparse, 6);
+  // The pattern the formation was given before it held every entry.
+  EXPECT_EQ(SparseFormationsGathered(), gathered);
   const SolverRun profile = RunWith("cube_p", deck, sizes, SolverProfile, 6);
   ASSERT_EQ(one.Status, 0) << one.Listing;
   ASSERT_EQ(many.Status, 0) << many.Listing;
