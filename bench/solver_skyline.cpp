@@ -17,6 +17,8 @@
 #include "engine/Equations.h"
 #include "engine/Parallel.h"
 #include "engine/Renum.h"
+#include "engine/SparseSolver.h"
+#include "engine/ThreadedBlas.h"
 #include "engine/fmain.h"
 
 namespace {
@@ -230,6 +232,37 @@ BENCHMARK(BM_FactoriseOutOfCore)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The machine's yardstick for the factorisation's scaling: a dense n x n x n product in the
+// engine's fixed tiles on the engine's threads (argument 2, 0 for all of them), the work with
+// no dependences at all; its rate on all threads over its rate on one is as far as any
+// factorisation can scale on this machine.
+extern "C" void dgemm_(const char*, const char*, const int*, const int*, const int*, const double*, const double*,
+                       const int*, const double*, const int*, const double*, double*, const int*);
+
+void BM_DenseProductYardstick(benchmark::State& state) {
+  if (!ThreadedBlasAvailable()) {
+    state.SkipWithError("no system BLAS behind the tiles");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  SetBlasThreads();  // each tile on one thread, as in the factorisation
+  SetEngineThreadCount(static_cast<int>(state.range(1)));
+  std::vector<double> a(static_cast<size_t>(n) * n), b(a.size()), c(a.size(), 0.0);
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i] = 1.0 / static_cast<double>(1 + i % 97);
+    b[i] = 1.0 / static_cast<double>(1 + i % 89);
+  }
+  const double one = 1.0, zero = 0.0;
+  for (auto _ : state) {
+    const ThreadedBlasScope tiles;
+    dgemm_("N", "T", &n, &n, &n, &one, a.data(), &n, b.data(), &n, &zero, c.data(), &n);
+  }
+  state.counters["FLOPS"] = benchmark::Counter(2.0 * n * n * n, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["threads"] = EngineThreadCount();
+  SetEngineThreadCount(0);
+}
+BENCHMARK(BM_DenseProductYardstick)->Args({4000, 1})->Args({4000, 0})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 // 5000 x 100 nodes: 1,000,000 equations in a long strip (a frame-like narrow profile).
 const bool kLarge = [] {

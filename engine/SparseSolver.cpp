@@ -155,8 +155,8 @@ SparseState& State() {
 // The system's BLAS works on the calling thread: its threaded triangular kernels round
 // differently for different thread counts, and the files of a run must not depend on them.
 // The factorisation's large dense blocks are cut into tiles of fixed size instead, each tile a
-// one-thread call, on the engine's threads (ThreadedBlas.h). The library's own OpenMP loops (it
-// clears supernodes on a few threads) are kept on the calling thread too.
+// one-thread call, on the engine's threads (ThreadedBlas.h). The libraries' own OpenMP loops are
+// kept on the calling thread too, but for those of the factorisation (LibraryLoopsOnThreads).
 void SetBlasThreads() {
   using SetCount = void (*)(int);
   static SetCount blas = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
@@ -164,6 +164,33 @@ void SetBlasThreads() {
   if (blas) blas(1);
   if (levels) levels(0);
 }
+
+namespace {
+
+// The sparse library's own loops in the factorisation (clearing a supernode, scattering the
+// matrix into it, subtracting its descendants' updates from it) write each entry of the factor
+// from one iteration only, so they give the same bits on any number of threads: while the
+// library factorises they run on the engine's thread count (the engine's own threads wait
+// meanwhile), and on the calling thread again after.
+class LibraryLoopsOnThreads {
+ public:
+  LibraryLoopsOnThreads() { Set(EngineThreadCount()); }
+  ~LibraryLoopsOnThreads() { Set(0); }
+  LibraryLoopsOnThreads(const LibraryLoopsOnThreads&) = delete;
+  LibraryLoopsOnThreads& operator=(const LibraryLoopsOnThreads&) = delete;
+
+ private:
+  // n threads, or none beside the calling thread for 0.
+  static void Set(int n) {
+    using SetCount = void (*)(int);
+    static SetCount levels = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    static SetCount threads = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (levels) levels(n > 1 ? 1 : 0);
+    if (threads && n >= 1) threads(n);
+  }
+};
+
+}  // namespace
 
 namespace {
 
@@ -286,29 +313,43 @@ int NodeGraphOrder(const SparseState& s, std::vector<Index>& order) {
   for (int c = 0; c < n; ++c) degree[static_cast<size_t>(c) + 1] += degree[static_cast<size_t>(c)];
   std::vector<int32_t> adjacent(static_cast<size_t>(degree[static_cast<size_t>(n)]));
   std::vector<Index> fill(degree.begin(), degree.end() - 1);
-  // Filled column by column, so every list comes out in ascending order.
-  for (int c = 0; c < n; ++c)
-    for (Index q = s.Columns[c]; q < s.Columns[c + 1]; ++q) {
-      const Index r = s.Rows[q];
-      if (r == c) continue;
-      adjacent[static_cast<size_t>(fill[static_cast<size_t>(r)]++)] = c;
-    }
+  // The rows of every column are ascending: list c takes its rows below c first, then the
+  // columns above c, so every list comes out in ascending order.
   for (int c = 0; c < n; ++c)
     for (Index q = s.Columns[c]; q < s.Columns[c + 1]; ++q) {
       const Index r = s.Rows[q];
       if (r != c) adjacent[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = static_cast<int32_t>(r);
     }
   for (int c = 0; c < n; ++c)
-    std::sort(adjacent.begin() + degree[static_cast<size_t>(c)], adjacent.begin() + degree[static_cast<size_t>(c) + 1]);
+    for (Index q = s.Columns[c]; q < s.Columns[c + 1]; ++q) {
+      const Index r = s.Rows[q];
+      if (r != c) adjacent[static_cast<size_t>(fill[static_cast<size_t>(r)]++)] = c;
+    }
   // Runs of equations whose lists, each with the equation itself added, are the same.
   auto same = [&](int a, int b) {
-    const Index la = degree[static_cast<size_t>(a) + 1] - degree[static_cast<size_t>(a)];
-    if (la != degree[static_cast<size_t>(b) + 1] - degree[static_cast<size_t>(b)]) return false;
-    std::vector<int32_t> x(adjacent.begin() + degree[static_cast<size_t>(a)], adjacent.begin() + degree[static_cast<size_t>(a) + 1]);
-    std::vector<int32_t> y(adjacent.begin() + degree[static_cast<size_t>(b)], adjacent.begin() + degree[static_cast<size_t>(b) + 1]);
-    x.insert(std::lower_bound(x.begin(), x.end(), a), a);
-    y.insert(std::lower_bound(y.begin(), y.end(), b), b);
-    return x == y;
+    const int32_t* x = adjacent.data() + degree[static_cast<size_t>(a)];
+    const int32_t* y = adjacent.data() + degree[static_cast<size_t>(b)];
+    const Index length = degree[static_cast<size_t>(a) + 1] - degree[static_cast<size_t>(a)];
+    if (length != degree[static_cast<size_t>(b) + 1] - degree[static_cast<size_t>(b)]) return false;
+    Index i = 0, j = 0;
+    bool aIn = false, bIn = false;
+    for (Index k = 0; k <= length; ++k) {
+      int32_t u, v;
+      if (!aIn && (i == length || x[i] > a)) {
+        u = a;
+        aIn = true;
+      } else {
+        u = x[i++];
+      }
+      if (!bIn && (j == length || y[j] > b)) {
+        v = b;
+        bIn = true;
+      } else {
+        v = y[j++];
+      }
+      if (u != v) return false;
+    }
+    return true;
   };
   std::vector<int32_t> vertexOf(static_cast<size_t>(n));
   std::vector<int32_t> firstOf;
@@ -390,6 +431,7 @@ int Factorise(SparseState& s, int ldl) {
   {
     // The library's dense blocks go to the engine's threads in tiles (see ThreadedBlas.h).
     const ThreadedBlasScope tiles;
+    const LibraryLoopsOnThreads loops;
     ok = cholmod_l_factorize(&A, s.Factor, &c);
   }
   if (c.status == CHOLMOD_NOT_POSDEF) return 0;
