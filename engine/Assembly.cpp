@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,31 @@ void NodalToGlobal(int node, double* Q) {
 // runs elements).
 thread_local int LastProperty = -1, LastType = -1, LastMaterial = -1;
 
+// A lock held for a short read only: a thread that finds it taken waits on the processor
+// rather than going to sleep (waking a sleeping thread took far longer than the reads, so that
+// the element loops of the stress pass spent most of their time waiting), and gives way to
+// others only after a long wait.
+class ShortLock {
+ public:
+  void lock() {
+    for (int spins = 0; Held.exchange(true, std::memory_order_acquire);) {
+      while (Held.load(std::memory_order_relaxed)) {
+#if defined(__x86_64__)
+        __builtin_ia32_pause();
+#endif
+        if (++spins > 4096) std::this_thread::yield();
+      }
+    }
+  }
+  void unlock() { Held.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> Held{false};
+};
+
 // Threads that run elements share the engine's files: their reads take this lock (the
 // one-thread loop never contends for it).
-std::mutex ThreadReadLock;
+ShortLock ThreadReadLock;
 thread_local bool OnWorker = false;
 
 // ---- what a thread that runs elements holds back for the calling thread ------------------
@@ -130,7 +153,7 @@ int HoldWrite(int unit, int64_t position, const void* data, int bytes) {
 
 int HoldRead(int unit, int64_t position, void* data, int bytes) {
   if (Holding == nullptr) return EngineHooks.Read(unit, position, data, bytes);
-  std::lock_guard<std::mutex> lock(ThreadReadLock);
+  std::lock_guard<ShortLock> lock(ThreadReadLock);
   return EngineHooks.Read(unit, position, data, bytes);
 }
 
@@ -174,7 +197,7 @@ void ListElementHead(const char* text) {
 
 int ReadLoadRecordShared(int slot, int node, LoadRecord& r) {
   if (!OnWorker) return ReadLoadRecord(slot, node, r);
-  std::lock_guard<std::mutex> lock(ThreadReadLock);
+  std::lock_guard<ShortLock> lock(ThreadReadLock);
   return ReadLoadRecord(slot, node, r);
 }
 
