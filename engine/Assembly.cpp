@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -1106,7 +1107,7 @@ void SetPatternOfElements(int neq) {
   std::atomic<int> noMemory{0};
   // The element state of each thread is taken over by the next element loop; the calling
   // thread's is kept as it was.
-  const CurrentElementData kept = CurrentElement;
+  const auto kept = std::make_unique<CurrentElementData>(CurrentElement);
   ParallelFor(chunks, [&](int c) {
     try {
       std::vector<int32_t>& equations = equationsOf[static_cast<size_t>(c)];
@@ -1131,7 +1132,7 @@ void SetPatternOfElements(int neq) {
       noMemory.store(1);  // the worker threads may not throw
     }
   });
-  CurrentElement = kept;
+  CurrentElement = *kept;
   if (noMemory.load() != 0) throw std::bad_alloc();
   std::vector<int64_t> starts(1, 0);
   std::vector<int32_t> equations;

@@ -611,8 +611,9 @@ void SetSparsePattern(int neq, const std::vector<int64_t>& starts, const std::ve
     A.xtype = CHOLMOD_PATTERN;
     try {
       Analyse(s, &A, 0);
-    } catch (const std::bad_alloc&) {
-      // Made again, on the calling thread, when the matrix is factorised.
+    } catch (...) {
+      // Made again, on the calling thread, when the matrix is factorised (where a failure is
+      // reported as it always was).
       if (s.Factor) cholmod_l_free_factor(&s.Factor, &s.Common);
       s.AnalysedLdl = -1;
     }
