@@ -237,9 +237,6 @@ BENCHMARK(BM_FactoriseOutOfCore)
 // engine's fixed tiles on the engine's threads (argument 2, 0 for all of them), the work with
 // no dependences at all; its rate on all threads over its rate on one is as far as any
 // factorisation can scale on this machine.
-extern "C" void dgemm_(const char*, const char*, const int*, const int*, const int*, const double*, const double*,
-                       const int*, const double*, const int*, const double*, double*, const int*);
-
 void BM_DenseProductYardstick(benchmark::State& state) {
   if (!ThreadedBlasAvailable()) {
     state.SkipWithError("no system BLAS behind the tiles");

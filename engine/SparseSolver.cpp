@@ -81,11 +81,27 @@ int ChooseEquationSolver(double profileOperations, int unit, std::string& messag
   return 1;
 }
 
+// The system's BLAS works on the calling thread: its threaded triangular kernels round
+// differently for different thread counts, and the files of a run must not depend on them.
+// The factorisation's large dense blocks are cut into tiles of fixed size instead, each tile a
+// one-thread call, on the engine's threads (ThreadedBlas.h). The libraries' own OpenMP loops are
+// kept on the calling thread too, but for those of the factorisation (LibraryLoopsOnThreads).
+void SetBlasThreads() {
+  using SetCount = void (*)(int);
+  static SetCount blas = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+  static SetCount levels = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+  if (blas) blas(1);
+  if (levels) levels(0);
+}
+
 #ifdef QZANA_HAVE_CHOLMOD
 
 namespace {
 
 using Index = SuiteSparse_long;
+
+// Columns of the matrix per work item of the parallel loops over its columns.
+constexpr int ColumnsPerItem = 1024;
 
 // The library's state, the assembled matrix and the factor of the current matrix. The factor's
 // analysis is kept while the pattern stays the same (the iterations of a nonlinear step, the
@@ -150,23 +166,6 @@ SparseState& State() {
   return s;
 }
 
-}  // namespace
-
-// The system's BLAS works on the calling thread: its threaded triangular kernels round
-// differently for different thread counts, and the files of a run must not depend on them.
-// The factorisation's large dense blocks are cut into tiles of fixed size instead, each tile a
-// one-thread call, on the engine's threads (ThreadedBlas.h). The libraries' own OpenMP loops are
-// kept on the calling thread too, but for those of the factorisation (LibraryLoopsOnThreads).
-void SetBlasThreads() {
-  using SetCount = void (*)(int);
-  static SetCount blas = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-  static SetCount levels = reinterpret_cast<SetCount>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
-  if (blas) blas(1);
-  if (levels) levels(0);
-}
-
-namespace {
-
 // The sparse library's own loops in the factorisation (clearing a supernode, scattering the
 // matrix into it, subtracting its descendants' updates from it) write each entry of the factor
 // from one iteration only, so they give the same bits on any number of threads: while the
@@ -226,7 +225,6 @@ void MergeNewEntries(SparseState& s) {
   // and the values of one place summed, in its own part of the lists; then the columns are
   // packed together. Columns are taken in fixed ranges on the engine's threads: a column's
   // sums do not depend on which thread forms them.
-  constexpr int ColumnsPerItem = 1024;
   std::vector<Index> columns(static_cast<size_t>(neq) + 1, 0);
   std::atomic<int> noMemory{0};
   ParallelFor((neq + ColumnsPerItem - 1) / ColumnsPerItem, [&](int item) {
@@ -563,7 +561,6 @@ void SetSparsePattern(int neq, const std::vector<int64_t>& starts, const std::ve
   std::sort(single.begin(), single.end());
   // Column c holds its diagonal, the equations up to c of every list c is in, and its single
   // entries; each range of columns is gathered on a thread of its own.
-  constexpr int ColumnsPerItem = 1024;
   const int items = (neq + ColumnsPerItem - 1) / ColumnsPerItem;
   std::vector<std::vector<Index>> rowsOf(static_cast<size_t>(items));
   std::vector<Index> columns(static_cast<size_t>(neq) + 1, 0);

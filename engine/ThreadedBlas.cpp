@@ -7,6 +7,8 @@
 // call's sizes alone; each tile is a call of the system's routine on one thread.
 #include "engine/ThreadedBlas.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -15,25 +17,13 @@
 
 #include "engine/Parallel.h"
 
-#if QZANA_HAVE_CHOLMOD
-#include <dlfcn.h>
-
-extern "C" {
-void dsyrk_(const char* uplo, const char* tr, const int* n, const int* k, const double* alpha, const double* a,
-            const int* lda, const double* beta, double* c, const int* ldc);
-void dtrsm_(const char* side, const char* uplo, const char* ta, const char* diag, const int* m, const int* n,
-            const double* alpha, const double* a, const int* lda, double* b, const int* ldb);
-}
-
 namespace {
 
-using Gemm = void (*)(const char*, const char*, const int*, const int*, const int*, const double*, const double*,
-                      const int*, const double*, const int*, const double*, double*, const int*);
-using Syrk = void (*)(const char*, const char*, const int*, const int*, const double*, const double*, const int*,
-                      const double*, double*, const int*);
-using Trsm = void (*)(const char*, const char*, const char*, const char*, const int*, const int*, const double*,
-                      const double*, const int*, double*, const int*);
-using Potrf = void (*)(const char*, const int*, double*, const int*, int*);
+// The system's routines have the signatures of the engine's own.
+using Gemm = decltype(&dgemm_);
+using Syrk = decltype(&dsyrk_);
+using Trsm = decltype(&dtrsm_);
+using Potrf = decltype(&dpotrf_);
 
 // The system's routines, past this program in the search order.
 struct SystemBlas {
@@ -267,12 +257,3 @@ ThreadedBlasCounts ThreadedBlasCallCounts() {
   c.Potrf = SplitPotrf.load();
   return c;
 }
-
-#else  // without the sparse library the system's BLAS is not taken over
-
-ThreadedBlasScope::ThreadedBlasScope() = default;
-ThreadedBlasScope::~ThreadedBlasScope() = default;
-bool ThreadedBlasAvailable() { return false; }
-ThreadedBlasCounts ThreadedBlasCallCounts() { return {}; }
-
-#endif

@@ -15,16 +15,6 @@
 #include "engine/SparseSolver.h"
 #include "engine/ThreadedBlas.h"
 
-extern "C" {
-void dgemm_(const char*, const char*, const int*, const int*, const int*, const double*, const double*, const int*,
-            const double*, const int*, const double*, double*, const int*);
-void dsyrk_(const char*, const char*, const int*, const int*, const double*, const double*, const int*, const double*,
-            double*, const int*);
-void dtrsm_(const char*, const char*, const char*, const char*, const int*, const int*, const double*, const double*,
-            const int*, double*, const int*);
-void dpotrf_(const char*, const int*, double*, const int*, int*);
-}
-
 namespace {
 
 using GemmFn = decltype(&dgemm_);
